@@ -1,0 +1,20 @@
+#pragma once
+// The program's version, set in CMake and compiled in: it stands in for the
+// version resource of the executable.
+
+#include "WinTypes.h"
+
+namespace platform {
+
+struct ProgramVersion {
+    WORD major;
+    WORD minor;
+    WORD patch;
+    WORD build;
+};
+
+const ProgramVersion& programVersion();
+// "major.minor.patch"
+const char* programVersionString();
+
+} // namespace platform

@@ -1,0 +1,40 @@
+# Sourced by scripts/test and scripts/run: makes sure that the Debian packages
+# Dravo builds and runs with are installed.
+
+DRAVO_PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build ccache pkg-config
+  # user interface, OpenGL
+  qt6-base-dev libegl-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev libglew-dev
+  # libraries the code calls
+  libboost-dev libboost-serialization-dev zlib1g-dev
+  libjpeg62-turbo-dev libpng-dev libexif-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  # fonts the program maps the Windows fonts to
+  fonts-liberation2 fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+)
+
+dravo_missing_packages() {
+  local p
+  for p in "${DRAVO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' \
+      || printf '%s\n' "$p"
+  done
+}
+
+dravo_install_deps() {
+  local missing
+  mapfile -t missing < <(dravo_missing_packages)
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Dravo needs these Debian packages. Install them with:" >&2
+    echo "  sudo apt-get update && sudo ${cmd[*]}" >&2
+    return 1
+  fi
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq && "${cmd[@]}"
+}

@@ -1,0 +1,70 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace dravo::test {
+namespace {
+
+fs::path g_sandbox;
+
+fs::path makeSandbox() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/dravo-test-XXXXXX";
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("cannot create the test sandbox");
+    return templ;
+}
+
+} // namespace
+
+const fs::path& sandboxDir() { return g_sandbox; }
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    m_path = g_sandbox / ("dir" + std::to_string(counter++));
+    fs::create_directories(m_path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace dravo::test
+
+int main(int argc, char** argv) {
+    using namespace dravo::test;
+    g_sandbox = makeSandbox();
+    fs::create_directories(g_sandbox / "config");
+    fs::create_directories(g_sandbox / "tmp");
+    setenv("DRAVO_CONFIG_DIR", (g_sandbox / "config").c_str(), 1);
+    setenv("TMPDIR", (g_sandbox / "tmp").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+
+    std::error_code ec;
+    fs::remove_all(g_sandbox, ec);
+    return rc;
+}
