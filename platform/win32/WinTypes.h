@@ -56,6 +56,37 @@ static_assert(sizeof(WPARAM) == sizeof(void*) && sizeof(LPARAM) == sizeof(void*)
 #define FALSE 0
 #endif
 
+// Handles are pointers to distinct incomplete types, so that the compiler
+// tells a window from a device context.
+#define DECLARE_HANDLE(name) \
+    struct name##__;         \
+    using name = name##__*
+
+DECLARE_HANDLE(HWND);
+DECLARE_HANDLE(HDC);
+DECLARE_HANDLE(HGDIOBJ);
+DECLARE_HANDLE(HBITMAP);
+DECLARE_HANDLE(HBRUSH);
+DECLARE_HANDLE(HPEN);
+DECLARE_HANDLE(HFONT);
+DECLARE_HANDLE(HRGN);
+DECLARE_HANDLE(HPALETTE);
+DECLARE_HANDLE(HMENU);
+DECLARE_HANDLE(HICON);
+DECLARE_HANDLE(HINSTANCE);
+DECLARE_HANDLE(HACCEL);
+DECLARE_HANDLE(HGLRC);
+DECLARE_HANDLE(HHOOK);
+DECLARE_HANDLE(HIMAGELIST);
+DECLARE_HANDLE(HKEY);
+DECLARE_HANDLE(HDROP);
+DECLARE_HANDLE(HRSRC);
+DECLARE_HANDLE(HTREEITEM);
+using HCURSOR = HICON;
+using HMODULE = HINSTANCE;
+using HGLOBAL = HANDLE;
+using HLOCAL = HANDLE;
+
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 
 #ifndef _T
