@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -215,4 +217,39 @@ TEST(Registry, BadPathsAreRefused) {
     EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, nullptr, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
+}
+
+TEST(Registry, TheFileLivesWhereTheEnvironmentSays) {
+    struct Case {
+        const char* config;
+        const char* xdg;
+        const char* home;
+        const char* file;
+    } const cases[] = {
+        {"/c", "/x", "/h", "/c/registry"},
+        {"", "/x", "/h", "/x/dravo/registry"},
+        {nullptr, nullptr, "/h", "/h/.config/dravo/registry"},
+    };
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::pair<const char*, std::optional<std::string>> previous[] = {
+        {"DRAVO_CONFIG_DIR", saved("DRAVO_CONFIG_DIR")},
+        {"XDG_CONFIG_HOME", saved("XDG_CONFIG_HOME")},
+        {"HOME", saved("HOME")}};
+    const auto put = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    for (const auto& c : cases) {
+        put("DRAVO_CONFIG_DIR", c.config);
+        put("XDG_CONFIG_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(platform::registryFilePath(), fs::path(c.file));
+    }
+    for (const auto& [name, value] : previous)
+        put(name, value ? value->c_str() : nullptr);
 }
