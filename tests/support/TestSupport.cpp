@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "RegistryTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -39,6 +41,20 @@ TempDir::~TempDir() {
     std::error_code ec;
     fs::remove_all(m_path, ec);
 }
+
+FreshRegistry::FreshRegistry() {
+    const char* previous = std::getenv("DRAVO_CONFIG_DIR");
+    m_previous = previous ? previous : "";
+    setenv("DRAVO_CONFIG_DIR", m_dir.path().c_str(), 1);
+    platform::reloadRegistryForTesting();
+}
+
+FreshRegistry::~FreshRegistry() {
+    setenv("DRAVO_CONFIG_DIR", m_previous.c_str(), 1);
+    platform::reloadRegistryForTesting();
+}
+
+void FreshRegistry::restart() { platform::reloadRegistryForTesting(); }
 
 void writeFile(const fs::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

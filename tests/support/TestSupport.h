@@ -27,6 +27,26 @@ private:
     std::filesystem::path m_path;
 };
 
+// A registry store of its own for one test: points the store at an empty
+// folder and reloads it; on destruction the store is reloaded from the
+// sandbox's folder again. restart() drops the loaded store and every handle,
+// as a new run of the program would, keeping the file.
+class FreshRegistry {
+public:
+    FreshRegistry();
+    ~FreshRegistry();
+    FreshRegistry(const FreshRegistry&) = delete;
+    FreshRegistry& operator=(const FreshRegistry&) = delete;
+
+    void restart();
+    std::filesystem::path file() const { return m_dir.path() / "registry"; }
+    const std::filesystem::path& dir() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    std::string m_previous;
+};
+
 // Writes bytes to a file, replacing it.
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.

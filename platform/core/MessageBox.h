@@ -1,0 +1,42 @@
+#pragma once
+// Message boxes for every layer of the program. The box itself is
+// replaceable: the user interface installs the real dialog; without one the
+// text goes to standard error and the box answers with its default button,
+// so tools and tests never block on a box.
+
+#include "WinMessageBox.h"
+#include "WinTypes.h"
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+struct MessageBoxRequest {
+    HWND owner = nullptr;
+    std::wstring text;
+    std::wstring caption;
+    UINT style = MB_OK;
+    UINT helpId = 0;
+};
+
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+
+// Installs the handler that shows every box from now on (an empty one
+// restores the standard-error fallback) and returns the previous handler.
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
+
+// The answer of the box's default button: MB_DEFBUTTON1..4 pick among the
+// buttons of the set; one past the set's buttons falls back to the first.
+int defaultMessageBoxAnswer(UINT style);
+
+// The caption AfxMessageBox gives its boxes; "Dravo" until the application
+// sets its title.
+void setMessageBoxCaption(std::wstring caption);
+
+} // namespace platform
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+int AfxMessageBox(LPCWSTR text, UINT type = MB_OK, UINT helpId = 0);
+// Shows the string-table entry; an unknown id shows an empty text.
+int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = 0);
