@@ -1,12 +1,25 @@
 #pragma once
-// The serialisable colour of the scene objects, components in [0, 1].
+// The colour of the scene objects as it is archived: light and material
+// colours, legend, label and colour-bar colours. The conversion functions
+// work on RGBtriplet; callers copy the components across.
 
-template <typename T>
+#include <boost/serialization/nvp.hpp>
+
+template <class T>
 struct CglRGB {
-  T r;
-  T g;
-  T b;
+    T r;
+    T g;
+    T b;
 
-  CglRGB() : r(0), g(0), b(0) {}
-  CglRGB(T r_, T g_, T b_) : r(r_), g(g_), b(b_) {}
+    CglRGB(T red, T green, T blue) : r(red), g(green), b(blue) {}
+
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int /*version*/) {
+        archive& boost::serialization::make_nvp("r", r);
+        archive& boost::serialization::make_nvp("g", g);
+        archive& boost::serialization::make_nvp("b", b);
+    }
 };
+
+// The default colour that components copy.
+inline const CglRGB<float> cglWhite(1.0f, 1.0f, 1.0f);
