@@ -1,5 +1,6 @@
 #include "GlTest.h"
 #include "MatrixOps.h"
+#include "UnitQuaternion.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,14 @@ TEST_F(MatrixConventionsGl, AgreeWithOpenGLsMatrixStack) {
   glMultMatrixf(inverse);
   glGetFloatv(GL_MODELVIEW_MATRIX, gl);
   expectMatrix(kIdentity, gl, 1e-5f);
+}
+
+TEST_F(MatrixConventionsGl, UnitQuaternionMatrixIsTheInverseTurnOfGlRotate) {
+  float gl[16];
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(-40, 1, 2, -2);
+  glGetFloatv(GL_MODELVIEW_MATRIX, gl);
+  const float angle = 40 * 0.017453292f;
+  expectMatrix(gl, UnitQuaternion(angle, Vector(1, 2, -2)).getRotationMatrix(), 1e-6f);
 }
