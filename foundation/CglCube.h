@@ -9,6 +9,8 @@
 
 #include "CglXYZ.h"
 
+#include <boost/serialization/nvp.hpp>
+
 #include <cerrno>
 #include <cmath>
 
@@ -114,6 +116,12 @@ struct CglCube {
       if (i != axis && corners[2][i] - corners[0][i] < T(1e-4)) return false;
     }
     return true;
+  }
+
+  template <class Archive>
+  void serialize(Archive& archive, const unsigned int /*version*/) {
+    archive& boost::serialization::make_nvp("lbf", lbf);
+    archive& boost::serialization::make_nvp("rtb", rtb);
   }
 
  private:

@@ -4,6 +4,8 @@
 
 #include "CglXY.h"
 
+#include <boost/serialization/nvp.hpp>
+
 #include <type_traits>
 
 template <typename T>
@@ -27,6 +29,13 @@ struct CglXYZ : CglXY<T> {
 
   bool operator==(const CglXYZ& o) const {
     return this->x == o.x && this->y == o.y && z == o.z;
+  }
+
+  template <class Archive>
+  void serialize(Archive& archive, const unsigned int /*version*/) {
+    archive& boost::serialization::make_nvp("x", this->x);
+    archive& boost::serialization::make_nvp("y", this->y);
+    archive& boost::serialization::make_nvp("z", z);
   }
 };
 

@@ -5,6 +5,8 @@
 
 #include "CglXYZ.h"
 
+#include <boost/serialization/nvp.hpp>
+
 namespace Veldran::Math {
 
 class Vec3 {
@@ -33,6 +35,11 @@ class Vec3 {
   bool operator==(const Vec3& o) const;
 
   CglXYZ<float> toCglXYZ() const;
+
+  template <class Archive>
+  void serialize(Archive& archive, const unsigned int /*version*/) {
+    archive& boost::serialization::make_nvp("vec", m_v);
+  }
 
  private:
   void add(const Vec3& o, Vec3& out) const;

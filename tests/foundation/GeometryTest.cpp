@@ -3,9 +3,13 @@
 #include "Mat2.h"
 #include "Vec3.h"
 
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using Veldran::Math::Mat2;
@@ -245,4 +249,27 @@ TEST(CglCube, CornerOperationsIgnoreBadFacesAndNullOutput) {
   for (const P& c : corners) expectPoint(P(7, 7, 7), c);
   b.getFaceCorners(0, nullptr);
   EXPECT_TRUE(b.getInsetFaceCorners(0, nullptr, 5.0f));
+}
+
+TEST(CglCube, ArchiveRoundTripWithItsElementNames) {
+  const Box box(P(-1, 0.5f, 2), P(3, 4.25f, 8));
+  const Vec3 v(0.1f, -2, 1e-7f);
+  std::stringstream stream;
+  {
+    boost::archive::xml_oarchive out(stream);
+    out << boost::serialization::make_nvp("box", box) << boost::serialization::make_nvp("v", v);
+  }
+  const std::string text = stream.str();
+  for (const char* element : {"<lbf", "<rtb", "<x>", "<y>", "<z>", "<vec"})
+    EXPECT_NE(std::string::npos, text.find(element)) << element;
+
+  Box loadedBox(1.0f, 1.0f, 1.0f);
+  Vec3 loadedVec;
+  {
+    boost::archive::xml_iarchive in(stream);
+    in >> boost::serialization::make_nvp("box", loadedBox) >>
+        boost::serialization::make_nvp("v", loadedVec);
+  }
+  expectBox(box, loadedBox);
+  EXPECT_EQ(v, loadedVec);
 }
