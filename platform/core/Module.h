@@ -1,7 +1,8 @@
 #pragma once
 // The program's own file and folder.
 
-#include "WinTypes.h"
+#include "WinKernel.h"
+#include "LastError.h"
 
 #include <string>
 

@@ -102,6 +102,24 @@ TEST(FileMapping, GrowsTheFileAndRejectsBadRequests) {
     CloseHandle(readOnly);
 }
 
+// Temporary slice files are swept by every running copy of the program: the
+// sweep must fail on a file whose mapping is still alive.
+TEST(FileMapping, AMappedFileCannotBeDeleted) {
+    TempDir dir;
+    const std::wstring path = wide(dir / "~Qz12345.tmp");
+    HANDLE file = openReadWrite(path, CREATE_ALWAYS);
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, 65536, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    CloseHandle(file);
+    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
+    CloseHandle(mapping);
+
+    EXPECT_FALSE(DeleteFileW(path.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
+    UnmapViewOfFile(view);
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+}
+
 TEST(FileMapping, WithoutAFileTheMappingLivesInMemory) {
     HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 2 * 65536, nullptr);
     ASSERT_NE(mapping, nullptr);
