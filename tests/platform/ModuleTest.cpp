@@ -1,0 +1,23 @@
+#include "Module.h"
+#include "Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+TEST(Module, TheProgramsOwnPathAndFolder) {
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    const std::wstring path(buffer, length);
+    EXPECT_EQ(platform::fileNamePart(path), L"test_platform");
+    EXPECT_EQ(platform::programFolder() + L"test_platform", path);
+    EXPECT_EQ(::access(platform::toNativePath(path).c_str(), X_OK), 0);
+
+    wchar_t small[4];
+    EXPECT_EQ(GetModuleFileNameW(nullptr, small, 4), 4u);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INSUFFICIENT_BUFFER});
+    EXPECT_EQ(std::wstring(small), path.substr(0, 3));
+}
