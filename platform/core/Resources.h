@@ -23,11 +23,17 @@ void registerResourceStrings(std::span<const ResourceString> strings);
 // The text of a string-table entry, or nothing when the id is unknown.
 std::optional<std::wstring> loadResourceString(UINT id);
 
-// Binary resources (images, cursors, dialog templates, ...) by type (RT_*
-// of WinKernel.h) and id. The bytes must live for the whole run; the build
+// Binary resources (images, cursors, dialog templates, ...) by the number of
+// their resource type (2 bitmap, 10 raw data, ... as MAKEINTRESOURCE's RT_*
+// values of WinStyles.h) and id. The bytes must live for the whole run; the build
 // embeds files with dravo_embed_resources (cmake/Dravo.cmake). A later blob
 // with the same type and id replaces an earlier one.
 void registerResourceBlob(UINT type, UINT id, std::span<const std::byte> bytes);
 std::optional<std::span<const std::byte>> findResourceBlob(UINT type, UINT id);
+
+// The same with the type as MAKEINTRESOURCE gives it (RT_BITMAP, ...).
+inline std::optional<std::span<const std::byte>> findResourceBlob(LPCWSTR type, UINT id) {
+    return findResourceBlob(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(type)), id);
+}
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // files, folder search, file mapping, virtual memory, time, events and
 // processes. Structure layouts keep the Windows field names and widths.
 
+#include "WinStyles.h"
 #include "WinTypes.h"
 
 union LARGE_INTEGER {
@@ -162,20 +163,3 @@ struct PROCESS_INFORMATION {
 };
 using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 
-// Show commands (ShellExecute's last argument).
-constexpr INT SW_HIDE = 0;
-constexpr INT SW_SHOWNORMAL = 1;
-constexpr INT SW_SHOW = 5;
-
-// Resource types.
-constexpr UINT RT_CURSOR = 1;
-constexpr UINT RT_BITMAP = 2;
-constexpr UINT RT_ICON = 3;
-constexpr UINT RT_MENU = 4;
-constexpr UINT RT_DIALOG = 5;
-constexpr UINT RT_STRING = 6;
-constexpr UINT RT_ACCELERATOR = 9;
-constexpr UINT RT_RCDATA = 10;
-constexpr UINT RT_GROUP_CURSOR = 12;
-constexpr UINT RT_GROUP_ICON = 14;
-constexpr UINT RT_TOOLBAR = 241;
