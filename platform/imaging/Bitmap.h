@@ -27,6 +27,7 @@ public:
 
     // Null when the area lies outside the bitmap or the format cannot be
     // made from this bitmap's pixels.
+    using Image::Clone;
     Bitmap* Clone(const Rect& rect, PixelFormat format) const;
     Bitmap* Clone(INT x, INT y, INT width, INT height, PixelFormat format) const;
 

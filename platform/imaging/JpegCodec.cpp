@@ -139,6 +139,11 @@ Status decodeJpegWith(jpeg_decompress_struct& cinfo, ErrorManager& errors, std::
     if (!isSaneImageSize(info.width, info.height))
         return InvalidParameter;
 
+    // The saved markers live only until decompression finishes.
+    std::vector<Property> properties;
+    if (info.exif != nullptr)
+        properties = parseExif({info.exif, info.exifSize});
+
     const bool grey = info.colorSpace == JCS_GRAYSCALE;
     const bool cmyk = info.colorSpace == JCS_CMYK || info.colorSpace == JCS_YCCK;
     Raster image(info.width, info.height, grey ? PixelFormat8bppIndexed : PixelFormat24bppRGB);
@@ -158,8 +163,7 @@ Status decodeJpegWith(jpeg_decompress_struct& cinfo, ErrorManager& errors, std::
     }
     image.dpiX = densityToDpi(info, info.xDensity);
     image.dpiY = densityToDpi(info, info.yDensity);
-    if (info.exif != nullptr)
-        image.properties = parseExif({info.exif, info.exifSize});
+    image.properties = std::move(properties);
     image.rawFormat = ImageFormatJPEG;
     out = std::move(image);
     return Ok;
