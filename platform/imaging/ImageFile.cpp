@@ -1,6 +1,6 @@
 #include "ImageFile.h"
 
-#include "CodePage.h"
+#include "Paths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,7 +57,7 @@ Status readImageFile(const std::wstring& path, std::vector<BYTE>& out)
 {
     if (path.empty())
         return InvalidParameter;
-    const std::string native = platform::wideToUtf8(path);
+    const std::string native = platform::toNativePath(path);
     Descriptor file(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         return statusFromErrno(errno);
@@ -91,7 +91,7 @@ Status replaceFile(const std::wstring& path, const std::vector<BYTE>& bytes)
 {
     if (path.empty())
         return InvalidParameter;
-    const std::string target = platform::wideToUtf8(path);
+    const std::string target = platform::toNativePath(path);
     std::string temporary = target + ".XXXXXX";
     Descriptor file(::mkstemp(temporary.data()));
     if (file.get() < 0)

@@ -1,5 +1,6 @@
 #pragma once
-// Reading an image file whole and replacing one safely.
+// Reading an image file whole and replacing one safely. Paths are found on
+// disk as the program spells them, in any case and with either separator.
 
 #include "GdiplusTypes.h"
 

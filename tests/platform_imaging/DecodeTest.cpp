@@ -222,3 +222,17 @@ TEST(ImageDecode, FromMemoryDecodesABlob)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageDecode, FindsTheFileWhateverTheCaseOfItsName)
+{
+    TempDir dir;
+    writeFile(dir / "Scan0001.png", makePng(png(PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4})));
+    const std::wstring spelled = widePath(dir.path()) + L"\\SCAN0001.PNG";
+    Bitmap bitmap(spelled.c_str());
+    EXPECT_EQ(bitmap.GetLastStatus(), Ok);
+    EXPECT_EQ(bitmap.GetWidth(), 2u);
+}
+
+} // namespace
