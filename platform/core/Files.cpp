@@ -1,0 +1,318 @@
+#include "Files.h"
+
+#include "FileObject.h"
+#include "Paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+
+namespace platform {
+
+FileObject::~FileObject() {
+    if (m_deleteOnClose)
+        ::unlink(m_path.c_str());
+    ::close(m_fd);
+}
+
+BOOL failMissing(const std::string& nativePath) {
+    const auto slash = nativePath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+    struct stat st {};
+    const bool folderExists = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return failWith(folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+}
+
+} // namespace platform
+
+namespace {
+
+using platform::failWith;
+using platform::failWithErrno;
+using platform::FileObject;
+
+std::shared_ptr<FileObject> fileFor(HANDLE handle) { return platform::lookupHandleAs<FileObject>(handle); }
+
+int openFlags(DWORD access, DWORD disposition) {
+    int flags = O_CLOEXEC;
+    if ((access & GENERIC_READ) && (access & GENERIC_WRITE))
+        flags |= O_RDWR;
+    else if (access & GENERIC_WRITE)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    switch (disposition) {
+    case CREATE_NEW: return flags | O_CREAT | O_EXCL;
+    case CREATE_ALWAYS: return flags | O_CREAT | O_TRUNC;
+    case OPEN_ALWAYS: return flags | O_CREAT;
+    case TRUNCATE_EXISTING: return flags | O_TRUNC;
+    default: return flags;
+    }
+}
+
+} // namespace
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                   DWORD disposition, DWORD flagsAndAttributes, HANDLE) {
+    if (!fileName || !*fileName || disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
+        (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string path = platform::toNativePath(fileName);
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+
+    const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    const int fd = ::open(path.c_str(), openFlags(access, disposition), mode);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            platform::failMissing(path);
+        else if (error == EEXIST)
+            failWith(ERROR_FILE_EXISTS);
+        else
+            failWithErrno(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        failWith(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (!(shareMode & FILE_SHARE_DELETE))
+        ::flock(fd, LOCK_SH | LOCK_NB);
+    if (flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+    HANDLE handle = platform::registerHandle(std::make_shared<FileObject>(fd, path, access, deleteOnClose));
+    const bool reportsExisting = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+    SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
+    if (read)
+        *read = 0;
+    const auto object = fileFor(file);
+    if (!object)
+        return FALSE;
+    if (overlapped || (!buffer && toRead > 0))
+        return failWith(ERROR_INVALID_PARAMETER);
+    if (!object->canRead())
+        return failWith(ERROR_ACCESS_DENIED);
+    auto* bytes = static_cast<char*>(buffer);
+    DWORD done = 0;
+    while (done < toRead) {
+        const ssize_t n = ::read(object->fd(), bytes + done, toRead - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (read)
+                *read = done;
+            return failWithErrno();
+        }
+        if (n == 0)
+            break;
+        done += static_cast<DWORD>(n);
+    }
+    if (read)
+        *read = done;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
+    if (written)
+        *written = 0;
+    const auto object = fileFor(file);
+    if (!object)
+        return FALSE;
+    if (overlapped || (!buffer && toWrite > 0))
+        return failWith(ERROR_INVALID_PARAMETER);
+    if (!object->canWrite())
+        return failWith(ERROR_ACCESS_DENIED);
+    const auto* bytes = static_cast<const char*>(buffer);
+    DWORD done = 0;
+    while (done < toWrite) {
+        const ssize_t n = ::write(object->fd(), bytes + done, toWrite - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (written)
+                *written = done;
+            return failWithErrno(n < 0 ? errno : ENOSPC);
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (written)
+        *written = done;
+    return TRUE;
+}
+
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD moveMethod) {
+    const auto object = fileFor(file);
+    if (!object)
+        return FALSE;
+    int whence = SEEK_SET;
+    if (moveMethod == FILE_CURRENT)
+        whence = SEEK_CUR;
+    else if (moveMethod == FILE_END)
+        whence = SEEK_END;
+    else if (moveMethod != FILE_BEGIN)
+        return failWith(ERROR_INVALID_PARAMETER);
+    const off_t result = ::lseek(object->fd(), static_cast<off_t>(distance.QuadPart), whence);
+    if (result < 0)
+        return failWith(errno == EINVAL ? ERROR_NEGATIVE_SEEK : platform::winErrorFromErrno(errno));
+    if (newPosition)
+        newPosition->QuadPart = result;
+    return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
+    LARGE_INTEGER move{};
+    if (distanceHigh) {
+        move.u.LowPart = static_cast<DWORD>(distance);
+        move.u.HighPart = *distanceHigh;
+    } else {
+        move.QuadPart = distance;
+    }
+    LARGE_INTEGER position{};
+    if (!SetFilePointerEx(file, move, &position, moveMethod))
+        return INVALID_SET_FILE_POINTER;
+    if (distanceHigh)
+        *distanceHigh = position.u.HighPart;
+    SetLastError(ERROR_SUCCESS); // callers tell a position of 0xFFFFFFFF from a failure this way
+    return position.u.LowPart;
+}
+
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size) {
+    const auto object = fileFor(file);
+    if (!object)
+        return FALSE;
+    if (!size)
+        return failWith(ERROR_INVALID_PARAMETER);
+    struct stat st {};
+    if (::fstat(object->fd(), &st) != 0)
+        return failWithErrno();
+    size->QuadPart = st.st_size;
+    return TRUE;
+}
+
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size))
+        return INVALID_FILE_SIZE;
+    if (sizeHigh)
+        *sizeHigh = static_cast<DWORD>(size.u.HighPart);
+    SetLastError(ERROR_SUCCESS);
+    return size.u.LowPart;
+}
+
+BOOL SetEndOfFile(HANDLE file) {
+    const auto object = fileFor(file);
+    if (!object)
+        return FALSE;
+    if (!object->canWrite())
+        return failWith(ERROR_ACCESS_DENIED);
+    const off_t position = ::lseek(object->fd(), 0, SEEK_CUR);
+    if (position < 0 || ::ftruncate(object->fd(), position) != 0)
+        return failWithErrno();
+    return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+    const auto object = fileFor(file);
+    if (!object)
+        return FALSE;
+    if (::fsync(object->fd()) != 0)
+        return failWithErrno();
+    return TRUE;
+}
+
+DWORD GetFileAttributesW(LPCWSTR fileName) {
+    if (!fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    const std::string path = platform::toNativePath(fileName);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            platform::failMissing(path);
+        else
+            failWithErrno();
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+    if (::access(path.c_str(), W_OK) != 0)
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL PathFileExistsW(LPCWSTR path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+    if (!fileName)
+        return failWith(ERROR_INVALID_PARAMETER);
+    const std::string path = platform::toNativePath(fileName);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? platform::failMissing(path) : failWithErrno();
+    if (S_ISDIR(st.st_mode))
+        return failWith(ERROR_ACCESS_DENIED);
+    // An open handle without FILE_SHARE_DELETE holds a shared lock on the
+    // file: it must not disappear under the program (or another copy of it).
+    const int fd = S_ISREG(st.st_mode) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return failWith(ERROR_SHARING_VIOLATION);
+    }
+    const bool removed = ::unlink(path.c_str()) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    return removed ? TRUE : failWithErrno(error);
+}
+
+BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
+    if (!pathName || !*pathName)
+        return failWith(ERROR_PATH_NOT_FOUND);
+    const std::string path = platform::toNativePath(pathName);
+    if (::mkdir(path.c_str(), 0777) != 0)
+        return errno == ENOENT ? failWith(ERROR_PATH_NOT_FOUND) : failWithErrno();
+    return TRUE;
+}
+
+BOOL RemoveDirectoryW(LPCWSTR pathName) {
+    if (!pathName)
+        return failWith(ERROR_INVALID_PARAMETER);
+    const std::string path = platform::toNativePath(pathName);
+    if (::rmdir(path.c_str()) != 0)
+        return errno == ENOENT    ? platform::failMissing(path)
+               : errno == ENOTDIR ? failWith(ERROR_DIRECTORY)
+                                  : failWithErrno();
+    return TRUE;
+}
+
+BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
+    if (!existingName || !newName)
+        return failWith(ERROR_INVALID_PARAMETER);
+    const std::string from = platform::toNativePath(existingName);
+    const std::string to = platform::toNativePath(newName);
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+            return errno == EEXIST ? failWith(ERROR_ALREADY_EXISTS)
+                   : errno == ENOENT ? platform::failMissing(from)
+                                     : failWithErrno();
+        return TRUE;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return errno == ENOENT ? platform::failMissing(from) : failWithErrno();
+    return TRUE;
+}

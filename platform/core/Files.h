@@ -1,0 +1,33 @@
+#pragma once
+// Files and folders with the Windows calls and results. Paths take '\' or
+// '/' and find the real name on disk whatever its case (Paths.h).
+//
+// Share modes: a handle opened without FILE_SHARE_DELETE keeps the file
+// from being deleted with DeleteFileW (by this or another running copy of
+// the program) until it is closed, as on Windows; the read and write share
+// bits are accepted but not enforced.
+
+#include "KernelObjects.h"
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+// Reads until `toRead` bytes or the end of the file; at the end it succeeds
+// with 0 bytes read.
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD moveMethod);
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
+BOOL SetEndOfFile(HANDLE file);
+BOOL FlushFileBuffers(HANDLE file);
+
+DWORD GetFileAttributesW(LPCWSTR fileName);
+BOOL PathFileExistsW(LPCWSTR path);
+BOOL DeleteFileW(LPCWSTR fileName);
+BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES attributes);
+BOOL RemoveDirectoryW(LPCWSTR pathName);
+// Renames atomically; with MOVEFILE_REPLACE_EXISTING an existing target is
+// replaced (the writers' temporary-file-then-rename step).
+BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags);
+
