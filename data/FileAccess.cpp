@@ -1,6 +1,6 @@
 #include "FileAccess.h"
 
-#include "CodePage.h"
+#include "Paths.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,8 +14,7 @@ namespace {
 
 std::filesystem::path nativePath(const std::wstring& path)
 {
-    // POSIX paths are bytes; the program's are UTF-8.
-    return std::filesystem::path(platform::wideToUtf8(path));
+    return std::filesystem::path(platform::toNativePath(path));
 }
 
 // Unique within the process by the counter and between processes by the

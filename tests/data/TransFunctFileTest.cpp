@@ -208,7 +208,7 @@ TEST(TransFunctFile, FilesLoadLaAsVaAndReplaceAtomically)
     EXPECT_EQ(dravo::test::readFile(dir / "Curve.tf"), std::string(written.begin(), written.end()));
 
     TransferFunction loaded(0);
-    ASSERT_EQ(file().load(path, loaded), 0);
+    ASSERT_EQ(file().load((dir / "CURVE.TF").wstring(), loaded), 0);
     EXPECT_EQ(loaded.getColorMode(), 2);
     EXPECT_EQ(loaded.getBaseColor(), 0xFFFFFFu);
     EXPECT_EQ(loaded.getTransform(5)->getKnots(), la.getTransform(3)->getKnots());
