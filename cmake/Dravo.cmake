@@ -57,3 +57,48 @@ function(dravo_test label)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label} ENVIRONMENT "${ARG_ENV}")
 endfunction()
+
+# dravo_embed_resources(<target> [TYPE <type>] <id>=<file> ...)
+# Compiles files into <target> as binary resources, registered at start-up
+# and found with platform::findResourceBlob(type, id). <type> is RCDATA (the
+# default), BITMAP, CURSOR, ICON, MENU, DIALOG, TOOLBAR or a number; relative
+# files are taken from the current source folder. The target must link
+# dravo_platform_core; a static library holding them must be linked whole,
+# since nothing refers to the registrations.
+set(DRAVO_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResource.cmake)
+function(dravo_embed_resources target)
+  cmake_parse_arguments(ARG "" "TYPE" "" ${ARGN})
+  set(type_RCDATA 10)
+  set(type_BITMAP 2)
+  set(type_CURSOR 1)
+  set(type_ICON 3)
+  set(type_MENU 4)
+  set(type_DIALOG 5)
+  set(type_TOOLBAR 241)
+  if(NOT ARG_TYPE)
+    set(ARG_TYPE RCDATA)
+  endif()
+  if(DEFINED type_${ARG_TYPE})
+    set(type ${type_${ARG_TYPE}})
+  elseif(ARG_TYPE MATCHES "^[0-9]+$")
+    set(type ${ARG_TYPE})
+  else()
+    message(FATAL_ERROR "dravo_embed_resources: unknown resource type ${ARG_TYPE}")
+  endif()
+  foreach(item IN LISTS ARG_UNPARSED_ARGUMENTS)
+    if(NOT item MATCHES "^([0-9]+)=(.+)$")
+      message(FATAL_ERROR "dravo_embed_resources: expected <id>=<file>, got ${item}")
+    endif()
+    set(id ${CMAKE_MATCH_1})
+    get_filename_component(file "${CMAKE_MATCH_2}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/embedded/${target}_${type}_${id}.cpp)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DOUTPUT=${output} -DTYPE=${type} -DID=${id}
+              -P ${DRAVO_EMBED_SCRIPT}
+      DEPENDS ${file} ${DRAVO_EMBED_SCRIPT}
+      COMMENT "Embedding resource ${id} from ${file}"
+      VERBATIM)
+    target_sources(${target} PRIVATE ${output})
+  endforeach()
+endfunction()

@@ -8,6 +8,12 @@ const ProgramVersion& programVersion() {
     return version;
 }
 
+const ProgramVersionTexts& programVersionTexts() {
+    static const ProgramVersionTexts texts{L"Dravo", L"Copyright (C) the Dravo developers",
+                                           L"Interactive volume rendering of computed-tomography reconstructions"};
+    return texts;
+}
+
 const char* programVersionString() { return DRAVO_VERSION_STRING; }
 
 } // namespace platform

@@ -14,6 +14,15 @@ struct ProgramVersion {
 };
 
 const ProgramVersion& programVersion();
+
+// The texts of the version information that the About box shows.
+struct ProgramVersionTexts {
+    const wchar_t* productName;
+    const wchar_t* legalCopyright;
+    const wchar_t* comments;
+};
+
+const ProgramVersionTexts& programVersionTexts();
 // "major.minor.patch"
 const char* programVersionString();
 

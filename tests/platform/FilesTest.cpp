@@ -1,0 +1,162 @@
+#include "CFile.h"
+#include "CodePage.h"
+#include "Files.h"
+#include "Paths.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using dravo::test::readFile;
+using dravo::test::TempDir;
+using dravo::test::writeFile;
+
+namespace {
+
+std::wstring wide(const std::filesystem::path& p) { return platform::fromNativePath(p.string()); }
+
+HANDLE open(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
+    return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+TEST(Files, CreationDispositionsAndTheirErrors) {
+    TempDir dir;
+    const std::wstring path = wide(dir / "a.bin");
+    const DWORD rw = GENERIC_READ | GENERIC_WRITE;
+
+    EXPECT_EQ(open(path, GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+    EXPECT_EQ(open(wide(dir / "no" / "a.bin"), GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_PATH_NOT_FOUND});
+
+    HANDLE h = open(path, rw, 0, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(h, "hello", 5, &written, nullptr));
+    EXPECT_EQ(written, 5u);
+    CloseHandle(h);
+
+    EXPECT_EQ(open(path, rw, 0, CREATE_NEW), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_EXISTS});
+
+    h = open(path, rw, 0, OPEN_ALWAYS);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+    LARGE_INTEGER size{};
+    ASSERT_TRUE(GetFileSizeEx(h, &size));
+    EXPECT_EQ(size.QuadPart, 5);
+    CloseHandle(h);
+
+    h = open(path, rw, 0, CREATE_ALWAYS);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+    EXPECT_EQ(GetFileSize(h, nullptr), 0u);
+    CloseHandle(h);
+
+    EXPECT_EQ(open(wide(dir.path()), GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED}) << "a folder is no file";
+}
+
+TEST(Files, ReadsSeeksAndStopsAtTheEnd) {
+    TempDir dir;
+    writeFile(dir / "Data.bin", "0123456789");
+    HANDLE h = open(wide(dir / "data.BIN"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+
+    LARGE_INTEGER to{};
+    to.QuadPart = 7;
+    LARGE_INTEGER at{};
+    ASSERT_TRUE(SetFilePointerEx(h, to, &at, FILE_BEGIN));
+    char buffer[8] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(h, buffer, 8, &read, nullptr));
+    EXPECT_EQ(read, 3u);
+    EXPECT_EQ(std::string(buffer, read), "789");
+    ASSERT_TRUE(ReadFile(h, buffer, 8, &read, nullptr)) << "the end is no error";
+    EXPECT_EQ(read, 0u);
+
+    to.QuadPart = -11;
+    EXPECT_FALSE(SetFilePointerEx(h, to, &at, FILE_END));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_NEGATIVE_SEEK});
+    EXPECT_FALSE(WriteFile(h, "x", 1, &read, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+
+    ASSERT_TRUE(CloseHandle(h));
+    EXPECT_FALSE(ReadFile(h, buffer, 1, &read, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(nullptr));
+}
+
+TEST(Files, AnOpenFileCannotBeDeletedUnlessSharedForDeletion) {
+    TempDir dir;
+    const std::wstring path = wide(dir / "Slice.tmp");
+    writeFile(dir / "Slice.tmp", "x");
+
+    HANDLE h = open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    EXPECT_FALSE(DeleteFileW(L"") );
+    EXPECT_FALSE(DeleteFileW(path.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
+    CloseHandle(h);
+    EXPECT_TRUE(DeleteFileW((wide(dir.path()) + L"\\SLICE.TMP").c_str()));
+    EXPECT_FALSE(PathFileExistsW(path.c_str()));
+
+    writeFile(dir / "Shared.tmp", "x");
+    h = open(wide(dir / "Shared.tmp"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING);
+    EXPECT_TRUE(DeleteFileW(wide(dir / "Shared.tmp").c_str()));
+    CloseHandle(h);
+    EXPECT_FALSE(DeleteFileW(path.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+}
+
+TEST(Files, FoldersAttributesAndRenames) {
+    TempDir dir;
+    const std::wstring sub = wide(dir / "Sub");
+    EXPECT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectoryW((wide(dir.path()) + L"/SUB").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+    EXPECT_EQ(GetFileAttributesW(sub.c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesW((sub + L"/x").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    writeFile(dir / "Sub" / "new.tmp", "new");
+    writeFile(dir / "Sub" / "target.txt", "old");
+    EXPECT_FALSE(MoveFileExW((sub + L"/new.tmp").c_str(), (sub + L"/target.txt").c_str(), 0));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+    EXPECT_TRUE(MoveFileExW((sub + L"/NEW.tmp").c_str(), (sub + L"/Target.TXT").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(readFile(dir / "Sub" / "target.txt"), "new") << "the existing name is replaced";
+    EXPECT_FALSE(RemoveDirectoryW(sub.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_DIR_NOT_EMPTY});
+}
+
+TEST(CFileClass, ReadsShortAtTheEndAndThrowsOnErrors) {
+    TempDir dir;
+    writeFile(dir / "img.raw", "abcdef");
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(wide(dir / "none.raw").c_str(), CFile::modeRead, &error));
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+
+    ASSERT_TRUE(file.Open(wide(dir / "IMG.raw").c_str(), CFile::modeRead | CFile::shareDenyWrite));
+    EXPECT_EQ(file.GetLength(), 6u);
+    EXPECT_EQ(file.Seek(100, CFile::begin), 100u) << "past the end is allowed";
+    char buffer[4];
+    EXPECT_EQ(file.Read(buffer, 4), 0u);
+    EXPECT_EQ(file.Seek(-2, CFile::end), 4u);
+    EXPECT_EQ(file.Read(buffer, 4), 2u);
+    EXPECT_EQ(std::memcmp(buffer, "ef", 2), 0);
+    try {
+        file.Seek(-1, CFile::begin);
+        FAIL() << "a seek before the start must throw";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::badSeek);
+    }
+    EXPECT_THROW(file.Write("x", 1), CFileException);
+    file.Close();
+    EXPECT_THROW(file.Read(buffer, 1), CException);
+
+    CFile out(wide(dir / "out.bin").c_str(), CFile::modeCreate | CFile::modeWrite);
+    out.Write("xyz", 3);
+    out.Close();
+    EXPECT_EQ(readFile(dir / "out.bin"), "xyz");
+}
