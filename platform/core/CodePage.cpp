@@ -84,6 +84,10 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     return c;
 }
 
+bool isCodePage1252(UINT codePage) {
+    return codePage == kCodePage1252 || codePage == CP_ACP || codePage == CP_THREAD_ACP;
+}
+
 } // namespace
 
 std::string wideToMultiByte(std::wstring_view text, UINT codePage) {
@@ -92,7 +96,7 @@ std::string wideToMultiByte(std::wstring_view text, UINT codePage) {
         out.reserve(text.size());
         for (wchar_t w : text)
             appendUtf8(out, static_cast<char32_t>(w));
-    } else if (codePage == kCodePage1252 || codePage == CP_ACP) {
+    } else if (isCodePage1252(codePage)) {
         out.reserve(text.size());
         for (wchar_t w : text)
             out += to1252(static_cast<char32_t>(w));
@@ -106,7 +110,7 @@ std::wstring multiByteToWide(std::string_view text, UINT codePage) {
         out.reserve(text.size());
         for (std::size_t i = 0; i < text.size();)
             out += static_cast<wchar_t>(decodeUtf8(text, i));
-    } else if (codePage == kCodePage1252 || codePage == CP_ACP) {
+    } else if (isCodePage1252(codePage)) {
         out.reserve(text.size());
         for (char ch : text) {
             const auto b = static_cast<unsigned char>(ch);

@@ -11,13 +11,15 @@
 #include <string_view>
 
 #define CP_ACP 0
+#define CP_THREAD_ACP 3
 #define CP_UTF8 65001
 
 namespace platform {
 
 constexpr UINT kCodePage1252 = 1252;
 
-// Converts with code page 1252 (CP_ACP is taken as 1252) or CP_UTF8.
+// Converts with code page 1252 (CP_ACP and CP_THREAD_ACP are taken as
+// 1252) or CP_UTF8.
 // Any other code page gives an empty result.
 std::string wideToMultiByte(std::wstring_view text, UINT codePage);
 std::wstring multiByteToWide(std::string_view text, UINT codePage);

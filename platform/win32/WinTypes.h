@@ -82,6 +82,7 @@ DECLARE_HANDLE(HKEY);
 DECLARE_HANDLE(HDROP);
 DECLARE_HANDLE(HRSRC);
 DECLARE_HANDLE(HTREEITEM);
+DECLARE_HANDLE(HMONITOR);
 using HCURSOR = HICON;
 using HMODULE = HINSTANCE;
 using HGLOBAL = HANDLE;
@@ -95,3 +96,49 @@ using HLOCAL = HANDLE;
 #ifndef TEXT
 #define TEXT(x) L##x
 #endif
+
+// Resource names that are numbers travel in the pointer itself.
+#define MAKEINTRESOURCEW(i) (reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(i))))
+#define MAKEINTRESOURCE(i) MAKEINTRESOURCEW(i)
+#define IS_INTRESOURCE(r) ((reinterpret_cast<ULONG_PTR>(r) >> 16) == 0)
+
+// Packing and unpacking of the 16- and 8-bit halves. The casts keep every
+// result 32 bits wide, as the message parameters the program decodes were.
+constexpr WORD MAKEWORD(unsigned a, unsigned b) {
+    return static_cast<WORD>((a & 0xFFu) | ((b & 0xFFu) << 8));
+}
+constexpr LONG MAKELONG(unsigned low, unsigned high) {
+    return static_cast<LONG>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
+}
+constexpr WORD LOWORD(ULONG_PTR value) { return static_cast<WORD>(value & 0xFFFFu); }
+constexpr WORD HIWORD(ULONG_PTR value) { return static_cast<WORD>((value >> 16) & 0xFFFFu); }
+constexpr BYTE LOBYTE(ULONG_PTR value) { return static_cast<BYTE>(value & 0xFFu); }
+constexpr BYTE HIBYTE(ULONG_PTR value) { return static_cast<BYTE>((value >> 8) & 0xFFu); }
+
+// A packed (low, high) pair is a 32-bit value even where LPARAM is 64 bits
+// wide: the high half never spills into the upper 32 bits.
+constexpr LPARAM MAKELPARAM(unsigned low, unsigned high) {
+    return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(low, high)));
+}
+constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
+    return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(low, high)));
+}
+constexpr LRESULT MAKELRESULT(unsigned low, unsigned high) {
+    return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(low, high)));
+}
+
+// a * b / c in 64 bits, rounded half away from zero; -1 when c is zero or
+// the result does not fit an int.
+constexpr int MulDiv(int a, int b, int c) {
+    if (c == 0)
+        return -1;
+    const long long product = static_cast<long long>(a) * b;
+    long long magnitude = product < 0 ? -product : product;
+    const long long divisor = c < 0 ? -static_cast<long long>(c) : c;
+    magnitude = (magnitude + divisor / 2) / divisor;
+    const bool negative = (product < 0) != (c < 0);
+    const long long result = negative ? -magnitude : magnitude;
+    if (result > 2147483647LL || result < -2147483648LL)
+        return -1;
+    return static_cast<int>(result);
+}
