@@ -19,32 +19,33 @@ bool endsWith(const std::wstring& s, const std::wstring& suffix)
 
 } // namespace
 
-std::wstring FileMngr::getFileIndexStr(const std::wstring& path) const
+CString FileMngr::getFileIndexStr(const CString& path) const
 {
-    const std::wstring title = getFileTitle(path);
+    const std::wstring title = getFileTitle(path).GetStdString();
     if (nrDigits < 0 || title.size() <= static_cast<std::size_t>(nrDigits))
         return {};
     const std::wstring last = title.substr(title.size() - static_cast<std::size_t>(nrDigits));
     if (allDigits(last) || std::all_of(last.begin(), last.end(), [](wchar_t c) { return c == L'?'; }))
-        return last;
+        return CString(last);
     for (const wchar_t* suffix : {L"_spr", L"_sp2"})
         if (endsWith(title, suffix))
             return suffix;
     return {};
 }
 
-std::wstring FileMngr::getFilePrefix(const std::wstring& path) const
+CString FileMngr::getFilePrefix(const CString& path) const
 {
-    std::wstring title = getFileTitle(path);
-    if (getFileIndexStr(path).empty())
+    const CString title = getFileTitle(path);
+    if (getFileIndexStr(path).IsEmpty())
         return title;
-    if (title.size() > static_cast<std::size_t>(nrDigits))
-        return title.substr(0, title.size() - static_cast<std::size_t>(nrDigits));
+    if (title.GetLength() > nrDigits)
+        return title.Left(title.GetLength() - nrDigits);
     return {};
 }
 
-std::int32_t FileMngr::toFileIndex(const std::wstring& indexStr) const
+std::int32_t FileMngr::toFileIndex(const CString& index) const
 {
+    const std::wstring& indexStr = index.GetStdString();
     if (indexStr.empty() || indexStr.size() != static_cast<std::size_t>(nrDigits) || !allDigits(indexStr))
         return -1;
     std::int64_t value = 0;

@@ -1,25 +1,24 @@
 #include "FileNames.h"
 
-#include "CaseFold.h"
 #include "Paths.h"
 
-std::wstring getFolder(const std::wstring& path) { return platform::folderPart(path); }
+CString getFolder(const CString& path) { return CString(platform::folderPart(path.GetStdString())); }
 
-std::wstring getFileName(const std::wstring& path)
+CString getFileName(const CString& path)
 {
-    return platform::foldCase(platform::fileNamePart(path));
+    CString name(platform::fileNamePart(path.GetStdString()));
+    return name.MakeLower();
 }
 
-std::wstring getFileTitle(const std::wstring& path)
+CString getFileTitle(const CString& path)
 {
-    std::wstring name = getFileName(path);
-    const auto dot = name.rfind(L'.');
-    if (dot != std::wstring::npos)
-        name.erase(dot);
-    return name;
+    const CString name = getFileName(path);
+    const int dot = name.ReverseFind(L'.');
+    return dot < 0 ? name : name.Left(dot);
 }
 
-std::wstring getFileExt(const std::wstring& path)
+CString getFileExt(const CString& path)
 {
-    return platform::foldCase(platform::extensionPart(path));
+    CString ext(platform::extensionPart(path.GetStdString()));
+    return ext.MakeLower();
 }

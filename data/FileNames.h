@@ -5,13 +5,13 @@
 // opening a file goes through the platform's lookup, which finds the real
 // name on disk whatever its case.
 
-#include <string>
+#include "CString.h"
 
 // Up to and including the last separator, case kept; empty without one.
-std::wstring getFolder(const std::wstring& path);
+CString getFolder(const CString& path);
 // After the last separator, lower case.
-std::wstring getFileName(const std::wstring& path);
+CString getFileName(const CString& path);
 // getFileName without its last dot and what follows.
-std::wstring getFileTitle(const std::wstring& path);
+CString getFileTitle(const CString& path);
 // After the last dot of getFileName, lower case; empty without a dot.
-std::wstring getFileExt(const std::wstring& path);
+CString getFileExt(const CString& path);

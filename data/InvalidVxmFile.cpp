@@ -1,11 +1,11 @@
 #include "InvalidVxmFile.h"
 
-#include "CodePage.h"
+#include "StringConversion.h"
 
 #include <utility>
 
 InvalidVxmFile::InvalidVxmFile(std::wstring name)
-    : fileName(std::move(name)), text(platform::wideToUtf8(
+    : fileName(std::move(name)), text(wstringToUtf8(
           L"The file '" + fileName + L"' is not a valid VXM file."))
 {
 }

@@ -1,11 +1,11 @@
 #include "ReadFileException.h"
 
-#include "CodePage.h"
+#include "StringConversion.h"
 
 #include <utility>
 
 ReadFileException::ReadFileException(std::wstring name)
-    : fileName(std::move(name)), text(platform::wideToUtf8(
+    : fileName(std::move(name)), text(wstringToUtf8(
           L"The file '" + fileName + L"' could not be read."))
 {
 }

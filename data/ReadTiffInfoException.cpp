@@ -1,11 +1,11 @@
 #include "ReadTiffInfoException.h"
 
-#include "CodePage.h"
+#include "StringConversion.h"
 
 #include <utility>
 
 ReadTiffInfoException::ReadTiffInfoException(std::wstring name)
-    : fileName(std::move(name)), text(platform::wideToUtf8(
+    : fileName(std::move(name)), text(wstringToUtf8(
           L"The info for the TIFF file '" + fileName + L"' could not be read."))
 {
 }
