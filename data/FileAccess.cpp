@@ -5,8 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <system_error>
-#include <thread>
 
 namespace dravo::data {
 
@@ -17,16 +17,16 @@ std::filesystem::path nativePath(const std::wstring& path)
     return std::filesystem::path(platform::toNativePath(path));
 }
 
-// Unique within the process by the counter and between processes by the
-// clock and thread mixed in; a clash makes the open fail, not corrupt data.
+// Unique within the process by the counter and between processes (and
+// other writers of the same target) by a random number drawn once.
 std::filesystem::path temporaryBeside(const std::filesystem::path& target)
 {
+    static const unsigned long long processTag = (static_cast<unsigned long long>(std::random_device()()) << 32)
+                                                 ^ static_cast<unsigned long long>(
+                                                     std::chrono::steady_clock::now().time_since_epoch().count());
     static std::atomic<unsigned> counter{0};
-    const auto stamp = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count()
-        ^ std::hash<std::thread::id>()(std::this_thread::get_id()));
     std::filesystem::path temp = target;
-    temp += ".~" + std::to_string(stamp) + "-" + std::to_string(counter++);
+    temp += ".~" + std::to_string(processTag) + "-" + std::to_string(counter++);
     return temp;
 }
 

@@ -157,8 +157,6 @@ float TransFunctTransform::splineY(float x)
 
 float TransFunctTransform::getY(float x)
 {
-    if (knotsX.size() < 2)
-        throw std::logic_error("TransFunctTransform::getY(): fewer than two knots.");
     switch (model) {
     case polyline:
         return polylineY(x);

@@ -1,6 +1,7 @@
 #pragma once
 // One curve of a transfer function: knots in the unit square, evaluated as a
-// polyline or as a natural cubic spline through them.
+// polyline or as a natural cubic spline through them. A curve always holds
+// 2 to maxNrKnots knots, which is what evaluation and the file format need.
 
 #include <cstdint>
 #include <utility>
