@@ -21,7 +21,7 @@ void openForReading(std::ifstream& in, const std::wstring& path,
 // renames the file over path. Returns write's code, or 1 when finishing the
 // file or the rename failed. A temporary file that cannot be created raises
 // std::ios_base::failure.
-int replaceFile(const std::wstring& path, std::ios_base::openmode mode,
+int replaceFile(const std::wstring& path,
                 const std::function<int(std::ostream&)>& write);
 
 } // namespace dravo::data

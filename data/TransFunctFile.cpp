@@ -267,7 +267,7 @@ int TransFunctFile::load(const std::wstring& path, TransferFunction& transFunct)
 
 int TransFunctFile::save(const std::wstring& path, const TransferFunction& transFunct)
 {
-    return dravo::data::replaceFile(path, std::ios_base::binary, [&](std::ostream& out) {
+    return dravo::data::replaceFile(path, [&](std::ostream& out) {
         out.exceptions(outputErrors);
         return write(out, transFunct);
     });
@@ -275,7 +275,7 @@ int TransFunctFile::save(const std::wstring& path, const TransferFunction& trans
 
 int TransFunctFile::save1dt(const std::wstring& path, std::uint16_t n, const TransferFunction& transFunct)
 {
-    return dravo::data::replaceFile(path, {}, [&](std::ostream& out) {
+    return dravo::data::replaceFile(path, [&](std::ostream& out) {
         out.exceptions(outputErrors);
         return write1dt(out, n, transFunct);
     });

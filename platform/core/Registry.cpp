@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include "AtomicFile.h"
 #include "CaseFold.h"
 #include "RegistryFile.h"
 #include "RegistryKey.h"
@@ -69,49 +70,6 @@ FileContents readWholeFile(const fs::path& file) {
     contents.bytes.resize(done);
     contents.result = ReadResult::Read;
     return contents;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes beside the target, flushes, then renames over it: a crash leaves
-// either the old file or the new one, never a mix.
-bool replaceFileAtomically(const fs::path& file, const std::string& bytes, std::string& reason) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    const fs::path temp = file.parent_path() / ("registry.tmp." + std::to_string(::getpid()));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!written)
-        reason = std::strerror(errno);
-    if (::close(fd) != 0 && written)
-        reason = std::strerror(errno);
-    if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
-        if (reason.empty())
-            reason = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 std::optional<std::vector<std::wstring>> splitKeyPath(LPCWSTR subKey) {
@@ -205,14 +163,17 @@ void Store::load() {
 }
 
 void Store::save() {
-    std::string reason;
-    if (replaceFileAtomically(m_file, formatRegistryFile(*m_currentUser), reason)) {
+    std::error_code ec;
+    fs::create_directories(m_file.parent_path(), ec);
+    const int error = replaceFileContents(m_file.string(), formatRegistryFile(*m_currentUser),
+                                          AtomicFile::Access::Private);
+    if (error == 0) {
         m_saveFailed = false;
         return;
     }
     // One warning per run of failures, not one per setting.
     if (!m_saveFailed)
-        std::fprintf(stderr, "dravo: cannot save the settings to %s: %s\n", m_file.c_str(), reason.c_str());
+        std::fprintf(stderr, "dravo: cannot save the settings to %s: %s\n", m_file.c_str(), std::strerror(error));
     m_saveFailed = true;
 }
 

@@ -1,5 +1,6 @@
 #include "ImageFile.h"
 
+#include "AtomicFile.h"
 #include "Paths.h"
 
 #include <cerrno>
@@ -91,32 +92,10 @@ Status replaceFile(const std::wstring& path, const std::vector<BYTE>& bytes)
 {
     if (path.empty())
         return InvalidParameter;
-    const std::string target = platform::toNativePath(path);
-    std::string temporary = target + ".XXXXXX";
-    Descriptor file(::mkstemp(temporary.data()));
-    if (file.get() < 0)
-        return statusFromErrno(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    const int error = errno;
-    // mkstemp makes the file private; an image is as readable as any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file.get(), 0666 & ~mask);
-    const bool written = done == bytes.size() && ::close(file.release()) == 0;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int failure = written ? errno : error;
-        ::unlink(temporary.c_str());
-        return statusFromErrno(failure);
-    }
-    return Ok;
+    const int error = platform::replaceFileContents(
+        platform::toNativePath(path),
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return error == 0 ? Ok : statusFromErrno(error);
 }
 
 } // namespace platform::imaging
