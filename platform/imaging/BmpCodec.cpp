@@ -3,6 +3,7 @@
 
 #include "ImageCodecs.h"
 
+#include "ByteOrder.h"
 #include <bit>
 #include <cstring>
 
@@ -17,20 +18,6 @@ constexpr DWORD kBiRgb = 0;
 constexpr DWORD kBiBitfields = 3;
 constexpr DWORD kBiAlphaBitfields = 6;
 
-DWORD le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24); }
-WORD le16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
-void put16(std::vector<BYTE>& out, unsigned v)
-{
-    out.push_back(static_cast<BYTE>(v));
-    out.push_back(static_cast<BYTE>(v >> 8));
-}
-
-void put32(std::vector<BYTE>& out, DWORD v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 struct Masks {
     DWORD red = 0, green = 0, blue = 0, alpha = 0;
@@ -92,8 +79,8 @@ Status decodeBmp(std::span<const BYTE> file, Raster& out)
     if (fileSize < kFileHeaderSize + 12 || file[0] != 'B' || file[1] != 'M')
         return UnknownImageFormat;
     const BYTE* d = file.data();
-    const std::uint64_t pixelOffset = le32(d + 10);
-    const std::uint64_t headerSize = le32(d + 14);
+    const std::uint64_t pixelOffset = platform::readLE32(d + 10);
+    const std::uint64_t headerSize = platform::readLE32(d + 14);
     if (headerSize != 12 && headerSize < 40)
         return UnknownImageFormat;
     if (kFileHeaderSize + headerSize > fileSize)
@@ -101,13 +88,13 @@ Status decodeBmp(std::span<const BYTE> file, Raster& out)
 
     const BYTE* h = d + kFileHeaderSize;
     const bool core = headerSize == 12;
-    const std::int64_t width = core ? le16(h + 4) : static_cast<std::int32_t>(le32(h + 4));
-    const std::int64_t rawHeight = core ? le16(h + 6) : static_cast<std::int32_t>(le32(h + 8));
-    const UINT bits = core ? le16(h + 10) : le16(h + 14);
-    const DWORD compression = core ? kBiRgb : le32(h + 16);
-    const std::int64_t xPpm = core ? 0 : static_cast<std::int32_t>(le32(h + 24));
-    const std::int64_t yPpm = core ? 0 : static_cast<std::int32_t>(le32(h + 28));
-    const std::uint64_t colorsUsed = core ? 0 : le32(h + 32);
+    const std::int64_t width = core ? platform::readLE16(h + 4) : static_cast<std::int32_t>(platform::readLE32(h + 4));
+    const std::int64_t rawHeight = core ? platform::readLE16(h + 6) : static_cast<std::int32_t>(platform::readLE32(h + 8));
+    const UINT bits = core ? platform::readLE16(h + 10) : platform::readLE16(h + 14);
+    const DWORD compression = core ? kBiRgb : platform::readLE32(h + 16);
+    const std::int64_t xPpm = core ? 0 : static_cast<std::int32_t>(platform::readLE32(h + 24));
+    const std::int64_t yPpm = core ? 0 : static_cast<std::int32_t>(platform::readLE32(h + 28));
+    const std::uint64_t colorsUsed = core ? 0 : platform::readLE32(h + 32);
     const std::int64_t height = rawHeight < 0 ? -rawHeight : rawHeight;
     if (!isSaneImageSize(width > 0 ? static_cast<std::uint64_t>(width) : 0, static_cast<std::uint64_t>(height)))
         return InvalidParameter;
@@ -127,7 +114,7 @@ Status decodeBmp(std::span<const BYTE> file, Raster& out)
         } else if (headerSize < 40 + 4 * maskCount) {
             return InvalidParameter;
         }
-        masks = {le32(m), le32(m + 4), le32(m + 8), maskCount == 4 || headerSize >= 56 ? le32(m + 12) : 0};
+        masks = {platform::readLE32(m), platform::readLE32(m + 4), platform::readLE32(m + 8), maskCount == 4 || headerSize >= 56 ? platform::readLE32(m + 12) : 0};
         if (!contiguous(masks.red) || !contiguous(masks.green) || !contiguous(masks.blue) || !contiguous(masks.alpha))
             return InvalidParameter;
     } else if (compression != kBiRgb) {
@@ -172,7 +159,7 @@ Status decodeBmp(std::span<const BYTE> file, Raster& out)
             continue;
         }
         for (std::int64_t x = 0; x < width; ++x) {
-            const DWORD pixel = bits == 16 ? le16(src + 2 * x) : le32(src + 4 * x);
+            const DWORD pixel = bits == 16 ? platform::readLE16(src + 2 * x) : platform::readLE32(src + 4 * x);
             const unsigned a = masks.alpha != 0 ? channel(pixel, masks.alpha) : 255;
             argb[static_cast<std::size_t>(x)] = (a << 24) | (channel(pixel, masks.red) << 16)
                 | (channel(pixel, masks.green) << 8) | channel(pixel, masks.blue);
@@ -209,22 +196,22 @@ Status encodeBmp(const Raster& image, std::vector<BYTE>& out)
     out.reserve(static_cast<std::size_t>(fileSize));
     out.push_back('B');
     out.push_back('M');
-    put32(out, static_cast<DWORD>(fileSize));
-    put32(out, 0);
-    put32(out, static_cast<DWORD>(pixelOffset));
-    put32(out, 40);
-    put32(out, image.width());
-    put32(out, image.height());
-    put16(out, 1);
-    put16(out, bits);
-    put32(out, kBiRgb);
-    put32(out, static_cast<DWORD>(rowBytes * image.height()));
-    put32(out, static_cast<DWORD>(pixelsPerMetreFromDpi(image.dpiX)));
-    put32(out, static_cast<DWORD>(pixelsPerMetreFromDpi(image.dpiY)));
-    put32(out, static_cast<DWORD>(colors));
-    put32(out, 0);
+    platform::appendLE32(out, static_cast<DWORD>(fileSize));
+    platform::appendLE32(out, 0);
+    platform::appendLE32(out, static_cast<DWORD>(pixelOffset));
+    platform::appendLE32(out, 40);
+    platform::appendLE32(out, image.width());
+    platform::appendLE32(out, image.height());
+    platform::appendLE16(out, 1);
+    platform::appendLE16(out, bits);
+    platform::appendLE32(out, kBiRgb);
+    platform::appendLE32(out, static_cast<DWORD>(rowBytes * image.height()));
+    platform::appendLE32(out, static_cast<DWORD>(pixelsPerMetreFromDpi(image.dpiX)));
+    platform::appendLE32(out, static_cast<DWORD>(pixelsPerMetreFromDpi(image.dpiY)));
+    platform::appendLE32(out, static_cast<DWORD>(colors));
+    platform::appendLE32(out, 0);
     for (std::uint64_t i = 0; i < colors; ++i)
-        put32(out, image.palette[i] & 0x00FFFFFFu);
+        platform::appendLE32(out, image.palette[i] & 0x00FFFFFFu);
 
     std::vector<BYTE> row(static_cast<std::size_t>(rowBytes), 0);
     for (UINT fileRow = 0; fileRow < image.height(); ++fileRow) {

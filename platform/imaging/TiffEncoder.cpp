@@ -3,6 +3,8 @@
 
 #include "ImageCodecs.h"
 
+#include "ByteOrder.h"
+
 namespace platform::imaging {
 
 using namespace Gdiplus;
@@ -12,18 +14,6 @@ namespace {
 constexpr WORD kShort = 3;
 constexpr WORD kLong = 4;
 constexpr WORD kRational = 5;
-
-void put16(std::vector<BYTE>& out, unsigned v)
-{
-    out.push_back(static_cast<BYTE>(v));
-    out.push_back(static_cast<BYTE>(v >> 8));
-}
-
-void put32(std::vector<BYTE>& out, DWORD v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 struct Entry {
     WORD tag;
@@ -48,7 +38,7 @@ Status encodeTiff(const Raster& image, std::vector<BYTE>& out)
 
     out.clear();
     out.insert(out.end(), {'I', 'I', 42, 0});
-    put32(out, static_cast<DWORD>(directoryAt));
+    platform::appendLE32(out, static_cast<DWORD>(directoryAt));
     for (UINT y = 0; y < image.height(); ++y) {
         if (indexed) {
             for (UINT x = 0; x < image.width(); ++x)
@@ -62,19 +52,19 @@ Status encodeTiff(const Raster& image, std::vector<BYTE>& out)
         out.push_back(0);
 
     const DWORD bitsAt = static_cast<DWORD>(out.size());
-    put16(out, 8);
-    put16(out, 8);
-    put16(out, 8);
+    platform::appendLE16(out, 8);
+    platform::appendLE16(out, 8);
+    platform::appendLE16(out, 8);
     const DWORD resolutionAt = static_cast<DWORD>(out.size());
     for (const REAL dpi : {image.dpiX, image.dpiY}) {
-        put32(out, static_cast<DWORD>(dpi > 0.0f ? dpi * 100.0f + 0.5f : 9600.0f));
-        put32(out, 100);
+        platform::appendLE32(out, static_cast<DWORD>(dpi > 0.0f ? dpi * 100.0f + 0.5f : 9600.0f));
+        platform::appendLE32(out, 100);
     }
     const DWORD colorMapAt = static_cast<DWORD>(out.size());
     if (indexed) {
         for (const int shift : {16, 8, 0})
             for (std::size_t i = 0; i < 256; ++i)
-                put16(out, i < image.palette.size() ? ((image.palette[i] >> shift) & 0xFF) * 257 : 0);
+                platform::appendLE16(out, i < image.palette.size() ? ((image.palette[i] >> shift) & 0xFF) * 257 : 0);
     }
 
     std::vector<Entry> entries = {
@@ -94,14 +84,14 @@ Status encodeTiff(const Raster& image, std::vector<BYTE>& out)
     };
     if (indexed)
         entries.push_back({320, kShort, 3 * 256, colorMapAt});
-    put16(out, static_cast<unsigned>(entries.size()));
+    platform::appendLE16(out, static_cast<unsigned>(entries.size()));
     for (const Entry& e : entries) {
-        put16(out, e.tag);
-        put16(out, e.type);
-        put32(out, e.count);
-        put32(out, e.value);
+        platform::appendLE16(out, e.tag);
+        platform::appendLE16(out, e.type);
+        platform::appendLE32(out, e.count);
+        platform::appendLE32(out, e.value);
     }
-    put32(out, 0);
+    platform::appendLE32(out, 0);
     return Ok;
 }
 

@@ -1,5 +1,7 @@
 #include "ImageFixtures.h"
 
+#include "ByteOrder.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,18 +17,6 @@ namespace {
 void appendPng(png_structp png, png_bytep data, png_size_t size)
 {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
-}
-
-void put16(std::string& out, unsigned v)
-{
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void put32(std::string& out, DWORD v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
 }
 
 } // namespace
@@ -124,20 +114,20 @@ std::string makeBmp(int width, int height, int bits, const std::vector<BYTE>& pa
 {
     std::string out = "BM";
     const DWORD offset = 14 + 40 + static_cast<DWORD>(palette.size());
-    put32(out, offset + static_cast<DWORD>(rows.size()));
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, static_cast<DWORD>(width));
-    put32(out, static_cast<DWORD>(height));
-    put16(out, 1);
-    put16(out, static_cast<unsigned>(bits));
-    put32(out, 0);
-    put32(out, static_cast<DWORD>(rows.size()));
-    put32(out, static_cast<DWORD>(pixelsPerMetre));
-    put32(out, static_cast<DWORD>(pixelsPerMetre));
-    put32(out, static_cast<DWORD>(palette.size() / 4));
-    put32(out, 0);
+    platform::appendLE32(out, offset + static_cast<DWORD>(rows.size()));
+    platform::appendLE32(out, 0);
+    platform::appendLE32(out, offset);
+    platform::appendLE32(out, 40);
+    platform::appendLE32(out, static_cast<DWORD>(width));
+    platform::appendLE32(out, static_cast<DWORD>(height));
+    platform::appendLE16(out, 1);
+    platform::appendLE16(out, static_cast<unsigned>(bits));
+    platform::appendLE32(out, 0);
+    platform::appendLE32(out, static_cast<DWORD>(rows.size()));
+    platform::appendLE32(out, static_cast<DWORD>(pixelsPerMetre));
+    platform::appendLE32(out, static_cast<DWORD>(pixelsPerMetre));
+    platform::appendLE32(out, static_cast<DWORD>(palette.size() / 4));
+    platform::appendLE32(out, 0);
     out.append(palette.begin(), palette.end());
     out.append(rows.begin(), rows.end());
     return out;
