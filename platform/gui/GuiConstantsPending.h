@@ -43,3 +43,6 @@ struct STYLESTRUCT {
     DWORD styleOld;
     DWORD styleNew;
 };
+
+#define CN_COMMAND 0
+#define CN_UPDATE_COMMAND_UI (static_cast<int>(0xFFFFFFFF))
