@@ -1,6 +1,7 @@
 // The default window procedure: what a window does with a message its own
 // procedure passes on.
 
+#include "CursorApi.h"
 #include "GdiApi.h"
 #include "InputApi.h"
 #include "MessageApi.h"
@@ -83,6 +84,38 @@ void setText(Window& w, LPCWSTR text) {
         platform::requestNonClientPaint(w);
     if (w.widget && !w.isChild())
         w.widget->setWindowTitle(QString::fromStdWString(w.text));
+}
+
+// The class cursor in the client area, the sizing arrows on the frame.
+LRESULT setCursorFor(const Window& w, int hit) {
+    LPCWSTR system = IDC_ARROW;
+    switch (hit) {
+    case HTCLIENT:
+        if (!w.windowClass || !w.windowClass->data.hCursor)
+            return FALSE;
+        SetCursor(w.windowClass->data.hCursor);
+        return TRUE;
+    case HTLEFT:
+    case HTRIGHT:
+        system = IDC_SIZEWE;
+        break;
+    case HTTOP:
+    case HTBOTTOM:
+        system = IDC_SIZENS;
+        break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT:
+        system = IDC_SIZENWSE;
+        break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+        system = IDC_SIZENESW;
+        break;
+    default:
+        break;
+    }
+    SetCursor(LoadCursorW(nullptr, system));
+    return TRUE;
 }
 
 bool focusInside(HWND hwnd) {
@@ -186,7 +219,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
         if (w->isChild() && SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam))
             return TRUE;
-        return FALSE;
+        return setCursorFor(*w, static_cast<SHORT>(LOWORD(lParam)));
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     case WM_CONTEXTMENU:

@@ -277,7 +277,14 @@ void freeWindow(HWND hwnd) {
     platform::MessageQueue::instance().forgetWindow(hwnd);
     std::unique_ptr<Window> gone = manager().remove(hwnd);
     // Children have gone already, so the widget has no child widget left
-    // that the table still owns.
+    // that the table still owns. A widget whose event handler is running
+    // (further up this call stack) goes once the handler has returned.
+    if (gone->widget && gone->widget->handlingEvent()) {
+        platform::WindowWidget* widget = gone->widget.release();
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
 }
 
 HWND topLevelOf(HWND hwnd) {

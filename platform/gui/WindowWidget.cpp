@@ -48,6 +48,15 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setFocusPolicy(Qt::NoFocus);
 }
 
+bool WindowWidget::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete)
+        return QWidget::event(event);  // deletes this widget
+    ++m_eventDepth;
+    const bool result = QWidget::event(event);
+    --m_eventDepth;
+    return result;
+}
+
 void WindowWidget::paintEvent(QPaintEvent* event) {
     Window* w = findWindow(m_hwnd);
     if (!w || w->image.isNull())

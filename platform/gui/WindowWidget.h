@@ -18,8 +18,13 @@ public:
     // Set while the layer itself moves the widget, so that the resulting Qt
     // events are not reported back as moves by the user.
     bool syncing = false;
+    // Whether one of this widget's Qt event handlers is running: a window
+    // destroyed from inside one (a hit test that destroys it) must keep its
+    // widget alive until the handler has returned.
+    bool handlingEvent() const { return m_eventDepth > 0; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -36,6 +41,7 @@ protected:
 
 private:
     HWND m_hwnd;
+    int m_eventDepth = 0;
 };
 
 } // namespace platform

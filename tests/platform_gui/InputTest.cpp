@@ -1,3 +1,4 @@
+#include "CursorApi.h"
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
 
@@ -182,4 +183,18 @@ TEST(Input, QtMouseEventsBecomeMessages) {
     QApplication::sendEvent(childWidget, &release);
     pump();
     EXPECT_NE(lastOf(WM_LBUTTONUP), nullptr);
+}
+
+TEST(Input, TheClassCursorShowsOverTheClientArea) {
+    WNDCLASSW wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hCursor = LoadCursorW(nullptr, IDC_SIZEWE);
+    wc.lpszClassName = L"SizingCursor";
+    RegisterClassW(&wc);
+    const HWND top = createTopLevel(100, 100, 200, 100);
+    const HWND child = createChild(top, 1, 10, 10, 50, 50, WS_CHILD | WS_VISIBLE, L"SizingCursor");
+    ASSERT_NE(child, nullptr);
+    mouse(120, 120);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEWE));
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <chrono>
 #include <thread>
 
@@ -172,4 +175,17 @@ TEST(MessageQueue, DestroyedWindowsLoseTheirPostedMessagesAndTimers) {
     log().clear();
     pumpFor(30);
     EXPECT_TRUE(log().empty());
+}
+
+TEST(MessageQueue, AQtLoopOfItsOwnStillDeliversPostedMessagesAndPaints) {
+    // A modal Qt dialog runs Qt's loop, not ours: the queue delivers itself.
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    log().clear();
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    InvalidateRect(w, nullptr, FALSE);
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(messagesOf({WM_USER + 1, WM_PAINT}, w), (std::vector<UINT>{WM_USER + 1, WM_PAINT}));
 }

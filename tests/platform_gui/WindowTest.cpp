@@ -1,5 +1,9 @@
 #include "GuiTestSupport.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 using namespace guitest;
@@ -216,4 +220,51 @@ TEST(Window, WindowDataAndSubclassing) {
     EXPECT_EQ(GetWindowTextW(top, small, 5), 4);
     EXPECT_STREQ(small, L"a lo");
     EXPECT_EQ(GetWindowTextLengthW(top), 14);
+}
+
+TEST(Window, ResizingAndClosingFromTheDesktopReachTheWindow) {
+    const HWND top = CreateWindowExW(0, recorderClass(), L"framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40,
+                                     200, 100, nullptr, nullptr, nullptr, nullptr);
+    pump();
+    QWidget* widget = nullptr;
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (candidate->isVisible() && candidate->windowTitle() == QStringLiteral("framed"))
+            widget = candidate;
+    ASSERT_NE(widget, nullptr);
+    log().clear();
+    widget->resize(150, 90);  // as a user dragging the frame
+    pump();
+    RECT client;
+    GetClientRect(top, &client);
+    EXPECT_EQ(client.right, 150);
+    EXPECT_EQ(client.bottom, 90);
+    ASSERT_FALSE(messagesOf({WM_SIZE}, top).empty());
+    widget->close();
+    pump();
+    EXPECT_EQ(messagesOf({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}, top),
+              (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_FALSE(IsWindow(top));
+}
+
+TEST(Window, DestroyedFromInsideItsOwnQtEventHandler) {
+    // The hit test runs inside the widget's mouse handler; destroying the
+    // window there must not pull the widget out from under Qt.
+    const HWND top = createTopLevel(300, 300, 40, 40);
+    pump();
+    setHandler([top](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h == top && m == WM_NCHITTEST)
+            DestroyWindow(h);
+        return false;
+    });
+    QWidget* widget = nullptr;
+    for (QWidget* candidate : QApplication::topLevelWidgets())
+        if (candidate->isVisible() && candidate->geometry() == QRect(300, 300, 40, 40))
+            widget = candidate;
+    ASSERT_NE(widget, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(305, 305), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    EXPECT_FALSE(IsWindow(top));
+    pump();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
