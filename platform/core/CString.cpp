@@ -14,8 +14,6 @@ namespace {
 
 constexpr const wchar_t* kWhiteSpace = L" \t\n\v\f\r";
 
-bool isIntResource(const wchar_t* p) { return p && (reinterpret_cast<std::uintptr_t>(p) >> 16) == 0; }
-
 // Case mapping through a fixed UTF-8 locale, so that the global locale
 // never changes how names compare.
 locale_t caseLocale() {
@@ -49,7 +47,7 @@ int clampCount(long long count, std::size_t limit) {
 } // namespace
 
 CString::CString(const wchar_t* text) {
-    if (isIntResource(text))
+    if (text && IS_INTRESOURCE(text))
         LoadString(static_cast<UINT>(reinterpret_cast<std::uintptr_t>(text)));
     else if (text)
         m_text = text;

@@ -1,6 +1,6 @@
 #pragma once
-// CString: the wide, reference-free string class the program's code is
-// written against, over std::wstring.
+// CString: the wide string class the program's code is written against,
+// held in a std::wstring (a copy is a plain copy, never shared).
 //
 // Where it differs from the class it imitates:
 // - Characters are wchar_t (32 bits); narrow text is taken as code page 1252.

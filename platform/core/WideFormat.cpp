@@ -4,7 +4,6 @@
 
 #include <clocale>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 #include <locale.h>
 #include <string_view>
@@ -235,21 +234,28 @@ bool isNarrowText(const Conversion& conv) {
     return conv.type == L'S' || conv.type == L'C';
 }
 
+// With a precision the argument need not be terminated: no more than that
+// many characters are read.
+template <typename Char>
+std::basic_string_view<Char> limitedView(const Char* text, int precision) {
+    std::size_t n = 0;
+    const auto limit = precision >= 0 ? static_cast<std::size_t>(precision) : SIZE_MAX;
+    while (n < limit && text[n] != 0)
+        ++n;
+    return std::basic_string_view<Char>(text, n);
+}
+
 void appendString(std::wstring& out, const Conversion& conv, va_list& args) {
     if (isNarrowText(conv)) {
         const char* text = va_arg(args, const char*);
-        if (!text) {
+        if (!text)
             appendPadded(out, conv, L"(null)");
-            return;
-        }
-        std::size_t n = std::strlen(text);
-        if (conv.precision >= 0 && n > static_cast<std::size_t>(conv.precision))
-            n = static_cast<std::size_t>(conv.precision);
-        appendPadded(out, conv, cp1252ToWide(std::string_view(text, n)));
+        else
+            appendPadded(out, conv, cp1252ToWide(limitedView(text, conv.precision)));
         return;
     }
     const wchar_t* text = va_arg(args, const wchar_t*);
-    appendPadded(out, conv, text ? std::wstring_view(text) : std::wstring_view(L"(null)"));
+    appendPadded(out, conv, text ? limitedView(text, conv.precision) : std::wstring_view(L"(null)"));
 }
 
 void appendChar(std::wstring& out, const Conversion& conv, va_list& args) {

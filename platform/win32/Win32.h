@@ -14,3 +14,4 @@
 #include "WinStyles.h"
 #include "WinSystemMetrics.h"
 #include "WinTypes.h"
+#include "WinVersionInfo.h"

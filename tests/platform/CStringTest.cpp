@@ -53,6 +53,12 @@ TEST(WideFormat, FollowsTheWindowsLibraryRules) {
         EXPECT_EQ(c.actual, c.expected);
 }
 
+TEST(WideFormat, PrecisionBoundsUnterminatedStrings) {
+    const char narrowText[3] = {'a', 'b', 'c'};
+    const wchar_t wideText[2] = {L'x', L'y'};
+    EXPECT_EQ(platform::formatWide(L"%.3S|%.2s", narrowText, wideText), L"abc|xy");
+}
+
 TEST(WideFormat, PointersAreFullWidthUpperCaseHex) {
     EXPECT_EQ(platform::formatWide(L"%p", reinterpret_cast<void*>(0xBEEF)), L"000000000000BEEF");
 }
