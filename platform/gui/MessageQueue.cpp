@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,6 +51,10 @@ MessageQueue& MessageQueue::instance() {
 }
 
 MessageQueue::MessageQueue() {
+    // The queue lives on the user-interface thread even if a worker posts
+    // the first message.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
     m_wakeTimer = new QTimer(this);
     m_wakeTimer->setSingleShot(true);
     QObject::connect(m_wakeTimer, &QTimer::timeout, this, [this] {
@@ -74,7 +79,9 @@ bool MessageQueue::post(const MSG& msg) {
 void MessageQueue::postInput(const MSG& msg, std::wstring text) {
     Posted posted{msg, std::move(text)};
     posted.msg.time = static_cast<DWORD>(messageClock());
-    GetCursorPos(&posted.msg.pt);
+    // The cursor belongs to the user-interface thread's state.
+    if (QThread::currentThread() == thread())
+        GetCursorPos(&posted.msg.pt);
     {
         std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(posted));

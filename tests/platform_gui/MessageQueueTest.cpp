@@ -189,3 +189,28 @@ TEST(MessageQueue, AQtLoopOfItsOwnStillDeliversPostedMessagesAndPaints) {
     loop.exec();
     EXPECT_EQ(messagesOf({WM_USER + 1, WM_PAINT}, w), (std::vector<UINT>{WM_USER + 1, WM_PAINT}));
 }
+
+TEST(MessageQueue, AWorkerThreadWakesAWaitingGetMessage) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    log().clear();
+    setHandler([](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_USER + 49)
+            PostQuitMessage(3);
+        return false;
+    });
+    std::thread worker([w] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (UINT i = 0; i < 50; ++i)
+            PostMessageW(w, WM_USER + i, 0, 0);
+    });
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0))
+        DispatchMessageW(&msg);
+    worker.join();
+    EXPECT_EQ(msg.wParam, 3u);
+    std::vector<UINT> expected;
+    for (UINT i = 0; i < 50; ++i)
+        expected.push_back(WM_USER + i);
+    EXPECT_EQ(userMessages(), expected);
+}
