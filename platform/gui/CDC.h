@@ -75,6 +75,14 @@ public:
     BOOL Polyline(const POINT* points, int count) { return ::Polyline(m_hDC, points, count); }
     BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
     BOOL Rectangle(const RECT* r) { return Rectangle(r->left, r->top, r->right, r->bottom); }
+    BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
+    BOOL Ellipse(const RECT* r) { return Ellipse(r->left, r->top, r->right, r->bottom); }
+    BOOL RoundRect(int l, int t, int r, int b, int w, int h) { return ::RoundRect(m_hDC, l, t, r, b, w, h); }
+    BOOL RoundRect(const RECT* r, POINT corner) {
+        return RoundRect(r->left, r->top, r->right, r->bottom, corner.x, corner.y);
+    }
+    BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
+    void DrawFocusRect(const RECT* rect) { ::DrawFocusRect(m_hDC, rect); }
     void FillRect(const RECT* rect, CBrush* brush) { ::FillRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr); }
     void FrameRect(const RECT* rect, CBrush* brush) { ::FrameRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr); }
     void InvertRect(const RECT* rect) { ::InvertRect(m_hDC, rect); }

@@ -3,6 +3,7 @@
 #include "Win32.h"
 #include "WindowManager.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <iterator>
 #include <memory>
@@ -297,6 +298,29 @@ void CWnd::GetWindowText(CString& text) const {
     const int copied = ::GetWindowTextW(m_hWnd, buffer.data(), length + 1);
     buffer.resize(static_cast<std::size_t>(copied));
     text = CString(buffer);
+}
+
+void CWnd::CenterWindow(CWnd* alternate) {
+    HWND center = alternate ? alternate->m_hWnd : ::GetParent(m_hWnd);
+    if (!center && !(GetStyle() & WS_CHILD))
+        center = ::GetWindow(m_hWnd, GW_OWNER);
+    RECT area;
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetStyle() & WS_CHILD) {
+        ::GetClientRect(::GetParent(m_hWnd), &area);
+        screen = area;
+    } else if (!center || !::GetWindowRect(center, &area)) {
+        area = screen;
+    }
+    RECT self;
+    ::GetWindowRect(m_hWnd, &self);
+    const int width = self.right - self.left;
+    const int height = self.bottom - self.top;
+    int x = (area.left + area.right - width) / 2;
+    int y = (area.top + area.bottom - height) / 2;
+    x = std::max<int>(screen.left, std::min<int>(x, screen.right - width));
+    y = std::max<int>(screen.top, std::min<int>(y, screen.bottom - height));
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CWnd::ReleaseDC(CDC* dc) {

@@ -6,6 +6,8 @@
 #include "WindowInternals.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cstdlib>
@@ -279,6 +281,101 @@ void DeviceContext::rectangle(RECT r) {
                                 b.y - 1 - a.y - 2 * inset));
     }
     fillMask(mask, bounds.topLeft(), penPixel, true);
+}
+
+void DeviceContext::shape(Shape kind, const std::vector<POINT>& points, SIZE corner) {
+    if (points.empty())
+        return;
+    std::vector<QPointF> device;
+    for (const POINT& p : points) {
+        const POINT d = toDevice(p);
+        device.emplace_back(d.x, d.y);
+    }
+    QPainterPath path;
+    if (kind == Shape::Polygon) {
+        path.addPolygon(QPolygonF(QList<QPointF>(device.begin(), device.end())));
+        path.closeSubpath();
+        path.setFillRule(Qt::OddEvenFill);
+    } else {
+        if (device.size() < 2)
+            return;
+        // The bounding box excludes its right and bottom edges.
+        const QRectF box = QRectF(device[0], device[1]).normalized().adjusted(0, 0, -1, -1);
+        if (kind == Shape::Ellipse)
+            path.addEllipse(box);
+        else
+            path.addRoundedRect(box, corner.cx / 2.0, corner.cy / 2.0);
+    }
+    int width;
+    UINT style;
+    std::uint32_t penPixel;
+    const bool pen = penVisible(width, style, penPixel);
+    std::uint32_t brushPixel;
+    const bool brush = brushVisible(brushPixel);
+    const int pad = std::max(width, 1) + 1;
+    const QRect bounds = path.boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+    if (bounds.isEmpty())
+        return;
+    // One mask, two colours: black is inside, white is the outline, so
+    // that no pixel is combined twice.
+    QImage mask(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.translate(-bounds.topLeft() + QPointF(0.5, 0.5));
+        if (brush)
+            painter.fillPath(path, Qt::black);
+        if (pen)
+            painter.strokePath(path, QPen(Qt::white, std::max(width, 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    QImage inside = mask;
+    QImage outline = mask;
+    for (int y = 0; y < mask.height(); ++y) {
+        auto* in = reinterpret_cast<std::uint32_t*>(inside.scanLine(y));
+        auto* out = reinterpret_cast<std::uint32_t*>(outline.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const bool covered = (in[x] >> 24) != 0;
+            const bool isOutline = covered && (in[x] & 0xFF) != 0;
+            in[x] = covered && !isOutline ? 0xFF000000 : 0;
+            out[x] = isOutline ? 0xFF000000 : 0;
+        }
+    }
+    if (brush)
+        fillMask(inside, bounds.topLeft(), brushPixel, true);
+    if (pen)
+        fillMask(outline, bounds.topLeft(), penPixel, true);
+}
+
+void DeviceContext::focusRect(RECT d) {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image || d.right - d.left < 1 || d.bottom - d.top < 1)
+        return;
+    const QRegion clip = clipInImage(*image, origin);
+    QRect touched;
+    auto invert = [&](int x, int y) {
+        // Every other pixel, by the pixel's parity, so that adjoining
+        // edges keep one pattern.
+        if ((x + y) % 2 != 0)
+            return;
+        const QPoint at(x + origin.x(), y + origin.y());
+        if (!clip.contains(at))
+            return;
+        std::uint32_t& p = pixelAt(*image, at.x(), at.y());
+        store(p, ~p);
+        touched |= QRect(at, QSize(1, 1));
+    };
+    for (int x = d.left; x < d.right; ++x) {
+        invert(x, d.top);
+        if (d.bottom - 1 != d.top)
+            invert(x, d.bottom - 1);
+    }
+    for (int y = d.top + 1; y < d.bottom - 1; ++y) {
+        invert(d.left, y);
+        if (d.right - 1 != d.left)
+            invert(d.right - 1, y);
+    }
+    surfaceChanged(touched);
 }
 
 void DeviceContext::patBlt(RECT d, std::uint32_t pattern, DWORD rop3) {

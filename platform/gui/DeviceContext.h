@@ -80,6 +80,12 @@ public:
 
     void lineTo(POINT to);
     void rectangle(RECT r);
+    // Ellipses, rounded rectangles and polygons: the brush fills the
+    // inside, the pen draws the outline (logical coordinates).
+    enum class Shape { Ellipse, RoundRect, Polygon };
+    void shape(Shape kind, const std::vector<POINT>& points, SIZE corner = {0, 0});
+    // Inverts every other pixel of the frame (DrawFocusRect); twice restores.
+    void focusRect(RECT deviceRect);
     // Fills a device rectangle with a pixel value combined by rop3.
     void patBlt(RECT deviceRect, std::uint32_t pattern, DWORD rop3);
     bool setPixel(POINT logical, COLORREF color);

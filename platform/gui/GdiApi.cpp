@@ -655,6 +655,38 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc)
+        return FALSE;
+    dc->shape(DeviceContext::Shape::Ellipse, {POINT{left, top}, POINT{right, bottom}});
+    return TRUE;
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc)
+        return FALSE;
+    dc->shape(DeviceContext::Shape::RoundRect, {POINT{left, top}, POINT{right, bottom}}, SIZE{width, height});
+    return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || !points || count < 2)
+        return FALSE;
+    dc->shape(DeviceContext::Shape::Polygon, std::vector<POINT>(points, points + count));
+    return TRUE;
+}
+
+BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || !rect)
+        return FALSE;
+    dc->focusRect(deviceRect(*dc, *rect));
+    return TRUE;
+}
+
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = findDc(hdc);
     std::uint32_t pixel;

@@ -447,10 +447,23 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
-    return manager().find(hwnd) ? TRUE : FALSE;
+    return manager().find(hwnd) || hwnd == GetDesktopWindow() ? TRUE : FALSE;
 }
 
+namespace {
+
+bool desktopRect(HWND hwnd, RECT* rect) {
+    if (hwnd != GetDesktopWindow() || !rect)
+        return false;
+    *rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return true;
+}
+
+} // namespace
+
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    if (desktopRect(hwnd, rect))
+        return TRUE;
     Window* w = manager().find(hwnd);
     if (!w || !rect)
         return FALSE;
@@ -460,6 +473,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    if (desktopRect(hwnd, rect))
+        return TRUE;
     Window* w = manager().find(hwnd);
     if (!w || !rect)
         return FALSE;
@@ -648,6 +663,58 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     return wasVisible ? TRUE : FALSE;
 }
 
+namespace {
+
+bool enumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+    Window* w = manager().find(parent);
+    if (!w)
+        return true;
+    const std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+        if (!manager().find(child))
+            continue;
+        if (!proc(child, lParam) || !enumChildren(child, proc, lParam))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+    if (!proc || !manager().find(parent))
+        return FALSE;
+    enumChildren(parent, proc, lParam);
+    return TRUE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+BOOL FlashWindow(HWND hwnd, BOOL) {
+    Window* w = manager().find(hwnd);
+    if (w && w->widget)
+        QApplication::alert(w->widget.get());
+    return FALSE;
+}
+
+BOOL MessageBeep(UINT) {
+    if (qApp)
+        QApplication::beep();
+    return TRUE;
+}
+
 BOOL IsWindowVisible(HWND hwnd) {
     Window* w = manager().find(hwnd);
     return w && manager().reallyVisible(*w) ? TRUE : FALSE;
@@ -776,8 +843,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
 }
 
 HWND GetDesktopWindow() {
-    // The desktop is not a window of the table: a fixed non-null value that
-    // IsWindow does not accept, as code only compares against it.
+    // The desktop is not a window of the table: a fixed handle that has the
+    // screen's rectangle and takes no messages.
     return reinterpret_cast<HWND>(std::uintptr_t{0x10010});
 }
 

@@ -31,7 +31,16 @@ BOOL ScreenToClient(HWND hwnd, POINT* point);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+// Every descendant, parents before their children; stops when proc says FALSE.
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
+
 BOOL ShowWindow(HWND hwnd, int cmdShow);
+BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+BOOL BringWindowToTop(HWND hwnd);
+BOOL FlashWindow(HWND hwnd, BOOL invert);
+BOOL MessageBeep(UINT type);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);

@@ -247,3 +247,41 @@ TEST(Paint, ScrollDcMovesPixelsAndReportsTheUncoveredPart) {
     EXPECT_EQ(update.bottom, 30);
     ReleaseDC(w, dc);
 }
+
+TEST(Paint, ShapesFillInsideAndOutlineOnce) {
+    const HWND w = paintedWindow();
+    HDC dc = GetDC(w);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    SelectObject(dc, blue);
+    Ellipse(dc, 0, 0, 11, 11);
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));  // a corner stays outside
+    EXPECT_EQ(GetPixel(dc, 5, 0), RGB(0, 0, 0));        // the outline at the top
+    const POINT triangle[] = {{20, 2}, {30, 2}, {20, 12}};
+    Polygon(dc, triangle, 3);
+    EXPECT_EQ(GetPixel(dc, 22, 4), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, 29, 11), RGB(255, 255, 255));
+    // With XOR, drawing a shape twice leaves nothing: no pixel is hit twice.
+    SetROP2(dc, R2_XORPEN);
+    RoundRect(dc, 12, 14, 30, 28, 6, 6);
+    RoundRect(dc, 12, 14, 30, 28, 6, 6);
+    for (int y = 14; y < 28; ++y)
+        for (int x = 12; x < 30; ++x)
+            ASSERT_EQ(GetPixel(dc, x, y), RGB(255, 255, 255)) << x << "," << y;
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(blue);
+    ReleaseDC(w, dc);
+}
+
+TEST(Paint, FocusRectangleIsDottedAndUndoesItself) {
+    const HWND w = paintedWindow();
+    HDC dc = GetDC(w);
+    RECT r{2, 2, 12, 8};
+    DrawFocusRect(dc, &r);
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 3, 2), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 5, 5), RGB(255, 255, 255));  // only the frame
+    DrawFocusRect(dc, &r);
+    ReleaseDC(w, dc);
+    EXPECT_TRUE(nonWhite(w, 40, 30).empty());
+}

@@ -157,6 +157,10 @@ TEST(Window, RelationsIdsAndZOrder) {
     EXPECT_EQ(GetDlgItem(top, 12), b);
     EXPECT_EQ(GetDlgCtrlID(b), 12);
     EXPECT_TRUE(IsChild(top, b));
+    static std::vector<HWND> enumerated;
+    enumerated.clear();
+    EXPECT_TRUE(EnumChildWindows(top, [](HWND h, LPARAM) { enumerated.push_back(h); return TRUE; }, 0));
+    EXPECT_EQ(enumerated, (std::vector<HWND>{a, b}));
     SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(GetWindow(top, GW_CHILD), b);
     EXPECT_EQ(SetParent(b, a), top);
