@@ -83,6 +83,7 @@ public:
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
         return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
     }
+    int GetBitmap(BITMAP* bm) const { return ::GetObjectW(m_hObject, sizeof(BITMAP), bm); }
     operator HBITMAP() const { return reinterpret_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP bitmap) { return temporary<CBitmap>(reinterpret_cast<HGDIOBJ>(bitmap)); }
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 using platform::DcState;
@@ -404,6 +405,48 @@ DWORD GetObjectType(HGDIOBJ handle) {
         return OBJ_REGION;
     }
     return 0;
+}
+
+namespace {
+
+template <typename T>
+int copyOut(const T& value, int size, void* out) {
+    if (!out)
+        return static_cast<int>(sizeof(T));
+    if (size < static_cast<int>(sizeof(T)))
+        return 0;
+    std::memcpy(out, &value, sizeof(T));
+    return static_cast<int>(sizeof(T));
+}
+
+} // namespace
+
+int GetObjectW(HGDIOBJ handle, int size, void* out) {
+    GdiObject* object = findGdiObject(handle);
+    if (!object)
+        return 0;
+    switch (object->kind) {
+    case GdiObject::Kind::Bitmap: {
+        BITMAP bm{};
+        bm.bmWidth = object->image.width();
+        bm.bmHeight = object->image.height();
+        bm.bmPlanes = 1;
+        bm.bmBitsPixel = object->monochrome ? 1 : 32;
+        // Rows of whole 16-bit words, as the description of a device bitmap.
+        bm.bmWidthBytes = ((bm.bmWidth * bm.bmBitsPixel + 15) / 16) * 2;
+        return copyOut(bm, size, out);
+    }
+    case GdiObject::Kind::Pen: {
+        const LOGPEN pen{object->style, POINT{object->width, 0}, object->color};
+        return copyOut(pen, size, out);
+    }
+    case GdiObject::Kind::Brush: {
+        const LOGBRUSH brush{object->style, object->color, 0};
+        return copyOut(brush, size, out);
+    }
+    default:
+        return 0;
+    }
 }
 
 int SaveDC(HDC hdc) {

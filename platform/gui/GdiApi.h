@@ -2,6 +2,7 @@
 // GDI: device contexts, pens, brushes, bitmaps, stock objects and the
 // drawing functions. Stale or foreign handles make a call fail harmlessly.
 
+#include "WinGdiTypes.h"
 #include "WinGeometry.h"
 #include "WinTypes.h"
 
@@ -20,6 +21,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 BOOL DeleteObject(HGDIOBJ object);
 DWORD GetObjectType(HGDIOBJ object);
+// Describes a bitmap (BITMAP), pen (LOGPEN) or brush (LOGBRUSH); returns
+// the bytes written, or the size needed when out is null.
+int GetObjectW(HGDIOBJ object, int size, void* out);
 
 // Every GDI handle converts to HGDIOBJ, as the program's code expects.
 template <typename H>
@@ -37,6 +41,14 @@ BOOL DeleteObject(H object) {
 template <GdiHandle H>
 DWORD GetObjectType(H object) {
     return GetObjectType(reinterpret_cast<HGDIOBJ>(object));
+}
+template <GdiHandle H>
+int GetObjectW(H object, int size, void* out) {
+    return GetObjectW(reinterpret_cast<HGDIOBJ>(object), size, out);
+}
+template <typename H>
+int GetObject(H object, int size, void* out) {
+    return GetObjectW(object, size, out);
 }
 
 int SaveDC(HDC hdc);

@@ -432,6 +432,9 @@ BOOL ReleaseCapture() {
     auto& m = manager();
     const HWND old = m.capture;
     m.capture = nullptr;
+    // A leave that happened while the mouse was captured is reported now.
+    if (m.leaveWindow && m.mouseWindow != m.leaveWindow)
+        endLeaveTracking();
     if (old)
         SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;

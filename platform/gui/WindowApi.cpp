@@ -572,6 +572,16 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         platform::requestNonClientPaint(*w);
         platform::invalidateWholeClient(*w, true);
     }
+    // What a child no longer covers is the parent's to paint again.
+    if (wasVisible && w->isChild() && !(flags & SWP_NOREDRAW)) {
+        if (Window* parent = manager().find(w->parent)) {
+            QRegion uncovered(oldWindow.left, oldWindow.top, oldWindow.right - oldWindow.left,
+                              oldWindow.bottom - oldWindow.top);
+            if (w->style & WS_VISIBLE)
+                uncovered -= QRegion(w->windowRect.left, w->windowRect.top, w->windowWidth(), w->windowHeight());
+            platform::invalidateWindow(*parent, uncovered, true);
+        }
+    }
 
     SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     return TRUE;

@@ -96,6 +96,22 @@ TEST(Input, CaptureGetsTheMouseEverywhereAndHearsWhenItLosesIt) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST(Input, ALeaveDuringCaptureIsReportedWhenTheCaptureEnds) {
+    Scene s;
+    mouse(120, 120);
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = s.child;
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    SetCapture(s.child);
+    platform::mouseLeftWindows();
+    pump();
+    EXPECT_TRUE(messagesOf({WM_MOUSELEAVE}, s.child).empty());
+    ReleaseCapture();
+    pump();
+    EXPECT_EQ(messagesOf({WM_MOUSELEAVE}, s.child), (std::vector<UINT>{WM_MOUSELEAVE}));
+}
+
 TEST(Input, HoverOncePerVisitAndLeaveOnExit) {
     Scene s;
     // The hover-view pattern: arm on the first move, report hover once.

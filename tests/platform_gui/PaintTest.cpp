@@ -161,6 +161,10 @@ TEST(Paint, MemoryDcBlitsAndSavedStates) {
     ASSERT_TRUE(BitBlt(screen, 11, 10, 8, 8, screen, 10, 10, SRCCOPY));
     EXPECT_EQ(GetPixel(screen, 12, 11), RGB(0, 0, 0));
 
+    BITMAP bm{};
+    EXPECT_EQ(GetObjectW(bitmap, sizeof bm, &bm), int(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 8);
+    EXPECT_EQ(bm.bmBitsPixel, 32);
     SelectObject(mem, oldBitmap);
     EXPECT_TRUE(DeleteObject(bitmap));
     EXPECT_TRUE(DeleteDC(mem));
@@ -214,6 +218,18 @@ TEST(Paint, PaintMessagesFollowTheUpdateRegion) {
     ValidateRect(w, nullptr);
     pump();
     EXPECT_EQ(painted.size(), 3u);
+
+    // Hiding a child gives the parent the area it covered to repaint.
+    const HWND child = createChild(w, 1, 4, 6, 10, 5);
+    pump();
+    painted.clear();
+    ShowWindow(child, SW_HIDE);
+    pump();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].left, 4);
+    EXPECT_EQ(painted[0].top, 6);
+    EXPECT_EQ(painted[0].right, 14);
+    EXPECT_EQ(painted[0].bottom, 11);
 }
 
 TEST(Paint, TheWidgetShowsTheBackingImage) {
