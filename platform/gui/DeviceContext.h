@@ -36,9 +36,6 @@ struct DcState {
     COLORREF dcBrushColor = 0xFFFFFF;
     int bkMode = 2;  // OPAQUE
     int rop2 = 13;   // R2_COPYPEN
-    int mapMode = 1;  // MM_TEXT
-    int stretchMode = 1;
-    UINT textAlign = 0;
     POINT position{0, 0};
     POINT windowOrg{0, 0};
     POINT viewportOrg{0, 0};
@@ -103,5 +100,9 @@ private:
 
 HandleTable<DeviceContext>& deviceContexts();
 DeviceContext* findDc(HDC hdc);
+// A DC on a window's image (client area, or the whole window).
+HDC createWindowDc(HWND hwnd, bool wholeWindow);
+// Frees a DC and its selections.
+void destroyDc(HDC hdc);
 
 } // namespace platform

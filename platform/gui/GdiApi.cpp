@@ -199,6 +199,8 @@ bool brushPixel(HBRUSH brush, std::uint32_t& pixel) {
 
 namespace platform {
 
+namespace {
+
 // The default state of every new device context.
 DcState defaultDcState(bool memory) {
     DcState s;
@@ -209,6 +211,8 @@ DcState defaultDcState(bool memory) {
         s.bitmap = stockObject(kDefaultBitmapStock);
     return s;
 }
+
+} // namespace
 
 HDC createWindowDc(HWND hwnd, bool wholeWindow) {
     auto dc = std::make_unique<DeviceContext>();

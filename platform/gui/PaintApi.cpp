@@ -17,10 +17,6 @@ using platform::DeviceContext;
 using platform::Window;
 
 namespace platform {
-
-HDC createWindowDc(HWND hwnd, bool wholeWindow);
-void destroyDc(HDC hdc);
-
 namespace {
 
 std::vector<HWND>& paintPending() {

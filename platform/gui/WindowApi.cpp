@@ -52,6 +52,11 @@ RECT nonClientInsets(DWORD style, DWORD exStyle) {
     return insets;
 }
 
+QWidget* windowWidget(HWND hwnd) {
+    Window* w = findWindow(hwnd);
+    return w ? w->widget.get() : nullptr;
+}
+
 POINT widgetToScreen(const Window& w, int x, int y) {
     const POINT origin = WindowManager::instance().windowOrigin(w);
     return POINT{origin.x + x, origin.y + y};

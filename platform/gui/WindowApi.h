@@ -73,6 +73,14 @@ int GetSystemMetrics(int index);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 
+class QWidget;
+
+namespace platform {
+// The Qt widget that shows a window: for the OpenGL layer, which renders
+// into it, and for tests that send it Qt events.
+QWidget* windowWidget(HWND hwnd);
+} // namespace platform
+
 // The names without the W suffix, as the program's code calls them.
 inline LONG_PTR GetWindowLongPtr(HWND h, int i) { return GetWindowLongPtrW(h, i); }
 inline LONG_PTR SetWindowLongPtr(HWND h, int i, LONG_PTR v) { return SetWindowLongPtrW(h, i, v); }

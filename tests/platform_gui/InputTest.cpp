@@ -177,14 +177,9 @@ TEST(Input, KeysGoToTheFocusAndAltMakesSystemKeys) {
 
 TEST(Input, QtMouseEventsBecomeMessages) {
     Scene s;
-    // The child's widget is found through the top window's widget.
-    QWidget* topWidget = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->geometry() == QRect(100, 100, 200, 100))
-            topWidget = w;
-    ASSERT_NE(topWidget, nullptr);
-    QWidget* childWidget = topWidget->childAt(20, 20);
+    QWidget* childWidget = platform::windowWidget(s.child);
     ASSERT_NE(childWidget, nullptr);
+    EXPECT_EQ(platform::windowWidget(s.top)->childAt(20, 20), childWidget);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(113, 114), Qt::LeftButton,
                       Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(childWidget, &press);

@@ -240,10 +240,7 @@ TEST(Paint, TheWidgetShowsTheBackingImage) {
     FillRect(dc, &r, green);
     DeleteObject(green);
     ReleaseDC(w, dc);
-    QWidget* widget = nullptr;
-    for (QWidget* candidate : QApplication::topLevelWidgets())
-        if (candidate->isVisible() && candidate->geometry() == QRect(0, 0, 40, 30))
-            widget = candidate;
+    QWidget* widget = platform::windowWidget(w);
     ASSERT_NE(widget, nullptr);
     const QImage shown = widget->grab().toImage();
     EXPECT_EQ(shown.pixel(4, 5), qRgb(0, 128, 0));

@@ -230,11 +230,9 @@ TEST(Window, ResizingAndClosingFromTheDesktopReachTheWindow) {
     const HWND top = CreateWindowExW(0, recorderClass(), L"framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40,
                                      200, 100, nullptr, nullptr, nullptr, nullptr);
     pump();
-    QWidget* widget = nullptr;
-    for (QWidget* candidate : QApplication::topLevelWidgets())
-        if (candidate->isVisible() && candidate->windowTitle() == QStringLiteral("framed"))
-            widget = candidate;
+    QWidget* widget = platform::windowWidget(top);
     ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("framed"));
     log().clear();
     widget->resize(150, 90);  // as a user dragging the frame
     pump();
@@ -260,10 +258,7 @@ TEST(Window, DestroyedFromInsideItsOwnQtEventHandler) {
             DestroyWindow(h);
         return false;
     });
-    QWidget* widget = nullptr;
-    for (QWidget* candidate : QApplication::topLevelWidgets())
-        if (candidate->isVisible() && candidate->geometry() == QRect(300, 300, 40, 40))
-            widget = candidate;
+    QWidget* widget = platform::windowWidget(top);
     ASSERT_NE(widget, nullptr);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(305, 305), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
