@@ -187,6 +187,15 @@ protected:
     void OnMouseHover(UINT, CPoint) { Default(); }
     void OnMouseLeave() { Default(); }
     void OnNcLButtonDown(UINT, CPoint) { Default(); }
+    void OnNcLButtonUp(UINT, CPoint) { Default(); }
+    void OnNcLButtonDblClk(UINT, CPoint) { Default(); }
+    void OnNcMouseMove(UINT, CPoint) { Default(); }
+    UINT OnGetDlgCode() { return static_cast<UINT>(Default()); }
+    void OnCancelMode() { Default(); }
+    void OnSysColorChange() { Default(); }
+    void OnSettingChange(UINT, LPCWSTR) { Default(); }
+    LRESULT OnThemeChanged() { return Default(); }
+    HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
     BOOL OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
     void OnKeyDown(UINT, UINT, UINT) { Default(); }
     void OnKeyUp(UINT, UINT, UINT) { Default(); }

@@ -46,3 +46,11 @@ struct STYLESTRUCT {
 
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI (static_cast<int>(0xFFFFFFFF))
+
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6

@@ -185,9 +185,39 @@ private:
 #define ON_WM_MOUSELEAVE() DRAVO_MSG_ENTRY(WM_MOUSELEAVE, void (ThisClass::*)(), OnMouseLeave, (p->*fn)())
 #define ON_WM_NCLBUTTONDOWN() \
     DRAVO_MSG_ENTRY(WM_NCLBUTTONDOWN, void (ThisClass::*)(UINT, CPoint), OnNcLButtonDown, (p->*fn)(static_cast<UINT>(wParam), DRAVO_POINT_ARG))
+#define ON_WM_NCMOUSEMOVE() \
+    DRAVO_MSG_ENTRY(WM_NCMOUSEMOVE, void (ThisClass::*)(UINT, CPoint), OnNcMouseMove, (p->*fn)(static_cast<UINT>(wParam), DRAVO_POINT_ARG))
+#define ON_WM_NCLBUTTONUP() \
+    DRAVO_MSG_ENTRY(WM_NCLBUTTONUP, void (ThisClass::*)(UINT, CPoint), OnNcLButtonUp, (p->*fn)(static_cast<UINT>(wParam), DRAVO_POINT_ARG))
+#define ON_WM_NCLBUTTONDBLCLK() \
+    DRAVO_MSG_ENTRY(WM_NCLBUTTONDBLCLK, void (ThisClass::*)(UINT, CPoint), OnNcLButtonDblClk, (p->*fn)(static_cast<UINT>(wParam), DRAVO_POINT_ARG))
 #define ON_WM_MOUSEWHEEL()                                                                   \
     DRAVO_MSG_ENTRY(WM_MOUSEWHEEL, BOOL (ThisClass::*)(UINT, short, CPoint), OnMouseWheel,    \
                     *result = (p->*fn)(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), DRAVO_POINT_ARG))
+
+#define ON_WM_GETDLGCODE() \
+    DRAVO_MSG_ENTRY(WM_GETDLGCODE, UINT (ThisClass::*)(), OnGetDlgCode, *result = static_cast<LRESULT>((p->*fn)()))
+#define ON_WM_CANCELMODE() DRAVO_MSG_ENTRY(WM_CANCELMODE, void (ThisClass::*)(), OnCancelMode, (p->*fn)())
+#define ON_WM_SYSCOLORCHANGE() DRAVO_MSG_ENTRY(WM_SYSCOLORCHANGE, void (ThisClass::*)(), OnSysColorChange, (p->*fn)())
+#define ON_WM_SETTINGCHANGE()                                                                \
+    DRAVO_MSG_ENTRY(WM_SETTINGCHANGE, void (ThisClass::*)(UINT, LPCWSTR), OnSettingChange,   \
+                    (p->*fn)(static_cast<UINT>(wParam), reinterpret_cast<LPCWSTR>(lParam)))
+#define ON_WM_THEMECHANGED() \
+    DRAVO_MSG_ENTRY(WM_THEMECHANGED, LRESULT (ThisClass::*)(), OnThemeChanged, *result = (p->*fn)())
+
+// One handler for all the WM_CTLCOLOR... messages, told apart by CTLCOLOR_*.
+#define DRAVO_CTLCOLOR_ENTRY(msg, kind)                                                        \
+    DRAVO_MSG_ENTRY(msg, HBRUSH (ThisClass::*)(CDC*, CWnd*, UINT), OnCtlColor,                 \
+                    *result = reinterpret_cast<LRESULT>((p->*fn)(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), \
+                                                                 CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), kind)))
+#define ON_WM_CTLCOLOR()                                          \
+    DRAVO_CTLCOLOR_ENTRY(WM_CTLCOLORMSGBOX, CTLCOLOR_MSGBOX)       \
+    DRAVO_CTLCOLOR_ENTRY(WM_CTLCOLOREDIT, CTLCOLOR_EDIT)           \
+    DRAVO_CTLCOLOR_ENTRY(WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX)     \
+    DRAVO_CTLCOLOR_ENTRY(WM_CTLCOLORBTN, CTLCOLOR_BTN)             \
+    DRAVO_CTLCOLOR_ENTRY(WM_CTLCOLORDLG, CTLCOLOR_DLG)             \
+    DRAVO_CTLCOLOR_ENTRY(WM_CTLCOLORSCROLLBAR, CTLCOLOR_SCROLLBAR) \
+    DRAVO_CTLCOLOR_ENTRY(WM_CTLCOLORSTATIC, CTLCOLOR_STATIC)
 
 #define DRAVO_KEY_ENTRY(msg, name)                                                        \
     DRAVO_MSG_ENTRY(msg, void (ThisClass::*)(UINT, UINT, UINT), name,                     \

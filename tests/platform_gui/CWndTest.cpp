@@ -189,3 +189,91 @@ TEST(CWnd, PreTranslateWalksFromTheTargetToItsParents) {
     msg.message = WM_CHAR;
     EXPECT_FALSE(CWnd::WalkPreTranslateTree(parent.m_hWnd, &msg));
 }
+
+namespace {
+
+// Every handler the maps support, bound to the base handlers: the window
+// must then behave exactly as without a map, results included.
+class AllDefaults : public CWnd {
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(AllDefaults, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_NCDESTROY()
+    ON_WM_CLOSE()
+    ON_WM_PAINT()
+    ON_WM_NCPAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_SHOWWINDOW()
+    ON_WM_ENABLE()
+    ON_WM_WINDOWPOSCHANGING()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_NCCALCSIZE()
+    ON_WM_NCHITTEST()
+    ON_WM_TIMER()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_CAPTURECHANGED()
+    ON_WM_ACTIVATE()
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_SETCURSOR()
+    ON_WM_SYSCOMMAND()
+    ON_WM_CONTEXTMENU()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_RBUTTONDBLCLK()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+    ON_WM_MOUSEHOVER()
+    ON_WM_MOUSELEAVE()
+    ON_WM_NCLBUTTONDOWN()
+    ON_WM_NCLBUTTONUP()
+    ON_WM_NCLBUTTONDBLCLK()
+    ON_WM_NCMOUSEMOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_GETDLGCODE()
+    ON_WM_CANCELMODE()
+    ON_WM_SYSCOLORCHANGE()
+    ON_WM_SETTINGCHANGE()
+    ON_WM_THEMECHANGED()
+    ON_WM_CTLCOLOR()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_SYSKEYDOWN()
+    ON_WM_SYSKEYUP()
+    ON_WM_CHAR()
+    ON_WM_SYSCHAR()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(CWnd, BaseHandlersGiveTheDefaultResults) {
+    AllDefaults wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, L"defaults", WS_POPUP | WS_VISIBLE | WS_BORDER, 10, 10, 60, 40,
+                             nullptr, nullptr));
+    pump();
+    RECT client;
+    wnd.GetClientRect(&client);
+    EXPECT_EQ(client.right, 58);  // WM_NCCALCSIZE reached the default
+    EXPECT_EQ(wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(30, 30)), HTCLIENT);
+    EXPECT_EQ(wnd.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(10, 10)), HTBORDER);
+    CClientDC dc(&wnd);
+    EXPECT_EQ(wnd.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0), 1);
+    EXPECT_EQ(wnd.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0),
+              reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
+    wnd.SetWindowText(L"changed");
+    CString text;
+    wnd.GetWindowText(text);
+    EXPECT_EQ(text, CString(L"changed"));
+    wnd.SendMessage(WM_CLOSE);
+    EXPECT_EQ(wnd.m_hWnd, nullptr);
+}
