@@ -394,12 +394,17 @@ void DeviceContext::patBlt(RECT d, std::uint32_t pattern, DWORD rop3) {
     const bool mono = bitmap && bitmap->monochrome;
     if (mono)
         pattern = toMono(pattern);
+    const bool copy = rop3 == PATCOPY;  // the common fill, without the table
     for (const QRect& r : clip) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::uint32_t* row = &pixelAt(*image, 0, y);
             for (int x = r.left(); x <= r.right(); ++x) {
-                std::uint32_t& p = pixelAt(*image, x, y);
-                std::uint32_t value = applyRop3(rop3, pattern, 0, p);
-                store(p, mono ? toMono(value) : value);
+                if (copy) {
+                    store(row[x], pattern);
+                    continue;
+                }
+                const std::uint32_t value = applyRop3(rop3, pattern, 0, row[x]);
+                store(row[x], mono ? toMono(value) : value);
             }
         }
     }
@@ -488,7 +493,7 @@ bool DeviceContext::bitBlt(int x, int y, int cx, int cy, const DeviceContext* so
                 else if (targetMono && !sourceMono)
                     src = src == sourceBk ? 0xFFFFFF : 0;
                 std::uint32_t& p = pixelAt(*image, px, py);
-                const std::uint32_t value = applyRop3(rop, pattern, src, p);
+                const std::uint32_t value = rop == SRCCOPY ? src : applyRop3(rop, pattern, src, p);
                 store(p, targetMono ? toMono(value) : value);
             }
         }
