@@ -240,12 +240,6 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(hdc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
     }
-    case WM_NCDESTROY:
-        if (w->ownDc) {
-            DeleteDC(w->ownDc);
-            w->ownDc = nullptr;
-        }
-        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     default:

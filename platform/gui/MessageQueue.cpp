@@ -108,6 +108,8 @@ void MessageQueue::postQuit(int exitCode) {
 }
 
 void MessageQueue::wake() {
+    if (!QCoreApplication::instance())
+        return;  // nothing waits without an event loop
     {
         std::lock_guard lock(m_mutex);
         if (m_drainRequested)
@@ -263,6 +265,8 @@ void MessageQueue::waitMessage() {
 }
 
 void MessageQueue::armWakeTimer() {
+    if (!QCoreApplication::instance())
+        return;
     qint64 due = nextHoverDue();
     for (const Timer& t : m_timers)
         due = due < 0 ? t.due : std::min(due, t.due);

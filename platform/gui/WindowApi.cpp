@@ -1,6 +1,7 @@
 #include "WindowApi.h"
 
 #include "Win32.h"
+#include "DeviceContext.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "MessageQueue.h"
@@ -276,6 +277,7 @@ void freeWindow(HWND hwnd) {
     if (!w)
         return;
     unlink(*w);
+    platform::destroyDc(w->ownDc);
     if (w->windowClass)
         --w->windowClass->windowCount;
     platform::forgetWindowState(hwnd);
