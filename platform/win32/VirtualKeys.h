@@ -100,3 +100,6 @@
 #define FSHIFT 0x04
 #define FCONTROL 0x08
 #define FALT 0x10
+
+#define VK_XBUTTON1 0x05
+#define VK_XBUTTON2 0x06

@@ -143,6 +143,9 @@
 #define RGN_XOR 3
 #define RGN_DIFF 4
 #define RGN_COPY 5
+#ifndef ERROR
+#define ERROR 0
+#endif
 #define NULLREGION 1
 #define SIMPLEREGION 2
 #define COMPLEXREGION 3

@@ -1,0 +1,99 @@
+#pragma once
+// Owning wrappers of GDI objects. A wrapper deletes its object when it is
+// destroyed; FromHandle gives a temporary wrapper that owns nothing.
+
+#include "GdiApi.h"
+
+#include <memory>
+#include <typeinfo>
+
+class CGdiObject {
+public:
+    CGdiObject() = default;
+    CGdiObject(const CGdiObject&) = delete;
+    CGdiObject& operator=(const CGdiObject&) = delete;
+    virtual ~CGdiObject() {
+        if (!m_temporary)
+            DeleteObject();
+    }
+
+    HGDIOBJ m_hObject = nullptr;
+
+    HGDIOBJ GetSafeHandle() const { return m_hObject; }
+    operator HGDIOBJ() const { return m_hObject; }
+    BOOL Attach(HGDIOBJ object);
+    template <GdiHandle H>
+    BOOL Attach(H object) {
+        return Attach(reinterpret_cast<HGDIOBJ>(object));
+    }
+    HGDIOBJ Detach();
+    BOOL DeleteObject();
+    BOOL CreateStockObject(int index);
+
+    static CGdiObject* FromHandle(HGDIOBJ object) { return temporary<CGdiObject>(object); }
+    // Frees the temporary wrappers made by FromHandle (at idle time).
+    static void DeleteTempMap();
+
+protected:
+    // A wrapper of the given class that does not own the object, kept until
+    // DeleteTempMap.
+    template <class T>
+    static T* temporary(HGDIOBJ object) {
+        if (!object)
+            return nullptr;
+        std::unique_ptr<CGdiObject>& slot = temporarySlot(object, typeid(T));
+        if (!slot) {
+            auto wrapper = std::make_unique<T>();
+            CGdiObject* base = wrapper.get();
+            base->m_hObject = object;
+            base->m_temporary = true;
+            slot = std::move(wrapper);
+        }
+        return static_cast<T*>(slot.get());
+    }
+
+private:
+    static std::unique_ptr<CGdiObject>& temporarySlot(HGDIOBJ object, const std::type_info& type);
+    bool m_temporary = false;
+};
+
+class CPen : public CGdiObject {
+public:
+    CPen() = default;
+    CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
+    BOOL CreatePen(int style, int width, COLORREF color) {
+        return Attach(::CreatePen(style, width, color));
+    }
+    operator HPEN() const { return reinterpret_cast<HPEN>(m_hObject); }
+    static CPen* FromHandle(HPEN pen) { return temporary<CPen>(reinterpret_cast<HGDIOBJ>(pen)); }
+};
+
+class CBrush : public CGdiObject {
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
+    BOOL CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
+    operator HBRUSH() const { return reinterpret_cast<HBRUSH>(m_hObject); }
+    static CBrush* FromHandle(HBRUSH brush) { return temporary<CBrush>(reinterpret_cast<HGDIOBJ>(brush)); }
+};
+
+class CBitmap : public CGdiObject {
+public:
+    BOOL CreateCompatibleBitmap(class CDC* dc, int width, int height);
+    BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+        return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
+    }
+    int GetBitmap(BITMAP* bm) const { return ::GetObjectW(m_hObject, sizeof(BITMAP), bm); }
+    operator HBITMAP() const { return reinterpret_cast<HBITMAP>(m_hObject); }
+    static CBitmap* FromHandle(HBITMAP bitmap) { return temporary<CBitmap>(reinterpret_cast<HGDIOBJ>(bitmap)); }
+};
+
+class CRgn : public CGdiObject {
+public:
+    BOOL CreateRectRgn(int left, int top, int right, int bottom) {
+        return Attach(::CreateRectRgn(left, top, right, bottom));
+    }
+    BOOL CreateRectRgnIndirect(const RECT* rect) { return Attach(::CreateRectRgnIndirect(rect)); }
+    operator HRGN() const { return reinterpret_cast<HRGN>(m_hObject); }
+    static CRgn* FromHandle(HRGN region) { return temporary<CRgn>(reinterpret_cast<HGDIOBJ>(region)); }
+};

@@ -1,0 +1,368 @@
+#include "CWnd.h"
+
+#include "Win32.h"
+#include "WindowManager.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+std::unordered_map<HWND, CWnd*>& permanentMap() {
+    static std::unordered_map<HWND, CWnd*> map;
+    return map;
+}
+
+std::unordered_map<HWND, std::unique_ptr<CWnd>>& temporaryMap() {
+    static std::unordered_map<HWND, std::unique_ptr<CWnd>> map;
+    return map;
+}
+
+// The message AfxWndProc is handling, for Default().
+thread_local MSG t_current{};
+// The object whose window CreateEx is making: the first window created
+// after it is set is attached to it before its first message.
+thread_local CWnd* t_creating = nullptr;
+
+void installCreateHook() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    platform::WindowManager::instance().setCreateHook([](HWND hwnd) {
+        CWnd* wnd = t_creating;
+        if (!wnd)
+            return;
+        t_creating = nullptr;
+        wnd->SubclassWindow(hwnd);
+    });
+}
+
+} // namespace
+
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd::~CWnd() {
+    if (m_hWnd && FromHandlePermanent(m_hWnd) == this) {
+        // The derived parts are gone: no more messages may reach this
+        // object while its window is destroyed.
+        const HWND hwnd = UnsubclassWindow();
+        ::DestroyWindow(hwnd);
+    }
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
+    auto it = permanentMap().find(hwnd);
+    return it == permanentMap().end() ? nullptr : it->second;
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd) {
+    if (!hwnd)
+        return nullptr;
+    if (CWnd* wnd = FromHandlePermanent(hwnd))
+        return wnd;
+    auto& slot = temporaryMap()[hwnd];
+    if (!slot)
+        slot = std::make_unique<CWnd>(hwnd);
+    return slot.get();
+}
+
+void CWnd::DeleteTempMap() {
+    temporaryMap().clear();
+}
+
+BOOL CWnd::Attach(HWND hwnd) {
+    if (!::IsWindow(hwnd) || m_hWnd || FromHandlePermanent(hwnd))
+        return FALSE;
+    m_hWnd = hwnd;
+    permanentMap()[hwnd] = this;
+    return TRUE;
+}
+
+HWND CWnd::Detach() {
+    const HWND hwnd = m_hWnd;
+    if (hwnd && FromHandlePermanent(hwnd) == this)
+        permanentMap().erase(hwnd);
+    m_hWnd = nullptr;
+    return hwnd;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+    if (!Attach(hwnd))
+        return FALSE;
+    m_pfnSuper = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    if (m_pfnSuper == &AfxWndProc)
+        m_pfnSuper = nullptr;
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+    return parent ? SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id))) : FALSE;
+}
+
+HWND CWnd::UnsubclassWindow() {
+    if (m_pfnSuper)
+        ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
+    return Detach();
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr,
+                                           reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1)));
+    return TRUE;
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU idOrMenu, LPVOID param) {
+    if (m_hWnd)
+        return FALSE;
+    CREATESTRUCT cs;
+    cs.dwExStyle = exStyle;
+    cs.lpszClass = className;
+    cs.lpszName = windowName;
+    cs.style = static_cast<LONG>(style);
+    cs.x = x;
+    cs.y = y;
+    cs.cx = width;
+    cs.cy = height;
+    cs.hwndParent = parent;
+    cs.hMenu = idOrMenu;
+    cs.lpCreateParams = param;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return FALSE;
+    }
+    installCreateHook();
+    CWnd* const outer = t_creating;
+    t_creating = this;
+    const HWND hwnd = ::CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style),
+                                        cs.x, cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance,
+                                        cs.lpCreateParams);
+    t_creating = outer;
+    return hwnd ? TRUE : FALSE;
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id, LPVOID param) {
+    return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr,
+                    reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), param);
+}
+
+BOOL CWnd::Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id, CCreateContext* context) {
+    return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, context);
+}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_hWnd)
+        return FALSE;
+    const HWND hwnd = m_hWnd;
+    const bool permanent = FromHandlePermanent(hwnd) == this;
+    const BOOL result = ::DestroyWindow(hwnd);
+    // A window only attached (not subclassed) never told its object.
+    if (!permanent || FromHandlePermanent(hwnd) == this)
+        Detach();
+    return result;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
+
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
+    for (HWND hwnd = msg ? msg->hwnd : nullptr; hwnd; hwnd = ::GetParent(hwnd)) {
+        if (CWnd* wnd = FromHandlePermanent(hwnd); wnd && wnd->PreTranslateMessage(msg))
+            return TRUE;
+        if (hwnd == stop)
+            break;
+    }
+    return FALSE;
+}
+
+LRESULT CWnd::Default() {
+    return DefWindowProc(t_current.message, t_current.wParam, t_current.lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_pfnSuper)
+        return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    LRESULT r = 0;
+    bool handled = false;
+    if (message == WM_COMMAND) {
+        handled = OnCommand(wParam, lParam) != FALSE;
+        r = 1;
+    } else if (message == WM_NOTIFY) {
+        handled = OnNotify(wParam, lParam, &r) != FALSE;
+    } else {
+        handled = dispatchToMap(message, 0, 0, wParam, lParam, &r);
+    }
+    if (handled && result)
+        *result = r;
+    return handled ? TRUE : FALSE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    int code = HIWORD(wParam);
+    // Menus (0) and accelerators (1) send plain commands.
+    if (!lParam && (code == 0 || code == 1))
+        code = CN_COMMAND;
+    return OnCmdMsg(id, code, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header)
+        return FALSE;
+    AFX_NOTIFY notify{result, header};
+    return OnCmdMsg(static_cast<UINT>(header->idFrom), static_cast<int>(MAKELONG(static_cast<WORD>(header->code), WM_NOTIFY)),
+                    &notify, nullptr);
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
+    const DWORD old = GetStyle();
+    const DWORD style = (old & ~remove) | add;
+    if (style == old)
+        return FALSE;
+    ::SetWindowLongW(m_hWnd, GWL_STYLE, static_cast<LONG>(style));
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    return TRUE;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
+    const DWORD old = GetExStyle();
+    const DWORD style = (old & ~remove) | add;
+    if (style == old)
+        return FALSE;
+    ::SetWindowLongW(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(style));
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    return TRUE;
+}
+
+int CWnd::SetDlgCtrlID(int id) {
+    return static_cast<int>(::SetWindowLongPtrW(m_hWnd, GWLP_ID, id));
+}
+
+CWnd* CWnd::SetParent(CWnd* parent) {
+    return FromHandle(::SetParent(m_hWnd, parent ? parent->m_hWnd : nullptr));
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return ::SetWindowPos(m_hWnd, insertAfter ? insertAfter->m_hWnd : nullptr, x, y, cx, cy, flags);
+}
+
+void CWnd::ClientToScreen(RECT* rect) const {
+    ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(&rect->left));
+    ::ClientToScreen(m_hWnd, reinterpret_cast<POINT*>(&rect->right));
+}
+
+void CWnd::ScreenToClient(RECT* rect) const {
+    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&rect->left));
+    ::ScreenToClient(m_hWnd, reinterpret_cast<POINT*>(&rect->right));
+}
+
+void CWnd::GetWindowText(CString& text) const {
+    const int length = GetWindowTextLength();
+    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(m_hWnd, buffer.data(), length + 1);
+    buffer.resize(static_cast<std::size_t>(copied));
+    text = CString(buffer);
+}
+
+void CWnd::CenterWindow(CWnd* alternate) {
+    HWND center = alternate ? alternate->m_hWnd : ::GetParent(m_hWnd);
+    if (!center && !(GetStyle() & WS_CHILD))
+        center = ::GetWindow(m_hWnd, GW_OWNER);
+    RECT area;
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetStyle() & WS_CHILD) {
+        ::GetClientRect(::GetParent(m_hWnd), &area);
+        screen = area;
+    } else if (!center || !::GetWindowRect(center, &area)) {
+        area = screen;
+    }
+    RECT self;
+    ::GetWindowRect(m_hWnd, &self);
+    const int width = self.right - self.left;
+    const int height = self.bottom - self.top;
+    int x = (area.left + area.right - width) / 2;
+    int y = (area.top + area.bottom - height) / 2;
+    x = std::max<int>(screen.left, std::min<int>(x, screen.right - width));
+    y = std::max<int>(screen.top, std::min<int>(y, screen.bottom - height));
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int CWnd::ReleaseDC(CDC* dc) {
+    if (!dc)
+        return 0;
+    const int result = ::ReleaseDC(m_hWnd, dc->m_hDC);
+    CDC::DeleteTemporary(dc);
+    return result;
+}
+
+LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+    if (!wnd)
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    const MSG outer = t_current;
+    t_current = MSG{hwnd, message, wParam, lParam, 0, {}};
+    const LRESULT result = wnd->WindowProc(message, wParam, lParam);
+    t_current = outer;
+    if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hwnd) == wnd) {
+        wnd->m_pfnSuper = nullptr;
+        wnd->Detach();
+        wnd->PostNcDestroy();  // may delete the object
+    }
+    return result;
+}
+
+LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+    static std::set<std::wstring> names;
+    wchar_t name[96];
+    std::swprintf(name, std::size(name), L"Afx:%x:%p:%p:%p", classStyle, static_cast<void*>(cursor),
+                  static_cast<void*>(background), static_cast<void*>(icon));
+    const std::wstring& stored = *names.insert(name).first;
+    WNDCLASSW wc;
+    if (::GetClassInfoW(nullptr, stored.c_str(), &wc))
+        return stored.c_str();
+    wc = WNDCLASSW{};
+    wc.style = classStyle;
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    wc.hIcon = icon;
+    wc.lpszClassName = stored.c_str();
+    ::RegisterClassW(&wc);
+    return stored.c_str();
+}

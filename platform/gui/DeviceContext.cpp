@@ -1,0 +1,515 @@
+#include "DeviceContext.h"
+
+#include "GdiObject.h"
+#include "Win32.h"
+#include "RasterOps.h"
+#include "WindowInternals.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+HandleTable<DeviceContext>& deviceContexts() {
+    static HandleTable<DeviceContext> table(0x44);
+    return table;
+}
+
+DeviceContext* findDc(HDC hdc) {
+    return hdc ? deviceContexts().find(hdc) : nullptr;
+}
+
+namespace {
+
+std::uint32_t& pixelAt(QImage& image, int x, int y) {
+    return reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x];
+}
+
+void store(std::uint32_t& target, std::uint32_t value) {
+    target = 0xFF000000u | (value & 0xFFFFFFu);
+}
+
+int luminance(std::uint32_t p) {
+    return (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
+}
+
+std::uint32_t toMono(std::uint32_t p) {
+    return luminance(p) >= 128 ? 0xFFFFFF : 0;
+}
+
+// On/off run lengths of the dashed cosmetic pens.
+const std::vector<int>& dashPattern(UINT style) {
+    static const std::vector<int> solid;
+    static const std::vector<int> dash{18, 6};
+    static const std::vector<int> dot{3, 3};
+    static const std::vector<int> dashDot{9, 6, 3, 6};
+    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style & PS_STYLE_MASK) {
+    case PS_DASH:
+        return dash;
+    case PS_DOT:
+        return dot;
+    case PS_DASHDOT:
+        return dashDot;
+    case PS_DASHDOTDOT:
+        return dashDotDot;
+    default:
+        return solid;
+    }
+}
+
+} // namespace
+
+QImage* DeviceContext::surface(QPoint& origin) const {
+    origin = QPoint(0, 0);
+    if (kind == Kind::Memory) {
+        GdiObject* bitmap = findGdiObject(state.bitmap);
+        return bitmap && !bitmap->image.isNull() ? &bitmap->image : nullptr;
+    }
+    Window* w = findWindow(window);
+    if (!w || w->image.isNull())
+        return nullptr;
+    if (!wholeWindow)
+        origin = QPoint(w->clientRect.left, w->clientRect.top);
+    return &w->image;
+}
+
+void DeviceContext::surfaceChanged(const QRect& imageRect) const {
+    if (kind != Kind::Window || imageRect.isEmpty())
+        return;
+    if (Window* w = findWindow(window))
+        showImageRect(*w, imageRect);
+}
+
+QRegion DeviceContext::clipInImage(const QImage& image, const QPoint& origin) const {
+    QRegion clip(image.rect());
+    if (kind == Kind::Window && !wholeWindow) {
+        if (Window* w = findWindow(window))
+            clip &= QRegion(origin.x(), origin.y(), w->clientWidth(), w->clientHeight());
+    }
+    if (hasSurfaceClip)
+        clip &= surfaceClip.translated(origin);
+    if (state.hasClip)
+        clip &= state.clip.translated(origin);
+    return clip;
+}
+
+POINT DeviceContext::toDevice(POINT logical) const {
+    return POINT{logical.x - state.windowOrg.x + state.viewportOrg.x,
+                 logical.y - state.windowOrg.y + state.viewportOrg.y};
+}
+
+POINT DeviceContext::toLogical(POINT device) const {
+    return POINT{device.x - state.viewportOrg.x + state.windowOrg.x,
+                 device.y - state.viewportOrg.y + state.windowOrg.y};
+}
+
+bool DeviceContext::penVisible(int& width, UINT& style, std::uint32_t& pixel) const {
+    const GdiObject* pen = findGdiObject(state.pen);
+    if (!pen || (pen->style & PS_STYLE_MASK) == PS_NULL)
+        return false;
+    width = pen->width;
+    style = pen->style;
+    pixel = colorToPixel(pen->dcColor ? state.dcPenColor : pen->color);
+    return true;
+}
+
+bool DeviceContext::brushVisible(std::uint32_t& pixel) const {
+    const GdiObject* brush = findGdiObject(state.brush);
+    if (!brush || brush->style == BS_NULL)
+        return false;
+    pixel = colorToPixel(brush->dcColor ? state.dcBrushColor : brush->color);
+    return true;
+}
+
+void DeviceContext::plotLine(POINT from, POINT to, std::uint32_t pixel, UINT style) {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image)
+        return;
+    const QRegion clip = clipInImage(*image, origin);
+    const std::vector<int>& pattern = dashPattern(style);
+    const bool opaqueGaps = state.bkMode == OPAQUE;
+    const std::uint32_t gapPixel = colorToPixel(state.bkColor);
+    int x = from.x + origin.x();
+    int y = from.y + origin.y();
+    const int x1 = to.x + origin.x();
+    const int y1 = to.y + origin.y();
+    const int dx = std::abs(x1 - x);
+    const int dy = std::abs(y1 - y);
+    const int sx = x < x1 ? 1 : -1;
+    const int sy = y < y1 ? 1 : -1;
+    int error = dx - dy;
+    std::size_t run = 0;
+    int inRun = 0;
+    QRect touched;
+    // The end point is not drawn: a polyline then covers each joint once.
+    while (x != x1 || y != y1) {
+        bool on = true;
+        if (!pattern.empty()) {
+            on = run % 2 == 0;
+            if (++inRun >= pattern[run]) {
+                inRun = 0;
+                run = (run + 1) % pattern.size();
+            }
+        }
+        if ((on || opaqueGaps) && clip.contains(QPoint(x, y))) {
+            std::uint32_t& p = pixelAt(*image, x, y);
+            store(p, applyRop2(state.rop2, on ? pixel : gapPixel, p));
+            touched |= QRect(x, y, 1, 1);
+        }
+        const int e2 = 2 * error;
+        if (e2 > -dy) {
+            error -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+    surfaceChanged(touched);
+}
+
+void DeviceContext::fillMask(const QImage& mask, const QPoint& maskOrigin, std::uint32_t pixel,
+                             bool useRop2) {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image)
+        return;
+    const QRegion clip = clipInImage(*image, origin) &
+                         QRegion(QRect(maskOrigin + origin, mask.size()));
+    for (const QRect& r : clip) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* m = reinterpret_cast<const std::uint32_t*>(
+                mask.constScanLine(y - origin.y() - maskOrigin.y()));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (!(m[x - origin.x() - maskOrigin.x()] >> 24))
+                    continue;
+                std::uint32_t& p = pixelAt(*image, x, y);
+                store(p, useRop2 ? applyRop2(state.rop2, pixel, p) : pixel);
+            }
+        }
+    }
+    surfaceChanged(clip.boundingRect());
+}
+
+void DeviceContext::lineTo(POINT to) {
+    const POINT from = toDevice(state.position);
+    const POINT end = toDevice(to);
+    state.position = to;
+    int width;
+    UINT style;
+    std::uint32_t pixel;
+    if (!penVisible(width, style, pixel))
+        return;
+    if (width <= 1) {
+        plotLine(from, end, pixel, style);
+        return;
+    }
+    // Wide pens are geometric: round ends, end point included.
+    const int pad = width;
+    const QRect bounds = QRect(QPoint(std::min(from.x, end.x), std::min(from.y, end.y)),
+                               QPoint(std::max(from.x, end.x), std::max(from.y, end.y)))
+                             .adjusted(-pad, -pad, pad, pad);
+    QImage mask(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.translate(-bounds.topLeft() + QPointF(0.5, 0.5));
+        painter.drawLine(QPointF(from.x, from.y), QPointF(end.x, end.y));
+    }
+    fillMask(mask, bounds.topLeft(), pixel, true);
+}
+
+void DeviceContext::rectangle(RECT r) {
+    POINT a = toDevice(POINT{r.left, r.top});
+    POINT b = toDevice(POINT{r.right, r.bottom});
+    if (a.x > b.x)
+        std::swap(a.x, b.x);
+    if (a.y > b.y)
+        std::swap(a.y, b.y);
+    int width;
+    UINT style;
+    std::uint32_t penPixel;
+    const bool pen = penVisible(width, style, penPixel);
+    std::uint32_t brushPixel;
+    if (brushVisible(brushPixel)) {
+        // A rectangle without an outline is one pixel smaller, as in GDI.
+        const RECT inner = pen ? RECT{a.x + 1, a.y + 1, b.x - 1, b.y - 1}
+                               : RECT{a.x, a.y, b.x - 1, b.y - 1};
+        if (inner.right > inner.left && inner.bottom > inner.top) {
+            QImage mask(inner.right - inner.left, inner.bottom - inner.top,
+                        QImage::Format_ARGB32_Premultiplied);
+            mask.fill(0xFF000000);
+            fillMask(mask, QPoint(inner.left, inner.top), brushPixel, true);
+        }
+    }
+    if (!pen || b.x - a.x < 1 || b.y - a.y < 1)
+        return;
+    if (width <= 1) {
+        const POINT tl{a.x, a.y};
+        const POINT tr{b.x - 1, a.y};
+        const POINT br{b.x - 1, b.y - 1};
+        const POINT bl{a.x, b.y - 1};
+        if (tl.x == tr.x || tl.y == bl.y) {
+            // A one-pixel-wide or -high rectangle is a single line.
+            plotLine(tl, POINT{br.x + (tl.x == tr.x ? 0 : 1), br.y + (tl.x == tr.x ? 1 : 0)},
+                     penPixel, style);
+            return;
+        }
+        plotLine(tl, tr, penPixel, style);
+        plotLine(tr, br, penPixel, style);
+        plotLine(br, bl, penPixel, style);
+        plotLine(bl, tl, penPixel, style);
+        return;
+    }
+    const int inset = (style & PS_STYLE_MASK) == PS_INSIDEFRAME ? width / 2 : 0;
+    const QRect bounds = QRect(a.x - width, a.y - width, b.x - a.x + 2 * width, b.y - a.y + 2 * width);
+    QImage mask(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.translate(-bounds.topLeft() + QPointF(0.5, 0.5));
+        painter.drawRect(QRectF(a.x + inset, a.y + inset, b.x - 1 - a.x - 2 * inset,
+                                b.y - 1 - a.y - 2 * inset));
+    }
+    fillMask(mask, bounds.topLeft(), penPixel, true);
+}
+
+void DeviceContext::shape(Shape kind, const std::vector<POINT>& points, SIZE corner) {
+    if (points.empty())
+        return;
+    std::vector<QPointF> device;
+    for (const POINT& p : points) {
+        const POINT d = toDevice(p);
+        device.emplace_back(d.x, d.y);
+    }
+    QPainterPath path;
+    if (kind == Shape::Polygon) {
+        path.addPolygon(QPolygonF(QList<QPointF>(device.begin(), device.end())));
+        path.closeSubpath();
+        path.setFillRule(Qt::OddEvenFill);
+    } else {
+        if (device.size() < 2)
+            return;
+        // The bounding box excludes its right and bottom edges.
+        const QRectF box = QRectF(device[0], device[1]).normalized().adjusted(0, 0, -1, -1);
+        if (kind == Shape::Ellipse)
+            path.addEllipse(box);
+        else
+            path.addRoundedRect(box, corner.cx / 2.0, corner.cy / 2.0);
+    }
+    int width;
+    UINT style;
+    std::uint32_t penPixel;
+    const bool pen = penVisible(width, style, penPixel);
+    std::uint32_t brushPixel;
+    const bool brush = brushVisible(brushPixel);
+    const int pad = std::max(width, 1) + 1;
+    const QRect bounds = path.boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+    if (bounds.isEmpty())
+        return;
+    // One mask, two colours: black is inside, white is the outline, so
+    // that no pixel is combined twice.
+    QImage mask(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.translate(-bounds.topLeft() + QPointF(0.5, 0.5));
+        if (brush)
+            painter.fillPath(path, Qt::black);
+        if (pen)
+            painter.strokePath(path, QPen(Qt::white, std::max(width, 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    QImage inside = mask;
+    QImage outline = mask;
+    for (int y = 0; y < mask.height(); ++y) {
+        auto* in = reinterpret_cast<std::uint32_t*>(inside.scanLine(y));
+        auto* out = reinterpret_cast<std::uint32_t*>(outline.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const bool covered = (in[x] >> 24) != 0;
+            const bool isOutline = covered && (in[x] & 0xFF) != 0;
+            in[x] = covered && !isOutline ? 0xFF000000 : 0;
+            out[x] = isOutline ? 0xFF000000 : 0;
+        }
+    }
+    if (brush)
+        fillMask(inside, bounds.topLeft(), brushPixel, true);
+    if (pen)
+        fillMask(outline, bounds.topLeft(), penPixel, true);
+}
+
+void DeviceContext::focusRect(RECT d) {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image || d.right - d.left < 1 || d.bottom - d.top < 1)
+        return;
+    const QRegion clip = clipInImage(*image, origin);
+    QRect touched;
+    auto invert = [&](int x, int y) {
+        // Every other pixel, by the pixel's parity, so that adjoining
+        // edges keep one pattern.
+        if ((x + y) % 2 != 0)
+            return;
+        const QPoint at(x + origin.x(), y + origin.y());
+        if (!clip.contains(at))
+            return;
+        std::uint32_t& p = pixelAt(*image, at.x(), at.y());
+        store(p, ~p);
+        touched |= QRect(at, QSize(1, 1));
+    };
+    for (int x = d.left; x < d.right; ++x) {
+        invert(x, d.top);
+        if (d.bottom - 1 != d.top)
+            invert(x, d.bottom - 1);
+    }
+    for (int y = d.top + 1; y < d.bottom - 1; ++y) {
+        invert(d.left, y);
+        if (d.right - 1 != d.left)
+            invert(d.right - 1, y);
+    }
+    surfaceChanged(touched);
+}
+
+void DeviceContext::patBlt(RECT d, std::uint32_t pattern, DWORD rop3) {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image)
+        return;
+    if (d.left > d.right)
+        std::swap(d.left, d.right);
+    if (d.top > d.bottom)
+        std::swap(d.top, d.bottom);
+    const QRegion clip = clipInImage(*image, origin) &
+                         QRegion(QRect(d.left + origin.x(), d.top + origin.y(), d.right - d.left,
+                                       d.bottom - d.top));
+    GdiObject* bitmap = kind == Kind::Memory ? findGdiObject(state.bitmap) : nullptr;
+    const bool mono = bitmap && bitmap->monochrome;
+    if (mono)
+        pattern = toMono(pattern);
+    const bool copy = rop3 == PATCOPY;  // the common fill, without the table
+    for (const QRect& r : clip) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::uint32_t* row = &pixelAt(*image, 0, y);
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (copy) {
+                    store(row[x], pattern);
+                    continue;
+                }
+                const std::uint32_t value = applyRop3(rop3, pattern, 0, row[x]);
+                store(row[x], mono ? toMono(value) : value);
+            }
+        }
+    }
+    surfaceChanged(clip.boundingRect());
+}
+
+bool DeviceContext::setPixel(POINT logical, COLORREF color) {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image)
+        return false;
+    const POINT d = toDevice(logical);
+    const QPoint at(d.x + origin.x(), d.y + origin.y());
+    if (!clipInImage(*image, origin).contains(at))
+        return false;
+    store(pixelAt(*image, at.x(), at.y()), colorToPixel(color));
+    surfaceChanged(QRect(at, QSize(1, 1)));
+    return true;
+}
+
+COLORREF DeviceContext::getPixel(POINT logical) const {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image)
+        return CLR_INVALID;
+    const POINT d = toDevice(logical);
+    const QPoint at(d.x + origin.x(), d.y + origin.y());
+    if (!clipInImage(*image, origin).contains(at))
+        return CLR_INVALID;
+    return pixelToColor(pixelAt(*image, at.x(), at.y()) & 0xFFFFFF);
+}
+
+bool DeviceContext::bitBlt(int x, int y, int cx, int cy, const DeviceContext* source, int sx,
+                           int sy, DWORD rop) {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image)
+        return false;
+    if (cx < 0) {
+        x += cx;
+        sx += cx;
+        cx = -cx;
+    }
+    if (cy < 0) {
+        y += cy;
+        sy += cy;
+        cy = -cy;
+    }
+    const POINT d = toDevice(POINT{x, y});
+    std::uint32_t pattern = 0;
+    if (rop3UsesPattern(rop) && !brushVisible(pattern))
+        pattern = 0;
+    if (!rop3UsesSource(rop)) {
+        patBlt(RECT{d.x, d.y, d.x + cx, d.y + cy}, pattern, rop);
+        return true;
+    }
+    if (!source)
+        return false;
+    QPoint sourceOrigin;
+    QImage* sourceImage = source->surface(sourceOrigin);
+    if (!sourceImage)
+        return false;
+    const POINT s = source->toDevice(POINT{sx, sy});
+    const QRect sourceRect = QRect(s.x + sourceOrigin.x(), s.y + sourceOrigin.y(), cx, cy) &
+                             sourceImage->rect();
+    // Copied first, so that a blit within one surface reads the old pixels.
+    const QImage copy = sourceImage->copy(sourceRect);
+    const GdiObject* sourceBitmap =
+        source->kind == Kind::Memory ? findGdiObject(source->state.bitmap) : nullptr;
+    const bool sourceMono = sourceBitmap && sourceBitmap->monochrome;
+    const GdiObject* targetBitmap = kind == Kind::Memory ? findGdiObject(state.bitmap) : nullptr;
+    const bool targetMono = targetBitmap && targetBitmap->monochrome;
+    if (targetMono)
+        pattern = toMono(pattern);
+    const std::uint32_t sourceBk = colorToPixel(source->state.bkColor);
+    const int shiftX = d.x + origin.x() - (s.x + sourceOrigin.x());
+    const int shiftY = d.y + origin.y() - (s.y + sourceOrigin.y());
+    const QRegion clip = clipInImage(*image, origin) & QRegion(sourceRect.translated(shiftX, shiftY));
+    for (const QRect& r : clip) {
+        for (int py = r.top(); py <= r.bottom(); ++py) {
+            for (int px = r.left(); px <= r.right(); ++px) {
+                std::uint32_t src = reinterpret_cast<const std::uint32_t*>(copy.constScanLine(
+                    py - shiftY - sourceRect.top()))[px - shiftX - sourceRect.left()] & 0xFFFFFF;
+                if (sourceMono && !targetMono)
+                    src = colorToPixel(src ? state.bkColor : state.textColor);
+                else if (targetMono && !sourceMono)
+                    src = src == sourceBk ? 0xFFFFFF : 0;
+                std::uint32_t& p = pixelAt(*image, px, py);
+                const std::uint32_t value = rop == SRCCOPY ? src : applyRop3(rop, pattern, src, p);
+                store(p, targetMono ? toMono(value) : value);
+            }
+        }
+    }
+    surfaceChanged(clip.boundingRect());
+    return true;
+}
+
+void DeviceContext::retainState(const DcState& s) {
+    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap})
+        addSelection(h);
+}
+
+void DeviceContext::releaseState(const DcState& s) {
+    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap})
+        releaseSelection(h);
+}
+
+} // namespace platform

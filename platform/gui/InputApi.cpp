@@ -1,0 +1,585 @@
+#include "InputApi.h"
+
+#include "Win32.h"
+#include "InputTranslation.h"
+#include "MessageApi.h"
+#include "MessageQueue.h"
+#include "WindowApi.h"
+#include "WindowInternals.h"
+#include "WindowManager.h"
+#include "WindowWidget.h"
+
+#include <array>
+#include <cstdlib>
+
+using platform::WindowManager;
+
+namespace platform {
+namespace {
+
+constexpr DWORD kDefaultHoverTime = 400;
+constexpr DWORD kDoubleClickTime = 500;
+constexpr int kHoverRect = 4;
+
+struct KeyStates {
+    std::array<bool, 256> async{};
+    std::array<BYTE, 256> sync{};  // 0x80 down, 0x01 toggled
+};
+
+KeyStates& keys() {
+    static KeyStates k;
+    return k;
+}
+
+struct LastClick {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    qint64 time = -1;
+    POINT point{};
+};
+
+LastClick& lastClick() {
+    static LastClick click;
+    return click;
+}
+
+WindowManager& manager() {
+    return WindowManager::instance();
+}
+
+WPARAM mouseKeyFlags() {
+    const auto& k = keys().async;
+    WPARAM flags = 0;
+    if (k[VK_LBUTTON])
+        flags |= MK_LBUTTON;
+    if (k[VK_RBUTTON])
+        flags |= MK_RBUTTON;
+    if (k[VK_SHIFT])
+        flags |= MK_SHIFT;
+    if (k[VK_CONTROL])
+        flags |= MK_CONTROL;
+    if (k[VK_MBUTTON])
+        flags |= MK_MBUTTON;
+    if (k[VK_XBUTTON1])
+        flags |= MK_XBUTTON1;
+    if (k[VK_XBUTTON2])
+        flags |= MK_XBUTTON2;
+    return flags;
+}
+
+int buttonKey(MouseButton button) {
+    switch (button) {
+    case MouseButton::Left:
+        return VK_LBUTTON;
+    case MouseButton::Right:
+        return VK_RBUTTON;
+    case MouseButton::Middle:
+        return VK_MBUTTON;
+    case MouseButton::X1:
+        return VK_XBUTTON1;
+    case MouseButton::X2:
+        return VK_XBUTTON2;
+    case MouseButton::None:
+        break;
+    }
+    return 0;
+}
+
+// The client-area message of a button; the non-client one is this plus
+// (WM_NCLBUTTONDOWN - WM_LBUTTONDOWN).
+UINT buttonMessage(MouseButton button, MouseAction action, bool doubleClick) {
+    const int step = action == MouseAction::Release ? 1 : doubleClick ? 2 : 0;
+    switch (button) {
+    case MouseButton::Left:
+        return WM_LBUTTONDOWN + step;
+    case MouseButton::Right:
+        return WM_RBUTTONDOWN + step;
+    case MouseButton::Middle:
+        return WM_MBUTTONDOWN + step;
+    case MouseButton::X1:
+    case MouseButton::X2:
+        return WM_XBUTTONDOWN + step;
+    case MouseButton::None:
+        break;
+    }
+    return WM_MOUSEMOVE;
+}
+
+LPARAM pointParam(POINT p) {
+    return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
+
+void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    MessageQueue::instance().postInput(msg);
+}
+
+bool inClientOf(HWND hwnd, POINT screen) {
+    POINT p = screen;
+    RECT client;
+    if (!ScreenToClient(hwnd, &p) || !GetClientRect(hwnd, &client))
+        return false;
+    return p.x >= client.left && p.x < client.right && p.y >= client.top && p.y < client.bottom;
+}
+
+void endLeaveTracking() {
+    auto& m = manager();
+    const HWND left = m.leaveWindow;
+    m.leaveWindow = nullptr;
+    if (m.hoverWindow == left)
+        m.hoverWindow = nullptr;
+    if (IsWindow(left))
+        post(left, WM_MOUSELEAVE, 0, 0);
+}
+
+void updateTracking(HWND under, POINT screen) {
+    auto& m = manager();
+    m.mouseWindow = under;
+    if (m.leaveWindow && (under != m.leaveWindow || !inClientOf(under, screen)))
+        endLeaveTracking();
+    if (m.hoverWindow && (under != m.hoverWindow || std::abs(screen.x - m.hoverPoint.x) > kHoverRect / 2 ||
+                          std::abs(screen.y - m.hoverPoint.y) > kHoverRect / 2)) {
+        // Moving out of the hover rectangle starts the hover time again.
+        m.hoverStart = messageClock();
+        m.hoverPoint = screen;
+    }
+}
+
+// A disabled window, or one inside a disabled window, gets no input.
+bool acceptsInput(HWND hwnd) {
+    for (Window* w = findWindow(hwnd); w; w = w->isChild() ? findWindow(w->parent) : nullptr) {
+        if (w->style & WS_DISABLED)
+            return false;
+    }
+    return true;
+}
+
+bool isDoubleClick(HWND target, UINT downMessage, POINT screen, qint64 now) {
+    LastClick& last = lastClick();
+    const bool dbl = last.hwnd == target && last.message == downMessage && last.time >= 0 &&
+                     now - last.time <= kDoubleClickTime &&
+                     std::abs(screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                     std::abs(screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (dbl)
+        last = LastClick{};  // a third click starts a new pair
+    else
+        last = LastClick{target, downMessage, now, screen};
+    return dbl;
+}
+
+} // namespace
+
+void mouseInput(POINT screen, MouseAction action, MouseButton button) {
+    auto& m = manager();
+    m.cursor = screen;
+    if (const int vk = buttonKey(button); vk && action != MouseAction::Move)
+        keys().async[std::size_t(vk)] = action == MouseAction::Press;
+
+    const HWND under = WindowFromPoint(screen);
+    updateTracking(under, screen);
+    const HWND capture = m.capture;
+    const HWND target = capture ? capture : under;
+    if (!target || (!capture && !acceptsInput(target)))
+        return;
+
+    const LRESULT hit = capture ? HTCLIENT
+                                : SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
+    if (!IsWindow(target))
+        return;
+    const bool client = hit == HTCLIENT;
+    const UINT clientDown = buttonMessage(button, MouseAction::Press, false);
+    UINT message = action == MouseAction::Move ? WM_MOUSEMOVE : buttonMessage(button, action, false);
+
+    if (!capture) {
+        if (action == MouseAction::Press) {
+            const HWND top = GetAncestor(target, GA_ROOT);
+            if (top && top != m.active) {
+                const LRESULT how = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(clientDown)));
+                if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT)
+                    SetActiveWindow(top);
+                if (how == MA_ACTIVATEANDEAT || how == MA_NOACTIVATEANDEAT)
+                    return;
+            }
+        }
+        SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                     MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
+        if (!IsWindow(target))
+            return;
+    }
+
+    if (action == MouseAction::Press) {
+        Window* w = findWindow(target);
+        const bool classDoubleClicks = w && w->windowClass && (w->windowClass->data.style & CS_DBLCLKS);
+        if (isDoubleClick(target, clientDown, screen, messageClock()) && (classDoubleClicks || !client))
+            message = buttonMessage(button, action, true);
+    }
+    WPARAM wParam = mouseKeyFlags();
+    if (button == MouseButton::X1 || button == MouseButton::X2)
+        wParam |= static_cast<WPARAM>(button == MouseButton::X1 ? XBUTTON1 : XBUTTON2) << 16;
+    if (client) {
+        POINT local = screen;
+        ScreenToClient(target, &local);
+        post(target, message, wParam, pointParam(local));
+    } else {
+        const UINT ncMessage = message == WM_MOUSEMOVE ? WM_NCMOUSEMOVE
+                                                       : message - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
+        post(target, ncMessage, static_cast<WPARAM>(hit), pointParam(screen));
+    }
+}
+
+void wheelInput(POINT screen, int delta, bool horizontal) {
+    auto& m = manager();
+    m.cursor = screen;
+    const HWND target = m.focus ? m.focus : WindowFromPoint(screen);
+    if (!target || !acceptsInput(target))
+        return;
+    post(target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+         MAKEWPARAM(static_cast<WORD>(mouseKeyFlags()), static_cast<WORD>(static_cast<SHORT>(delta))),
+         pointParam(screen));
+}
+
+void mouseLeftWindows() {
+    auto& m = manager();
+    m.mouseWindow = nullptr;
+    if (m.capture)
+        return;
+    if (m.leaveWindow)
+        endLeaveTracking();
+    m.hoverWindow = nullptr;
+}
+
+void syncModifiers(bool shift, bool control, bool alt) {
+    auto& k = keys().async;
+    k[VK_SHIFT] = shift;
+    k[VK_CONTROL] = control;
+    k[VK_MENU] = alt;
+}
+
+void keyInput(UINT vk, bool down, bool autoRepeat, const std::wstring& text) {
+    if (vk == 0 || vk > 0xFE)
+        return;
+    auto& k = keys().async;
+    const bool wasDown = k[vk] || autoRepeat;
+    k[vk] = down;
+    auto& m = manager();
+    const HWND target = m.focus ? m.focus : m.active;
+    if (!target || !acceptsInput(target))
+        return;
+    const bool alt = k[VK_MENU] || (vk == VK_MENU && !down);
+    const bool control = k[VK_CONTROL];
+    // Alt with a key (but not AltGr, which comes as Ctrl+Alt) and F10 are
+    // system keys.
+    const bool system = vk == VK_F10 || vk == VK_MENU || (alt && !control);
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM lParam = 1;
+    if (alt && (system || vk == VK_MENU))
+        lParam |= LPARAM{1} << 29;
+    if (wasDown || !down)
+        lParam |= LPARAM{1} << 30;
+    if (!down)
+        lParam |= LPARAM{1} << 31;
+    MSG msg;
+    msg.hwnd = target;
+    msg.message = message;
+    msg.wParam = vk;
+    msg.lParam = static_cast<LPARAM>(static_cast<DWORD>(lParam));
+    MessageQueue::instance().postInput(msg, down ? text : std::wstring());
+}
+
+void noteRetrievedMessage(const MSG& msg) {
+    auto& sync = keys().sync;
+    auto set = [&](std::size_t vk, bool down) {
+        if (down && !(sync[vk] & 0x80))
+            sync[vk] ^= 0x01;
+        sync[vk] = static_cast<BYTE>((sync[vk] & 0x01) | (down ? 0x80 : 0));
+    };
+    switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+        set(msg.wParam & 0xFF, down);
+        break;
+    }
+    default:
+        if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST && msg.message != WM_MOUSEWHEEL &&
+             msg.message != WM_MOUSEHWHEEL)) {
+            const WPARAM flags = msg.wParam;
+            set(VK_LBUTTON, flags & MK_LBUTTON);
+            set(VK_RBUTTON, flags & MK_RBUTTON);
+            set(VK_MBUTTON, flags & MK_MBUTTON);
+            set(VK_SHIFT, flags & MK_SHIFT);
+            set(VK_CONTROL, flags & MK_CONTROL);
+        }
+        break;
+    }
+}
+
+qint64 nextHoverDue() {
+    auto& m = manager();
+    return m.hoverWindow ? m.hoverStart + m.hoverTime : -1;
+}
+
+void fireHoverIfDue() {
+    auto& m = manager();
+    if (!m.hoverWindow || messageClock() < m.hoverStart + m.hoverTime)
+        return;
+    const HWND hwnd = m.hoverWindow;
+    // Hover tracking ends once it has reported; leave tracking stays.
+    m.hoverWindow = nullptr;
+    if (!IsWindow(hwnd) || m.mouseWindow != hwnd || !inClientOf(hwnd, m.cursor))
+        return;
+    POINT local = m.cursor;
+    ScreenToClient(hwnd, &local);
+    post(hwnd, WM_MOUSEHOVER, mouseKeyFlags(), pointParam(local));
+}
+
+void forgetInputWindow(HWND hwnd) {
+    auto& m = manager();
+    for (HWND* h : {&m.focus, &m.capture, &m.active, &m.hoverWindow, &m.leaveWindow, &m.mouseWindow}) {
+        if (*h == hwnd)
+            *h = nullptr;
+    }
+    if (lastClick().hwnd == hwnd)
+        lastClick() = LastClick{};
+}
+
+void forgetWindowState(HWND hwnd) {
+    forgetInputWindow(hwnd);
+}
+
+UINT virtualKeyFromQt(int key, bool keypad) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<UINT>('A' + (key - Qt::Key_A));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return keypad ? static_cast<UINT>(VK_NUMPAD0 + (key - Qt::Key_0)) : static_cast<UINT>('0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
+    switch (key) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr: return VK_MENU;
+    case Qt::Key_Meta: return VK_LWIN;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : VK_OEM_PLUS;
+    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
+    case Qt::Key_Slash: return keypad ? VK_DIVIDE : VK_OEM_2;
+    case Qt::Key_Comma: return VK_OEM_COMMA;
+    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return VK_OEM_7;
+    default: return 0;
+    }
+}
+
+} // namespace platform
+
+using namespace platform;
+
+HWND SetCapture(HWND hwnd) {
+    auto& m = manager();
+    if (!IsWindow(hwnd))
+        return nullptr;
+    const HWND old = m.capture;
+    m.capture = hwnd;
+    if (old && old != hwnd)
+        SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return old;
+}
+
+BOOL ReleaseCapture() {
+    auto& m = manager();
+    const HWND old = m.capture;
+    m.capture = nullptr;
+    // A leave that happened while the mouse was captured is reported now.
+    if (m.leaveWindow && m.mouseWindow != m.leaveWindow)
+        endLeaveTracking();
+    if (old)
+        SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() {
+    return manager().capture;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
+    if (!request || request->cbSize != sizeof(TRACKMOUSEEVENT))
+        return FALSE;
+    auto& m = manager();
+    if (request->dwFlags & TME_QUERY) {
+        const HWND tracked = m.leaveWindow ? m.leaveWindow : m.hoverWindow;
+        request->dwFlags = (m.leaveWindow ? TME_LEAVE : 0) | (m.hoverWindow ? TME_HOVER : 0);
+        request->hwndTrack = tracked;
+        request->dwHoverTime = m.hoverWindow ? m.hoverTime : 0;
+        return TRUE;
+    }
+    const HWND hwnd = request->hwndTrack;
+    if (!IsWindow(hwnd))
+        return FALSE;
+    if (request->dwFlags & TME_CANCEL) {
+        if ((request->dwFlags & TME_LEAVE) && m.leaveWindow == hwnd)
+            m.leaveWindow = nullptr;
+        if ((request->dwFlags & TME_HOVER) && m.hoverWindow == hwnd)
+            m.hoverWindow = nullptr;
+        return TRUE;
+    }
+    const bool inside = m.mouseWindow == hwnd && inClientOf(hwnd, m.cursor);
+    if (request->dwFlags & TME_LEAVE) {
+        if (m.leaveWindow && m.leaveWindow != hwnd)
+            endLeaveTracking();
+        // Asking for a leave while the mouse is already elsewhere reports
+        // the leave at once.
+        if (inside)
+            m.leaveWindow = hwnd;
+        else
+            post(hwnd, WM_MOUSELEAVE, 0, 0);
+    }
+    if ((request->dwFlags & TME_HOVER) && inside) {
+        m.hoverWindow = hwnd;
+        m.hoverTime = request->dwHoverTime == HOVER_DEFAULT ? platform::kDefaultHoverTime
+                                                            : std::max<DWORD>(request->dwHoverTime, 1);
+        m.hoverStart = platform::messageClock();
+        m.hoverPoint = m.cursor;
+        MessageQueue::instance().wake();
+    }
+    return TRUE;
+}
+
+HWND SetFocus(HWND hwnd) {
+    auto& m = manager();
+    const HWND old = m.focus;
+    if (hwnd == old)
+        return old;
+    if (hwnd && !IsWindow(hwnd))
+        return nullptr;
+    if (hwnd) {
+        const HWND top = GetAncestor(hwnd, GA_ROOT);
+        if (top != m.active)
+            SetActiveWindow(top);
+        if (!IsWindow(hwnd))
+            return nullptr;
+        if (m.focus == hwnd)
+            return old;
+    }
+    const HWND previous = m.focus;
+    if (previous)
+        SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && !IsWindow(hwnd))
+        return nullptr;
+    m.focus = hwnd;
+    if (platform::Window* w = platform::findWindow(hwnd); w && w->widget && w->widget->isVisible())
+        w->widget->setFocus(Qt::OtherFocusReason);
+    if (hwnd)
+        SendMessageW(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND GetFocus() {
+    return manager().focus;
+}
+
+HWND GetActiveWindow() {
+    return manager().active;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+    auto& m = manager();
+    const HWND old = m.active;
+    if (hwnd == old || (hwnd && !IsWindow(hwnd)))
+        return old;
+    m.active = hwnd;
+    if (old && IsWindow(old))
+        SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+    if (hwnd && IsWindow(hwnd)) {
+        if (platform::Window* w = platform::findWindow(hwnd); w && w->widget && w->widget->isVisible())
+            w->widget->activateWindow();
+        SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+    }
+    return old;
+}
+
+BOOL SetForegroundWindow(HWND hwnd) {
+    if (!IsWindow(hwnd))
+        return FALSE;
+    SetActiveWindow(GetAncestor(hwnd, GA_ROOT));
+    return TRUE;
+}
+
+SHORT GetKeyState(int virtualKey) {
+    if (virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT)
+        virtualKey = VK_SHIFT;
+    else if (virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL)
+        virtualKey = VK_CONTROL;
+    else if (virtualKey == VK_LMENU || virtualKey == VK_RMENU)
+        virtualKey = VK_MENU;
+    if (virtualKey < 0 || virtualKey > 0xFF)
+        return 0;
+    const BYTE state = platform::keys().sync[std::size_t(virtualKey)];
+    return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
+}
+
+SHORT GetAsyncKeyState(int virtualKey) {
+    if (virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT)
+        virtualKey = VK_SHIFT;
+    else if (virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL)
+        virtualKey = VK_CONTROL;
+    else if (virtualKey == VK_LMENU || virtualKey == VK_RMENU)
+        virtualKey = VK_MENU;
+    if (virtualKey < 0 || virtualKey > 0xFF)
+        return 0;
+    return platform::keys().async[std::size_t(virtualKey)] ? static_cast<SHORT>(0x8000) : 0;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point)
+        return FALSE;
+    *point = manager().cursor;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    manager().cursor = POINT{x, y};
+    return TRUE;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Input entering the message queue. The window widgets call these for the Qt
+// events they receive; tests call them directly to simulate a user. Each
+// call updates the asynchronous key state and posts the messages Windows
+// would post (to the capture window, the window under the cursor or the
+// focus window), with hit testing, double clicks and mouse tracking.
+
+#include "WinUserTypes.h"
+
+#include <QtGlobal>
+
+#include <string>
+
+namespace platform {
+
+enum class MouseButton { None, Left, Right, Middle, X1, X2 };
+enum class MouseAction { Move, Press, Release };
+
+// screen: the cursor position on the screen.
+void mouseInput(POINT screen, MouseAction action, MouseButton button);
+// delta in WHEEL_DELTA units (120 a notch).
+void wheelInput(POINT screen, int delta, bool horizontal);
+// The cursor left every window of the program.
+void mouseLeftWindows();
+// text: the characters the key gives (TranslateMessage posts them).
+void keyInput(UINT virtualKey, bool down, bool autoRepeat, const std::wstring& text = {});
+// Modifier keys as Qt reports them with every event, so that the key state
+// stays right even when the key event itself went to another program.
+void syncModifiers(bool shift, bool control, bool alt);
+
+// Called by the queue for every message it removes: the synchronous key
+// state (GetKeyState) follows the messages the program has taken.
+void noteRetrievedMessage(const MSG& msg);
+// TrackMouseEvent's hover timer.
+qint64 nextHoverDue();
+void fireHoverIfDue();
+
+// Forgets a window going away (capture, focus and tracking).
+void forgetInputWindow(HWND hwnd);
+
+UINT virtualKeyFromQt(int qtKey, bool keypad);
+
+} // namespace platform

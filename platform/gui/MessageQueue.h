@@ -1,0 +1,121 @@
+#pragma once
+// The message queue of the user-interface thread, run on Qt's event loop.
+//
+// Posted messages (input included) wait in one FIFO. When none matches a
+// request, a window with a non-empty update region gives WM_PAINT, and only
+// then a due timer gives WM_TIMER, as Windows orders them. Waiting runs Qt's
+// event loop, which turns widget events into posted messages; a nested pump
+// (a modal loop inside a handler) is simply another caller of retrieve().
+
+#include "WinUserTypes.h"
+
+#include <QObject>
+
+#include <deque>
+#include <string>
+#include <mutex>
+#include <vector>
+
+class QTimer;
+
+namespace platform {
+
+class MessageQueue : public QObject {
+public:
+    static MessageQueue& instance();
+
+    // Thread-safe: a worker thread may post to the user-interface thread.
+    bool post(const MSG& msg);
+    // Input from Qt: a key-down carries the text its key produces, which
+    // TranslateMessage turns into WM_CHAR.
+    void postInput(const MSG& msg, std::wstring text = {});
+    // Characters made by TranslateMessage come before anything queued
+    // after their key, as in Windows.
+    void postCharacters(const std::vector<MSG>& chars);
+    void postQuit(int exitCode);
+    // Makes a waiting pump look at the queue again (new paint, new timer).
+    void wake();
+
+    // One retrieval as GetMessage (wait) or PeekMessage (no wait). Returns
+    // false when nothing matched (PeekMessage) ; a WM_QUIT is returned like
+    // any other message.
+    bool retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove, bool wait,
+                  bool pumpQt = true);
+    // Blocks until a message of any kind can be retrieved.
+    void waitMessage();
+
+    UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+    bool killTimer(HWND hwnd, UINT_PTR id);
+    // Drops every timer and posted message of a window being destroyed.
+    void forgetWindow(HWND hwnd);
+
+    HHOOK setGetMessageHook(HOOKPROC proc);
+    bool unhook(HHOOK hook);
+    LRESULT callNextHook(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+
+    // While a window procedure runs, Qt loops (a modal Qt dialog) may run
+    // inside it; posted messages are then dispatched by the queue itself.
+    struct ProcedureScope {
+        ProcedureScope();
+        ~ProcedureScope();
+        bool saved;
+    };
+
+    DWORD messageTime() const { return m_lastTime; }
+    POINT messagePos() const { return m_lastPos; }
+    // The text of the key-down last removed from the queue, when msg is it.
+    bool keyDownText(const MSG& msg, std::wstring& text) const;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    MessageQueue();
+    struct Timer {
+        HWND hwnd;
+        UINT_PTR id;
+        UINT elapse;
+        TIMERPROC proc;
+        qint64 due;
+    };
+    struct Posted {
+        MSG msg;
+        std::wstring text;
+    };
+    struct Hook {
+        HHOOK handle;
+        HOOKPROC proc;
+    };
+
+    bool takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove);
+    bool takePaint(MSG& msg, HWND hwnd, UINT first, UINT last);
+    bool takeTimer(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove);
+    bool hasAnything();
+    void runHooks(MSG& msg, bool remove);
+    void processQtEvents(bool wait);
+    void armWakeTimer();
+    void drain();
+
+    std::mutex m_mutex;
+    std::deque<Posted> m_posted;
+    MSG m_lastKeyDown{};
+    std::wstring m_lastKeyText;
+    bool m_quitPending = false;
+    int m_quitCode = 0;
+    bool m_drainRequested = false;
+
+    std::vector<Timer> m_timers;
+    UINT_PTR m_nextTimerId = 1;
+    std::vector<Hook> m_hooks;
+    std::uintptr_t m_nextHook = 1;
+
+    bool m_inOwnWait = false;
+    QTimer* m_wakeTimer = nullptr;
+    DWORD m_lastTime = 0;
+    POINT m_lastPos{};
+};
+
+// Milliseconds of the message clock (GetMessageTime, WM_TIMER).
+qint64 messageClock();
+
+} // namespace platform

@@ -1,0 +1,1080 @@
+#include "WindowApi.h"
+
+#include "Win32.h"
+#include "DeviceContext.h"
+#include "InputApi.h"
+#include "MessageApi.h"
+#include "MessageQueue.h"
+#include "PaintApi.h"
+#include "WindowInternals.h"
+#include "WindowManager.h"
+#include "WindowWidget.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstring>
+
+using platform::Window;
+using platform::WindowManager;
+
+namespace platform {
+
+Window* findWindow(HWND hwnd) {
+    return WindowManager::instance().find(hwnd);
+}
+
+LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = findWindow(hwnd);
+    if (!w || !w->wndProc)
+        return 0;
+    return CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam);
+}
+
+RECT nonClientInsets(DWORD style, DWORD exStyle) {
+    RECT insets{0, 0, 0, 0};
+    const bool topLevel = !(style & WS_CHILD);
+    if (topLevel && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME)))
+        return insets;
+    int border = 0;
+    if (style & WS_THICKFRAME)
+        border = GetSystemMetrics(SM_CXFRAME);
+    else if (style & WS_DLGFRAME)
+        border = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_BORDER)
+        border = GetSystemMetrics(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE)
+        border += GetSystemMetrics(SM_CXEDGE);
+    if (exStyle & WS_EX_STATICEDGE)
+        border += GetSystemMetrics(SM_CXBORDER);
+    insets = {border, border, border, border};
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        insets.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    return insets;
+}
+
+QWidget* windowWidget(HWND hwnd) {
+    Window* w = findWindow(hwnd);
+    return w ? w->widget.get() : nullptr;
+}
+
+POINT widgetToScreen(const Window& w, int x, int y) {
+    const POINT origin = WindowManager::instance().windowOrigin(w);
+    return POINT{origin.x + x, origin.y + y};
+}
+
+} // namespace platform
+
+namespace {
+
+constexpr int kMaxImageSide = 16384;
+constexpr int kDefaultX = 100;
+constexpr int kDefaultY = 100;
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+
+WindowManager& manager() {
+    return WindowManager::instance();
+}
+
+bool isTopLevelFramedByDesktop(DWORD style) {
+    return !(style & WS_CHILD) && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME));
+}
+
+// The widget rectangle that shows the window: relative to the parent's
+// widget (whose image includes its non-client area) or on the screen.
+QRect widgetGeometry(const Window& w) {
+    QRect r(w.windowRect.left, w.windowRect.top, std::max(0, w.windowWidth()),
+            std::max(0, w.windowHeight()));
+    if (w.isChild()) {
+        if (const Window* parent = manager().find(w.parent))
+            r.translate(parent->clientRect.left, parent->clientRect.top);
+    }
+    return r;
+}
+
+void syncWidget(Window& w) {
+    if (!w.widget)
+        return;
+    w.widget->syncing = true;
+    w.widget->setGeometry(widgetGeometry(w));
+    w.widget->setVisible((w.style & WS_VISIBLE) != 0);
+    w.widget->syncing = false;
+}
+
+void syncChildWidgets(Window& w) {
+    for (HWND child : w.children) {
+        if (Window* c = manager().find(child))
+            syncWidget(*c);
+    }
+}
+
+// Keeps the widget stacking order equal to the window list's z-order.
+void restack(const std::vector<HWND>& zOrder) {
+    for (auto it = zOrder.rbegin(); it != zOrder.rend(); ++it) {
+        if (Window* w = manager().find(*it); w && w->widget)
+            w->widget->raise();
+    }
+}
+
+void resizeImage(Window& w) {
+    const int width = std::clamp(w.windowWidth(), 1, kMaxImageSide);
+    const int height = std::clamp(w.windowHeight(), 1, kMaxImageSide);
+    if (w.image.width() == width && w.image.height() == height)
+        return;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(0xFFFFFFFF);
+    if (!w.image.isNull()) {
+        const int copyW = std::min(width, w.image.width());
+        const int copyH = std::min(height, w.image.height());
+        for (int y = 0; y < copyH; ++y)
+            std::memcpy(image.scanLine(y), w.image.constScanLine(y), std::size_t(copyW) * 4);
+    }
+    w.image = std::move(image);
+}
+
+// Asks the window for its client area (WM_NCCALCSIZE) inside its window
+// rectangle; both in the parent's client coordinates.
+void recalcClientRect(HWND hwnd, bool calcValidRects, const RECT& oldWindow, const RECT& oldClient) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return;
+    NCCALCSIZE_PARAMS params;
+    params.rgrc[0] = w->windowRect;
+    params.rgrc[1] = oldWindow;
+    params.rgrc[2] = oldClient;
+    WINDOWPOS pos;
+    pos.hwnd = hwnd;
+    pos.x = w->windowRect.left;
+    pos.y = w->windowRect.top;
+    pos.cx = w->windowWidth();
+    pos.cy = w->windowHeight();
+    params.lppos = &pos;
+    SendMessageW(hwnd, WM_NCCALCSIZE, calcValidRects ? TRUE : FALSE,
+                 reinterpret_cast<LPARAM>(calcValidRects ? static_cast<void*>(&params)
+                                                         : static_cast<void*>(&params.rgrc[0])));
+    w = manager().find(hwnd);
+    if (!w)
+        return;
+    // A procedure may answer anything: keep the client area inside the window.
+    RECT client = params.rgrc[0];
+    client.left = std::clamp(client.left, w->windowRect.left, w->windowRect.right);
+    client.right = std::clamp(client.right, client.left, w->windowRect.right);
+    client.top = std::clamp(client.top, w->windowRect.top, w->windowRect.bottom);
+    client.bottom = std::clamp(client.bottom, client.top, w->windowRect.bottom);
+    w->clientRect = {client.left - w->windowRect.left, client.top - w->windowRect.top,
+                     client.right - w->windowRect.left, client.bottom - w->windowRect.top};
+}
+
+RECT clientInParent(const Window& w) {
+    return {w.windowRect.left + w.clientRect.left, w.windowRect.top + w.clientRect.top,
+            w.windowRect.left + w.clientRect.right, w.windowRect.top + w.clientRect.bottom};
+}
+
+std::vector<HWND>* siblingList(const Window& w) {
+    if (w.isChild()) {
+        Window* parent = manager().find(w.parent);
+        return parent ? &parent->children : nullptr;
+    }
+    return &manager().topLevels;
+}
+
+void unlink(Window& w) {
+    if (std::vector<HWND>* siblings = siblingList(w))
+        std::erase(*siblings, w.handle);
+    if (!w.isChild()) {
+        if (Window* owner = manager().find(w.parent))
+            std::erase(owner->owned, w.handle);
+    }
+}
+
+void link(Window& w) {
+    if (w.isChild()) {
+        // New children go to the bottom of the z-order, so that the first
+        // child created is the first one GetWindow(GW_CHILD) finds.
+        if (Window* parent = manager().find(w.parent))
+            parent->children.push_back(w.handle);
+    } else {
+        manager().topLevels.insert(manager().topLevels.begin(), w.handle);
+        if (Window* owner = manager().find(w.parent))
+            owner->owned.push_back(w.handle);
+    }
+}
+
+Qt::WindowFlags widgetFlags(const Window& w) {
+    if (w.isChild())
+        return Qt::Widget;
+    Qt::WindowFlags flags = Qt::Window;
+    if (!isTopLevelFramedByDesktop(w.style))
+        flags |= Qt::FramelessWindowHint;
+    if (w.exStyle & WS_EX_TOOLWINDOW)
+        flags |= Qt::Tool;
+    if (w.exStyle & WS_EX_NOACTIVATE)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    if (w.exStyle & WS_EX_TOPMOST)
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+QWidget* widgetParent(const Window& w) {
+    // An owned window's widget is a transient child of its owner's widget;
+    // owned windows are destroyed before their owner, so Qt never deletes
+    // a widget the table still holds.
+    Window* parent = manager().find(w.parent);
+    return parent ? parent->widget.get() : nullptr;
+}
+
+void makeWidget(Window& w) {
+    if (!qApp)
+        return;
+    w.widget = std::make_unique<platform::WindowWidget>(w.handle, widgetParent(w), widgetFlags(w));
+    syncWidget(w);
+}
+
+void sendSizeAndMove(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return;
+    const RECT client = clientInParent(*w);
+    const UINT kind = (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                      : (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                 : SIZE_RESTORED;
+    SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(w->clientWidth(), w->clientHeight()));
+    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+}
+
+bool isInTree(HWND root, HWND hwnd) {
+    for (Window* w = manager().find(hwnd); w; w = w->isChild() ? manager().find(w->parent) : nullptr) {
+        if (w->handle == root)
+            return true;
+    }
+    return false;
+}
+
+void sendDestroy(HWND hwnd) {
+    SendMessageW(hwnd, WM_DESTROY, 0, 0);
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return;
+    const std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+        if (Window* c = manager().find(child); c && !c->destroying) {
+            c->destroying = true;
+            sendDestroy(child);
+        }
+    }
+}
+
+void freeWindow(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return;
+    const std::vector<HWND> children = w->children;
+    for (HWND child : children)
+        freeWindow(child);
+    SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
+    w = manager().find(hwnd);
+    if (!w)
+        return;
+    unlink(*w);
+    platform::destroyDc(w->ownDc);
+    if (w->windowClass)
+        --w->windowClass->windowCount;
+    platform::forgetWindowState(hwnd);
+    platform::MessageQueue::instance().forgetWindow(hwnd);
+    std::unique_ptr<Window> gone = manager().remove(hwnd);
+    // Children have gone already, so the widget has no child widget left
+    // that the table still owns. A widget whose event handler is running
+    // (further up this call stack) goes once the handler has returned.
+    if (gone->widget && gone->widget->handlingEvent()) {
+        platform::WindowWidget* widget = gone->widget.release();
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
+}
+
+HWND topLevelOf(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    while (w && w->isChild()) {
+        Window* parent = manager().find(w->parent);
+        if (!parent)
+            break;
+        w = parent;
+    }
+    return w ? w->handle : nullptr;
+}
+
+} // namespace
+
+ATOM RegisterClassW(const WNDCLASSW* wc) {
+    return wc ? manager().registerClass(*wc) : 0;
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
+    return manager().unregisterClass(className) ? TRUE : FALSE;
+}
+
+BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* wc) {
+    const platform::WindowClass* found = manager().findClass(className);
+    if (!found || !wc)
+        return FALSE;
+    *wc = found->data;
+    return TRUE;
+}
+
+int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {
+    Window* w = manager().find(hwnd);
+    if (!w || !w->windowClass || !buffer || maxCount <= 0)
+        return 0;
+    const std::wstring& name = w->windowClass->name;
+    const int n = std::min<int>(static_cast<int>(name.size()), maxCount - 1);
+    std::wmemcpy(buffer, name.data(), std::size_t(n));
+    buffer[n] = 0;
+    return n;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param) {
+    platform::WindowClass* wc = manager().findClass(className);
+    if (!wc)
+        return nullptr;
+    if ((style & WS_CHILD) && !manager().find(parent))
+        return nullptr;
+    if (!(style & WS_CHILD) && parent) {
+        // A top-level window is owned by the top-level window of the given one.
+        parent = topLevelOf(parent);
+        if (!parent)
+            return nullptr;
+    }
+    if (!(style & WS_CHILD)) {
+        if (x == CW_USEDEFAULT) {
+            x = kDefaultX;
+            y = kDefaultY;
+        }
+        if (width == CW_USEDEFAULT) {
+            width = kDefaultWidth;
+            height = kDefaultHeight;
+        }
+    }
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+
+    auto window = std::make_unique<Window>();
+    window->windowClass = wc;
+    window->wndProc = wc->data.lpfnWndProc;
+    window->style = style & ~DWORD(WS_VISIBLE);
+    window->exStyle = exStyle;
+    window->id = (style & WS_CHILD) ? static_cast<LONG_PTR>(reinterpret_cast<std::uintptr_t>(menu)) : 0;
+    window->parent = parent;
+    window->instance = instance;
+    window->windowRect = {x, y, x + width, y + height};
+    window->clientRect = {0, 0, width, height};
+    window->extraBytes.assign(std::size_t(std::max(wc->data.cbWndExtra, 0)), 0);
+    ++wc->windowCount;
+    const HWND hwnd = manager().insert(std::move(window));
+    Window* w = manager().find(hwnd);
+    link(*w);
+    resizeImage(*w);
+    makeWidget(*w);
+    manager().runCreateHook(hwnd);
+
+    CREATESTRUCTW cs;
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parent;
+    cs.cx = width;
+    cs.cy = height;
+    cs.x = x;
+    cs.y = y;
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+
+    if (!SendMessageW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        freeWindow(hwnd);
+        return nullptr;
+    }
+    if (!manager().find(hwnd))
+        return nullptr;
+    const RECT none{};
+    recalcClientRect(hwnd, false, none, none);
+    if (SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    w = manager().find(hwnd);
+    if (!w)
+        return nullptr;
+    resizeImage(*w);
+    syncWidget(*w);
+    platform::requestNonClientPaint(*w);
+    platform::invalidateWholeClient(*w, true);
+    sendSizeAndMove(hwnd);
+    w = manager().find(hwnd);
+    if (w && w->isChild() && !(exStyle & WS_EX_NOPARENTNOTIFY))
+        SendMessageW(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, LOWORD(w->id)),
+                     reinterpret_cast<LPARAM>(hwnd));
+    if (!manager().find(hwnd))
+        return nullptr;
+    if (style & WS_VISIBLE)
+        ShowWindow(hwnd, SW_SHOW);
+    return manager().find(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    if (!w || w->destroying)
+        return FALSE;
+    w->destroying = true;
+    if (w->isChild() && !(w->exStyle & WS_EX_NOPARENTNOTIFY))
+        SendMessageW(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, LOWORD(w->id)),
+                     reinterpret_cast<LPARAM>(hwnd));
+    if ((w = manager().find(hwnd)) == nullptr)
+        return TRUE;
+    const std::vector<HWND> owned = w->owned;
+    for (HWND o : owned)
+        DestroyWindow(o);
+    if ((w = manager().find(hwnd)) != nullptr && (w->style & WS_VISIBLE))
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    if (isInTree(hwnd, manager().capture))
+        ReleaseCapture();
+    if (isInTree(hwnd, manager().focus))
+        SetFocus(nullptr);
+    if (manager().active == hwnd)
+        manager().active = nullptr;
+    if (manager().find(hwnd))
+        sendDestroy(hwnd);
+    freeWindow(hwnd);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) {
+    return manager().find(hwnd) || hwnd == GetDesktopWindow() ? TRUE : FALSE;
+}
+
+namespace {
+
+bool desktopRect(HWND hwnd, RECT* rect) {
+    if (hwnd != GetDesktopWindow() || !rect)
+        return false;
+    *rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return true;
+}
+
+} // namespace
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    if (desktopRect(hwnd, rect))
+        return TRUE;
+    Window* w = manager().find(hwnd);
+    if (!w || !rect)
+        return FALSE;
+    const POINT origin = manager().windowOrigin(*w);
+    *rect = {origin.x, origin.y, origin.x + w->windowWidth(), origin.y + w->windowHeight()};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    if (desktopRect(hwnd, rect))
+        return TRUE;
+    Window* w = manager().find(hwnd);
+    if (!w || !rect)
+        return FALSE;
+    *rect = {0, 0, w->clientWidth(), w->clientHeight()};
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+namespace {
+
+void reorder(Window& w, HWND insertAfter) {
+    std::vector<HWND>* siblings = siblingList(w);
+    if (!siblings)
+        return;
+    std::erase(*siblings, w.handle);
+    auto position = siblings->begin();
+    if (insertAfter == HWND_BOTTOM) {
+        position = siblings->end();
+    } else if (insertAfter != HWND_TOP && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
+        auto after = std::find(siblings->begin(), siblings->end(), insertAfter);
+        position = after == siblings->end() ? siblings->begin() : after + 1;
+    }
+    siblings->insert(position, w.handle);
+    restack(*siblings);
+}
+
+} // namespace
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return FALSE;
+    WINDOWPOS pos;
+    pos.hwnd = hwnd;
+    pos.hwndInsertAfter = insertAfter;
+    pos.x = (flags & SWP_NOMOVE) ? w->windowRect.left : x;
+    pos.y = (flags & SWP_NOMOVE) ? w->windowRect.top : y;
+    pos.cx = (flags & SWP_NOSIZE) ? w->windowWidth() : std::max(cx, 0);
+    pos.cy = (flags & SWP_NOSIZE) ? w->windowHeight() : std::max(cy, 0);
+    pos.flags = flags;
+    if (!(flags & SWP_NOSENDCHANGING)) {
+        SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        if ((w = manager().find(hwnd)) == nullptr)
+            return FALSE;
+    }
+    flags = pos.flags;
+    pos.cx = std::max(pos.cx, 0);
+    pos.cy = std::max(pos.cy, 0);
+    const RECT oldWindow = w->windowRect;
+    const RECT oldClient = clientInParent(*w);
+    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    const bool sized = pos.cx != w->windowWidth() || pos.cy != w->windowHeight();
+    w->windowRect = {pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    if (sized || (flags & SWP_FRAMECHANGED)) {
+        recalcClientRect(hwnd, true, oldWindow, oldClient);
+        if ((w = manager().find(hwnd)) == nullptr)
+            return FALSE;
+        platform::requestNonClientPaint(*w);
+    }
+    if (flags & SWP_SHOWWINDOW)
+        w->style |= WS_VISIBLE;
+    if (flags & SWP_HIDEWINDOW)
+        w->style &= ~DWORD(WS_VISIBLE);
+    if (!(flags & SWP_NOZORDER))
+        reorder(*w, insertAfter);
+
+    const RECT newClient = clientInParent(*w);
+    if (newClient.right - newClient.left == oldClient.right - oldClient.left &&
+        newClient.bottom - newClient.top == oldClient.bottom - oldClient.top)
+        pos.flags |= SWP_NOCLIENTSIZE;
+    if (newClient.left == oldClient.left && newClient.top == oldClient.top)
+        pos.flags |= SWP_NOCLIENTMOVE;
+
+    resizeImage(*w);
+    syncWidget(*w);
+    syncChildWidgets(*w);
+    if (!(pos.flags & SWP_NOCLIENTSIZE) && !(flags & SWP_NOREDRAW)) {
+        const UINT classStyle = w->windowClass ? w->windowClass->data.style : 0;
+        const int oldW = oldClient.right - oldClient.left;
+        const int oldH = oldClient.bottom - oldClient.top;
+        if (((classStyle & CS_HREDRAW) && oldW != w->clientWidth()) ||
+            ((classStyle & CS_VREDRAW) && oldH != w->clientHeight())) {
+            platform::invalidateWholeClient(*w, true);
+        } else {
+            QRegion exposed(0, 0, w->clientWidth(), w->clientHeight());
+            exposed -= QRegion(0, 0, oldW, oldH);
+            platform::invalidateWindow(*w, exposed, true);
+        }
+    }
+    if (!wasVisible && (w->style & WS_VISIBLE)) {
+        platform::requestNonClientPaint(*w);
+        platform::invalidateWholeClient(*w, true);
+    }
+    // What a child no longer covers is the parent's to paint again.
+    if (wasVisible && w->isChild() && !(flags & SWP_NOREDRAW)) {
+        if (Window* parent = manager().find(w->parent)) {
+            QRegion uncovered(oldWindow.left, oldWindow.top, oldWindow.right - oldWindow.left,
+                              oldWindow.bottom - oldWindow.top);
+            if (w->style & WS_VISIBLE)
+                uncovered -= QRegion(w->windowRect.left, w->windowRect.top, w->windowWidth(), w->windowHeight());
+            platform::invalidateWindow(*parent, uncovered, true);
+        }
+    }
+
+    SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+    Window* w = manager().find(hwnd);
+    if (!w || !point)
+        return FALSE;
+    const POINT origin = manager().clientOrigin(*w);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+    Window* w = manager().find(hwnd);
+    if (!w || !point)
+        return FALSE;
+    const POINT origin = manager().clientOrigin(*w);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    POINT fromOrigin{0, 0};
+    POINT toOrigin{0, 0};
+    if (from) {
+        Window* w = manager().find(from);
+        if (!w)
+            return 0;
+        fromOrigin = manager().clientOrigin(*w);
+    }
+    if (to) {
+        Window* w = manager().find(to);
+        if (!w)
+            return 0;
+        toOrigin = manager().clientOrigin(*w);
+    }
+    const int dx = fromOrigin.x - toOrigin.x;
+    const int dy = fromOrigin.y - toOrigin.y;
+    for (UINT i = 0; points && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return static_cast<int>(MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy)));
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
+    if (!rect)
+        return FALSE;
+    const RECT insets = platform::nonClientInsets(style, exStyle);
+    rect->left -= insets.left;
+    rect->top -= insets.top;
+    rect->right += insets.right;
+    rect->bottom += insets.bottom;
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmdShow) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return FALSE;
+    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    const bool show = cmdShow != SW_HIDE;
+    if (cmdShow == SW_MAXIMIZE || cmdShow == SW_SHOWMAXIMIZED)
+        w->style = (w->style | WS_MAXIMIZE) & ~DWORD(WS_MINIMIZE);
+    else if (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED || cmdShow == SW_SHOWMINNOACTIVE)
+        w->style = (w->style | WS_MINIMIZE) & ~DWORD(WS_MAXIMIZE);
+    else if (cmdShow == SW_RESTORE || cmdShow == SW_SHOWNORMAL)
+        w->style &= ~DWORD(WS_MINIMIZE | WS_MAXIMIZE);
+    if (show != wasVisible) {
+        SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+        const bool activate = show && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE &&
+                              cmdShow != SW_SHOWMINNOACTIVE && !w->isChild();
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE |
+                         SWP_NOZORDER | (activate ? 0 : SWP_NOACTIVATE));
+        if (activate && manager().find(hwnd))
+            SetActiveWindow(hwnd);
+    }
+    if ((w = manager().find(hwnd)) != nullptr && w->widget && !w->isChild() && show) {
+        if (w->style & WS_MAXIMIZE)
+            w->widget->showMaximized();
+        else if (w->style & WS_MINIMIZE)
+            w->widget->showMinimized();
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+namespace {
+
+bool enumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+    Window* w = manager().find(parent);
+    if (!w)
+        return true;
+    const std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+        if (!manager().find(child))
+            continue;
+        if (!proc(child, lParam) || !enumChildren(child, proc, lParam))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+    if (!proc || !manager().find(parent))
+        return FALSE;
+    enumChildren(parent, proc, lParam);
+    return TRUE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+BOOL FlashWindow(HWND hwnd, BOOL) {
+    Window* w = manager().find(hwnd);
+    if (w && w->widget)
+        QApplication::alert(w->widget.get());
+    return FALSE;
+}
+
+BOOL MessageBeep(UINT) {
+    if (qApp)
+        QApplication::beep();
+    return TRUE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    return w && manager().reallyVisible(*w) ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return FALSE;
+    const bool wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == !enable)
+        return wasDisabled ? TRUE : FALSE;
+    if (enable) {
+        w->style &= ~DWORD(WS_DISABLED);
+    } else {
+        // Windows takes the focus and capture away before the window is
+        // told, so that a disabled window never holds either.
+        if (isInTree(hwnd, manager().focus))
+            SetFocus(nullptr);
+        if (isInTree(hwnd, manager().capture))
+            ReleaseCapture();
+        if ((w = manager().find(hwnd)) == nullptr)
+            return FALSE;
+        w->style |= WS_DISABLED;
+    }
+    SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    if (!w || !manager().find(parent))
+        return FALSE;
+    while (w && w->isChild()) {
+        if (w->parent == parent)
+            return TRUE;
+        w = manager().find(w->parent);
+    }
+    return FALSE;
+}
+
+HWND GetParent(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return nullptr;
+    if (w->isChild() || (w->style & WS_POPUP))
+        return manager().find(w->parent) ? w->parent : nullptr;
+    return nullptr;
+}
+
+HWND SetParent(HWND child, HWND newParent) {
+    Window* w = manager().find(child);
+    if (!w || (newParent && !manager().find(newParent)) || child == newParent ||
+        IsChild(child, newParent))
+        return nullptr;
+    const HWND oldParent = w->isChild() ? w->parent : nullptr;
+    unlink(*w);
+    // Windows keeps the child/pop-up style bits as they are; a window that
+    // is given a parent becomes a child so that it lives in its client area.
+    if (newParent)
+        w->style = (w->style | WS_CHILD) & ~DWORD(WS_POPUP);
+    else
+        w->style &= ~DWORD(WS_CHILD);
+    w->parent = newParent;
+    link(*w);
+    if (w->widget) {
+        Window* parent = manager().find(newParent);
+        w->widget->syncing = true;
+        w->widget->setParent(parent ? parent->widget.get() : nullptr, widgetFlags(*w));
+        w->widget->syncing = false;
+        syncWidget(*w);
+    }
+    return oldParent ? oldParent : GetDesktopWindow();
+}
+
+HWND GetWindow(HWND hwnd, UINT cmd) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return nullptr;
+    if (cmd == GW_CHILD)
+        return w->children.empty() ? nullptr : w->children.front();
+    if (cmd == GW_OWNER)
+        return !w->isChild() && manager().find(w->parent) ? w->parent : nullptr;
+    const std::vector<HWND>* siblings = siblingList(*w);
+    if (!siblings || siblings->empty())
+        return nullptr;
+    auto it = std::find(siblings->begin(), siblings->end(), hwnd);
+    switch (cmd) {
+    case GW_HWNDFIRST:
+        return siblings->front();
+    case GW_HWNDLAST:
+        return siblings->back();
+    case GW_HWNDNEXT:
+        return it == siblings->end() || it + 1 == siblings->end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV:
+        return it == siblings->begin() || it == siblings->end() ? nullptr : *(it - 1);
+    default:
+        return nullptr;
+    }
+}
+
+HWND GetTopWindow(HWND hwnd) {
+    if (!hwnd)
+        return manager().topLevels.empty() ? nullptr : manager().topLevels.front();
+    return GetWindow(hwnd, GW_CHILD);
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return nullptr;
+    if (flags == GA_PARENT)
+        return w->isChild() ? w->parent : GetDesktopWindow();
+    HWND root = topLevelOf(hwnd);
+    if (flags == GA_ROOTOWNER) {
+        for (Window* r = manager().find(root); r && manager().find(r->parent);
+             r = manager().find(root))
+            root = topLevelOf(r->parent);
+    }
+    return root;
+}
+
+HWND GetDesktopWindow() {
+    // The desktop is not a window of the table: a fixed handle that has the
+    // screen's rectangle and takes no messages.
+    return reinterpret_cast<HWND>(std::uintptr_t{0x10010});
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    Window* w = manager().find(dialog);
+    if (!w)
+        return nullptr;
+    for (HWND child : w->children) {
+        if (Window* c = manager().find(child); c && static_cast<int>(c->id) == id)
+            return child;
+    }
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+    Window* w = manager().find(hwnd);
+    return w && w->isChild() ? static_cast<int>(w->id) : 0;
+}
+
+namespace {
+
+HWND childAt(HWND parent, POINT screen, bool skipHiddenAndDisabled) {
+    Window* w = manager().find(parent);
+    if (!w)
+        return nullptr;
+    for (HWND child : w->children) {
+        Window* c = manager().find(child);
+        if (!c || !(c->style & WS_VISIBLE))
+            continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
+            if (skipHiddenAndDisabled && (c->style & WS_DISABLED))
+                return parent;
+            return childAt(child, screen, skipHiddenAndDisabled);
+        }
+    }
+    return parent;
+}
+
+} // namespace
+
+HWND WindowFromPoint(POINT point) {
+    for (HWND top : manager().topLevels) {
+        Window* w = manager().find(top);
+        if (!w || !(w->style & WS_VISIBLE))
+            continue;
+        RECT r;
+        GetWindowRect(top, &r);
+        if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+            return childAt(top, point, true);
+    }
+    return nullptr;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+    Window* w = manager().find(parent);
+    if (!w)
+        return nullptr;
+    if (point.x < 0 || point.y < 0 || point.x >= w->clientWidth() || point.y >= w->clientHeight())
+        return nullptr;
+    ClientToScreen(parent, &point);
+    for (HWND child : w->children) {
+        RECT r;
+        if (GetWindowRect(child, &r) && point.x >= r.left && point.x < r.right &&
+            point.y >= r.top && point.y < r.bottom)
+            return child;
+    }
+    return parent;
+}
+
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
+    if (!manager().find(hwnd))
+        return FALSE;
+    return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount) {
+    if (!buffer || maxCount <= 0)
+        return 0;
+    buffer[0] = 0;
+    if (!manager().find(hwnd))
+        return 0;
+    return static_cast<int>(SendMessageW(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                         reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthW(HWND hwnd) {
+    if (!manager().find(hwnd))
+        return 0;
+    return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+namespace {
+
+bool extraBytesRange(const Window& w, int index, std::size_t size) {
+    return index >= 0 && std::size_t(index) + size <= w.extraBytes.size();
+}
+
+void applyStyle(HWND hwnd, int index, DWORD value) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return;
+    STYLESTRUCT change{index == GWL_STYLE ? w->style : w->exStyle, value};
+    SendMessageW(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+    if ((w = manager().find(hwnd)) == nullptr)
+        return;
+    if (index == GWL_STYLE) {
+        // The child bit cannot be changed this way: the window would lose
+        // its place in the parent's list.
+        const DWORD keep = w->style & WS_CHILD;
+        w->style = (change.styleNew & ~DWORD(WS_CHILD)) | keep;
+    } else {
+        w->exStyle = change.styleNew;
+    }
+    syncWidget(*w);
+    SendMessageW(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+}
+
+} // namespace
+
+LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return 0;
+    switch (index) {
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->wndProc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(w->parent);
+    case GWLP_ID:
+        return w->id;
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE:
+        return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+    case GWLP_USERDATA:
+        return w->userData;
+    default:
+        if (extraBytesRange(*w, index, sizeof(LONG_PTR))) {
+            LONG_PTR value;
+            std::memcpy(&value, w->extraBytes.data() + index, sizeof value);
+            return value;
+        }
+        return 0;
+    }
+}
+
+LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
+    Window* w = manager().find(hwnd);
+    if (!w)
+        return 0;
+    const LONG_PTR old = GetWindowLongPtrW(hwnd, index);
+    switch (index) {
+    case GWLP_WNDPROC:
+        if (!value)
+            return 0;
+        w->wndProc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GWLP_HINSTANCE:
+        w->instance = reinterpret_cast<HINSTANCE>(value);
+        break;
+    case GWLP_ID:
+        w->id = value;
+        break;
+    case GWL_STYLE:
+    case GWL_EXSTYLE:
+        applyStyle(hwnd, index, static_cast<DWORD>(value));
+        break;
+    case GWLP_USERDATA:
+        w->userData = value;
+        break;
+    default:
+        if (!extraBytesRange(*w, index, sizeof(LONG_PTR)))
+            return 0;
+        std::memcpy(w->extraBytes.data() + index, &value, sizeof value);
+        break;
+    }
+    return old;
+}
+
+LONG GetWindowLongW(HWND hwnd, int index) {
+    Window* w = manager().find(hwnd);
+    if (w && index >= 0) {
+        if (!extraBytesRange(*w, index, sizeof(LONG)))
+            return 0;
+        LONG value;
+        std::memcpy(&value, w->extraBytes.data() + index, sizeof value);
+        return value;
+    }
+    return static_cast<LONG>(GetWindowLongPtrW(hwnd, index));
+}
+
+LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
+    Window* w = manager().find(hwnd);
+    if (w && index >= 0) {
+        if (!extraBytesRange(*w, index, sizeof(LONG)))
+            return 0;
+        LONG old;
+        std::memcpy(&old, w->extraBytes.data() + index, sizeof old);
+        std::memcpy(w->extraBytes.data() + index, &value, sizeof value);
+        return old;
+    }
+    if (index == GWL_STYLE || index == GWL_EXSTYLE)
+        return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, static_cast<DWORD>(value)));
+    return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, value));
+}
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!proc)
+        return 0;
+    platform::MessageQueue::ProcedureScope scope;
+    return proc(hwnd, message, wParam, lParam);
+}

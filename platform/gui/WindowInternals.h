@@ -1,0 +1,41 @@
+#pragma once
+// Operations on the window table shared by the layer's modules; not for the
+// program's code, which uses the Windows functions.
+
+#include "Window.h"
+
+#include <QRegion>
+
+namespace platform {
+
+Window* findWindow(HWND hwnd);
+// Calls the window's procedure (nothing for a stale handle).
+LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The non-client area the layer draws for a window of these styles:
+// top-level windows with a caption or sizing frame get theirs from the
+// desktop, so their client area is their whole window.
+RECT nonClientInsets(DWORD style, DWORD exStyle);
+
+// Adds the part of the client area to the update region (client
+// coordinates; everything when the region is empty and all is set).
+void invalidateWindow(Window& w, const QRegion& region, bool erase);
+void invalidateWholeClient(Window& w, bool erase);
+void validateWindow(Window& w, const QRegion& region);
+// Marks the non-client area for a WM_NCPAINT before the next paint.
+void requestNonClientPaint(Window& w);
+// Windows with a pending update region, for WM_PAINT retrieval.
+HWND nextWindowToPaint(HWND filter);
+// Redraws the widget part that shows the given image rectangle.
+void showImageRect(Window& w, const QRect& imageRect);
+// Paints the layer-drawn frame of a window into its image.
+void drawNonClient(Window& w);
+
+// Translates a local widget position into screen coordinates of the model.
+POINT widgetToScreen(const Window& w, int x, int y);
+
+// Called by the message queue and the window functions so that painting,
+// focus and tracking forget a window when it goes.
+void forgetWindowState(HWND hwnd);
+
+} // namespace platform

@@ -1,0 +1,164 @@
+#include "WindowWidget.h"
+
+#include "Win32.h"
+#include "InputTranslation.h"
+#include "MessageApi.h"
+#include "WindowApi.h"
+#include "WindowInternals.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace platform {
+namespace {
+
+MouseButton buttonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    case Qt::BackButton:
+        return MouseButton::X1;
+    case Qt::ForwardButton:
+        return MouseButton::X2;
+    default:
+        return MouseButton::None;
+    }
+}
+
+void syncModifiersFrom(const QInputEvent* event) {
+    const Qt::KeyboardModifiers m = event->modifiers();
+    syncModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+}
+
+} // namespace
+
+WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_hwnd(hwnd) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    // Focus belongs to the window model (SetFocus); Qt only routes keys.
+    setFocusPolicy(Qt::NoFocus);
+}
+
+bool WindowWidget::event(QEvent* event) {
+    if (event->type() == QEvent::DeferredDelete)
+        return QWidget::event(event);  // deletes this widget
+    ++m_eventDepth;
+    const bool result = QWidget::event(event);
+    --m_eventDepth;
+    return result;
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
+    Window* w = findWindow(m_hwnd);
+    if (!w || w->image.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(event->rect(), w->image, event->rect());
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    Window* w = findWindow(m_hwnd);
+    if (!w)
+        return;
+    syncModifiersFrom(event);
+    const QPoint p = event->position().toPoint();
+    mouseInput(widgetToScreen(*w, p.x(), p.y()), MouseAction::Press, buttonOf(event->button()));
+}
+
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The layer decides about double clicks itself (class style CS_DBLCLKS).
+    mousePressEvent(event);
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    Window* w = findWindow(m_hwnd);
+    if (!w)
+        return;
+    syncModifiersFrom(event);
+    const QPoint p = event->position().toPoint();
+    mouseInput(widgetToScreen(*w, p.x(), p.y()), MouseAction::Release, buttonOf(event->button()));
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    Window* w = findWindow(m_hwnd);
+    if (!w)
+        return;
+    syncModifiersFrom(event);
+    const QPoint p = event->position().toPoint();
+    mouseInput(widgetToScreen(*w, p.x(), p.y()), MouseAction::Move, MouseButton::None);
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    Window* w = findWindow(m_hwnd);
+    if (!w)
+        return;
+    syncModifiersFrom(event);
+    const QPoint p = event->position().toPoint();
+    const POINT screen = widgetToScreen(*w, p.x(), p.y());
+    const QPoint delta = event->angleDelta();
+    if (delta.y() != 0)
+        wheelInput(screen, delta.y(), false);
+    if (delta.x() != 0)
+        wheelInput(screen, delta.x(), true);
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    syncModifiersFrom(event);
+    const UINT vk = virtualKeyFromQt(event->key(), event->modifiers() & Qt::KeypadModifier);
+    keyInput(vk, true, event->isAutoRepeat(), event->text().toStdWString());
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat())
+        return;
+    const UINT vk = virtualKeyFromQt(event->key(), event->modifiers() & Qt::KeypadModifier);
+    keyInput(vk, false, false);
+    syncModifiersFrom(event);
+}
+
+void WindowWidget::leaveEvent(QEvent*) {
+    // Qt reports leaving into a child widget too; only leaving the
+    // top-level widget means that the cursor left the window tree.
+    if (isWindow() && !rect().contains(mapFromGlobal(QCursor::pos())))
+        mouseLeftWindows();
+}
+
+void WindowWidget::moveEvent(QMoveEvent*) {
+    Window* w = findWindow(m_hwnd);
+    if (syncing || !w || !isWindow())
+        return;
+    const QRect g = geometry();
+    if (g.x() != w->windowRect.left || g.y() != w->windowRect.top)
+        SetWindowPos(m_hwnd, nullptr, g.x(), g.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent*) {
+    Window* w = findWindow(m_hwnd);
+    if (syncing || !w || !isWindow())
+        return;
+    const QRect g = geometry();
+    if (g.width() != w->windowWidth() || g.height() != w->windowHeight())
+        SetWindowPos(m_hwnd, nullptr, 0, 0, g.width(), g.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+    // The window decides: WM_CLOSE's default destroys it.
+    event->ignore();
+    PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool WindowWidget::focusNextPrevChild(bool) {
+    // Tab reaches the window as a key; dialogs move the focus themselves.
+    return false;
+}
+
+} // namespace platform

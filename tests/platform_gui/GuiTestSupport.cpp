@@ -1,0 +1,137 @@
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace guitest {
+namespace {
+
+Handler& handler() {
+    static Handler h;
+    return h;
+}
+
+LRESULT recorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    log().push_back(Logged{hwnd, message, wParam, lParam});
+    if (handler()) {
+        LRESULT result = 0;
+        if (handler()(hwnd, message, wParam, lParam, &result))
+            return result;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void registerClasses() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    WNDCLASSW wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = recorderProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = L"Recorder";
+    RegisterClassW(&wc);
+    wc.style = 0;
+    wc.lpszClassName = L"PlainRecorder";
+    RegisterClassW(&wc);
+}
+
+// One QApplication for the whole test process, and a clean slate between
+// tests: the handler and log are reset and every window left is destroyed.
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_platform_gui";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+        registerClasses();
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+class CleanSlate : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { reset(); }
+    static void reset() {
+        setHandler(nullptr);
+        while (HWND top = GetTopWindow(nullptr))
+            DestroyWindow(top);
+        ReleaseCapture();
+        pump();
+        log().clear();
+    }
+};
+
+[[maybe_unused]] const bool registered = [] {
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CleanSlate);
+    return true;
+}();
+
+} // namespace
+
+std::vector<Logged>& log() {
+    static std::vector<Logged> entries;
+    return entries;
+}
+
+std::vector<UINT> messagesOf(const std::vector<UINT>& wanted, HWND hwnd) {
+    std::vector<UINT> out;
+    for (const Logged& entry : log()) {
+        if ((!hwnd || entry.hwnd == hwnd) &&
+            std::find(wanted.begin(), wanted.end(), entry.message) != wanted.end())
+            out.push_back(entry.message);
+    }
+    return out;
+}
+
+void setHandler(Handler h) {
+    handler() = std::move(h);
+}
+
+LPCWSTR recorderClass() {
+    return L"Recorder";
+}
+
+LPCWSTR plainRecorderClass() {
+    return L"PlainRecorder";
+}
+
+HWND createTopLevel(int x, int y, int width, int height, DWORD style) {
+    return CreateWindowExW(0, recorderClass(), L"top", style, x, y, width, height, nullptr, nullptr,
+                           nullptr, nullptr);
+}
+
+HWND createChild(HWND parent, int id, int x, int y, int width, int height, DWORD style, LPCWSTR cls) {
+    return CreateWindowExW(0, cls ? cls : recorderClass(), L"child", style, x, y, width, height, parent,
+                           reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+}
+
+void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void pumpFor(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        pump();
+}
+
+} // namespace guitest

@@ -1,0 +1,46 @@
+#pragma once
+// A window class whose procedure records every message, for the window
+// layer's tests, and the Qt application they need (made once per process).
+
+#include "GdiApi.h"
+#include "InputApi.h"
+#include "MessageApi.h"
+#include "PaintApi.h"
+#include "Win32.h"
+#include "WindowApi.h"
+
+#include <functional>
+#include <vector>
+
+namespace guitest {
+
+struct Logged {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Messages seen by windows of the recording classes, in order.
+std::vector<Logged>& log();
+// Only the given messages of the log, in order.
+std::vector<UINT> messagesOf(const std::vector<UINT>& wanted, HWND hwnd = nullptr);
+// Runs before the default handling; returning true ends the message with
+// the result stored in *result.
+using Handler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT* result)>;
+void setHandler(Handler handler);
+
+// "Recorder" (with CS_DBLCLKS, white background) and "PlainRecorder".
+LPCWSTR recorderClass();
+LPCWSTR plainRecorderClass();
+
+HWND createTopLevel(int x, int y, int width, int height, DWORD style = WS_POPUP | WS_VISIBLE);
+HWND createChild(HWND parent, int id, int x, int y, int width, int height,
+                 DWORD style = WS_CHILD | WS_VISIBLE, LPCWSTR cls = nullptr);
+
+// Dispatches everything waiting (posted, paint, due timers).
+void pump();
+// Pumps for at least the given time.
+void pumpFor(int milliseconds);
+
+} // namespace guitest

@@ -1,0 +1,211 @@
+#include "CursorApi.h"
+#include "GuiTestSupport.h"
+#include "InputTranslation.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace guitest;
+using platform::MouseAction;
+using platform::MouseButton;
+
+namespace {
+
+void mouse(int x, int y, MouseAction action = MouseAction::Move, MouseButton button = MouseButton::None) {
+    platform::mouseInput(POINT{x, y}, action, button);
+}
+
+const Logged* lastOf(UINT message) {
+    for (auto it = log().rbegin(); it != log().rend(); ++it)
+        if (it->message == message)
+            return &*it;
+    return nullptr;
+}
+
+// A window at (100, 100) on the screen, 200 x 100, with a child of the
+// given class at client (10, 10), 50 x 50.
+struct Scene {
+    HWND top;
+    HWND child;
+    explicit Scene(LPCWSTR childClass = nullptr) {
+        top = createTopLevel(100, 100, 200, 100);
+        child = createChild(top, 1, 10, 10, 50, 50, WS_CHILD | WS_VISIBLE, childClass);
+        pump();
+        log().clear();
+    }
+};
+
+} // namespace
+
+TEST(Input, ButtonsCarryKeyFlagsAndClientCoordinates) {
+    Scene s;
+    platform::syncModifiers(true, false, false);
+    mouse(120, 125, MouseAction::Press, MouseButton::Left);
+    pump();
+    const Logged* down = lastOf(WM_LBUTTONDOWN);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->hwnd, s.child);
+    EXPECT_EQ(down->wParam, WPARAM(MK_LBUTTON | MK_SHIFT));
+    EXPECT_EQ(down->lParam, MAKELPARAM(10, 15));
+    EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+    mouse(120, 125, MouseAction::Release, MouseButton::Left);
+    pump();
+    EXPECT_EQ(lastOf(WM_LBUTTONUP)->wParam, WPARAM(MK_SHIFT));
+    EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+    platform::syncModifiers(false, false, false);
+}
+
+TEST(Input, DoubleClicksOnlyForClassesThatAskForThem) {
+    for (const bool dblclks : {true, false}) {
+        Scene s(dblclks ? recorderClass() : plainRecorderClass());
+        for (int i = 0; i < 2; ++i) {
+            mouse(120, 120, MouseAction::Press, MouseButton::Left);
+            mouse(120, 120, MouseAction::Release, MouseButton::Left);
+        }
+        pump();
+        EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, s.child),
+                  (std::vector<UINT>{WM_LBUTTONDOWN, UINT(dblclks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)}))
+            << "CS_DBLCLKS " << dblclks;
+        DestroyWindow(s.top);
+    }
+}
+
+TEST(Input, CaptureGetsTheMouseEverywhereAndHearsWhenItLosesIt) {
+    Scene s;
+    EXPECT_EQ(SetCapture(s.child), nullptr);
+    mouse(5, 6);  // outside every window
+    pump();
+    const Logged* move = lastOf(WM_MOUSEMOVE);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->hwnd, s.child);
+    EXPECT_EQ(GET_X_LPARAM(move->lParam), 5 - 110);
+    EXPECT_EQ(GET_Y_LPARAM(move->lParam), 6 - 110);
+    log().clear();
+    EXPECT_EQ(SetCapture(s.top), s.child);
+    ASSERT_NE(lastOf(WM_CAPTURECHANGED), nullptr);
+    EXPECT_EQ(lastOf(WM_CAPTURECHANGED)->hwnd, s.child);
+    EXPECT_EQ(lastOf(WM_CAPTURECHANGED)->lParam, reinterpret_cast<LPARAM>(s.top));
+    log().clear();
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(lastOf(WM_CAPTURECHANGED)->hwnd, s.top);
+    DestroyWindow(s.child);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST(Input, ALeaveDuringCaptureIsReportedWhenTheCaptureEnds) {
+    Scene s;
+    mouse(120, 120);
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE;
+    tme.hwndTrack = s.child;
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    SetCapture(s.child);
+    platform::mouseLeftWindows();
+    pump();
+    EXPECT_TRUE(messagesOf({WM_MOUSELEAVE}, s.child).empty());
+    ReleaseCapture();
+    pump();
+    EXPECT_EQ(messagesOf({WM_MOUSELEAVE}, s.child), (std::vector<UINT>{WM_MOUSELEAVE}));
+}
+
+TEST(Input, HoverOncePerVisitAndLeaveOnExit) {
+    Scene s;
+    // The hover-view pattern: arm on the first move, report hover once.
+    int armed = 0;
+    setHandler([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h == s.child && m == WM_MOUSEMOVE && !armed) {
+            TRACKMOUSEEVENT tme;
+            tme.dwFlags = TME_HOVER | TME_LEAVE;
+            tme.hwndTrack = h;
+            tme.dwHoverTime = 10;
+            armed = TrackMouseEvent(&tme);
+        }
+        if (h == s.child && m == WM_MOUSELEAVE)
+            armed = 0;
+        return false;
+    });
+    mouse(120, 120);
+    pump();
+    ASSERT_TRUE(armed);
+    pumpFor(40);
+    mouse(121, 121);  // moving on inside reports nothing more
+    pumpFor(40);
+    EXPECT_EQ(messagesOf({WM_MOUSEHOVER, WM_MOUSELEAVE}, s.child), (std::vector<UINT>{WM_MOUSEHOVER}));
+    mouse(180, 150);  // onto the parent
+    pump();
+    EXPECT_EQ(messagesOf({WM_MOUSEHOVER, WM_MOUSELEAVE}, s.child),
+              (std::vector<UINT>{WM_MOUSEHOVER, WM_MOUSELEAVE}));
+    // A quick visit, leaving before the hover time, gives only the leave.
+    log().clear();
+    mouse(120, 120);
+    pump();
+    mouse(5, 5);
+    pumpFor(30);
+    EXPECT_EQ(messagesOf({WM_MOUSEHOVER, WM_MOUSELEAVE}, s.child), (std::vector<UINT>{WM_MOUSELEAVE}));
+}
+
+TEST(Input, KeysGoToTheFocusAndAltMakesSystemKeys) {
+    Scene s;
+    log().clear();
+    EXPECT_EQ(SetFocus(s.child), s.top);  // activation focused the top window first
+    EXPECT_EQ(messagesOf({WM_KILLFOCUS}, s.top), (std::vector<UINT>{WM_KILLFOCUS}));
+    EXPECT_EQ(lastOf(WM_SETFOCUS)->hwnd, s.child);
+    EXPECT_EQ(lastOf(WM_SETFOCUS)->wParam, reinterpret_cast<WPARAM>(s.top));
+    log().clear();
+
+    platform::keyInput(VK_SPACE, true, false, L" ");
+    EXPECT_GE(GetKeyState(VK_SPACE), 0);  // not taken from the queue yet
+    EXPECT_LT(GetAsyncKeyState(VK_SPACE), 0);
+    pump();
+    EXPECT_LT(GetKeyState(VK_SPACE), 0);
+    EXPECT_EQ(lastOf(WM_CHAR)->wParam, WPARAM(L' '));
+    platform::keyInput(VK_SPACE, false, false);
+    platform::keyInput(VK_MENU, true, false);
+    platform::keyInput('X', true, false, L"x");
+    platform::keyInput('X', false, false);
+    platform::keyInput(VK_MENU, false, false);
+    pump();
+    EXPECT_EQ(messagesOf({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_CHAR, WM_SYSCHAR}, s.child),
+              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR,
+                                 WM_SYSKEYUP, WM_SYSKEYUP}));
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
+TEST(Input, QtMouseEventsBecomeMessages) {
+    Scene s;
+    QWidget* childWidget = platform::windowWidget(s.child);
+    ASSERT_NE(childWidget, nullptr);
+    EXPECT_EQ(platform::windowWidget(s.top)->childAt(20, 20), childWidget);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(113, 114), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(childWidget, &press);
+    pump();
+    const Logged* down = lastOf(WM_LBUTTONDOWN);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->hwnd, s.child);
+    EXPECT_EQ(down->lParam, MAKELPARAM(3, 4));
+    EXPECT_EQ(down->wParam, WPARAM(MK_LBUTTON | MK_CONTROL));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 4), QPointF(113, 114), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(childWidget, &release);
+    pump();
+    EXPECT_NE(lastOf(WM_LBUTTONUP), nullptr);
+}
+
+TEST(Input, TheClassCursorShowsOverTheClientArea) {
+    WNDCLASSW wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hCursor = LoadCursorW(nullptr, IDC_SIZEWE);
+    wc.lpszClassName = L"SizingCursor";
+    RegisterClassW(&wc);
+    const HWND top = createTopLevel(100, 100, 200, 100);
+    const HWND child = createChild(top, 1, 10, 10, 50, 50, WS_CHILD | WS_VISIBLE, L"SizingCursor");
+    ASSERT_NE(child, nullptr);
+    mouse(120, 120);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEWE));
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
+}

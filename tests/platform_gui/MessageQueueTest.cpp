@@ -1,0 +1,216 @@
+#include "GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+using namespace guitest;
+
+namespace {
+
+std::vector<UINT> userMessages() {
+    std::vector<UINT> out;
+    for (const Logged& e : log())
+        if (e.message >= WM_USER || e.message == WM_TIMER)
+            out.push_back(e.message);
+    return out;
+}
+
+} // namespace
+
+TEST(MessageQueue, SendIsImmediatePostKeepsItsOrder) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    log().clear();
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    PostMessageW(w, WM_USER + 2, 0, 0);
+    EXPECT_EQ(SendMessageW(w, WM_USER + 3, 0, 0), 0);
+    EXPECT_EQ(userMessages(), (std::vector<UINT>{WM_USER + 3}));
+    pump();
+    EXPECT_EQ(userMessages(), (std::vector<UINT>{WM_USER + 3, WM_USER + 1, WM_USER + 2}));
+}
+
+TEST(MessageQueue, PeekFiltersAndNoRemove) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    PostMessageW(w, WM_USER + 2, 0, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_USER + 2, WM_USER + 2, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_USER + 2));
+    ASSERT_TRUE(PeekMessageW(&msg, w, WM_USER + 2, WM_USER + 2, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_USER + 1));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_USER, WM_USER + 10, PM_REMOVE));
+}
+
+TEST(MessageQueue, NestedPumpInsideAHandlerDeliversInOrder) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    // WM_USER + 1 runs a modal loop of its own until WM_USER + 3 arrived.
+    setHandler([](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m != WM_USER + 1)
+            return false;
+        bool done = false;
+        while (!done) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                done = done || msg.message == WM_USER + 3;
+                DispatchMessageW(&msg);
+            }
+            if (!done)
+                WaitMessage();
+        }
+        return true;
+    });
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    PostMessageW(w, WM_USER + 2, 0, 0);
+    PostMessageW(w, WM_USER + 3, 0, 0);
+    log().clear();
+    pump();
+    EXPECT_EQ(userMessages(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3}));
+}
+
+TEST(MessageQueue, QuitEndsTheOutermostLoopAfterPostedMessages) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    // An inner loop that meets WM_QUIT ends and posts it again, as modal
+    // loops do, so the outer GetMessage loop ends with the same code.
+    setHandler([](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m != WM_USER + 1)
+            return false;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0))
+            DispatchMessageW(&msg);
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return true;
+    });
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    PostQuitMessage(7);
+    PostMessageW(w, WM_USER + 2, 0, 0);
+    log().clear();
+    MSG msg;
+    int loops = 0;
+    while (GetMessageW(&msg, nullptr, 0, 0) && ++loops < 100)
+        DispatchMessageW(&msg);
+    EXPECT_EQ(msg.message, UINT(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_EQ(userMessages(), (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST(MessageQueue, TimersComeOnlyWhenNothingIsPostedAndDoNotPileUp) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    ASSERT_EQ(SetTimer(w, 5, 10, nullptr), 5u);
+    // Several periods pass unpumped, then a message is posted: it comes
+    // first, and one WM_TIMER stands for all the missed periods.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    MSG msg;
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_USER + 1));
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_TIMER));
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_TRUE(KillTimer(w, 5));
+    EXPECT_FALSE(KillTimer(w, 5));
+    pumpFor(30);
+    EXPECT_TRUE(messagesOf({WM_TIMER}).empty());
+}
+
+TEST(MessageQueue, GetMessageWaitsForATimer) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    SetTimer(w, 1, 20, nullptr);
+    MSG msg;
+    do {
+        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+        DispatchMessageW(&msg);
+    } while (msg.message != WM_TIMER);
+    EXPECT_EQ(msg.hwnd, w);
+    KillTimer(w, 1);
+}
+
+namespace {
+
+std::vector<UINT> g_hooked;
+HHOOK g_hook = nullptr;
+
+LRESULT getMessageHook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* msg = reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message >= WM_USER)
+        g_hooked.push_back(msg->message);
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+} // namespace
+
+TEST(MessageQueue, GetMessageHookSeesRetrievedMessages) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    g_hooked.clear();
+    g_hook = SetWindowsHookExW(WH_GETMESSAGE, getMessageHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(g_hook, nullptr);
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    SendMessageW(w, WM_USER + 2, 0, 0);  // sent messages bypass the queue and the hook
+    pump();
+    EXPECT_TRUE(UnhookWindowsHookEx(g_hook));
+    PostMessageW(w, WM_USER + 3, 0, 0);
+    pump();
+    EXPECT_EQ(g_hooked, (std::vector<UINT>{WM_USER + 1}));
+}
+
+TEST(MessageQueue, DestroyedWindowsLoseTheirPostedMessagesAndTimers) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    SetTimer(w, 1, 10, nullptr);
+    DestroyWindow(w);
+    log().clear();
+    pumpFor(30);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST(MessageQueue, AQtLoopOfItsOwnStillDeliversPostedMessagesAndPaints) {
+    // A modal Qt dialog runs Qt's loop, not ours: the queue delivers itself.
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    log().clear();
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    InvalidateRect(w, nullptr, FALSE);
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(messagesOf({WM_USER + 1, WM_PAINT}, w), (std::vector<UINT>{WM_USER + 1, WM_PAINT}));
+}
+
+TEST(MessageQueue, AWorkerThreadWakesAWaitingGetMessage) {
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    log().clear();
+    setHandler([](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_USER + 49)
+            PostQuitMessage(3);
+        return false;
+    });
+    std::thread worker([w] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (UINT i = 0; i < 50; ++i)
+            PostMessageW(w, WM_USER + i, 0, 0);
+    });
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0))
+        DispatchMessageW(&msg);
+    worker.join();
+    EXPECT_EQ(msg.wParam, 3u);
+    std::vector<UINT> expected;
+    for (UINT i = 0; i < 50; ++i)
+        expected.push_back(WM_USER + i);
+    EXPECT_EQ(userMessages(), expected);
+}

@@ -1,0 +1,269 @@
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace guitest;
+
+TEST(Window, CreationSendsTheMessagesInWindowsOrder) {
+    const HWND top = createTopLevel(10, 20, 200, 100);
+    ASSERT_TRUE(IsWindow(top));
+    EXPECT_EQ(messagesOf({WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}, top),
+              (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
+    wchar_t text[16];
+    EXPECT_EQ(GetWindowTextW(top, text, 16), 3);
+    EXPECT_STREQ(text, L"top");
+}
+
+TEST(Window, CreationFailsWhenCreateOrNcCreateRefuses) {
+    for (const UINT refused : {UINT(WM_NCCREATE), UINT(WM_CREATE)}) {
+        setHandler([refused](HWND, UINT m, WPARAM, LPARAM, LRESULT* r) {
+            if (m != refused)
+                return false;
+            *r = refused == WM_CREATE ? -1 : FALSE;
+            return true;
+        });
+        log().clear();
+        EXPECT_EQ(createTopLevel(0, 0, 10, 10), nullptr);
+        // The half-made window is torn down: it always gets WM_NCDESTROY.
+        ASSERT_FALSE(log().empty());
+        EXPECT_EQ(log().back().message, UINT(WM_NCDESTROY));
+        EXPECT_EQ(GetTopWindow(nullptr), nullptr);
+    }
+}
+
+TEST(Window, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst) {
+    const HWND top = createTopLevel(0, 0, 100, 100);
+    const HWND a = createChild(top, 1, 0, 0, 10, 10);
+    const HWND b = createChild(top, 2, 10, 0, 10, 10);
+    const HWND a1 = createChild(a, 3, 0, 0, 5, 5);
+    log().clear();
+    ASSERT_TRUE(DestroyWindow(top));
+    std::vector<std::pair<HWND, UINT>> seen;
+    for (const Logged& e : log())
+        if (e.message == WM_DESTROY || e.message == WM_NCDESTROY)
+            seen.emplace_back(e.hwnd, e.message);
+    const std::vector<std::pair<HWND, UINT>> expected{
+        {top, WM_DESTROY},  {a, WM_DESTROY},    {a1, WM_DESTROY},  {b, WM_DESTROY},
+        {a1, WM_NCDESTROY}, {a, WM_NCDESTROY},  {b, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+    EXPECT_EQ(seen, expected);
+    for (HWND h : {top, a, b, a1})
+        EXPECT_FALSE(IsWindow(h));
+}
+
+TEST(Window, StaleHandleIsHarmlessEverywhere) {
+    const HWND gone = createTopLevel(0, 0, 50, 50);
+    DestroyWindow(gone);
+    // A new window may reuse the slot; the old handle must not reach it.
+    const HWND live = createTopLevel(0, 0, 50, 50);
+    ASSERT_NE(live, gone);
+    log().clear();
+    RECT r{1, 2, 3, 4};
+    POINT p{5, 6};
+    wchar_t text[8] = L"x";
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_FALSE(DestroyWindow(gone));
+    EXPECT_FALSE(GetWindowRect(gone, &r));
+    EXPECT_FALSE(GetClientRect(gone, &r));
+    EXPECT_FALSE(SetWindowPos(gone, nullptr, 0, 0, 1, 1, 0));
+    EXPECT_FALSE(ClientToScreen(gone, &p));
+    EXPECT_FALSE(ShowWindow(gone, SW_SHOW));
+    EXPECT_EQ(SendMessageW(gone, WM_USER, 1, 2), 0);
+    EXPECT_FALSE(PostMessageW(gone, WM_USER, 1, 2));
+    EXPECT_EQ(GetWindowTextW(gone, text, 8), 0);
+    EXPECT_EQ(text[0], L'\0');
+    EXPECT_EQ(GetWindowLongPtrW(gone, GWLP_USERDATA), 0);
+    EXPECT_EQ(SetWindowLongPtrW(gone, GWLP_USERDATA, 7), 0);
+    EXPECT_EQ(GetParent(gone), nullptr);
+    EXPECT_EQ(GetDC(gone), nullptr);
+    EXPECT_FALSE(InvalidateRect(gone, nullptr, TRUE));
+    EXPECT_EQ(SetTimer(gone, 1, 10, nullptr), 0u);
+    EXPECT_EQ(SetCapture(gone), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(r.left, 1);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST(Window, ClientAreaLiesInsideTheNonClientFrame) {
+    const HWND top = createTopLevel(100, 50, 300, 200);
+    const HWND child = createChild(top, 7, 10, 20, 60, 40, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    RECT window;
+    RECT client;
+    ASSERT_TRUE(GetWindowRect(child, &window));
+    ASSERT_TRUE(GetClientRect(child, &client));
+    EXPECT_EQ(window.left, 110);
+    EXPECT_EQ(window.top, 70);
+    EXPECT_EQ(window.right, 170);
+    EXPECT_EQ(window.bottom, 110);
+    EXPECT_EQ(client.right, 58);
+    EXPECT_EQ(client.bottom, 38);
+    POINT p{0, 0};
+    ClientToScreen(child, &p);
+    EXPECT_EQ(p.x, 111);
+    EXPECT_EQ(p.y, 71);
+    ScreenToClient(top, &p);
+    EXPECT_EQ(p.x, 11);
+    EXPECT_EQ(p.y, 21);
+    POINT pts[2] = {{0, 0}, {5, 5}};
+    EXPECT_EQ(MapWindowPoints(child, top, pts, 2), MAKELONG(11, 21));
+    EXPECT_EQ(pts[1].x, 16);
+    EXPECT_EQ(pts[1].y, 26);
+    RECT adjusted{0, 0, 58, 38};
+    AdjustWindowRectEx(&adjusted, WS_CHILD | WS_BORDER, FALSE, 0);
+    EXPECT_EQ(adjusted.right - adjusted.left, 60);
+}
+
+TEST(Window, SetWindowPosReportsChangesAndHonoursChangingEdits) {
+    const HWND top = createTopLevel(0, 0, 300, 200);
+    const HWND child = createChild(top, 1, 0, 0, 50, 50);
+    setHandler([](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {
+        if (m == WM_WINDOWPOSCHANGING)
+            reinterpret_cast<WINDOWPOS*>(l)->cx = 80;  // the window insists on its width
+        return false;
+    });
+    log().clear();
+    ASSERT_TRUE(SetWindowPos(child, nullptr, 5, 6, 40, 30, SWP_NOZORDER));
+    EXPECT_EQ(messagesOf({WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}, child),
+              (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
+    RECT client;
+    GetClientRect(child, &client);
+    EXPECT_EQ(client.right, 80);
+    EXPECT_EQ(client.bottom, 30);
+    const Logged& size = log().back();
+    EXPECT_EQ(size.message, UINT(WM_SIZE));
+    EXPECT_EQ(size.lParam, MAKELPARAM(80, 30));
+
+    log().clear();
+    MoveWindow(child, 5, 6, 80, 30, TRUE);  // no change: no WM_MOVE, no WM_SIZE
+    EXPECT_TRUE(messagesOf({WM_MOVE, WM_SIZE}, child).empty());
+}
+
+TEST(Window, RelationsIdsAndZOrder) {
+    const HWND top = createTopLevel(0, 0, 100, 100);
+    const HWND a = createChild(top, 11, 0, 0, 10, 10);
+    const HWND b = createChild(top, 12, 0, 0, 10, 10);
+    const HWND popup = CreateWindowExW(0, recorderClass(), L"", WS_POPUP, 0, 0, 10, 10, a, nullptr,
+                                       nullptr, nullptr);
+    EXPECT_EQ(GetParent(a), top);
+    EXPECT_EQ(GetParent(popup), top);  // owned by the top-level window of a
+    EXPECT_EQ(GetWindow(popup, GW_OWNER), top);
+    EXPECT_EQ(GetWindow(top, GW_CHILD), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+    EXPECT_EQ(GetWindow(b, GW_HWNDPREV), a);
+    EXPECT_EQ(GetDlgItem(top, 12), b);
+    EXPECT_EQ(GetDlgCtrlID(b), 12);
+    EXPECT_TRUE(IsChild(top, b));
+    static std::vector<HWND> enumerated;
+    enumerated.clear();
+    EXPECT_TRUE(EnumChildWindows(top, [](HWND h, LPARAM) { enumerated.push_back(h); return TRUE; }, 0));
+    EXPECT_EQ(enumerated, (std::vector<HWND>{a, b}));
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(GetWindow(top, GW_CHILD), b);
+    EXPECT_EQ(SetParent(b, a), top);
+    EXPECT_EQ(GetParent(b), a);
+    EXPECT_FALSE(IsWindow(SetParent(a, b)));  // a window cannot go inside its own child
+    DestroyWindow(top);
+    EXPECT_FALSE(IsWindow(popup));  // owned windows go with their owner
+}
+
+TEST(Window, VisibilityAndEnabling) {
+    const HWND top = createTopLevel(0, 0, 100, 100, WS_POPUP);
+    const HWND child = createChild(top, 1, 0, 0, 10, 10);
+    EXPECT_FALSE(IsWindowVisible(child));  // its parent is hidden
+    log().clear();
+    EXPECT_FALSE(ShowWindow(top, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_EQ(messagesOf({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}, top),
+              (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+    EXPECT_TRUE(ShowWindow(top, SW_HIDE));
+    SetFocus(child);
+    EXPECT_FALSE(EnableWindow(child, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(child));
+    EXPECT_EQ(GetFocus(), nullptr);  // a disabled window keeps no focus
+    EXPECT_TRUE(EnableWindow(child, TRUE));
+}
+
+namespace {
+
+WNDPROC g_previous = nullptr;
+
+LRESULT subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 5)
+        return 42;
+    return CallWindowProcW(g_previous, hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(Window, WindowDataAndSubclassing) {
+    const HWND top = createTopLevel(0, 0, 100, 100);
+    g_previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc)));
+    ASSERT_NE(g_previous, nullptr);
+    EXPECT_EQ(SendMessageW(top, WM_USER + 5, 0, 0), 42);
+    log().clear();
+    SendMessageW(top, WM_USER + 6, 0, 0);  // passed on to the old procedure
+    EXPECT_EQ(messagesOf({WM_USER + 6}), (std::vector<UINT>{WM_USER + 6}));
+
+    EXPECT_EQ(SetWindowLongPtrW(top, GWLP_USERDATA, 1234), 0);
+    EXPECT_EQ(GetWindowLongPtrW(top, GWLP_USERDATA), 1234);
+    const LONG style = GetWindowLongW(top, GWL_STYLE);
+    log().clear();
+    SetWindowLongW(top, GWL_STYLE, style | WS_BORDER);
+    EXPECT_EQ(GetWindowLongW(top, GWL_STYLE), style | WS_BORDER);
+    EXPECT_EQ(messagesOf({WM_STYLECHANGING, WM_STYLECHANGED}),
+              (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+    EXPECT_EQ(GetWindowLongPtrW(top, 0), 0);  // no extra bytes: fails quietly
+
+    ASSERT_TRUE(SetWindowTextW(top, L"a longer title"));
+    wchar_t small[5];
+    EXPECT_EQ(GetWindowTextW(top, small, 5), 4);
+    EXPECT_STREQ(small, L"a lo");
+    EXPECT_EQ(GetWindowTextLengthW(top), 14);
+}
+
+TEST(Window, ResizingAndClosingFromTheDesktopReachTheWindow) {
+    const HWND top = CreateWindowExW(0, recorderClass(), L"framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 40,
+                                     200, 100, nullptr, nullptr, nullptr, nullptr);
+    pump();
+    QWidget* widget = platform::windowWidget(top);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->windowTitle(), QStringLiteral("framed"));
+    log().clear();
+    widget->resize(150, 90);  // as a user dragging the frame
+    pump();
+    RECT client;
+    GetClientRect(top, &client);
+    EXPECT_EQ(client.right, 150);
+    EXPECT_EQ(client.bottom, 90);
+    ASSERT_FALSE(messagesOf({WM_SIZE}, top).empty());
+    widget->close();
+    pump();
+    EXPECT_EQ(messagesOf({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}, top),
+              (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_FALSE(IsWindow(top));
+}
+
+TEST(Window, DestroyedFromInsideItsOwnQtEventHandler) {
+    // The hit test runs inside the widget's mouse handler; destroying the
+    // window there must not pull the widget out from under Qt.
+    const HWND top = createTopLevel(300, 300, 40, 40);
+    pump();
+    setHandler([top](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h == top && m == WM_NCHITTEST)
+            DestroyWindow(h);
+        return false;
+    });
+    QWidget* widget = platform::windowWidget(top);
+    ASSERT_NE(widget, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(305, 305), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    EXPECT_FALSE(IsWindow(top));
+    pump();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
