@@ -5,6 +5,7 @@
 #include "CglXY.h"
 
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
 
 #include <type_traits>
 
@@ -32,11 +33,22 @@ struct CglXYZ : CglXY<T> {
   }
 
   template <class Archive>
-  void serialize(Archive& archive, const unsigned int /*version*/) {
+  void save(Archive& archive, const unsigned int /*version*/) const {
     archive& boost::serialization::make_nvp("x", this->x);
     archive& boost::serialization::make_nvp("y", this->y);
     archive& boost::serialization::make_nvp("z", z);
   }
+  // All three are read before the point changes: an archive that breaks off
+  // inside it leaves the point as it was, never half loaded.
+  template <class Archive>
+  void load(Archive& archive, const unsigned int /*version*/) {
+    T x_, y_, z_;
+    archive& boost::serialization::make_nvp("x", x_);
+    archive& boost::serialization::make_nvp("y", y_);
+    archive& boost::serialization::make_nvp("z", z_);
+    *this = CglXYZ(x_, y_, z_);
+  }
+  BOOST_SERIALIZATION_SPLIT_MEMBER()
 };
 
 // a·(1 − t) + b·t; t = 0 gives a exactly.

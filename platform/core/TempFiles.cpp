@@ -66,17 +66,25 @@ UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWST
     }
     const std::wstring folder(pathName);
     const wchar_t* prefix = prefixString ? prefixString : L"";
-    auto deliver = [&](const std::wstring& name, UINT number) -> UINT {
-        if (name.size() >= MAX_PATH) {
-            SetLastError(ERROR_FILENAME_EXCED_RANGE);
-            return 0;
-        }
-        std::wmemcpy(tempFileName, name.c_str(), name.size() + 1);
-        return number;
+    auto tooLong = [](const std::wstring& name) {
+        if (name.size() < MAX_PATH)
+            return false;
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return true;
     };
-    if (unique != 0)
-        return deliver(makeName(folder, prefix, unique), unique);
+    if (unique != 0) {
+        const std::wstring name = makeName(folder, prefix, unique);
+        if (tooLong(name))
+            return 0;
+        std::wmemcpy(tempFileName, name.c_str(), name.size() + 1);
+        return unique;
+    }
 
+    // Checked before any file is made, so that a name that cannot be handed
+    // back leaves no empty file behind; the longest number decides, so that
+    // whether a folder is usable does not depend on where the search starts.
+    if (tooLong(makeName(folder, prefix, kUniqueRange - 1)))
+        return 0;
     const UINT start = startingNumber();
     for (UINT step = 0; step < kUniqueRange; ++step) {
         const UINT number = (start + step) % kUniqueRange;
@@ -86,7 +94,8 @@ UINT GetTempFileNameW(LPCWSTR pathName, LPCWSTR prefixString, UINT unique, LPWST
         const int fd = ::open(platform::toNativePath(name).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
-            return deliver(name, number);
+            std::wmemcpy(tempFileName, name.c_str(), name.size() + 1);
+            return number;
         }
         if (errno != EEXIST) {
             if (errno == ENOENT)

@@ -155,4 +155,28 @@ TEST(ColourConversion, PureHueKeepsTheHueAndTurnsGreysWhite) {
     EXPECT_EQ(cglWhite.r + cglWhite.g + cglWhite.b, 3.0f);
 }
 
+// The scene's colour type goes through the same conversions, both ways.
+TEST(ColourConversion, SceneColoursConvertLikeTriplets) {
+    const CglRGB<float> red = colorrefToRGB(0x0000FF);
+    EXPECT_EQ(red.r, 1.0f);
+    EXPECT_EQ(red.g + red.b, 0.0f);
+    EXPECT_EQ(RGBtoColorref(CglRGB<float>(0.5f, 1, 0.2f)), COLORREF{0x33FF80});
+
+    const HSVtriplet hsv = RGBtoHSV(CglRGB<float>(0, 0.25f, 0.5f));
+    EXPECT_FLOAT_EQ(hsv.h, 3.5f);
+    EXPECT_FLOAT_EQ(hsv.s, 1);
+    const CglRGB<float> back = hsv.toRGB();
+    EXPECT_FLOAT_EQ(back.g, 0.25f);
+    EXPECT_FLOAT_EQ(back.b, 0.5f);
+
+    struct Case { float r, g, b, pr, pg, pb; };
+    const Case cases[] = {
+        {0.2f, 0.1f, 0.1f, 1, 0, 0}, {0.4f, 0.4f, 0.4f, 1, 1, 1}, {0, 0.25f, 0.5f, 0, 0.5f, 1}};
+    for (const Case& c : cases) {
+        CglRGB<float> colour(c.r, c.g, c.b);
+        colour.toPureHue();
+        expectRgb(colour, c.pr, c.pg, c.pb);
+    }
+}
+
 } // namespace

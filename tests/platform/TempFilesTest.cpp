@@ -1,5 +1,6 @@
 #include "CodePage.h"
 #include "FileFind.h"
+#include "LastError.h"
 #include "Files.h"
 #include "Paths.h"
 #include "TempFiles.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwchar>
+#include <filesystem>
 #include <set>
 
 using dravo::test::TempDir;
@@ -42,4 +45,25 @@ TEST(TempFiles, NamesAreNewCreatedFilesOfTheWindowsShape) {
     EXPECT_EQ(platform::fileNamePart(name), L"ab1F.tmp");
     EXPECT_FALSE(PathFileExistsW(name)) << "a given number only makes the name";
     EXPECT_EQ(GetTempFileNameW((folder + L"/missing").c_str(), L"~Qz", 0, name), 0u);
+}
+
+TEST(TempFiles, ANameTooLongFailsAndLeavesNoFile) {
+    TempDir dir;
+    // Room for a name with four hex digits, one character short for five.
+    const auto sub = dir.path() / std::string(246 - dir.path().string().size(), 'd');
+    std::filesystem::create_directory(sub);
+    const std::wstring folder = platform::fromNativePath(sub.string());
+    ASSERT_EQ(folder.size(), 247u);
+
+    wchar_t name[MAX_PATH];
+    for (int i = 0; i < 3; ++i) {
+        SetLastError(0);
+        EXPECT_EQ(GetTempFileNameW(folder.c_str(), L"~Qz", 0, name), 0u);
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_FILENAME_EXCED_RANGE});
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(sub));
+
+    EXPECT_EQ(GetTempFileNameW(folder.c_str(), L"~Qz", 0xFFFF, name), 0xFFFFu);
+    EXPECT_EQ(std::wcslen(name), size_t{MAX_PATH - 1});
+    EXPECT_EQ(GetTempFileNameW(folder.c_str(), L"~Qz", 0x10000, name), 0u);
 }
