@@ -1,8 +1,7 @@
 #pragma once
-// The framework's command-line record and its parser, in the small form
-// the program needs until the window layer provides the framework: the
-// parser hands each argument after the program's name to ParseParam, which
-// a program overrides to collect its own switches.
+// The framework's command-line record and its parser: the parser hands each
+// argument after the program's name to ParseParam, which a program
+// overrides to collect its own switches.
 
 #include "CString.h"
 #include "WinTypes.h"
