@@ -183,7 +183,8 @@ std::string getGlslFragSource_convertExport(const std::vector<VolChannelMngr::St
     w.open("for (int dz = 0; dz < reduction.z; ++dz) {");
     w.line("ivec3 coord = texCoord + ivec3(dx, dy, dz);");
     for (std::size_t i = 0; i < m; ++i) {
-        const std::string fetch = "texelFetch(" + samplers[i] + ", coord, 0)." + componentLetter(volChannels[i].second) + ";";
+        const std::string fetch =
+            "texelFetch(" + samplers[i] + ", coord, 0)." + componentLetter(volChannels[i].second) + ";";
         if (m == 1)
             w.line("avg += " + fetch);
         else

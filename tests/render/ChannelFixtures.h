@@ -4,6 +4,7 @@
 
 #include "VolChannelMngr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,9 +49,8 @@ inline std::vector<std::string> trimmedLines(const std::string& text)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = text.substr(start, end - start);
-        line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size() : line.find_first_not_of(' '));
-        lines.push_back(line);
+        const std::size_t first = std::min(text.find_first_not_of(' ', start), end);
+        lines.push_back(text.substr(first, end - first));
         start = end + 1;
     }
     return lines;

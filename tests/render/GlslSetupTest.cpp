@@ -52,7 +52,8 @@ protected:
     GLint samplerUnit(const char* name)
     {
         GLint unit = -1;
-        glGetUniformiv(setup.getProgram(setup.getProgramType()), glGetUniformLocation(setup.getProgram(setup.getProgramType()), name), &unit);
+        const GLuint program = setup.getProgram(setup.getProgramType());
+        glGetUniformiv(program, glGetUniformLocation(program, name), &unit);
         return unit;
     }
 
@@ -252,7 +253,8 @@ TEST_F(GlslSetupTest, BindersBindTheirUnitsAndTheUndoListRestoresThem)
     EXPECT_EQ(samplerUnit("volShadowMap"), 2);
 
     // The pair's own set decides which array it gets.
-    addCallback(unbind, setup.setTransFunctTexParam({1, 0}, mngr, TexBinding{3, textures[3]}, TexBinding{4, textures[4]}));
+    addCallback(unbind,
+                setup.setTransFunctTexParam({1, 0}, mngr, TexBinding{3, textures[3]}, TexBinding{4, textures[4]}));
     EXPECT_EQ(boundTexture(4, GL_TEXTURE_BINDING_1D_ARRAY), GLint(textures[4]));
     EXPECT_EQ(samplerUnit("transFunct_word"), 4);
 
@@ -335,6 +337,75 @@ TEST_F(GlslSetupTest, ABuildFailureShowsTheLogAndEndsWithExitCode2)
         EXPECT_EQ(setup.getAllPrograms().count(T::tex_displ), 0u);
     }
     EXPECT_THROW(setup.handleShaderBuildError(4, T::em_abs, L""), std::logic_error);
+}
+
+} // namespace
+
+namespace {
+
+// Draws one channel that lives in the second texture of its set, through the
+// generated program and the binders, and reads the pixel back.
+TEST_F(GlslSetupTest, AChannelIsReadFromItsTextureComponentAndTransferFunctionLayer)
+{
+    const VolChannelMngr mngr = makeChannels({{1, {off, off, off, off, off, 0}}});
+    GLuint textures[2];
+    glGenTextures(2, textures);
+    const GLubyte voxel[4] = {0, 200, 0, 0}; // channel 5: component g of texture 1
+    glBindTexture(GL_TEXTURE_3D, textures[0]);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, voxel);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Six layers of 256 entries: layer 5 is red with opacity 128 from entry
+    // 150 on and opaque blue below; the other layers are opaque green.
+    std::vector<GLubyte> table(6 * 256 * 4, 0);
+    for (std::size_t layer = 0; layer < 6; ++layer) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            GLubyte* entry = &table[(layer * 256 + i) * 4];
+            const bool red = layer == 5 && i >= 150;
+            entry[layer != 5 ? 1 : red ? 0 : 2] = 255;
+            entry[3] = red ? 128 : 255;
+        }
+    }
+    glBindTexture(GL_TEXTURE_1D_ARRAY, textures[1]);
+    glTexImage2D(GL_TEXTURE_1D_ARRAY, 0, GL_RGBA, 256, 6, 0, GL_RGBA, GL_UNSIGNED_BYTE, table.data());
+    glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const VolTexTable volTexs{{{5, 0}, {6, textures[0]}}};
+    // Every vertex maps to the texture's centre.
+    const std::array<float, 16> toCentre{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 1};
+
+    struct Case {
+        ShaderProgramType type;
+        GLubyte expected[4];
+    } const cases[] = {
+        {T::em_abs, {128, 0, 0, 128}}, // colour premultiplied by opacity
+        {T::drr, {128, 128, 128, 128}}, // opacity alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        setup.buildProgram(c.type, mngr, volTexs, ShaderOptions{});
+        setup.setProgramType(c.type);
+        setup.useProgram();
+        CallbackList unbind = setup.bindActiveVolumeTextures(mngr, volTexs);
+        appendCallbacks(unbind, setup.bindTransFunctTextures(mngr, {0, textures[1]}, {1, 0}));
+        setup.setVolTexMat(0, toCentre);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        glVertex2f(-1, -1);
+        glVertex2f(1, -1);
+        glVertex2f(1, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+        setup.unuseProgram();
+        runCallbacks(unbind, false);
+        GLubyte pixel[4] = {};
+        glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(pixel[i], c.expected[i], 1) << i;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDeleteTextures(2, textures);
 }
 
 } // namespace

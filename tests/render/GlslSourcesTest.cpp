@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -141,7 +142,8 @@ TEST(GlslSources, SeveralChannelsAreCompositedPerSetAndTexture)
     EXPECT_TRUE(hasSequence(frag, {"combColor = combColor / sumWeightedAlphas;", "}",
                                    "float combAlpha = 1. - combTransp;",
                                    "gl_FragColor = vec4(combColor * combAlpha, combAlpha);", "}"}));
-    EXPECT_EQ(getGlslFragSource_emAbs(ShaderProgramType::drr, mngr), getGlslFragSource_emAbs(ShaderProgramType::em_abs, mngr));
+    EXPECT_EQ(getGlslFragSource_emAbs(ShaderProgramType::drr, mngr),
+              getGlslFragSource_emAbs(ShaderProgramType::em_abs, mngr));
 }
 
 TEST(GlslSources, UniformCuttingDiscardsAndMixedCuttingWeighsPerChannel)
@@ -264,22 +266,38 @@ TEST(GlslSources, RefusalsNameTheGenerator)
         std::function<std::string()> generate;
         std::string message;
     } const cases[] = {
-        {[&] { return getGlslVertSource_dynamic(type(7), one, {}); }, "getGlslVertSource_dynamic() : unexpected program type."},
-        {[&] { return getGlslVertSource_dynamic(type(-1), one, {}); }, "getGlslVertSource_dynamic() : unexpected program type."},
-        {[&] { return getGlslFragSource(type(9), one, {}); }, "getGlslFragSource() : unexpected program type."},
-        {[&] { return getGlslVertSource_emAbs(type(2), one); }, "getGlslVertSource_emAbs() : unexpected program type."},
-        {[&] { return getGlslFragSource_emAbs(type(4), one); }, "getGlslFragSource_emAbs() : unexpected program type."},
-        {[&] { return getGlslVertSource_directIllum(type(3), one); }, "getGlslVertSource_directIllum() : unexpected program type."},
-        {[&] { return getGlslFragSource_directIllum(type(5), one); }, "getGlslFragSource_directIllum() : unexpected program type."},
-        {[&] { return getGlslFragSource_localIllum(type(0), one); }, "getGlslFragSource_localIllum() : unexpected program type."},
-        {[&] { return getGlslVertSource_shadowBckgrnd(bckgrnd(0)); }, "getGlslVertSource_shadowBckgrnd() : unexpected value for options.bckgrndType."},
-        {[&] { return getGlslFragSource_shadowBckgrnd(bckgrnd(3)); }, "getGlslFragSource_shadowBckgrnd() : unexpected value for options.bckgrndType."},
-        {[&] { return getGlslFragSource_convertExport({}); }, "getGlslFragSource_convertExport(): unexpected nr of volChannels."},
-        {[&] { return getGlslFragSource_convertExport({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}}); }, "getGlslFragSource_convertExport(): unexpected nr of volChannels."},
-        {[&] { return getGlslFragSource_emAbs(type(0), badMixed); }, "getGlslFragSource_emAbs(): unexpected value for cuttingMode!"},
-        {[&] { return getGlslFragSource_directIllum(type(3), badMixed); }, "getGlslFragSource_directIllum(): unexpected value for cuttingMode!"},
-        {[&] { return getGlslFragSource_emAbs(type(1), badUniform); }, "getGlslFragSource_emAbs(): unexpected value for cuttingMode!"},
-        {[&] { return getGlslFragSource_localIllum(type(4), badUniform); }, "getGlslFragSource_localIllum(): unexpected value for cuttingMode!"},
+        {[&] { return getGlslVertSource_dynamic(type(7), one, {}); },
+         "getGlslVertSource_dynamic() : unexpected program type."},
+        {[&] { return getGlslVertSource_dynamic(type(-1), one, {}); },
+         "getGlslVertSource_dynamic() : unexpected program type."},
+        {[&] { return getGlslFragSource(type(9), one, {}); },
+         "getGlslFragSource() : unexpected program type."},
+        {[&] { return getGlslVertSource_emAbs(type(2), one); },
+         "getGlslVertSource_emAbs() : unexpected program type."},
+        {[&] { return getGlslFragSource_emAbs(type(4), one); },
+         "getGlslFragSource_emAbs() : unexpected program type."},
+        {[&] { return getGlslVertSource_directIllum(type(3), one); },
+         "getGlslVertSource_directIllum() : unexpected program type."},
+        {[&] { return getGlslFragSource_directIllum(type(5), one); },
+         "getGlslFragSource_directIllum() : unexpected program type."},
+        {[&] { return getGlslFragSource_localIllum(type(0), one); },
+         "getGlslFragSource_localIllum() : unexpected program type."},
+        {[&] { return getGlslVertSource_shadowBckgrnd(bckgrnd(0)); },
+         "getGlslVertSource_shadowBckgrnd() : unexpected value for options.bckgrndType."},
+        {[&] { return getGlslFragSource_shadowBckgrnd(bckgrnd(3)); },
+         "getGlslFragSource_shadowBckgrnd() : unexpected value for options.bckgrndType."},
+        {[&] { return getGlslFragSource_convertExport({}); },
+         "getGlslFragSource_convertExport(): unexpected nr of volChannels."},
+        {[&] { return getGlslFragSource_convertExport({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}}); },
+         "getGlslFragSource_convertExport(): unexpected nr of volChannels."},
+        {[&] { return getGlslFragSource_emAbs(type(0), badMixed); },
+         "getGlslFragSource_emAbs(): unexpected value for cuttingMode!"},
+        {[&] { return getGlslFragSource_directIllum(type(3), badMixed); },
+         "getGlslFragSource_directIllum(): unexpected value for cuttingMode!"},
+        {[&] { return getGlslFragSource_emAbs(type(1), badUniform); },
+         "getGlslFragSource_emAbs(): unexpected value for cuttingMode!"},
+        {[&] { return getGlslFragSource_localIllum(type(4), badUniform); },
+         "getGlslFragSource_localIllum(): unexpected value for cuttingMode!"},
     };
     for (const Case& c : cases) {
         try {
