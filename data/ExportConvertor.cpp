@@ -312,18 +312,21 @@ std::uint64_t voxelBytes(const LevelRecord& record, const Header& header)
            std::uint64_t(header.nrVolumes);
 }
 
-void skipVoxels(Cursor& in, const Header& header, std::uint64_t total)
+// A compressed chunk that claims more bytes than the file has left is
+// chunkFault; any other field past the end is a short file.
+void skipVoxels(Cursor& in, const Header& header, std::uint64_t total, Fault chunkFault)
 {
     if (header.version == 1) {
         in.skip(total);
-    } else if (header.version == 2) {
-        in.skip(in.u32());
-    } else {
-        in.u32();
-        const int nrChunks = in.u8();
-        for (int k = 0; k < nrChunks; ++k)
-            in.skip(in.u32());
+        return;
     }
+    int nrChunks = 1;
+    if (header.version == 3) {
+        in.u32();
+        nrChunks = in.u8();
+    }
+    for (int k = 0; k < nrChunks; ++k)
+        in.take(in.u32(), chunkFault);
 }
 
 // Deflate turns two bits into at most 258 bytes, so no stream inflates to
@@ -411,7 +414,7 @@ int ExportConvertor::readVxmInfo(const std::wstring& path, VxmContext& context, 
             if (!mask[level])
                 continue;
             const LevelRecord record = readLevelRecord(in, header, level);
-            skipVoxels(in, header, voxelBytes(record, header));
+            skipVoxels(in, header, voxelBytes(record, header), Fault::Read);
             levelDims.push_back(record.dims);
             levelVoxelSizes.push_back(record.voxelSize);
             levelFactors.push_back(record.factors);
@@ -447,7 +450,7 @@ int ExportConvertor::readVxmData(const std::wstring& path, int level, VxmContext
         std::vector<TransferFunction> readTransFunctions = readTransFuncts(in, header);
         for (int below = 0; below < level; ++below) {
             if (mask[below])
-                skipVoxels(in, header, voxelBytes(readLevelRecord(in, header, below), header));
+                skipVoxels(in, header, voxelBytes(readLevelRecord(in, header, below), header), Fault::Decompress);
         }
         const LevelRecord record = readLevelRecord(in, header, level);
         auto voxels = readVoxels(in, header, voxelBytes(record, header));

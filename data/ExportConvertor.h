@@ -19,7 +19,8 @@
 //   10    factor below 1 (or not finite)       voxel size below 1e-6
 //   11    volume count not 1 to 4              factor below 1
 //   12                                         voxels cannot be decompressed,
-//                                              or fill less than the level
+//                                              fill less than the level, or a
+//                                              chunk runs past the end
 //   13                                         volume count not 1 to 4
 
 #include "CglXYZ.h"

@@ -32,10 +32,22 @@ void readLevel(const std::wstring& path, int level)
 
 } // namespace
 
+// The finest level, then the others that the level table names; each read
+// maps the file afresh, which costs more than the reading itself.
 DRAVO_FUZZ_TARGET(vxm_data) {
     static dravo::fuzz::InputFile file(L"vxd");
     const std::wstring& path = file.write(data, size);
     readLevel(path, -1);
-    for (int level = 0; level <= 6; ++level)
-        readLevel(path, level);
+    VxmContext context;
+    ExportConvertor::LevelMask mask;
+    std::vector<ExportConvertor::Dims> dims;
+    std::vector<CglXYZ<float>> voxelSizes;
+    std::vector<CglXYZ<float>> factors;
+    if (ExportConvertor::readVxmInfo(path, context, mask, dims, voxelSizes, factors) != 0)
+        return;
+    const int finest = ExportConvertor::highestLevel(mask);
+    for (int level = 0; level < finest; ++level) {
+        if (mask[level])
+            readLevel(path, level);
+    }
 }

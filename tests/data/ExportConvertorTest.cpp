@@ -382,6 +382,17 @@ TEST_F(VxmReadTest, DamagedStreamsAreRefused)
     EXPECT_EQ(data(bytes, 1).code, 12);
     EXPECT_EQ(info(bytes).code, 1);
 
+    // The same in a level below the one asked for.
+    VxmTestFile two;
+    two.levels = {makeLevel(2, 2, 2, 2), makeLevel(4, 3, 3, 3)};
+    VxmTestFile firstOnly = two;
+    firstOnly.levels.pop_back();
+    firstOnly.build(&streamStart);
+    bytes = two.build();
+    bytes[streamStart - 1] = 0x40;
+    EXPECT_EQ(data(bytes, -1).code, 12);
+    EXPECT_EQ(info(bytes).code, 1);
+
     // Raw voxels of version 1 that the file does not hold.
     VxmTestFile v1;
     v1.version = 1;
