@@ -1,0 +1,312 @@
+#include "CDcmFile.h"
+
+#include "DcmBuilder.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using dravo::test::DcmBuilder;
+using dravo::test::DcmSyntax;
+
+namespace {
+
+// Writes the bytes to a file and opens it.
+struct OpenedFile {
+    explicit OpenedFile(const std::string& bytes) {
+        dravo::test::writeFile(path, bytes);
+        result = dcm.open(path.wstring());
+    }
+    dravo::test::TempDir dir;
+    std::filesystem::path path = dir / "image.dcm";
+    CDcmFile dcm;
+    int result = 0;
+};
+
+// A data set with a value of every kind the parser keeps.
+DcmBuilder describedImage(DcmSyntax syntax) {
+    DcmBuilder b(syntax);
+    b.text(0x0008, 0x0060, "CS", "CT");
+    b.text(0x0010, 0x0010, "PN", "Doe^Jane");
+    b.text(0x0018, 0x0050, "DS", "0.5");
+    b.text(0x0018, 0x0088, "DS", "0.25");
+    b.text(0x0020, 0x0032, "DS", "-10.5\\20\\3e1");
+    b.image(3, 5, 16);
+    b.element(0x0028, 0x0103, "US", b.u16(1));
+    b.text(0x0028, 0x0008, "IS", "2");
+    b.text(0x0028, 0x0030, "DS", "0.2\\0.3");
+    b.text(0x0028, 0x1050, "DS", "40.7\\-300");
+    b.text(0x0028, 0x1051, "DS", "400");
+    b.text(0x0028, 0x1052, "DS", "-1024");
+    b.text(0x0028, 0x1053, "DS", "1.5");
+    b.text(0x0028, 0x1054, "LO", "HU");
+    b.pixelData(std::string(2 * 3 * 5 * 2, '\x01'));
+    return b;
+}
+
+class DcmSyntaxTest : public testing::TestWithParam<DcmSyntax> {};
+
+TEST_P(DcmSyntaxTest, EveryEncodingYieldsTheSameValues) {
+    OpenedFile f(describedImage(GetParam()).file());
+    const CDcmFile& d = f.dcm;
+    ASSERT_EQ(f.result, 1);
+    EXPECT_EQ(d.checkSupported(), CDcmFile::supported);
+    EXPECT_EQ(d.modality, "CT");
+    EXPECT_EQ(d.patientName, "Doe^Jane");
+    EXPECT_EQ(d.sliceThickness, 0.5);
+    EXPECT_EQ(d.spacingBetweenSlices, 0.25);
+    EXPECT_EQ(d.imagePosition[0], -10.5);
+    EXPECT_EQ(d.imagePosition[2], 30.0);
+    EXPECT_EQ(d.samplesPerPixel, 1);
+    EXPECT_EQ(d.photometric, CDcmFile::monochrome2);
+    EXPECT_EQ(d.rows, 3);
+    EXPECT_EQ(d.columns, 5);
+    EXPECT_EQ(d.bitsAllocated, 16);
+    EXPECT_EQ(d.bitsStored, 12);
+    EXPECT_EQ(d.highBit, 11);
+    EXPECT_EQ(d.pixelRepresentation, 1);
+    EXPECT_EQ(d.numberOfFrames, 2);
+    EXPECT_EQ(d.pixelSpacing1, 0.2);
+    EXPECT_EQ(d.pixelSpacing2, 0.3);
+    EXPECT_EQ(d.windowCenter, 40);
+    EXPECT_EQ(d.windowWidth, 400);
+    EXPECT_EQ(d.rescaleIntercept, -1024.0);
+    EXPECT_EQ(d.rescaleSlope, 1.5);
+    EXPECT_EQ(d.rescaleType, CDcmFile::rescaleHU);
+    EXPECT_EQ(d.pixelDataLength, 60u);
+    EXPECT_EQ(d.pixelDataOffset + 60, std::filesystem::file_size(f.path));
+    EXPECT_EQ(d.fileName, f.path.wstring());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dcm, DcmSyntaxTest,
+                         testing::Values(DcmSyntax::implicitLittle, DcmSyntax::explicitLittle,
+                                         DcmSyntax::explicitBig, DcmSyntax::rleLossless, DcmSyntax::noMeta));
+
+TEST(CDcmFile, ParseStateFollowsTheTransferSyntax) {
+    struct Case {
+        DcmSyntax syntax;
+        bool explicitVr, bigEndian;
+        WORD compression;
+    };
+    for (const Case& c : {Case{DcmSyntax::implicitLittle, false, false, CDcmFile::compressionNone},
+                          Case{DcmSyntax::explicitLittle, true, false, CDcmFile::compressionNone},
+                          Case{DcmSyntax::explicitBig, true, true, CDcmFile::compressionNone},
+                          Case{DcmSyntax::rleLossless, true, false, CDcmFile::compressionRle},
+                          Case{DcmSyntax::noMeta, false, false, CDcmFile::compressionNone}}) {
+        OpenedFile f(DcmBuilder(c.syntax).us(0x0028, 0x0010, 7).file());
+        EXPECT_EQ(f.dcm.explicitVr, c.explicitVr) << static_cast<int>(c.syntax);
+        EXPECT_EQ(f.dcm.bigEndian, c.bigEndian) << static_cast<int>(c.syntax);
+        EXPECT_EQ(f.dcm.compression, c.compression) << static_cast<int>(c.syntax);
+        EXPECT_EQ(f.dcm.rows, 7) << static_cast<int>(c.syntax);
+    }
+}
+
+TEST(CDcmFile, CheckSupportedNamesWhatIsMissing) {
+    struct Case {
+        const char* name;
+        DcmSyntax syntax;
+        const char* uid;
+        const char* photometric;
+        WORD bitsAllocated;
+        int expected;
+    };
+    const Case cases[] = {
+        {"explicit little", DcmSyntax::explicitLittle, nullptr, "MONOCHROME2", 16, CDcmFile::supported},
+        {"no meta header", DcmSyntax::noMeta, nullptr, "MONOCHROME1", 8, CDcmFile::supported},
+        {"rle", DcmSyntax::rleLossless, nullptr, "RGB", 8, CDcmFile::supported},
+        {"big endian", DcmSyntax::explicitBig, nullptr, "PALETTE COLOR", 12, CDcmFile::supported},
+        {"jpeg", DcmSyntax::explicitLittle, "1.2.840.10008.1.2.4.50", "MONOCHROME2", 8, CDcmFile::unsupportedSyntax},
+        {"no syntax", DcmSyntax::explicitLittle, "", "MONOCHROME2", 8, CDcmFile::unsupportedSyntax},
+        {"ybr", DcmSyntax::explicitLittle, nullptr, "YBR_FULL", 8, CDcmFile::unsupportedPhotometric},
+        {"32 bits", DcmSyntax::explicitLittle, nullptr, "MONOCHROME2", 32, CDcmFile::unsupportedAllocation},
+    };
+    for (const Case& c : cases) {
+        DcmBuilder b(c.syntax);
+        b.text(0x0028, 0x0004, "CS", c.photometric).us(0x0028, 0x0100, c.bitsAllocated);
+        OpenedFile f(b.file(c.uid));
+        EXPECT_EQ(f.dcm.checkSupported(), c.expected) << c.name;
+    }
+}
+
+TEST(CDcmFile, TextsLoseOnePaddingSpaceAndEndAtZero) {
+    DcmBuilder b(DcmSyntax::explicitLittle);
+    b.element(0x0028, 0x0004, "CS", "MONOCHROME2 ");
+    b.element(0x0010, 0x0010, "PN", std::string("Doe\0xy", 6));
+    b.element(0x0008, 0x0060, "CS", "MR  ");
+    OpenedFile f(b.file());
+    EXPECT_EQ(f.dcm.photometric, CDcmFile::monochrome2);
+    EXPECT_EQ(f.dcm.patientName, "Doe");
+    EXPECT_EQ(f.dcm.modality, "MR ");
+}
+
+TEST(CDcmFile, PixelSpacingFallsBackToTheOtherValueOrTheResolution) {
+    struct Case {
+        const char* spacing;
+        const char* resolution;
+        double first, second;
+    };
+    for (const Case& c : {Case{"0.2\\0.2", nullptr, 0.2, 0.2}, Case{"0.2", nullptr, 0.2, 0.2},
+                          Case{"0\\0.4", nullptr, 0.4, 0.4}, Case{nullptr, "0.35", 0.35, 0.35},
+                          Case{"x\\0.2", nullptr, 0, 0}}) {
+        DcmBuilder b(DcmSyntax::explicitLittle);
+        if (c.resolution)
+            b.text(0x0018, 0x1050, "DS", c.resolution);
+        if (c.spacing)
+            b.text(0x0028, 0x0030, "DS", c.spacing);
+        OpenedFile f(b.file());
+        EXPECT_EQ(f.dcm.pixelSpacing1, c.first) << (c.spacing ? c.spacing : "none");
+        EXPECT_EQ(f.dcm.pixelSpacing2, c.second) << (c.spacing ? c.spacing : "none");
+    }
+}
+
+TEST(CDcmFile, NumberOfFramesFollowsThePixelData) {
+    DcmBuilder withPixels(DcmSyntax::explicitLittle);
+    withPixels.image(1, 1, 8).pixelData("ab");
+    EXPECT_EQ(OpenedFile(withPixels.file()).dcm.numberOfFrames, 1);
+
+    DcmBuilder withoutPixels(DcmSyntax::explicitLittle);
+    withoutPixels.image(1, 1, 8).text(0x0028, 0x0008, "IS", "5");
+    EXPECT_EQ(OpenedFile(withoutPixels.file()).dcm.numberOfFrames, 0);
+
+    DcmBuilder negative(DcmSyntax::explicitLittle);
+    negative.text(0x0028, 0x0008, "IS", "-3").pixelData("ab");
+    EXPECT_EQ(OpenedFile(negative.file()).dcm.numberOfFrames, 1);
+}
+
+TEST(CDcmFile, WindowValuesKeepTheirFullRange) {
+    // The window is kept as the file says; narrowing it is the reader's
+    // business, and numbers beyond 32 bits saturate instead of wrapping.
+    struct Case {
+        const char* center;
+        const char* width;
+        int expectedCenter, expectedWidth;
+    };
+    for (const Case& c : {Case{"70000", "-90000", 70000, -90000},
+                          Case{"99999999999", "-99999999999\\1", INT_MAX, INT_MIN},
+                          Case{" +12.9", "abc", 12, 0}}) {
+        DcmBuilder b(DcmSyntax::explicitLittle);
+        b.text(0x0028, 0x1050, "DS", c.center).text(0x0028, 0x1051, "DS", c.width);
+        OpenedFile f(b.file());
+        EXPECT_EQ(f.dcm.windowCenter, c.expectedCenter) << c.center;
+        EXPECT_EQ(f.dcm.windowWidth, c.expectedWidth) << c.width;
+    }
+}
+
+TEST(CDcmFile, SixteenBitValuesNeedTheirExactLength) {
+    DcmBuilder b(DcmSyntax::explicitLittle);
+    b.us(0x0028, 0x0010, 9).element(0x0028, 0x0010, "US", "abcd").element(0x0028, 0x0011, "US", "a");
+    OpenedFile f(b.file());
+    EXPECT_EQ(f.dcm.rows, 9);
+    EXPECT_EQ(f.dcm.columns, 0);
+}
+
+TEST(CDcmFile, ZeroTagEndsTheParse) {
+    DcmBuilder b(DcmSyntax::explicitLittle);
+    b.us(0x0028, 0x0010, 4).raw(std::string(8, '\0')).us(0x0028, 0x0011, 6);
+    OpenedFile f(b.file());
+    EXPECT_EQ(f.result, 1);
+    EXPECT_EQ(f.dcm.rows, 4);
+    EXPECT_EQ(f.dcm.columns, 0);
+}
+
+TEST(CDcmFile, SequencesOfEveryLengthFormAreWalkedAndTheirValuesKept) {
+    for (DcmSyntax syntax : {DcmSyntax::explicitLittle, DcmSyntax::explicitBig}) {
+        for (int form = 0; form < 4; ++form) {
+            const bool undefinedSequence = form & 1, undefinedItems = form & 2;
+            DcmBuilder inner = DcmBuilder(syntax);
+            inner.text(0x0010, 0x0020, "LO", "inner");
+            DcmBuilder item = DcmBuilder(syntax);
+            item.text(0x0010, 0x0010, "PN", "nested").sequence(0x0008, 0x1140, {inner}, undefinedSequence,
+                                                               undefinedItems);
+            DcmBuilder b(syntax);
+            b.sequence(0x0008, 0x1115, {item, item.child()}, undefinedSequence, undefinedItems);
+            b.us(0x0028, 0x0010, 5);
+            OpenedFile f(b.file());
+            EXPECT_EQ(f.dcm.patientName, "nested") << form;
+            EXPECT_EQ(f.dcm.patientId, "inner") << form;
+            EXPECT_EQ(f.dcm.rows, 5) << form;
+        }
+    }
+}
+
+TEST(CDcmFile, IconImageSequenceKeepsNoValues) {
+    for (bool undefinedLength : {false, true}) {
+        DcmBuilder icon(DcmSyntax::explicitLittle);
+        icon.image(64, 64, 8).pixelData(std::string(16, 'i'));
+        DcmBuilder b(DcmSyntax::explicitLittle);
+        b.sequence(0x0088, 0x0200, {icon}, undefinedLength, undefinedLength);
+        b.image(2, 3, 8).pixelData("pixels");
+        OpenedFile f(b.file());
+        EXPECT_EQ(f.dcm.rows, 2);
+        EXPECT_EQ(f.dcm.columns, 3);
+        EXPECT_EQ(f.dcm.pixelDataLength, 6u);
+    }
+}
+
+TEST(CDcmFile, ImplicitUndefinedSequenceBeforeThePixelsLeavesNoFrames) {
+    DcmBuilder item(DcmSyntax::implicitLittle);
+    item.text(0x0010, 0x0010, "PN", "x");
+    DcmBuilder b(DcmSyntax::implicitLittle);
+    b.image(1, 1, 8).sequence(0x0008, 0x1115, {item}, true).pixelData("ab");
+    OpenedFile f(b.file());
+    EXPECT_EQ(f.result, 1);
+    EXPECT_EQ(f.dcm.rows, 1);
+    EXPECT_EQ(f.dcm.numberOfFrames, 0);
+}
+
+TEST(CDcmFile, HostileStructureEndsTheParseAndKeepsWhatWasRead) {
+    struct Case {
+        const char* name;
+        std::string tail;
+    };
+    const DcmBuilder e(DcmSyntax::explicitLittle);
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += DcmBuilder::le16(0x0008) + DcmBuilder::le16(0x1115) + "SQ" + std::string(2, '\0') +
+                DcmBuilder::le32(DcmBuilder::undefined) + DcmBuilder::le16(0xFFFE) + DcmBuilder::le16(0xE000) +
+                DcmBuilder::le32(DcmBuilder::undefined);
+    const Case cases[] = {
+        {"text beyond the file", DcmBuilder::le16(0x0010) + DcmBuilder::le16(0x0010) + "PN" +
+                                     DcmBuilder::le16(200) + "short"},
+        {"undefined text", DcmBuilder::le16(0x0010) + DcmBuilder::le16(0x0010) + "UN" + std::string(2, '\0') +
+                               DcmBuilder::le32(DcmBuilder::undefined) + "abcdefgh"},
+        {"truncated header", std::string("\x28\0\x11\0US", 6)},
+        {"truncated long length", std::string("\x10\0\x10\0OB\0\0\x04", 9)},
+        {"deep nesting", deep},
+    };
+    for (const Case& c : cases) {
+        DcmBuilder b(DcmSyntax::explicitLittle);
+        b.us(0x0028, 0x0010, 3).raw(c.tail);
+        OpenedFile f(b.file());
+        EXPECT_EQ(f.result, 1) << c.name;
+        EXPECT_EQ(f.dcm.rows, 3) << c.name;
+        EXPECT_EQ(f.dcm.patientName, "") << c.name;
+        EXPECT_EQ(f.dcm.numberOfFrames, 0) << c.name;
+    }
+}
+
+TEST(CDcmFile, OddLengthsAreTakenAsTheyCome) {
+    DcmBuilder b(DcmSyntax::explicitLittle);
+    b.element(0x0010, 0x0010, "PN", "Odd").us(0x0028, 0x0010, 3).element(0x0028, 0x0030, "DS", "0.5");
+    b.pixelData("abc");
+    OpenedFile f(b.file());
+    EXPECT_EQ(f.dcm.patientName, "Odd");
+    EXPECT_EQ(f.dcm.rows, 3);
+    EXPECT_EQ(f.dcm.pixelSpacing2, 0.5);
+    EXPECT_EQ(f.dcm.pixelDataLength, 3u);
+}
+
+TEST(CDcmFile, OpenFailsOnlyWithoutAFileAndResetsFirst) {
+    OpenedFile f(describedImage(DcmSyntax::explicitBig).file());
+    EXPECT_EQ(f.dcm.open((f.dir.path() / "missing.dcm").wstring()), 0);
+    EXPECT_EQ(f.dcm.rows, 0);
+    EXPECT_FALSE(f.dcm.bigEndian);
+    EXPECT_EQ(f.dcm.photometric, CDcmFile::monochrome2);
+
+    dravo::test::writeFile(f.dir / "empty.dcm", "");
+    EXPECT_EQ(f.dcm.open((f.dir.path() / "empty.dcm").wstring()), 1);
+    EXPECT_EQ(f.dcm.numberOfFrames, 0);
+}
+
+} // namespace
