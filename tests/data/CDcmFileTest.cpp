@@ -310,3 +310,119 @@ TEST(CDcmFile, OpenFailsOnlyWithoutAFileAndResetsFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// A palette image whose three tables hold the given entries: one byte each
+// for 8-bit entries, otherwise 16-bit values whose high byte is the entry.
+DcmBuilder paletteImage(DcmSyntax syntax, WORD firstMapped, const std::string& red, const std::string& green,
+                        const std::string& blue, int bits) {
+    DcmBuilder b(syntax);
+    b.image(1, 1, 8, 1, "PALETTE COLOR");
+    const std::pair<WORD, const std::string*> luts[] = {{0x1101, &red}, {0x1102, &green}, {0x1103, &blue}};
+    for (const auto& [descriptor, entries] : luts) {
+        b.element(0x0028, descriptor, "US",
+                  b.samples16({static_cast<WORD>(entries->size()), firstMapped, static_cast<WORD>(bits)}));
+        std::string data;
+        for (char entry : *entries)
+            data += bits == 8 ? std::string(1, entry) : b.u16(static_cast<WORD>((BYTE(entry) << 8) | 0x5A));
+        b.element(0x0028, static_cast<WORD>(descriptor + 0x100), "OW", DcmBuilder::padded(data, '\0'));
+    }
+    return b.pixelData("ab");
+}
+
+std::string paletteChannels(const RGBQUAD* table, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += {static_cast<char>(table[i].rgbRed), static_cast<char>(table[i].rgbGreen),
+                static_cast<char>(table[i].rgbBlue), ' '};
+    return out;
+}
+
+} // namespace
+
+TEST(CDcmFile, PaletteTablesFillTheColourTable) {
+    // Entries below the first mapped value take its colour, entries beyond
+    // the table its last one; of 16-bit entries the high byte counts.
+    for (DcmSyntax syntax : {DcmSyntax::explicitLittle, DcmSyntax::explicitBig, DcmSyntax::implicitLittle}) {
+        for (int bits : {8, 16}) {
+            OpenedFile f(paletteImage(syntax, 2, "abcd", "ABCD", "0123", bits).file());
+            RGBQUAD table[8] = {};
+            f.dcm.readPalette(table, 8);
+            EXPECT_EQ(paletteChannels(table, 8), "aA0 aA0 aA0 bB1 cC2 dD3 dD3 dD3 ")
+                << static_cast<int>(syntax) << " " << bits;
+        }
+    }
+}
+
+TEST(CDcmFile, PaletteEdgesLeaveTheTableSound) {
+    OpenedFile beyond(paletteImage(DcmSyntax::explicitLittle, 5, "xy", "XY", "01", 8).file());
+    RGBQUAD table[3] = {};
+    beyond.dcm.readPalette(table, 3);
+    EXPECT_EQ(paletteChannels(table, 3), "xX0 xX0 xX0 ");
+
+    // A table whose data runs past the end of the file is not read.
+    std::string bytes = paletteImage(DcmSyntax::explicitLittle, 0, "abcd", "ABCD", "0123", 8).file();
+    OpenedFile truncated(bytes);
+    truncated.dcm.redLut.dataLength = 1u << 30;
+    RGBQUAD untouched[2] = {{9, 9, 9, 0}, {9, 9, 9, 0}};
+    truncated.dcm.readPalette(untouched, 2);
+    EXPECT_EQ(untouched[0].rgbRed, 9);
+    EXPECT_EQ(untouched[0].rgbGreen, 'A');
+}
+
+namespace {
+
+std::vector<BYTE> decoded(const std::string& fragment, std::size_t frameBytes, int planes, bool& ok) {
+    std::vector<BYTE> frame(frameBytes, 0xEE);
+    ok = decodeRle({reinterpret_cast<const BYTE*>(fragment.data()), fragment.size()}, frame, planes);
+    return frame;
+}
+
+} // namespace
+
+TEST(DecodeRle, PackBitsRunsFillEachSegmentsShareAndPlanesInterleave) {
+    using namespace std::string_literals;
+    using dravo::test::rleFragment;
+    bool ok = false;
+    // High bytes 01 02 03 in the first segment, low bytes as a run of 7F.
+    EXPECT_EQ(decoded(rleFragment({"\x02\x01\x02\x03"s, "\xFE\x7F"s}, 2), 6, 2, ok),
+              (std::vector<BYTE>{0x7F, 0x01, 0x7F, 0x02, 0x7F, 0x03}));
+    EXPECT_TRUE(ok);
+    // Red, green and blue planes of two pixels; -128 is no operation.
+    EXPECT_EQ(decoded(rleFragment({"\x80\x01\x10\x11"s, "\xFF\x20"s, "\x00\x30\x00\x31"s}, 3), 6, 3, ok),
+              (std::vector<BYTE>{0x10, 0x20, 0x30, 0x11, 0x20, 0x31}));
+    EXPECT_TRUE(ok);
+    // Runs and literals are cut to the segment's share; a short segment
+    // leaves zeros.
+    EXPECT_EQ(decoded(rleFragment({"\x81\x41"s, "\x05\x61"s}, 2), 6, 1, ok),
+              (std::vector<BYTE>{0x41, 0x41, 0x41, 0x61, 0, 0}));
+    EXPECT_TRUE(ok);
+}
+
+TEST(DecodeRle, HostileHeadersFail) {
+    using namespace std::string_literals;
+    using dravo::test::DcmBuilder;
+    using dravo::test::rleFragment;
+    std::string beyond = rleFragment({"\x00\x01"s, "\x00\x02"s}, 2);
+    beyond.replace(8, 4, DcmBuilder::le32(70000));
+    std::string backwards = rleFragment({"\x00\x01"s, "\x00\x02"s}, 2);
+    backwards.replace(8, 4, DcmBuilder::le32(10));
+    const struct {
+        const char* name;
+        std::string fragment;
+        std::size_t frameBytes;
+    } cases[] = {
+        {"no segments", rleFragment({"\x00\x01"s}, 0), 2},
+        {"16 segments", rleFragment({"\x00\x01"s}, 16), 2},
+        {"segment end beyond the fragment", beyond, 2},
+        {"segment ending before its start", backwards, 2},
+        {"header only", rleFragment({}, 1), 2},
+        {"odd 16-bit frame", rleFragment({"\x00\x01"s, "\x00\x02"s}, 2), 3},
+    };
+    for (const auto& c : cases) {
+        bool ok = true;
+        decoded(c.fragment, c.frameBytes, 2, ok);
+        EXPECT_FALSE(ok) << c.name;
+    }
+}
