@@ -616,3 +616,97 @@ bool CDcmFile::locateFragment(const platform::MappedFile& file, std::uint64_t in
     fragment = std::span<const BYTE>(data + pos + 8, static_cast<std::size_t>(length));
     return true;
 }
+
+namespace {
+
+// The images hold at most 2^31 bytes of pixels.
+constexpr std::uint64_t maxImageBytes = INT_MAX;
+
+// Views size pixels of T at bytes, rows packed without padding.
+template <class Image>
+bool viewPacked(Image& view, const BYTE* bytes, WORD width, WORD height) {
+    return view.attach(const_cast<BYTE*>(bytes), CSize(width, height), 1) != 0;
+}
+
+} // namespace
+
+int CDcmFile::readFrame(CImg<unsigned char, unsigned short>& image, int index) const {
+    if (bitsAllocated != 8 || samplesPerPixel != 1)
+        return 0;
+    const std::uint64_t frameBytes = std::uint64_t{rows} * columns;
+    Frame frame;
+    if (frameBytes > maxImageBytes || !loadFrame(index, frameBytes, 1, frame))
+        return 0;
+    CImg<unsigned char, unsigned short> view;
+    if (!viewPacked(view, frame.bytes.data(), columns, rows))
+        return 0;
+    image = view;
+    return 1;
+}
+
+int CDcmFile::readFrame(CImg<unsigned short, DWORD>& image, int index) const {
+    const std::uint64_t pixels = std::uint64_t{rows} * columns;
+    std::uint64_t frameBytes = 0;
+    if (bitsAllocated == 16)
+        frameBytes = 2 * pixels;
+    else if (bitsAllocated == 12)
+        frameBytes = (3 * pixels + 1) / 2;
+    else
+        return 0;
+    Frame frame;
+    if (2 * pixels > maxImageBytes || !loadFrame(index, frameBytes, 2, frame))
+        return 0;
+    const BYTE* bytes = frame.bytes.data();
+    const bool swapped = bigEndian && !frame.decompressed;
+    const bool aligned = reinterpret_cast<std::uintptr_t>(bytes) % alignof(unsigned short) == 0;
+    if (bitsAllocated == 16 && !swapped && aligned) {
+        CImg<unsigned short, DWORD> view;
+        if (!viewPacked(view, bytes, columns, rows))
+            return 0;
+        image = view;
+        return 1;
+    }
+    CImg<unsigned short, DWORD> unpacked(columns, rows, 1, 0);
+    std::uint64_t k = 0;
+    for (LONG y = 0; y < unpacked.height; ++y) {
+        unsigned short* row = unpacked.rows[y];
+        if (bitsAllocated == 16) {
+            for (LONG x = 0; x < unpacked.width; ++x, ++k)
+                row[x] = load16(bytes + 2 * k, swapped);
+        } else {
+            // Two 12-bit samples in three bytes; the pairs run on across row ends.
+            for (LONG x = 0; x < unpacked.width; ++x, ++k) {
+                const BYTE* pair = bytes + 3 * (k / 2);
+                row[x] = k % 2 == 0 ? static_cast<unsigned short>(load16(pair, false) & 0x0FFF)
+                                    : static_cast<unsigned short>(load16(pair + 1, false) >> 4);
+            }
+        }
+    }
+    image = std::move(unpacked);
+    return 1;
+}
+
+int CDcmFile::readFrame(CRgbImg& image, int index) const {
+    if (bitsAllocated != 8 || samplesPerPixel != 3)
+        return 0;
+    const std::uint64_t pixels = std::uint64_t{rows} * columns;
+    Frame frame;
+    if (3 * pixels > maxImageBytes || !loadFrame(index, 3 * pixels, 3, frame))
+        return 0;
+    // The RLE decoder interleaves the planes itself, whatever the planar
+    // configuration says.
+    const bool planes = planarConfiguration != 0 && !frame.decompressed;
+    const BYTE* red = frame.bytes.data();
+    const BYTE* green = planes ? red + pixels : red + 1;
+    const BYTE* blue = planes ? red + 2 * pixels : red + 2;
+    const std::size_t step = planes ? 1 : 3;
+    CRgbImg colour(columns, rows, 1, 0);
+    std::size_t k = 0;
+    for (LONG y = 0; y < colour.height; ++y) {
+        CRgb* row = colour.rows[y];
+        for (LONG x = 0; x < colour.width; ++x, k += step)
+            row[x] = CRgb(blue[k], green[k], red[k]);
+    }
+    static_cast<CImg<CRgb, CRgb>&>(image) = std::move(colour);
+    return 1;
+}

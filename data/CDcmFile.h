@@ -8,6 +8,8 @@
 // is allocated or read, so a damaged file gives a short parse or a refused
 // frame, never a read outside the file.
 
+#include "CImg.h"
+#include "CRgbImg.h"
 #include "WinGdiTypes.h"
 #include "WinTypes.h"
 
@@ -56,6 +58,20 @@ public:
     int open(const std::wstring& path);
     // One of the Support codes.
     int checkSupported() const;
+
+    // Each reads one frame (index 0 .. numberOfFrames - 1) and assigns it to
+    // image: into the pixels of an attached image, clipped to the common
+    // size, else rebuilding the image at the frame's size. 1 when read; 0
+    // leaves the image as it was.
+    //
+    // 8-bit grey samples.
+    int readFrame(CImg<unsigned char, unsigned short>& image, int index) const;
+    // 12-bit packed or 16-bit samples as unsigned 16-bit values; signed
+    // samples keep their bit patterns, and neither the high bit nor the
+    // rescale is applied.
+    int readFrame(CImg<unsigned short, DWORD>& image, int index) const;
+    // 8-bit RGB samples, pixel-interleaved or in planes.
+    int readFrame(CRgbImg& image, int index) const;
 
     // Fills count entries of table from the red, green and blue lookup tables
     // (bytes 2, 1 and 0 of each entry).

@@ -426,3 +426,218 @@ TEST(DecodeRle, HostileHeadersFail) {
         EXPECT_FALSE(ok) << c.name;
     }
 }
+
+namespace {
+
+using Grey8 = CImg<unsigned char, unsigned short>;
+using Grey16 = CImg<unsigned short, DWORD>;
+
+template <class Image>
+auto pixelsOf(const Image& image) {
+    std::vector<std::remove_cvref_t<decltype(image.rows[0][0])>> out;
+    for (LONG y = 0; y < image.height; ++y)
+        out.insert(out.end(), image.rows[y], image.rows[y] + image.width);
+    return out;
+}
+
+std::vector<unsigned> rgbOf(const CRgbImg& image) {
+    std::vector<unsigned> out;
+    for (const CRgb& p : pixelsOf(image))
+        out.push_back(unsigned(p.red) << 16 | unsigned(p.green) << 8 | p.blue);
+    return out;
+}
+
+} // namespace
+
+TEST(CDcmFileFrames, EightBitFramesOfAMultiFrameFile) {
+    DcmBuilder b(DcmSyntax::explicitLittle);
+    b.image(2, 3, 8).text(0x0028, 0x0008, "IS", "3").pixelData("abcdefghijklmnopqr");
+    OpenedFile f(b.file());
+    Grey8 image;
+    ASSERT_EQ(f.dcm.readFrame(image, 2), 1);
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(pixelsOf(image), (std::vector<unsigned char>{'m', 'n', 'o', 'p', 'q', 'r'}));
+
+    // Refused frames leave the image as it was.
+    for (int index : {3, -1, 65536 + 2}) {
+        EXPECT_EQ(f.dcm.readFrame(image, index), 0) << index;
+        EXPECT_EQ(image.rows[0][0], 'm') << index;
+    }
+    // The wrong kind of image is refused too.
+    Grey16 deep;
+    CRgbImg colour;
+    EXPECT_EQ(f.dcm.readFrame(deep, 0), 0);
+    EXPECT_EQ(f.dcm.readFrame(colour, 0), 0);
+}
+
+TEST(CDcmFileFrames, AnAttachedImageReceivesTheFrameInItsRowOrder) {
+    DcmBuilder b(DcmSyntax::explicitLittle);
+    b.image(2, 3, 8).pixelData("abcdef");
+    OpenedFile f(b.file());
+    BYTE bits[4 * 3] = {};
+    Grey8 view;
+    view.attach(bits, CSize(4, 3), 4, nullptr, 1);
+    ASSERT_EQ(f.dcm.readFrame(view, 0), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bits), sizeof bits), std::string("\0\0\0\0def\0abc\0", 12));
+}
+
+TEST(CDcmFileFrames, SixteenBitSamplesInEveryByteOrder) {
+    for (DcmSyntax syntax : {DcmSyntax::implicitLittle, DcmSyntax::explicitLittle, DcmSyntax::explicitBig,
+                             DcmSyntax::noMeta}) {
+        DcmBuilder b(syntax);
+        b.image(2, 2, 16).text(0x0028, 0x0008, "IS", "2");
+        // An odd-length element before the pixels leaves them at an odd offset.
+        b.element(0x0010, 0x0010, "PN", "odd");
+        b.pixelData(b.samples16({1, 0x1234, 0xFFFF, 0x8000, 5, 6, 7, 8}));
+        OpenedFile f(b.file());
+        Grey16 image;
+        ASSERT_EQ(f.dcm.readFrame(image, 0), 1) << static_cast<int>(syntax);
+        EXPECT_EQ(pixelsOf(image), (std::vector<unsigned short>{1, 0x1234, 0xFFFF, 0x8000}));
+        ASSERT_EQ(f.dcm.readFrame(image, 1), 1);
+        EXPECT_EQ(pixelsOf(image), (std::vector<unsigned short>{5, 6, 7, 8}));
+    }
+}
+
+TEST(CDcmFileFrames, TwelveBitSamplesPairAcrossRowEnds) {
+    // Samples 0x123, 0x456, 0x789, ... packed two to three bytes.
+    const std::string packed = "\x23\x61\x45\x89\xC7\xAB\xEF\x1D\x32\x54\x76\x98\xBA\x0C";
+    const struct {
+        WORD rows, columns;
+        std::size_t bytes;
+    } cases[] = {{3, 3, 14}, {2, 2, 6}};
+    const std::vector<unsigned short> samples = {0x123, 0x456, 0x789, 0xABC, 0xDEF, 0x321, 0x654, 0x987, 0xCBA};
+    for (const auto& c : cases) {
+        DcmBuilder b(DcmSyntax::explicitLittle);
+        b.image(c.rows, c.columns, 12);
+        OpenedFile exact(DcmBuilder(b).pixelData(packed.substr(0, c.bytes)).file());
+        Grey16 image;
+        ASSERT_EQ(exact.dcm.readFrame(image, 0), 1) << c.bytes;
+        EXPECT_EQ(pixelsOf(image), std::vector<unsigned short>(samples.begin(), samples.begin() + c.rows * c.columns));
+        OpenedFile shortData(DcmBuilder(b).pixelData(packed.substr(0, c.bytes - 1)).file());
+        EXPECT_EQ(shortData.dcm.readFrame(image, 0), 0) << c.bytes;
+    }
+}
+
+TEST(CDcmFileFrames, ColourFramesInterleavedOrInPlanes) {
+    const std::string interleaved = "\x10\x20\x30\x11\x21\x31\x12\x22\x32\x13\x23\x33";
+    const std::string planar = "\x10\x11\x12\x13\x20\x21\x22\x23\x30\x31\x32\x33";
+    for (int configuration : {0, 1}) {
+        DcmBuilder b(DcmSyntax::explicitLittle);
+        b.image(2, 2, 8, 3, "RGB").us(0x0028, 0x0006, static_cast<WORD>(configuration));
+        b.pixelData(configuration ? planar : interleaved);
+        OpenedFile f(b.file());
+        CRgbImg image;
+        ASSERT_EQ(f.dcm.readFrame(image, 0), 1) << configuration;
+        EXPECT_EQ(rgbOf(image), (std::vector<unsigned>{0x102030, 0x112131, 0x122232, 0x132333})) << configuration;
+    }
+}
+
+TEST(CDcmFileFrames, RleFramesFoundThroughTheOffsetTable) {
+    using namespace std::string_literals;
+    using dravo::test::rleFragment;
+    // Two 16-bit frames of 1 x 2: high bytes in the first segment.
+    const std::string frame0 = rleFragment({"\x01\x12\x34"s, "\x01\x56\x78"s}, 2);
+    const std::string frame1 = rleFragment({"\xFF\x00"s, "\xFF\x07"s}, 2);
+    DcmBuilder b(DcmSyntax::rleLossless);
+    b.image(1, 2, 16).text(0x0028, 0x0008, "IS", "2");
+    b.encapsulated({0, static_cast<std::uint32_t>(frame0.size() + 8)}, {frame0, frame1});
+    OpenedFile f(b.file());
+    ASSERT_EQ(f.dcm.numberOfFrames, 2);
+    Grey16 image;
+    ASSERT_EQ(f.dcm.readFrame(image, 0), 1);
+    EXPECT_EQ(pixelsOf(image), (std::vector<unsigned short>{0x1256, 0x3478}));
+    ASSERT_EQ(f.dcm.readFrame(image, 1), 1);
+    EXPECT_EQ(pixelsOf(image), (std::vector<unsigned short>{7, 7}));
+
+    // Without a table only the first frame is found.
+    DcmBuilder noTable(DcmSyntax::rleLossless);
+    noTable.image(1, 2, 16).text(0x0028, 0x0008, "IS", "2").encapsulated({}, {frame0, frame1});
+    OpenedFile g(noTable.file());
+    EXPECT_EQ(g.dcm.readFrame(image, 0), 1);
+    EXPECT_EQ(g.dcm.readFrame(image, 1), 0);
+}
+
+TEST(CDcmFileFrames, RleColourFramesAreInterleavedWhateverThePlanarConfiguration) {
+    using namespace std::string_literals;
+    const std::string fragment = dravo::test::rleFragment({"\x01\x10\x11"s, "\xFF\x20"s, "\x01\x30\x31"s}, 3);
+    for (int configuration : {0, 1}) {
+        DcmBuilder b(DcmSyntax::rleLossless);
+        b.image(1, 2, 8, 3, "RGB").us(0x0028, 0x0006, static_cast<WORD>(configuration));
+        b.encapsulated({}, {fragment});
+        OpenedFile f(b.file());
+        CRgbImg image;
+        ASSERT_EQ(f.dcm.readFrame(image, 0), 1);
+        EXPECT_EQ(rgbOf(image), (std::vector<unsigned>{0x102030, 0x112031})) << configuration;
+    }
+}
+
+TEST(CDcmFileFrames, HostileFramesAreRefused) {
+    using namespace std::string_literals;
+    using dravo::test::rleFragment;
+    const std::string good = rleFragment({"\x01\x12\x34"s, "\x01\x56\x78"s}, 2);
+    struct Case {
+        const char* name;
+        DcmBuilder file;
+        int index = 0;
+    };
+    auto rle = [](WORD rows, WORD columns) {
+        DcmBuilder b(DcmSyntax::rleLossless);
+        b.image(rows, columns, 16).text(0x0028, 0x0008, "IS", "4");
+        return b;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"16 segments", rle(1, 2).encapsulated({}, {rleFragment({"\x01\x12\x34"s, "\x01\x56\x78"s}, 16)})});
+    cases.push_back({"0 segments", rle(1, 2).encapsulated({}, {rleFragment({"\x01\x12\x34"s}, 0)})});
+    cases.push_back({"table entry beyond the file", rle(1, 2).encapsulated({0, 0xFFFFFFF0}, {good, good}), 1});
+    cases.push_back({"index beyond the table", rle(1, 2).encapsulated({0}, {good, good}), 1});
+    cases.push_back({"frame far larger than its fragment", rle(40000, 20000).encapsulated({}, {good})});
+    DcmBuilder undefinedTable = rle(1, 2);
+    undefinedTable.element(0x7FE0, 0x0010, "OB", "", DcmBuilder::undefined)
+        .raw(undefinedTable.u16(0xFFFE) + undefinedTable.u16(0xE000) + undefinedTable.u32(DcmBuilder::undefined));
+    cases.push_back({"undefined offset table", undefinedTable});
+    DcmBuilder emptyFragment = rle(1, 2);
+    emptyFragment.encapsulated({}, {""});
+    cases.push_back({"empty fragment", emptyFragment});
+    for (const Case& c : cases) {
+        OpenedFile f(c.file.file());
+        Grey16 image(1, 1, 1, 0);
+        image.rows[0][0] = 99;
+        EXPECT_EQ(f.dcm.readFrame(image, c.index), 0) << c.name;
+        EXPECT_EQ(image.width, 1) << c.name;
+        EXPECT_EQ(image.rows[0][0], 99) << c.name;
+    }
+}
+
+TEST(CDcmFileFrames, FrameCountsAndLengthsBeyondTheFileAreBounded) {
+    // An absurd frame count: only frames inside the pixel data are read.
+    DcmBuilder absurd(DcmSyntax::explicitLittle);
+    absurd.image(1, 2, 8).text(0x0028, 0x0008, "IS", "2147483647").pixelData("abcd");
+    OpenedFile a(absurd.file());
+    Grey8 image;
+    EXPECT_EQ(a.dcm.readFrame(image, 1), 1);
+    EXPECT_EQ(a.dcm.readFrame(image, 2), 0);
+    EXPECT_EQ(a.dcm.readFrame(image, 2147483646), 0);
+
+    // Pixel data whose length runs past the end of a truncated file: the
+    // frames that are there are read, the missing one is not.
+    DcmBuilder truncated(DcmSyntax::explicitLittle);
+    truncated.image(1, 2, 8).text(0x0028, 0x0008, "IS", "3");
+    truncated.element(0x7FE0, 0x0010, "OW", "abcde", 6);
+    OpenedFile t(truncated.file());
+    EXPECT_EQ(t.dcm.readFrame(image, 1), 1);
+    EXPECT_EQ(pixelsOf(image), (std::vector<unsigned char>{'c', 'd'}));
+    EXPECT_EQ(t.dcm.readFrame(image, 2), 0);
+}
+
+TEST(CDcmFileFrames, FrameIndexIsNotCutTo16Bits) {
+    std::string pixels(65537, 'a');
+    pixels.back() = 'z';
+    DcmBuilder b(DcmSyntax::explicitLittle);
+    b.image(1, 1, 8).text(0x0028, 0x0008, "IS", "65537").pixelData(pixels);
+    OpenedFile f(b.file());
+    Grey8 image;
+    ASSERT_EQ(f.dcm.readFrame(image, 65536), 1);
+    EXPECT_EQ(image.rows[0][0], 'z');
+    EXPECT_EQ(f.dcm.readFrame(image, 65537), 0);
+}
