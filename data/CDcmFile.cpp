@@ -472,7 +472,8 @@ void CDcmFile::readPalette(RGBQUAD* table, int count) const {
         const PaletteLut& lut;
         BYTE RGBQUAD::*channel;
     } channels[] = {{redLut, &RGBQUAD::rgbRed}, {greenLut, &RGBQUAD::rgbGreen}, {blueLut, &RGBQUAD::rgbBlue}};
-    for (const auto& [lut, channel] : channels) {
+    for (const auto& entry : channels) {
+        const PaletteLut& lut = entry.lut;
         if (lut.entries == 0 || lut.dataLength == 0 || lut.dataOffset == 0)
             continue;
         const std::uint64_t entryBytes = lut.dataLength / lut.entries;
@@ -487,9 +488,9 @@ void CDcmFile::readPalette(RGBQUAD* table, int count) const {
         // lies beyond the table.
         const int firstMapped = std::min<int>(lut.firstMapped, count);
         for (int i = 0; i < firstMapped; ++i)
-            table[i].*channel = lutValue(0);
+            table[i].*entry.channel = lutValue(0);
         for (int i = firstMapped; i < count; ++i)
-            table[i].*channel = lutValue(static_cast<std::uint64_t>(i - firstMapped));
+            table[i].*entry.channel = lutValue(static_cast<std::uint64_t>(i - firstMapped));
     }
 }
 
