@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <locale.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -146,6 +148,14 @@ bool scanInt(std::string_view text, int& value) {
     return true;
 }
 
+// Value representations whose 16-bit length field is reserved and followed
+// by a 32-bit length (OB only when that field is 0).
+bool hasLongLength(const char vr[2]) {
+    static const char* const longVrs[] = {"OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
+    return std::any_of(std::begin(longVrs), std::end(longVrs),
+                       [&](const char* name) { return vr[0] == name[0] && vr[1] == name[1]; });
+}
+
 int photometricCode(const std::string& text) {
     if (text == "MONOCHROME1")
         return CDcmFile::monochrome1;
@@ -233,8 +243,7 @@ bool CDcmFile::readHeader(Header& header) {
         header.vr[1] = static_cast<char>(p[5]);
         header.length = load16(p + 6, header.bigEndian);
         m_pos += 8;
-        const bool longLength = (header.isVr("OB") && header.length == 0) || header.isVr("OW") ||
-                                header.isVr("SQ") || header.isVr("UN");
+        const bool longLength = (header.isVr("OB") && header.length == 0) || hasLongLength(header.vr);
         if (longLength) {
             if (m_size - m_pos < 4)
                 return false;
@@ -694,20 +703,32 @@ int CDcmFile::readFrame(CRgbImg& image, int index) const {
     Frame frame;
     if (3 * pixels > maxImageBytes || !loadFrame(index, 3 * pixels, 3, frame))
         return 0;
+    CImg<CRgb, CRgb>& target = image;
+    const BYTE* red = frame.bytes.data();
     // The RLE decoder interleaves the planes itself, whatever the planar
     // configuration says.
-    const bool planes = planarConfiguration != 0 && !frame.decompressed;
-    const BYTE* red = frame.bytes.data();
-    const BYTE* green = planes ? red + pixels : red + 1;
-    const BYTE* blue = planes ? red + 2 * pixels : red + 2;
-    const std::size_t step = planes ? 1 : 3;
+    if (planarConfiguration == 0 || frame.decompressed) {
+        CRgbImg view;
+        if (!viewPacked(view, red, columns, rows))
+            return 0;
+        target = view;
+        // The file's red, green, blue become the pixel's blue, green, red
+        // wherever the frame landed.
+        const LONG height = std::min<LONG>(target.height, rows), width = std::min<LONG>(target.width, columns);
+        for (LONG y = 0; y < height; ++y)
+            for (CRgb* p = target.rows[y]; p != target.rows[y] + width; ++p)
+                std::swap(p->red, p->blue);
+        return 1;
+    }
+    const BYTE* green = red + pixels;
+    const BYTE* blue = green + pixels;
     CRgbImg colour(columns, rows, 1, 0);
     std::size_t k = 0;
     for (LONG y = 0; y < colour.height; ++y) {
         CRgb* row = colour.rows[y];
-        for (LONG x = 0; x < colour.width; ++x, k += step)
+        for (LONG x = 0; x < colour.width; ++x, ++k)
             row[x] = CRgb(blue[k], green[k], red[k]);
     }
-    static_cast<CImg<CRgb, CRgb>&>(image) = std::move(colour);
+    target = std::move(colour);
     return 1;
 }

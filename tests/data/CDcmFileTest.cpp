@@ -193,6 +193,15 @@ TEST(CDcmFile, WindowValuesKeepTheirFullRange) {
     }
 }
 
+TEST(CDcmFile, LongTextsAndFloatDataCarryTheir32BitLength) {
+    for (DcmSyntax syntax : {DcmSyntax::explicitLittle, DcmSyntax::explicitBig}) {
+        DcmBuilder b(syntax);
+        b.text(0x0020, 0x4000, "UT", std::string(300, 'c')).element(0x0028, 0x0009, "OF", "floatbox");
+        b.us(0x0028, 0x0010, 12);
+        EXPECT_EQ(OpenedFile(b.file()).dcm.rows, 12) << static_cast<int>(syntax);
+    }
+}
+
 TEST(CDcmFile, SixteenBitValuesNeedTheirExactLength) {
     DcmBuilder b(DcmSyntax::explicitLittle);
     b.us(0x0028, 0x0010, 9).element(0x0028, 0x0010, "US", "abcd").element(0x0028, 0x0011, "US", "a");
@@ -530,6 +539,14 @@ TEST(CDcmFileFrames, ColourFramesInterleavedOrInPlanes) {
         CRgbImg image;
         ASSERT_EQ(f.dcm.readFrame(image, 0), 1) << configuration;
         EXPECT_EQ(rgbOf(image), (std::vector<unsigned>{0x102030, 0x112131, 0x122232, 0x132333})) << configuration;
+
+        // Into a wider bitmap: only the frame's pixels change.
+        std::vector<CRgb> bits(3 * 2, CRgb(0x01, 0x02, 0x03));
+        CRgbImg view;
+        view.attach(reinterpret_cast<BYTE*>(bits.data()), CSize(3, 2), 1);
+        ASSERT_EQ(f.dcm.readFrame(view, 0), 1);
+        EXPECT_EQ(rgbOf(view), (std::vector<unsigned>{0x102030, 0x112131, 0x030201, 0x122232, 0x132333, 0x030201}))
+            << configuration;
     }
 }
 

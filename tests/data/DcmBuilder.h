@@ -60,7 +60,7 @@ public:
         } else {
             m_bytes.append(vr, 2);
             const std::string v(vr, 2);
-            if (v == "OB" || v == "OW" || v == "SQ" || v == "UN")
+            if (v == "OB" || v == "OW" || v == "SQ" || v == "UN" || v == "UT" || v == "OF")
                 m_bytes += std::string(2, '\0') + u32(length);
             else
                 m_bytes += u16(static_cast<std::uint16_t>(length));
