@@ -130,7 +130,7 @@ void scanDoubles(const std::string& text, double* values, int count) {
 
 // "%d": the integer part of the first value. Numbers beyond the 32-bit range
 // saturate instead of wrapping, so that a huge window stays huge.
-bool scanInt(std::string_view text, int& value) {
+void scanInt(std::string_view text, int& value) {
     while (!text.empty() && isScanSpace(text.front()))
         text.remove_prefix(1);
     bool negative = false;
@@ -139,13 +139,12 @@ bool scanInt(std::string_view text, int& value) {
         text.remove_prefix(1);
     }
     if (text.empty() || text.front() < '0' || text.front() > '9')
-        return false;
+        return;
     std::int64_t magnitude = 0;
     for (; !text.empty() && text.front() >= '0' && text.front() <= '9'; text.remove_prefix(1))
         magnitude = std::min<std::int64_t>(magnitude * 10 + (text.front() - '0'), std::int64_t{INT_MAX} + 1);
     const std::int64_t signedValue = negative ? -magnitude : std::min<std::int64_t>(magnitude, INT_MAX);
     value = static_cast<int>(signedValue);
-    return true;
 }
 
 // Value representations whose 16-bit length field is reserved and followed
