@@ -1,39 +1,10 @@
-// DICOM files: the data set walk, every kind of frame and the palette. The
-// parser reads files only, so the bytes go through one temporary file per
-// process.
+// DICOM files: the data set walk, every kind of frame and the palette.
 #include "CDcmFile.h"
-#include "CodePage.h"
-#include "Files.h"
+#include "FuzzInputFile.h"
 #include "FuzzTarget.h"
-#include "TempFiles.h"
-
-#include <fstream>
-
-namespace {
-
-class InputFile {
-public:
-    InputFile() {
-        wchar_t name[MAX_PATH] = {};
-        GetTempFileNameW(platform::systemTempFolder().c_str(), L"dcm", 0, name);
-        m_path = name;
-    }
-    ~InputFile() { DeleteFileW(m_path.c_str()); }
-
-    const std::wstring& write(const std::uint8_t* data, std::size_t size) {
-        std::ofstream out(platform::wideToUtf8(m_path), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        return m_path;
-    }
-
-private:
-    std::wstring m_path;
-};
-
-} // namespace
 
 DRAVO_FUZZ_TARGET(dicom) {
-    static InputFile file;
+    static dravo::fuzz::InputFile file(L"dcm");
     CDcmFile dcm;
     if (!dcm.open(file.write(data, size)))
         return;
