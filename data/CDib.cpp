@@ -1,0 +1,197 @@
+#include "CDib.h"
+
+#include "MessageBox.h"
+#include "SliceReading.h"
+#include "VolChannelTypes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dravo::data::slice {
+
+void showMessage(const wchar_t* text) { AfxMessageBox(text, MB_OK); }
+
+bool openSliceFile(CFile& file, const std::wstring& path) {
+    return file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite) != FALSE;
+}
+
+bool readAt(CFile& file, std::uint64_t offset, void* buffer, std::uint64_t count) {
+    if (offset > file.GetLength() || count > file.GetLength() - offset)
+        return false;
+    file.Seek(static_cast<LONGLONG>(offset), CFile::begin);
+    auto* bytes = static_cast<BYTE*>(buffer);
+    // CFile reads at most a UINT at a time.
+    constexpr std::uint64_t chunk = 0x40000000u;
+    while (count > 0) {
+        const UINT part = static_cast<UINT>(std::min(count, chunk));
+        if (file.Read(bytes, part) != part)
+            return false;
+        bytes += part;
+        count -= part;
+    }
+    return true;
+}
+
+} // namespace dravo::data::slice
+
+namespace {
+
+WORD g_colorToGrayMode = 0;
+
+} // namespace
+
+void setColorToGrayMode(WORD mode) {
+    if (mode <= 5)
+        g_colorToGrayMode = mode;
+}
+
+WORD getColorToGrayMode() { return g_colorToGrayMode; }
+
+CDib::CDib() = default;
+
+CDib::~CDib() { clear(); }
+
+void CDib::clear() {
+    m_header.reset();
+    m_headerBytes = 0;
+    m_bits.reset();
+    m_palette.clear();
+    m_colorCount = 0;
+    m_imageSize = 0;
+    m_marker = MarkerBlock{};
+}
+
+void CDib::create(CSize size, int bitCount) {
+    clear();
+    m_convertTo8Bit = true;
+    m_rangeUpper = 65535;
+    m_rangeLower = 0;
+    setColorCount(bitCount);
+    BITMAPINFOHEADER* info = allocateHeader(m_colorCount);
+    info->biWidth = size.cx;
+    info->biHeight = size.cy;
+    info->biPlanes = 1;
+    info->biBitCount = static_cast<WORD>(bitCount);
+    computeImageSize();
+    allocateBits();
+    std::memset(m_bits.get(), 0, m_imageSize);
+    makeGrayPalette();
+}
+
+CSize CDib::getSize() const {
+    const BITMAPINFOHEADER* info = getHeader();
+    return info ? CSize(info->biWidth, info->biHeight) : CSize(0, 0);
+}
+
+const BITMAPINFOHEADER* CDib::getHeader() const {
+    return reinterpret_cast<const BITMAPINFOHEADER*>(m_header.get());
+}
+
+const RGBQUAD* CDib::getColorTable() const {
+    return m_header ? reinterpret_cast<const RGBQUAD*>(m_header.get() + sizeof(BITMAPINFOHEADER)) : nullptr;
+}
+
+void CDib::setConversionRange(std::pair<std::int32_t, std::int32_t> range) {
+    m_rangeUpper = range.first;
+    m_rangeLower = range.second;
+}
+
+void CDib::setColorCount(int bitCount) {
+    if (const BITMAPINFOHEADER* info = getHeader(); info && info->biClrUsed != 0) {
+        m_colorCount = info->biClrUsed;
+        return;
+    }
+    switch (bitCount) {
+    case 1: m_colorCount = 2; break;
+    case 4: m_colorCount = 16; break;
+    case 8: m_colorCount = 256; break;
+    case 16:
+    case 24:
+    case 32: m_colorCount = 0; break;
+    default: break;
+    }
+}
+
+void CDib::computeImageSize() {
+    BITMAPINFOHEADER* info = header();
+    if (!info) {
+        m_imageSize = 0;
+        return;
+    }
+    if (info->biSizeImage != 0) {
+        m_imageSize = info->biSizeImage;
+        return;
+    }
+    const std::uint64_t width = static_cast<std::uint64_t>(std::max<LONG>(info->biWidth, 0));
+    const std::uint64_t height = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(info->biHeight)));
+    const std::uint64_t bytes = dravo::data::slice::dibRowBytes(width, info->biBitCount) * height;
+    // Callers bound the sizes first; the clamp keeps a stray header harmless.
+    m_imageSize = static_cast<DWORD>(std::min<std::uint64_t>(bytes, dravo::data::slice::maxImageBytes));
+}
+
+void CDib::makeGrayPalette() {
+    if (m_colorCount == 0 || !m_header)
+        return;
+    // The table holds as many entries as the header block has room for.
+    const DWORD entries = static_cast<DWORD>(
+        std::min<std::size_t>(m_colorCount, (m_headerBytes - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD)));
+    RGBQUAD* table = colorTable();
+    if (m_colorCount == 2) {
+        if (entries == 2) {
+            table[0] = RGBQUAD{0, 0, 0, 0};
+            table[1] = RGBQUAD{255, 255, 255, 0};
+        }
+        return;
+    }
+    const std::uint64_t n = m_colorCount;
+    for (DWORD i = 0; i < entries; ++i) {
+        const BYTE level = static_cast<BYTE>(std::min<std::uint64_t>(255, (n - 1) * i / n));
+        table[i] = RGBQUAD{level, level, level, 0};
+    }
+    makePalette();
+}
+
+void CDib::makePalette() {
+    if (m_colorCount == 0 || !m_header)
+        return;
+    m_palette.clear();
+    const std::size_t entries =
+        std::min<std::size_t>(m_colorCount, (m_headerBytes - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD));
+    const RGBQUAD* table = getColorTable();
+    m_palette.reserve(entries);
+    for (std::size_t i = 0; i < entries; ++i)
+        m_palette.push_back(PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0});
+}
+
+BITMAPINFOHEADER* CDib::allocateHeader(std::size_t colors) {
+    m_headerBytes = sizeof(BITMAPINFOHEADER) + colors * sizeof(RGBQUAD);
+    m_header.reset(new BYTE[m_headerBytes]());
+    BITMAPINFOHEADER* info = header();
+    info->biSize = sizeof(BITMAPINFOHEADER);
+    return info;
+}
+
+void CDib::allocateBits() {
+    // Not value-initialised: every reader writes each byte it keeps.
+    m_bits.reset(new BYTE[std::max<DWORD>(m_imageSize, 1)]);
+}
+
+void CDib::setIdentityGrayTable() {
+    RGBQUAD* table = colorTable();
+    for (int i = 0; i < 256; ++i)
+        table[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+}
+
+int CDib::read(const std::wstring& path, int fileType, int frameIndex) {
+    switch (fileType) {
+    case imgFileTif: return readTiff(path);
+    default: return readBmp(path);
+    }
+}
+
+int readImgInfo(const std::wstring& path, BITMAPINFOHEADER* header, int fileType) {
+    switch (fileType) {
+    case imgFileTif: return readTiffInfo(path, header);
+    default: return readBmpInfo(path, header);
+    }
+}

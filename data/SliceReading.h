@@ -1,0 +1,51 @@
+#pragma once
+// What the slice readers of CDib share: their message box, opening a slice
+// file, bounded reads, and the limits a slice from a file must keep.
+
+#include "CFile.h"
+#include "WinGdiTypes.h"
+#include "WinTypes.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace dravo::data::slice {
+
+// The largest pixel block a slice may need: its byte count is a DWORD, and
+// the image buffers that view it count bytes in signed 32 bits.
+constexpr std::uint64_t maxImageBytes = 0x7FFFFFFFu;
+
+// The readers' message: the text alone with an OK button.
+void showMessage(const wchar_t* text);
+
+// Opens for reading with writing denied to others; false when the file
+// cannot be opened (readers give 0 without a message then).
+bool openSliceFile(CFile& file, const std::wstring& path);
+
+// Reads exactly `count` bytes at `offset`, false when the file holds fewer.
+// File exceptions pass through.
+bool readAt(CFile& file, std::uint64_t offset, void* buffer, std::uint64_t count);
+
+// Bytes of a bottom-up DIB's pixels: rows of width x bits, padded to 4 bytes.
+constexpr std::uint64_t dibRowBytes(std::uint64_t width, std::uint64_t bits) {
+    return (width * bits + 31) / 32 * 4;
+}
+
+// The C conversion of a double to int, saturated at the int range (and 0
+// for not-a-number) where C leaves the result undefined.
+inline std::int32_t truncateToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace dravo::data::slice
+
+// The per-format header readers behind readImgInfo.
+int readBmpInfo(const std::wstring& path, BITMAPINFOHEADER* header);
