@@ -1,5 +1,6 @@
 #include "CDib.h"
 
+#include "ImageConversion.h"
 #include "MessageBox.h"
 #include "SliceReading.h"
 #include "VolChannelTypes.h"
@@ -30,6 +31,18 @@ bool readAt(CFile& file, std::uint64_t offset, void* buffer, std::uint64_t count
         count -= part;
     }
     return true;
+}
+
+void grayRow(const BYTE* src, std::size_t step, BYTE* dst, std::uint64_t width, int mode) {
+    // The single channels need no arithmetic: pick the byte.
+    const std::size_t channel = mode == 1 ? 2 : mode == 2 ? 1 : 0;
+    if (mode <= 3) {
+        for (std::uint64_t x = 0; x < width; ++x)
+            dst[x] = src[x * step + channel];
+        return;
+    }
+    for (std::uint64_t x = 0; x < width; ++x)
+        dst[x] = rgbToGray(src + x * step, mode);
 }
 
 } // namespace dravo::data::slice
@@ -184,14 +197,20 @@ void CDib::setIdentityGrayTable() {
 
 int CDib::read(const std::wstring& path, int fileType, int frameIndex) {
     switch (fileType) {
+    case imgFileJpg:
+    case imgFilePng: return readGdiplus(path);
     case imgFileTif: return readTiff(path);
+    case imgFileRaw: return readRaw(path, frameIndex);
     default: return readBmp(path);
     }
 }
 
 int readImgInfo(const std::wstring& path, BITMAPINFOHEADER* header, int fileType) {
     switch (fileType) {
+    case imgFileJpg:
+    case imgFilePng: return readGdiplusInfo(path, header);
     case imgFileTif: return readTiffInfo(path, header);
+    case imgFileRaw: return readRawInfo(path, header);
     default: return readBmpInfo(path, header);
     }
 }

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+struct RawDataInfo;
+
 class CDib {
 public:
     // The 52-byte block that marks a calibrated slice: in a BMP file between
@@ -119,3 +121,8 @@ int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header);
 // 4 and 5 weighted sums. Values above 5 are ignored.
 void setColorToGrayMode(WORD mode);
 WORD getColorToGrayMode();
+
+// The description of raw slices that the raw and DICOM readers use.
+void setRawSliceFormat(const RawDataInfo& format);
+void resetRawSliceFormat();
+const RawDataInfo& getRawSliceFormat();

@@ -118,7 +118,7 @@ int CDib::readBmp(const std::wstring& path) {
         const std::int64_t signedHeight = info.biHeight;
         const std::uint64_t height = static_cast<std::uint64_t>(signedHeight < 0 ? -signedHeight : signedHeight);
         const bool widen = info.biBitCount == 1;
-        const bool toGray = false; // grey conversion of colour slices arrives with the pixel operations
+        const bool toGray = info.biBitCount == 24 && getColorToGrayMode() != 0;
         const std::uint64_t fileRowBytes = dibRowBytes(width, info.biBitCount);
         const std::uint64_t rowBytes = (widen || toGray) ? dibRowBytes(width, 8) : fileRowBytes;
         if (info.biSize < sizeof info || width == 0 || height == 0 || !supportedBitCount(info.biBitCount) ||
@@ -166,6 +166,8 @@ int CDib::readBmp(const std::wstring& path) {
                 if (widen) {
                     for (std::uint64_t x = 0; x < width; ++x)
                         dst[x] = (src[x >> 3] & (0x80u >> (x & 7))) ? 255 : 0;
+                } else {
+                    grayRow(src, 3, dst, width, getColorToGrayMode());
                 }
                 std::fill(dst + width, dst + rowBytes, BYTE{0});
             }

@@ -28,6 +28,10 @@ bool openSliceFile(CFile& file, const std::wstring& path);
 // File exceptions pass through.
 bool readAt(CFile& file, std::uint64_t offset, void* buffer, std::uint64_t count);
 
+// One row of colour pixels (blue, green, red first, `step` bytes apart)
+// made grey by a colour-to-grey mode; mode 0 takes the blue byte.
+void grayRow(const BYTE* src, std::size_t step, BYTE* dst, std::uint64_t width, int mode);
+
 // Bytes of a bottom-up DIB's pixels: rows of width x bits, padded to 4 bytes.
 constexpr std::uint64_t dibRowBytes(std::uint64_t width, std::uint64_t bits) {
     return (width * bits + 31) / 32 * 4;
@@ -49,3 +53,5 @@ inline std::int32_t truncateToInt(double value) {
 
 // The per-format header readers behind readImgInfo.
 int readBmpInfo(const std::wstring& path, BITMAPINFOHEADER* header);
+int readGdiplusInfo(const std::wstring& path, BITMAPINFOHEADER* header);
+int readRawInfo(const std::wstring& path, BITMAPINFOHEADER* header);

@@ -153,6 +153,30 @@ TEST_F(CDibFiles, ColourBmpStaysColourWithoutGreyMode) {
     EXPECT_EQ(std::memcmp(dib.getBits(), spec.bits.data(), 8), 0);
 }
 
+TEST_F(CDibFiles, ColourBmpTurnsGreyUnderAGreyMode) {
+    BmpSpec spec;
+    spec.width = 1;
+    spec.height = 2;
+    spec.bitCount = 24;
+    spec.bits = {0, 0, 200, 0, 40, 50, 60, 0};
+    const std::wstring path = file("g.bmp", makeBmp(spec));
+    struct Case {
+        WORD mode;
+        BYTE bottom, top;
+    };
+    for (const Case& c : {Case{1, 200, 60}, Case{3, 0, 40}, Case{4, 42, (2125 * 60 + 7154 * 50 + 721 * 40) / 10000}}) {
+        SCOPED_TRACE(c.mode);
+        GrayMode mode(c.mode);
+        CDib dib;
+        ASSERT_EQ(dib.read(path, imgFileBmp, 0), 1);
+        EXPECT_EQ(dib.getHeader()->biBitCount, 8);
+        EXPECT_EQ(dib.getColorCount(), 256u);
+        EXPECT_EQ(dib.getColorTable()[255].rgbRed, 255);
+        EXPECT_EQ(pixel(dib, 0, 0), c.bottom);
+        EXPECT_EQ(pixel(dib, 0, 1), c.top);
+    }
+}
+
 TEST_F(CDibFiles, TopDownBmpIsStoredBottomUp) {
     BmpSpec spec;
     spec.width = 4;

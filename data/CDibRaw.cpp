@@ -1,0 +1,107 @@
+// Raw slices as the process-wide raw slice format describes them: samples
+// of any supported type and byte order, windowed onto 8 bits.
+#include "CDib.h"
+#include "CImg.h"
+#include "RawDataInfo.h"
+#include "SliceReading.h"
+
+#include <cstring>
+
+using namespace dravo::data::slice;
+
+namespace {
+
+RawDataInfo g_rawSliceFormat{};
+
+template <class S>
+void reverseSamples(BYTE* bytes, std::uint64_t count) {
+    for (std::uint64_t i = 0; i < count; ++i) {
+        S v;
+        std::memcpy(&v, bytes + i * sizeof v, sizeof v);
+        if constexpr (sizeof v == 2)
+            v = __builtin_bswap16(v);
+        else if constexpr (sizeof v == 4)
+            v = __builtin_bswap32(v);
+        else
+            v = __builtin_bswap64(v);
+        std::memcpy(bytes + i * sizeof v, &v, sizeof v);
+    }
+}
+
+void reverseSampleBytes(BYTE* bytes, std::uint64_t count, int sampleSize) {
+    switch (sampleSize) {
+    case 2: reverseSamples<std::uint16_t>(bytes, count); break;
+    case 4: reverseSamples<std::uint32_t>(bytes, count); break;
+    case 8: reverseSamples<std::uint64_t>(bytes, count); break;
+    default: break;
+    }
+}
+
+template <class S>
+void convert(CImg<unsigned char, unsigned short>& view, const RawDataInfo& format, const BYTE* samples) {
+    view.convertWindow(RawDataInfo::slotValue<S>(format.minValue), RawDataInfo::slotValue<S>(format.maxValue),
+                       reinterpret_cast<const S*>(samples));
+}
+
+} // namespace
+
+void setRawSliceFormat(const RawDataInfo& format) { g_rawSliceFormat = format; }
+void resetRawSliceFormat() { g_rawSliceFormat = RawDataInfo{}; }
+const RawDataInfo& getRawSliceFormat() { return g_rawSliceFormat; }
+
+int readRawInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
+    if (path.empty() || !header)
+        return 0;
+    const RawDataInfo& format = g_rawSliceFormat;
+    header->biWidth = format.width;
+    header->biHeight = format.height;
+    header->biBitCount = 8;
+    header->biXPelsPerMeter = format.pixelSize[0] > 0 ? truncateToInt(0.5 + 1000.0 / format.pixelSize[0]) : 0;
+    return 1;
+}
+
+int CDib::readRaw(const std::wstring& path, int frameIndex) {
+    const RawDataInfo& format = g_rawSliceFormat;
+    const int sampleSize = RawDataInfo::bytesPerSample(format.dataType);
+    if (format.width <= 0 || format.height <= 0 || format.headerSize < 0 || frameIndex < 0)
+        return 0;
+    const std::uint64_t pixels = std::uint64_t(format.width) * std::uint64_t(format.height);
+    const std::uint64_t sliceBytes = pixels * sampleSize;
+    if (sliceBytes > maxImageBytes || dibRowBytes(format.width, 8) * format.height > maxImageBytes)
+        return 0;
+    CFile file;
+    if (!openSliceFile(file, path))
+        return 0;
+    std::unique_ptr<BYTE[]> samples;
+    try {
+        const std::uint64_t offset = std::uint64_t(format.headerSize) + std::uint64_t(frameIndex) * sliceBytes;
+        if (offset > file.GetLength() || sliceBytes > file.GetLength() - offset)
+            return 0;
+        samples.reset(new BYTE[sliceBytes]);
+        if (!readAt(file, offset, samples.get(), sliceBytes))
+            return 0;
+    } catch (const CFileException&) {
+        return 0;
+    }
+    if (format.byteOrder != 0 && format.dataType != rawUnsignedChar)
+        reverseSampleBytes(samples.get(), pixels, sampleSize);
+
+    create(CSize(format.width, format.height), 8);
+    CImg<unsigned char, unsigned short> view(0, 0, 1, 0);
+    view.attach(m_bits.get(), CSize(format.width, format.height), 4, nullptr, format.scanOrder != 0);
+    switch (format.dataType) {
+    case rawUnsignedShort: convert<std::uint16_t>(view, format, samples.get()); break;
+    case rawSignedShort: convert<std::int16_t>(view, format, samples.get()); break;
+    case rawUnsignedLong: convert<std::uint32_t>(view, format, samples.get()); break;
+    case rawSignedLong: convert<std::int32_t>(view, format, samples.get()); break;
+    case rawFloat: convert<float>(view, format, samples.get()); break;
+    case rawDouble: convert<double>(view, format, samples.get()); break;
+    case rawUnsignedInt64: convert<std::uint64_t>(view, format, samples.get()); break;
+    case rawSignedInt64: convert<std::int64_t>(view, format, samples.get()); break;
+    default:
+        for (LONG y = 0; y < view.height; ++y)
+            std::memcpy(view.rows[y], samples.get() + std::uint64_t(y) * format.width, format.width);
+        break;
+    }
+    return format.zSize;
+}
