@@ -16,8 +16,8 @@ bool openSliceFile(CFile& file, const std::wstring& path) {
     return file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite) != FALSE;
 }
 
-bool readAt(CFile& file, std::uint64_t offset, void* buffer, std::uint64_t count) {
-    if (offset > file.GetLength() || count > file.GetLength() - offset)
+bool readAt(CFile& file, std::uint64_t length, std::uint64_t offset, void* buffer, std::uint64_t count) {
+    if (offset > length || count > length - offset)
         return false;
     file.Seek(static_cast<LONGLONG>(offset), CFile::begin);
     auto* bytes = static_cast<BYTE*>(buffer);
@@ -31,6 +31,31 @@ bool readAt(CFile& file, std::uint64_t offset, void* buffer, std::uint64_t count
         count -= part;
     }
     return true;
+}
+
+ScratchBuffer::ScratchBuffer(std::size_t bytes) {
+    // One block serves every read of a stack; a rare huge slice gets its own.
+    static std::unique_ptr<BYTE[]> shared;
+    static std::size_t sharedBytes = 0;
+    static bool lent = false;
+    constexpr std::size_t keptLimit = 64u << 20;
+    if (lent || bytes > keptLimit) {
+        m_own.reset(new BYTE[std::max<std::size_t>(bytes, 1)]);
+        m_data = m_own.get();
+        return;
+    }
+    if (bytes > sharedBytes || !shared) {
+        shared.reset(new BYTE[std::max<std::size_t>(bytes, 1)]);
+        sharedBytes = std::max<std::size_t>(bytes, 1);
+    }
+    lent = true;
+    m_lent = &lent;
+    m_data = shared.get();
+}
+
+ScratchBuffer::~ScratchBuffer() {
+    if (m_lent)
+        *m_lent = false;
 }
 
 void grayRow(const BYTE* src, std::size_t step, BYTE* dst, std::uint64_t width, int mode) {
@@ -65,9 +90,14 @@ CDib::CDib() = default;
 CDib::~CDib() { clear(); }
 
 void CDib::clear() {
+    clearForRead();
+    m_bits.reset();
+    m_bitsCapacity = 0;
+}
+
+void CDib::clearForRead() {
     m_header.reset();
     m_headerBytes = 0;
-    m_bits.reset();
     m_palette.clear();
     m_colorCount = 0;
     m_imageSize = 0;
@@ -75,7 +105,7 @@ void CDib::clear() {
 }
 
 void CDib::create(CSize size, int bitCount) {
-    clear();
+    clearForRead();
     m_convertTo8Bit = true;
     m_rangeUpper = 65535;
     m_rangeLower = 0;
@@ -185,8 +215,12 @@ BITMAPINFOHEADER* CDib::allocateHeader(std::size_t colors) {
 }
 
 void CDib::allocateBits() {
+    const std::size_t bytes = std::max<DWORD>(m_imageSize, 1);
+    if (m_bits && m_bitsCapacity >= bytes && m_bitsCapacity / 2 <= bytes)
+        return;
     // Not value-initialised: every reader writes each byte it keeps.
-    m_bits.reset(new BYTE[std::max<DWORD>(m_imageSize, 1)]);
+    m_bits.reset(new BYTE[bytes]);
+    m_bitsCapacity = bytes;
 }
 
 void CDib::setIdentityGrayTable() {

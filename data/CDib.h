@@ -51,7 +51,7 @@ public:
     // DICOM frame count (see the file types in VolChannelTypes.h).
     int read(const std::wstring& path, int fileType, int frameIndex);
 
-    BYTE* getBits() const { return m_bits.get(); }
+    BYTE* getBits() const { return m_imageSize != 0 ? m_bits.get() : nullptr; }
     CSize getSize() const;
     // Null when the image is empty. The colour table follows the header.
     const BITMAPINFOHEADER* getHeader() const;
@@ -91,6 +91,9 @@ private:
 
     BITMAPINFOHEADER* header() { return reinterpret_cast<BITMAPINFOHEADER*>(m_header.get()); }
     RGBQUAD* colorTable() { return reinterpret_cast<RGBQUAD*>(m_header.get() + sizeof(BITMAPINFOHEADER)); }
+    // clear() that keeps the pixel block for the next image of about the
+    // same size: reading a stack of slices then touches no fresh memory.
+    void clearForRead();
     // A header block of 40 bytes and `colors` table entries, zeroed.
     BITMAPINFOHEADER* allocateHeader(std::size_t colors);
     // The bits of m_imageSize bytes, not initialised.
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<BYTE[]> m_header;
     std::size_t m_headerBytes = 0;
     std::unique_ptr<BYTE[]> m_bits;
+    std::size_t m_bitsCapacity = 0;
     DWORD m_imageSize = 0;
     DWORD m_colorCount = 0;
     std::vector<PALETTEENTRY> m_palette;

@@ -90,7 +90,7 @@ int CDib::readBmp(const std::wstring& path) {
     CFile file;
     if (!openSliceFile(file, path))
         return 0;
-    clear();
+    clearForRead();
     try {
         BITMAPFILEHEADER fileHeader;
         if (!readFileHeader(file, fileHeader))
@@ -107,7 +107,7 @@ int CDib::readBmp(const std::wstring& path) {
             return 0;
         }
         std::vector<BYTE> region(bitsOffset - sizeof(BITMAPFILEHEADER));
-        if (!readAt(file, sizeof(BITMAPFILEHEADER), region.data(), region.size())) {
+        if (!readAt(file, length, sizeof(BITMAPFILEHEADER), region.data(), region.size())) {
             showMessage(L"Read error 1");
             return 0;
         }
@@ -133,7 +133,7 @@ int CDib::readBmp(const std::wstring& path) {
             return 0;
         }
 
-        std::vector<BYTE> fileBits(widen || toGray ? fileRowBytes * height : 0);
+        ScratchBuffer fileBits(widen || toGray ? fileRowBytes * height : 0);
         BYTE* target = nullptr;
         if (widen || toGray) {
             target = fileBits.data();
@@ -142,7 +142,7 @@ int CDib::readBmp(const std::wstring& path) {
             allocateBits();
             target = m_bits.get();
         }
-        if (!readAt(file, bitsOffset, target, fileRowBytes * height)) {
+        if (!readAt(file, length, bitsOffset, target, fileRowBytes * height)) {
             showMessage(L"Read error 1");
             return 0;
         }

@@ -94,7 +94,7 @@ int CDib::readGdiplus(const std::wstring& path) {
     Gdiplus::Bitmap bitmap(path.c_str(), FALSE);
     if (bitmap.GetLastStatus() != Gdiplus::Ok)
         return 0;
-    clear();
+    clearForRead();
     const Gdiplus::PixelFormat format = bitmap.GetPixelFormat();
     const UINT fileBits = Gdiplus::GetPixelFormatSize(format);
     const Comment comment = readComment(bitmap);

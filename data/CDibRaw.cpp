@@ -5,7 +5,9 @@
 #include "RawDataInfo.h"
 #include "SliceReading.h"
 
+#include <array>
 #include <cstring>
+#include <memory>
 
 using namespace dravo::data::slice;
 
@@ -43,6 +45,45 @@ void convert(CImg<unsigned char, unsigned short>& view, const RawDataInfo& forma
                        reinterpret_cast<const S*>(samples));
 }
 
+// The window conversion of every 16-bit value, made by the conversion
+// itself and kept while a stack is read with the same window: a slice then
+// costs one table look-up per sample.
+template <class S>
+const std::array<BYTE, 65536>& windowTable(const RawDataInfo& format) {
+    static std::array<BYTE, 65536> table;
+    static std::int32_t tableType = -1;
+    static std::uint64_t tableMin = 0, tableMax = 0;
+    if (tableType != format.dataType || tableMin != format.minValue || tableMax != format.maxValue) {
+        std::array<S, 65536> values;
+        for (std::uint32_t i = 0; i < 65536; ++i) {
+            const auto bits = static_cast<std::uint16_t>(i);
+            std::memcpy(&values[i], &bits, 2);
+        }
+        CImg<unsigned char, unsigned short> all(0, 0, 1, 0);
+        all.attach(table.data(), CSize(256, 256), 1);
+        convert<S>(all, format, reinterpret_cast<const BYTE*>(values.data()));
+        tableType = format.dataType;
+        tableMin = format.minValue;
+        tableMax = format.maxValue;
+    }
+    return table;
+}
+
+template <class S>
+void convertByTable(CImg<unsigned char, unsigned short>& view, const RawDataInfo& format, const BYTE* samples) {
+    const std::array<BYTE, 65536>& table = windowTable<S>(format);
+    const std::size_t width = static_cast<std::size_t>(view.width);
+    for (LONG y = 0; y < view.height; ++y) {
+        const BYTE* src = samples + std::size_t(y) * width * 2;
+        BYTE* dst = view.rows[y];
+        for (std::size_t x = 0; x < width; ++x) {
+            std::uint16_t v;
+            std::memcpy(&v, src + 2 * x, 2);
+            dst[x] = table[v];
+        }
+    }
+}
+
 } // namespace
 
 void setRawSliceFormat(const RawDataInfo& format) { g_rawSliceFormat = format; }
@@ -72,35 +113,37 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     CFile file;
     if (!openSliceFile(file, path))
         return 0;
-    std::unique_ptr<BYTE[]> samples;
+    std::unique_ptr<ScratchBuffer> samples;
     try {
+        const std::uint64_t length = file.GetLength();
         const std::uint64_t offset = std::uint64_t(format.headerSize) + std::uint64_t(frameIndex) * sliceBytes;
-        if (offset > file.GetLength() || sliceBytes > file.GetLength() - offset)
+        if (offset > length || sliceBytes > length - offset)
             return 0;
-        samples.reset(new BYTE[sliceBytes]);
-        if (!readAt(file, offset, samples.get(), sliceBytes))
+        samples = std::make_unique<ScratchBuffer>(sliceBytes);
+        if (!readAt(file, length, offset, samples->data(), sliceBytes))
             return 0;
     } catch (const CFileException&) {
         return 0;
     }
     if (format.byteOrder != 0 && format.dataType != rawUnsignedChar)
-        reverseSampleBytes(samples.get(), pixels, sampleSize);
+        reverseSampleBytes(samples->data(), pixels, sampleSize);
 
     create(CSize(format.width, format.height), 8);
     CImg<unsigned char, unsigned short> view(0, 0, 1, 0);
     view.attach(m_bits.get(), CSize(format.width, format.height), 4, nullptr, format.scanOrder != 0);
+    const BYTE* data = samples->data();
     switch (format.dataType) {
-    case rawUnsignedShort: convert<std::uint16_t>(view, format, samples.get()); break;
-    case rawSignedShort: convert<std::int16_t>(view, format, samples.get()); break;
-    case rawUnsignedLong: convert<std::uint32_t>(view, format, samples.get()); break;
-    case rawSignedLong: convert<std::int32_t>(view, format, samples.get()); break;
-    case rawFloat: convert<float>(view, format, samples.get()); break;
-    case rawDouble: convert<double>(view, format, samples.get()); break;
-    case rawUnsignedInt64: convert<std::uint64_t>(view, format, samples.get()); break;
-    case rawSignedInt64: convert<std::int64_t>(view, format, samples.get()); break;
+    case rawUnsignedShort: convertByTable<std::uint16_t>(view, format, data); break;
+    case rawSignedShort: convertByTable<std::int16_t>(view, format, data); break;
+    case rawUnsignedLong: convert<std::uint32_t>(view, format, data); break;
+    case rawSignedLong: convert<std::int32_t>(view, format, data); break;
+    case rawFloat: convert<float>(view, format, data); break;
+    case rawDouble: convert<double>(view, format, data); break;
+    case rawUnsignedInt64: convert<std::uint64_t>(view, format, data); break;
+    case rawSignedInt64: convert<std::int64_t>(view, format, data); break;
     default:
         for (LONG y = 0; y < view.height; ++y)
-            std::memcpy(view.rows[y], samples.get() + std::uint64_t(y) * format.width, format.width);
+            std::memcpy(view.rows[y], data + std::uint64_t(y) * format.width, format.width);
         break;
     }
     return format.zSize;

@@ -82,7 +82,7 @@ struct TiffLayout {
 
 // Checks the file header and walks the first directory. False after the
 // reader's message.
-bool readLayout(CFile& file, TiffLayout& layout) {
+bool readLayout(CFile& file, std::uint64_t length, TiffLayout& layout) {
     std::array<BYTE, 16> head{};
     const UINT got = file.Read(head.data(), static_cast<UINT>(head.size()));
     WORD byteOrder = 0;
@@ -97,10 +97,11 @@ bool readLayout(CFile& file, TiffLayout& layout) {
     }
     WORD count = 0;
     std::vector<TiffEntry> entries;
-    bool complete = readAt(file, directory, &count, sizeof count);
+    bool complete = readAt(file, length, directory, &count, sizeof count);
     if (complete) {
         entries.resize(count);
-        complete = readAt(file, std::uint64_t{directory} + 2, entries.data(), entries.size() * sizeof(TiffEntry));
+        complete = readAt(file, length, std::uint64_t{directory} + 2, entries.data(),
+                          entries.size() * sizeof(TiffEntry));
     }
     if (!complete) {
         showMessage(L"Read error 1");
@@ -149,12 +150,13 @@ std::optional<std::uint64_t> colorCount(const TiffLayout& layout, std::int64_t p
 
 // Pixels per metre from a resolution rational; 0 without one. False when
 // the rational lies outside the file.
-bool readResolution(CFile& file, const std::optional<TiffEntry>& entry, std::int64_t unit, LONG& pixelsPerMetre) {
+bool readResolution(CFile& file, std::uint64_t length, const std::optional<TiffEntry>& entry, std::int64_t unit,
+                    LONG& pixelsPerMetre) {
     pixelsPerMetre = 0;
     if (!entry)
         return true;
     DWORD rational[2] = {0, 0};
-    if (!readAt(file, entry->value, rational, sizeof rational))
+    if (!readAt(file, length, entry->value, rational, sizeof rational))
         return false;
     const double denominator = rational[1] < 1 ? 1.0 : rational[1];
     const double factor = unit == 2 ? metresPerInch : 100.0;
@@ -162,9 +164,9 @@ bool readResolution(CFile& file, const std::optional<TiffEntry>& entry, std::int
     return true;
 }
 
-bool readResolutions(CFile& file, const TiffLayout& layout, BITMAPINFOHEADER& info) {
-    if (!readResolution(file, layout.xResolution, layout.resolutionUnit, info.biXPelsPerMeter) ||
-        !readResolution(file, layout.yResolution, layout.resolutionUnit, info.biYPelsPerMeter)) {
+bool readResolutions(CFile& file, std::uint64_t length, const TiffLayout& layout, BITMAPINFOHEADER& info) {
+    if (!readResolution(file, length, layout.xResolution, layout.resolutionUnit, info.biXPelsPerMeter) ||
+        !readResolution(file, length, layout.yResolution, layout.resolutionUnit, info.biYPelsPerMeter)) {
         showMessage(L"Read error 1");
         return false;
     }
@@ -174,7 +176,8 @@ bool readResolutions(CFile& file, const TiffLayout& layout, BITMAPINFOHEADER& in
 // Where each strip of rows starts. A single strip holds every row, whatever
 // RowsPerStrip says. Empty (after the message) when the offsets do not
 // describe the image.
-std::vector<std::uint64_t> stripStarts(CFile& file, const TiffLayout& layout, std::uint64_t& rowsPerStrip) {
+std::vector<std::uint64_t> stripStarts(CFile& file, std::uint64_t length, const TiffLayout& layout,
+                                       std::uint64_t& rowsPerStrip) {
     const auto& entry = layout.stripOffsets;
     if (!entry || entry->count == 0 || (entry->type != typeShort && entry->type != typeLong)) {
         showMessage(L"Invalid tiff file");
@@ -194,7 +197,7 @@ std::vector<std::uint64_t> stripStarts(CFile& file, const TiffLayout& layout, st
     }
     const std::uint64_t size = entry->type == typeShort ? 2 : 4;
     std::vector<BYTE> raw(strips * size);
-    if (!readAt(file, entry->value, raw.data(), raw.size())) {
+    if (!readAt(file, length, entry->value, raw.data(), raw.size())) {
         showMessage(L"Read error 1");
         return {};
     }
@@ -228,6 +231,17 @@ std::vector<BYTE> reductionTable(std::int32_t upper, std::int32_t lower) {
     return table;
 }
 
+// A row of little-endian 16-bit samples, which need not be aligned, made
+// 8-bit sample by sample.
+template <class Reduce>
+void reduceRow(const BYTE* src, BYTE* dst, std::uint64_t width, Reduce reduce) {
+    for (std::uint64_t x = 0; x < width; ++x) {
+        std::uint16_t v;
+        std::memcpy(&v, src + 2 * x, 2);
+        dst[x] = reduce(v);
+    }
+}
+
 } // namespace
 
 int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
@@ -237,8 +251,9 @@ int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
     if (!openSliceFile(file, path))
         return 0;
     try {
+        const std::uint64_t length = file.GetLength();
         TiffLayout layout;
-        if (!readLayout(file, layout))
+        if (!readLayout(file, length, layout))
             return 0;
         std::optional<std::uint64_t> colors;
         if (layout.compression.value_or(0) == 1 && layout.samplesPerPixel.value_or(0) <= 1)
@@ -254,7 +269,7 @@ int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
         info.biPlanes = static_cast<WORD>(layout.samplesPerPixel.value_or(0) & 0xFF);
         info.biBitCount = static_cast<WORD>(layout.bitsPerSample);
         info.biClrUsed = info.biClrImportant = static_cast<DWORD>(*colors);
-        if (!readResolutions(file, layout, info))
+        if (!readResolutions(file, length, layout, info))
             return 0;
         *header = info;
         return 1;
@@ -268,10 +283,11 @@ int CDib::readTiff(const std::wstring& path) {
     CFile file;
     if (!openSliceFile(file, path))
         return 0;
-    clear();
+    clearForRead();
     try {
+        const std::uint64_t length = file.GetLength();
         TiffLayout layout;
-        if (!readLayout(file, layout))
+        if (!readLayout(file, length, layout))
             return 0;
         std::optional<std::uint64_t> colors;
         if (layout.compression.value_or(1) == 1)
@@ -295,7 +311,7 @@ int CDib::readTiff(const std::wstring& path) {
             return 0;
         }
         std::uint64_t rowsPerStrip = 0;
-        const std::vector<std::uint64_t> starts = stripStarts(file, layout, rowsPerStrip);
+        const std::vector<std::uint64_t> starts = stripStarts(file, length, layout, rowsPerStrip);
         if (starts.empty())
             return 0;
 
@@ -305,7 +321,7 @@ int CDib::readTiff(const std::wstring& path) {
         info->biPlanes = static_cast<WORD>(layout.samplesPerPixel.value_or(0) & 0xFF);
         info->biWidth = static_cast<LONG>(width);
         info->biHeight = static_cast<LONG>(height);
-        if (!readResolutions(file, layout, *info))
+        if (!readResolutions(file, length, layout, *info))
             return 0;
         setColorCount(bitCount);
         computeImageSize();
@@ -327,48 +343,46 @@ int CDib::readTiff(const std::wstring& path) {
         const std::vector<BYTE> table = reduce && !fullRange ? reductionTable(m_rangeUpper, m_rangeLower)
                                                              : std::vector<BYTE>();
         const std::uint64_t outBytes = width * (bitCount / 8);
-        // Strips are read in pieces of about a megabyte, whole rows each.
-        const std::uint64_t chunkRows = std::max<std::uint64_t>(1, (1u << 20) / fileRowBytes);
-        std::vector<std::uint16_t> scratch((std::min(chunkRows, rowsPerStrip) * fileRowBytes + 1) / 2);
-        const std::uint64_t length = file.GetLength();
         for (std::uint64_t strip = 0; strip < starts.size(); ++strip) {
-            const std::uint64_t first = strip * rowsPerStrip;
-            const std::uint64_t rows = std::min(rowsPerStrip, height - first);
+            const std::uint64_t rows = std::min(rowsPerStrip, height - strip * rowsPerStrip);
             if (starts[strip] > length || rows * fileRowBytes > length - starts[strip]) {
                 showMessage(L"Read error 1");
                 return 0;
             }
-            for (std::uint64_t done = 0; done < rows;) {
-                const std::uint64_t part = std::min(chunkRows, rows - done);
-                if (!readAt(file, starts[strip] + done * fileRowBytes, scratch.data(), part * fileRowBytes)) {
-                    showMessage(L"Read error 1");
-                    return 0;
-                }
-                for (std::uint64_t k = 0; k < part; ++k) {
-                    const std::uint64_t row = first + done + k;
-                    BYTE* dst = m_bits.get() + (height - 1 - row) * rowBytes;
-                    const BYTE* src = reinterpret_cast<const BYTE*>(scratch.data()) + k * fileRowBytes;
-                    if (!reduce) {
-                        std::memcpy(dst, src, outBytes);
-                    } else {
-                        const std::uint16_t* values = scratch.data() + k * width;
-                        if (fullRange) {
-                            for (std::uint64_t x = 0; x < width; ++x)
-                                dst[x] = static_cast<BYTE>(values[x] >> 8);
-                        } else {
-                            for (std::uint64_t x = 0; x < width; ++x)
-                                dst[x] = table[values[x]];
-                        }
-                    }
-                    std::memset(dst + outBytes, 0, rowBytes - outBytes);
-                }
-                done += part;
+        }
+        auto rowOffset = [&](std::uint64_t row) {
+            return starts[row / rowsPerStrip] + row % rowsPerStrip * fileRowBytes;
+        };
+        // Rows that follow each other in the file are read together, in
+        // pieces of a few megabytes, whichever strips they belong to.
+        const std::uint64_t pieceRows = std::max<std::uint64_t>(1, (4u << 20) / fileRowBytes);
+        ScratchBuffer scratch(std::min(pieceRows, height) * fileRowBytes);
+        for (std::uint64_t first = 0; first < height;) {
+            std::uint64_t rows = 1;
+            while (first + rows < height && rows < pieceRows &&
+                   rowOffset(first + rows) == rowOffset(first) + rows * fileRowBytes)
+                ++rows;
+            if (!readAt(file, length, rowOffset(first), scratch.data(), rows * fileRowBytes)) {
+                showMessage(L"Read error 1");
+                return 0;
             }
+            for (std::uint64_t k = 0; k < rows; ++k) {
+                BYTE* dst = m_bits.get() + (height - 1 - (first + k)) * rowBytes;
+                const BYTE* src = scratch.data() + k * fileRowBytes;
+                if (!reduce)
+                    std::memcpy(dst, src, outBytes);
+                else if (fullRange)
+                    reduceRow(src, dst, width, [](std::uint16_t v) { return static_cast<BYTE>(v >> 8); });
+                else
+                    reduceRow(src, dst, width, [&table](std::uint16_t v) { return table[v]; });
+                std::memset(dst + outBytes, 0, rowBytes - outBytes);
+            }
+            first += rows;
         }
 
         if (layout.photometric.value_or(1) == 3 && layout.colorMap && layout.colorMap->value != 0) {
             std::vector<WORD> map(3 * *colors);
-            if (!readAt(file, layout.colorMap->value, map.data(), map.size() * sizeof(WORD))) {
+            if (!readAt(file, length, layout.colorMap->value, map.data(), map.size() * sizeof(WORD))) {
                 showMessage(L"Read error 1");
                 return 0;
             }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace dravo::data::slice {
@@ -24,9 +25,26 @@ void showMessage(const wchar_t* text);
 // cannot be opened (readers give 0 without a message then).
 bool openSliceFile(CFile& file, const std::wstring& path);
 
-// Reads exactly `count` bytes at `offset`, false when the file holds fewer.
-// File exceptions pass through.
-bool readAt(CFile& file, std::uint64_t offset, void* buffer, std::uint64_t count);
+// Reads exactly `count` bytes at `offset` of a file of `length` bytes, false
+// when the file holds fewer. File exceptions pass through.
+bool readAt(CFile& file, std::uint64_t length, std::uint64_t offset, void* buffer, std::uint64_t count);
+
+// Working memory of one read, kept from one slice to the next so that a
+// stack's reads do not fault in fresh pages for every slice. Contents are
+// undefined on entry.
+class ScratchBuffer {
+public:
+    explicit ScratchBuffer(std::size_t bytes);
+    ~ScratchBuffer();
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+    BYTE* data() const { return m_data; }
+
+private:
+    BYTE* m_data = nullptr;
+    std::unique_ptr<BYTE[]> m_own;
+    bool* m_lent = nullptr;
+};
 
 // One row of colour pixels (blue, green, red first, `step` bytes apart)
 // made grey by a colour-to-grey mode; mode 0 takes the blue byte.

@@ -86,6 +86,16 @@ TEST_F(RawSlices, FrameIsReadAfterTheHeaderInEitherByteOrder) {
         EXPECT_EQ(topRow(dib, 1), (std::vector<BYTE>{0, 1, 2, 3}));
         EXPECT_EQ(topRow(dib, 0), (std::vector<BYTE>{100, 200, 254, 255}));
     }
+    // Another window over the same samples gives other values.
+    RawDataInfo format = rawFormat(rawUnsignedShort, 4, 2);
+    format.minValue = RawDataInfo::toSlot<std::uint16_t>(1100);
+    format.maxValue = RawDataInfo::toSlot<std::uint16_t>(1610);
+    RawFormat installed(format);
+    CDib dib;
+    ASSERT_EQ(dib.read(file(samplesOf<std::uint16_t>({1000, 1100, 1101, 1355, 1610, 1611, 3, 9}, false)),
+                       imgFileRaw, 0), 9);
+    EXPECT_EQ(topRow(dib, 1), (std::vector<BYTE>{0, 0, 1, 128}));
+    EXPECT_EQ(topRow(dib, 0), (std::vector<BYTE>{255, 255, 0, 0}));
 }
 
 TEST_F(RawSlices, EverySampleTypeGoesThroughItsWindow) {
