@@ -32,6 +32,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace dravo::data::cimg {
 
@@ -167,9 +168,10 @@ public:
     // Views rows that another table points at, for example the rows of an
     // unsigned 16-bit image as signed pixels. A region selects rows top ..
     // bottom and columns left .. right of them.
+    template <class V = T>
+        requires(std::is_same_v<V, short> && std::is_same_v<U, int>)
     int attach(unsigned short* const* rowTable, CSize size, LONG alignment, const RECT* region = nullptr,
                int bottomUp = 0)
-        requires(std::is_same_v<T, short> && std::is_same_v<U, int>)
     {
         clear();
         LONG left = 0, top = 0, w = 0, h = 0;
@@ -253,8 +255,9 @@ public:
     // Counts pixel values into bins[value - minValue], for the pixels of
     // every step-th row and column; values outside the bins are not counted.
     // A step of 0 is taken as 1.
+    template <class V = T>
+        requires std::is_integral_v<V>
     void calcHistogram(ULONGLONG* bins, DWORD binCount, int zeroFirst, BYTE step) const
-        requires std::is_integral_v<T>
     {
         if (isEmpty() || !bins)
             return;
@@ -277,8 +280,9 @@ public:
     // per value when the counts match, else value v goes to bin
     // binCount / (maxValue - minValue) * (v - minValue). maxValue itself is
     // counted in the last bin, and values outside the range are not counted.
+    template <class V = T>
+        requires std::is_integral_v<V>
     void calcHistogramScaled(LONG* bins, DWORD binCount) const
-        requires std::is_integral_v<T>
     {
         if (isEmpty() || !bins || binCount == 0)
             return;
@@ -314,21 +318,24 @@ public:
     // returns the image.
 
     // Shifts right by n bits, n taken modulo 32.
+    template <class V = T>
+        requires std::is_integral_v<V>
     CImg& shiftRight(int n)
-        requires std::is_integral_v<T>
     {
         const unsigned s = static_cast<unsigned>(n) % 32u;
         forEachPixel([s](T v) { return static_cast<T>(v >> s); });
         return *this;
     }
+    template <class V = T>
+        requires(std::is_integral_v<V> || std::is_same_v<V, CRgb>)
     CImg& invert()
-        requires(std::is_integral_v<T> || std::is_same_v<T, CRgb>)
     {
         forEachPixel([](T v) { return static_cast<T>(~v); });
         return *this;
     }
+    template <class V = T>
+        requires std::is_integral_v<V>
     CImg& andMask(T mask)
-        requires std::is_integral_v<T>
     {
         forEachPixel([mask](T v) { return static_cast<T>(v & mask); });
         return *this;
@@ -337,8 +344,9 @@ public:
     // Maps the window [lo, hi] onto [0, maxOut] in U's arithmetic (64 bits
     // for a signed U, so that no product overflows); lo == hi stands for the
     // value range.
+    template <class V = T>
+        requires std::is_integral_v<V>
     CImg& stretch(U maxOut, T lo, T hi)
-        requires std::is_integral_v<T>
     {
         if (lo == hi) {
             lo = minValue;
@@ -357,8 +365,9 @@ public:
     }
 
     // v - value, clamped to the value range.
+    template <class V = T>
+        requires std::is_integral_v<V>
     CImg& subtractClamped(LONG value)
-        requires std::is_integral_v<T>
     {
         const std::int64_t lo = minValue, hi = maxValue;
         forEachPixel([=](T v) { return static_cast<T>(std::clamp(std::int64_t(v) - value, lo, hi)); });
@@ -367,8 +376,9 @@ public:
 
     // v * factor clamped to the value range: in integers when the factor is
     // whole, else in double, truncated.
+    template <class V = T>
+        requires std::is_integral_v<V>
     CImg& multiplyClamped(double factor)
-        requires std::is_integral_v<T>
     {
         const std::int64_t lo = minValue, hi = maxValue;
         if (std::isfinite(factor) && factor == std::trunc(factor)) {
@@ -391,8 +401,8 @@ public:
     // 255 / (hi - lo) and rounds. Results above 255, and differences that
     // wrap or are not numbers, give 255.
     template <class S>
-    CImg& convertWindow(S lo, S hi, const S* data)
         requires(std::is_same_v<T, unsigned char> && std::is_arithmetic_v<S>)
+    CImg& convertWindow(S lo, S hi, const S* data)
     {
         if (isEmpty() || !data)
             return *this;
@@ -531,8 +541,25 @@ private:
         }
     }
 
+    // 16-bit and narrower sources of a whole slice go through a table of
+    // every possible value: the same results at a load per pixel.
     template <class S, class F>
     void convertRows(const S* data, F convert) {
+        if constexpr (std::is_integral_v<S> && sizeof(S) <= 2) {
+            if (std::int64_t{width} * height >= 16384) {
+                using Bits = std::make_unsigned_t<S>;
+                std::vector<BYTE> table(std::size_t{1} << (8 * sizeof(S)));
+                for (std::size_t i = 0; i < table.size(); ++i)
+                    table[i] = convert(static_cast<S>(static_cast<Bits>(i)));
+                convertRowsWith(data, [lookup = table.data()](S v) { return lookup[static_cast<Bits>(v)]; });
+                return;
+            }
+        }
+        convertRowsWith(data, convert);
+    }
+
+    template <class S, class F>
+    void convertRowsWith(const S* data, F convert) {
         const auto* source = reinterpret_cast<const unsigned char*>(data);
         const LONG w = width;
         const std::size_t pitch = std::size_t(w) * sizeof(S);
