@@ -235,6 +235,7 @@ int CDib::read(const std::wstring& path, int fileType, int frameIndex) {
     case imgFilePng: return readGdiplus(path);
     case imgFileTif: return readTiff(path);
     case imgFileRaw: return readRaw(path, frameIndex);
+    case imgFileDcm: return readDicom(path, frameIndex);
     default: return readBmp(path);
     }
 }
@@ -245,6 +246,8 @@ int readImgInfo(const std::wstring& path, BITMAPINFOHEADER* header, int fileType
     case imgFilePng: return readGdiplusInfo(path, header);
     case imgFileTif: return readTiffInfo(path, header);
     case imgFileRaw: return readRawInfo(path, header);
+    case imgFileDcm: return readDicomInfo(path, header);
+    case imgFileVxm: return readVxmImgInfo(path, header);
     default: return readBmpInfo(path, header);
     }
 }

@@ -314,6 +314,14 @@ int CDib::readTiff(const std::wstring& path) {
         const std::vector<std::uint64_t> starts = stripStarts(file, length, layout, rowsPerStrip);
         if (starts.empty())
             return 0;
+        // Every strip lies inside the file before the bits are allocated.
+        for (std::uint64_t strip = 0; strip < starts.size(); ++strip) {
+            const std::uint64_t rows = std::min(rowsPerStrip, height - strip * rowsPerStrip);
+            if (starts[strip] > length || rows * fileRowBytes > length - starts[strip]) {
+                showMessage(L"Read error 1");
+                return 0;
+            }
+        }
 
         BITMAPINFOHEADER* info = allocateHeader(*colors);
         info->biClrUsed = info->biClrImportant = static_cast<DWORD>(*colors);
@@ -343,13 +351,6 @@ int CDib::readTiff(const std::wstring& path) {
         const std::vector<BYTE> table = reduce && !fullRange ? reductionTable(m_rangeUpper, m_rangeLower)
                                                              : std::vector<BYTE>();
         const std::uint64_t outBytes = width * (bitCount / 8);
-        for (std::uint64_t strip = 0; strip < starts.size(); ++strip) {
-            const std::uint64_t rows = std::min(rowsPerStrip, height - strip * rowsPerStrip);
-            if (starts[strip] > length || rows * fileRowBytes > length - starts[strip]) {
-                showMessage(L"Read error 1");
-                return 0;
-            }
-        }
         auto rowOffset = [&](std::uint64_t row) {
             return starts[row / rowsPerStrip] + row % rowsPerStrip * fileRowBytes;
         };

@@ -73,3 +73,5 @@ inline std::int32_t truncateToInt(double value) {
 int readBmpInfo(const std::wstring& path, BITMAPINFOHEADER* header);
 int readGdiplusInfo(const std::wstring& path, BITMAPINFOHEADER* header);
 int readRawInfo(const std::wstring& path, BITMAPINFOHEADER* header);
+int readDicomInfo(const std::wstring& path, BITMAPINFOHEADER* header);
+int readVxmImgInfo(const std::wstring& path, BITMAPINFOHEADER* header);
