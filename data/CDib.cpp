@@ -12,20 +12,37 @@ namespace dravo::data::slice {
 
 void showMessage(const wchar_t* text) { AfxMessageBox(text, MB_OK); }
 
-bool openSliceFile(CFile& file, const std::wstring& path) {
-    return file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite) != FALSE;
+bool SliceFile::open(const std::wstring& path) {
+    if (!m_file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite))
+        return false;
+    try {
+        m_length = m_file.GetLength();
+    } catch (const CFileException&) {
+        return false;
+    }
+    m_position = 0;
+    return true;
 }
 
-bool readAt(CFile& file, std::uint64_t length, std::uint64_t offset, void* buffer, std::uint64_t count) {
-    if (offset > length || count > length - offset)
+UINT SliceFile::read(void* buffer, UINT count) {
+    const UINT got = m_file.Read(buffer, count);
+    m_position += got;
+    return got;
+}
+
+bool SliceFile::readAt(std::uint64_t offset, void* buffer, std::uint64_t count) {
+    if (offset > m_length || count > m_length - offset)
         return false;
-    file.Seek(static_cast<LONGLONG>(offset), CFile::begin);
+    if (offset != m_position) {
+        m_file.Seek(static_cast<LONGLONG>(offset), CFile::begin);
+        m_position = offset;
+    }
     auto* bytes = static_cast<BYTE*>(buffer);
     // CFile reads at most a UINT at a time.
     constexpr std::uint64_t chunk = 0x40000000u;
     while (count > 0) {
         const UINT part = static_cast<UINT>(std::min(count, chunk));
-        if (file.Read(bytes, part) != part)
+        if (read(bytes, part) != part)
             return false;
         bytes += part;
         count -= part;
@@ -105,6 +122,11 @@ void CDib::clearForRead() {
 }
 
 void CDib::create(CSize size, int bitCount) {
+    createForRead(size, bitCount);
+    std::memset(m_bits.get(), 0, m_imageSize);
+}
+
+void CDib::createForRead(CSize size, int bitCount) {
     clearForRead();
     m_convertTo8Bit = true;
     m_rangeUpper = 65535;
@@ -117,7 +139,6 @@ void CDib::create(CSize size, int bitCount) {
     info->biBitCount = static_cast<WORD>(bitCount);
     computeImageSize();
     allocateBits();
-    std::memset(m_bits.get(), 0, m_imageSize);
     makeGrayPalette();
 }
 

@@ -94,6 +94,8 @@ private:
     // clear() that keeps the pixel block for the next image of about the
     // same size: reading a stack of slices then touches no fresh memory.
     void clearForRead();
+    // create() without zeroing the bits, for a reader that writes every byte.
+    void createForRead(CSize size, int bitCount);
     // A header block of 40 bytes and `colors` table entries, zeroed.
     BITMAPINFOHEADER* allocateHeader(std::size_t colors);
     // The bits of m_imageSize bytes, not initialised.

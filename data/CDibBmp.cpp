@@ -37,8 +37,8 @@ std::uint64_t fileColorCount(const BITMAPINFOHEADER& info) {
 }
 
 // Reads and checks the 14-byte file header; false after the message.
-bool readFileHeader(CFile& file, BITMAPFILEHEADER& fileHeader) {
-    if (file.Read(&fileHeader, sizeof fileHeader) < sizeof fileHeader) {
+bool readFileHeader(SliceFile& file, BITMAPFILEHEADER& fileHeader) {
+    if (file.read(&fileHeader, sizeof fileHeader) < sizeof fileHeader) {
         showMessage(L"read error 1");
         return false;
     }
@@ -66,14 +66,14 @@ void flipRows(BYTE* bits, std::uint64_t rowBytes, std::uint64_t height) {
 int readBmpInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
     if (!header)
         return 0;
-    CFile file;
-    if (!openSliceFile(file, path))
+    SliceFile file;
+    if (!file.open(path))
         return 0;
     try {
         BITMAPFILEHEADER fileHeader;
         if (!readFileHeader(file, fileHeader))
             return 0;
-        if (file.Read(header, sizeof *header) < sizeof *header) {
+        if (file.read(header, sizeof *header) < sizeof *header) {
             showMessage(L"Read error 1");
             return 0;
         }
@@ -87,15 +87,15 @@ int readBmpInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
 }
 
 int CDib::readBmp(const std::wstring& path) {
-    CFile file;
-    if (!openSliceFile(file, path))
+    SliceFile file;
+    if (!file.open(path))
         return 0;
     clearForRead();
     try {
         BITMAPFILEHEADER fileHeader;
         if (!readFileHeader(file, fileHeader))
             return 0;
-        const std::uint64_t length = file.GetLength();
+        const std::uint64_t length = file.length();
         const std::uint64_t bitsOffset = fileHeader.bfOffBits;
         if (bitsOffset > length) {
             showMessage(L"Read error 1");
@@ -107,7 +107,7 @@ int CDib::readBmp(const std::wstring& path) {
             return 0;
         }
         std::vector<BYTE> region(bitsOffset - sizeof(BITMAPFILEHEADER));
-        if (!readAt(file, length, sizeof(BITMAPFILEHEADER), region.data(), region.size())) {
+        if (!file.readAt(sizeof(BITMAPFILEHEADER), region.data(), region.size())) {
             showMessage(L"Read error 1");
             return 0;
         }
@@ -142,7 +142,7 @@ int CDib::readBmp(const std::wstring& path) {
             allocateBits();
             target = m_bits.get();
         }
-        if (!readAt(file, length, bitsOffset, target, fileRowBytes * height)) {
+        if (!file.readAt(bitsOffset, target, fileRowBytes * height)) {
             showMessage(L"Read error 1");
             return 0;
         }

@@ -110,17 +110,17 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     const std::uint64_t sliceBytes = pixels * sampleSize;
     if (sliceBytes > maxImageBytes || dibRowBytes(format.width, 8) * format.height > maxImageBytes)
         return 0;
-    CFile file;
-    if (!openSliceFile(file, path))
+    SliceFile file;
+    if (!file.open(path))
         return 0;
     std::unique_ptr<ScratchBuffer> samples;
     try {
-        const std::uint64_t length = file.GetLength();
+        const std::uint64_t length = file.length();
         const std::uint64_t offset = std::uint64_t(format.headerSize) + std::uint64_t(frameIndex) * sliceBytes;
         if (offset > length || sliceBytes > length - offset)
             return 0;
         samples = std::make_unique<ScratchBuffer>(sliceBytes);
-        if (!readAt(file, length, offset, samples->data(), sliceBytes))
+        if (!file.readAt(offset, samples->data(), sliceBytes))
             return 0;
     } catch (const CFileException&) {
         return 0;
@@ -128,7 +128,11 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     if (format.byteOrder != 0 && format.dataType != rawUnsignedChar)
         reverseSampleBytes(samples->data(), pixels, sampleSize);
 
-    create(CSize(format.width, format.height), 8);
+    createForRead(CSize(format.width, format.height), 8);
+    const std::size_t rowBytes = dibRowBytes(format.width, 8);
+    if (rowBytes != std::size_t(format.width))
+        for (std::size_t y = 0; y < std::size_t(format.height); ++y)
+            std::memset(m_bits.get() + y * rowBytes + format.width, 0, rowBytes - format.width);
     CImg<unsigned char, unsigned short> view(0, 0, 1, 0);
     view.attach(m_bits.get(), CSize(format.width, format.height), 4, nullptr, format.scanOrder != 0);
     const BYTE* data = samples->data();

@@ -82,9 +82,9 @@ struct TiffLayout {
 
 // Checks the file header and walks the first directory. False after the
 // reader's message.
-bool readLayout(CFile& file, std::uint64_t length, TiffLayout& layout) {
+bool readLayout(SliceFile& file, TiffLayout& layout) {
     std::array<BYTE, 16> head{};
-    const UINT got = file.Read(head.data(), static_cast<UINT>(head.size()));
+    const UINT got = file.read(head.data(), static_cast<UINT>(head.size()));
     WORD byteOrder = 0;
     WORD version = 0;
     DWORD directory = 0;
@@ -97,10 +97,10 @@ bool readLayout(CFile& file, std::uint64_t length, TiffLayout& layout) {
     }
     WORD count = 0;
     std::vector<TiffEntry> entries;
-    bool complete = readAt(file, length, directory, &count, sizeof count);
+    bool complete = file.readAt(directory, &count, sizeof count);
     if (complete) {
         entries.resize(count);
-        complete = readAt(file, length, std::uint64_t{directory} + 2, entries.data(),
+        complete = file.readAt(std::uint64_t{directory} + 2, entries.data(),
                           entries.size() * sizeof(TiffEntry));
     }
     if (!complete) {
@@ -150,13 +150,13 @@ std::optional<std::uint64_t> colorCount(const TiffLayout& layout, std::int64_t p
 
 // Pixels per metre from a resolution rational; 0 without one. False when
 // the rational lies outside the file.
-bool readResolution(CFile& file, std::uint64_t length, const std::optional<TiffEntry>& entry, std::int64_t unit,
+bool readResolution(SliceFile& file, const std::optional<TiffEntry>& entry, std::int64_t unit,
                     LONG& pixelsPerMetre) {
     pixelsPerMetre = 0;
     if (!entry)
         return true;
     DWORD rational[2] = {0, 0};
-    if (!readAt(file, length, entry->value, rational, sizeof rational))
+    if (!file.readAt(entry->value, rational, sizeof rational))
         return false;
     const double denominator = rational[1] < 1 ? 1.0 : rational[1];
     const double factor = unit == 2 ? metresPerInch : 100.0;
@@ -164,9 +164,9 @@ bool readResolution(CFile& file, std::uint64_t length, const std::optional<TiffE
     return true;
 }
 
-bool readResolutions(CFile& file, std::uint64_t length, const TiffLayout& layout, BITMAPINFOHEADER& info) {
-    if (!readResolution(file, length, layout.xResolution, layout.resolutionUnit, info.biXPelsPerMeter) ||
-        !readResolution(file, length, layout.yResolution, layout.resolutionUnit, info.biYPelsPerMeter)) {
+bool readResolutions(SliceFile& file, const TiffLayout& layout, BITMAPINFOHEADER& info) {
+    if (!readResolution(file, layout.xResolution, layout.resolutionUnit, info.biXPelsPerMeter) ||
+        !readResolution(file, layout.yResolution, layout.resolutionUnit, info.biYPelsPerMeter)) {
         showMessage(L"Read error 1");
         return false;
     }
@@ -176,7 +176,7 @@ bool readResolutions(CFile& file, std::uint64_t length, const TiffLayout& layout
 // Where each strip of rows starts. A single strip holds every row, whatever
 // RowsPerStrip says. Empty (after the message) when the offsets do not
 // describe the image.
-std::vector<std::uint64_t> stripStarts(CFile& file, std::uint64_t length, const TiffLayout& layout,
+std::vector<std::uint64_t> stripStarts(SliceFile& file, const TiffLayout& layout,
                                        std::uint64_t& rowsPerStrip) {
     const auto& entry = layout.stripOffsets;
     if (!entry || entry->count == 0 || (entry->type != typeShort && entry->type != typeLong)) {
@@ -197,7 +197,7 @@ std::vector<std::uint64_t> stripStarts(CFile& file, std::uint64_t length, const 
     }
     const std::uint64_t size = entry->type == typeShort ? 2 : 4;
     std::vector<BYTE> raw(strips * size);
-    if (!readAt(file, length, entry->value, raw.data(), raw.size())) {
+    if (!file.readAt(entry->value, raw.data(), raw.size())) {
         showMessage(L"Read error 1");
         return {};
     }
@@ -247,13 +247,12 @@ void reduceRow(const BYTE* src, BYTE* dst, std::uint64_t width, Reduce reduce) {
 int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
     if (!header)
         return 0;
-    CFile file;
-    if (!openSliceFile(file, path))
+    SliceFile file;
+    if (!file.open(path))
         return 0;
     try {
-        const std::uint64_t length = file.GetLength();
         TiffLayout layout;
-        if (!readLayout(file, length, layout))
+        if (!readLayout(file, layout))
             return 0;
         std::optional<std::uint64_t> colors;
         if (layout.compression.value_or(0) == 1 && layout.samplesPerPixel.value_or(0) <= 1)
@@ -269,7 +268,7 @@ int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
         info.biPlanes = static_cast<WORD>(layout.samplesPerPixel.value_or(0) & 0xFF);
         info.biBitCount = static_cast<WORD>(layout.bitsPerSample);
         info.biClrUsed = info.biClrImportant = static_cast<DWORD>(*colors);
-        if (!readResolutions(file, length, layout, info))
+        if (!readResolutions(file, layout, info))
             return 0;
         *header = info;
         return 1;
@@ -280,14 +279,14 @@ int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
 }
 
 int CDib::readTiff(const std::wstring& path) {
-    CFile file;
-    if (!openSliceFile(file, path))
+    SliceFile file;
+    if (!file.open(path))
         return 0;
     clearForRead();
     try {
-        const std::uint64_t length = file.GetLength();
+        const std::uint64_t length = file.length();
         TiffLayout layout;
-        if (!readLayout(file, length, layout))
+        if (!readLayout(file, layout))
             return 0;
         std::optional<std::uint64_t> colors;
         if (layout.compression.value_or(1) == 1)
@@ -311,7 +310,7 @@ int CDib::readTiff(const std::wstring& path) {
             return 0;
         }
         std::uint64_t rowsPerStrip = 0;
-        const std::vector<std::uint64_t> starts = stripStarts(file, length, layout, rowsPerStrip);
+        const std::vector<std::uint64_t> starts = stripStarts(file, layout, rowsPerStrip);
         if (starts.empty())
             return 0;
         // Every strip lies inside the file before the bits are allocated.
@@ -329,7 +328,7 @@ int CDib::readTiff(const std::wstring& path) {
         info->biPlanes = static_cast<WORD>(layout.samplesPerPixel.value_or(0) & 0xFF);
         info->biWidth = static_cast<LONG>(width);
         info->biHeight = static_cast<LONG>(height);
-        if (!readResolutions(file, length, layout, *info))
+        if (!readResolutions(file, layout, *info))
             return 0;
         setColorCount(bitCount);
         computeImageSize();
@@ -363,7 +362,7 @@ int CDib::readTiff(const std::wstring& path) {
             while (first + rows < height && rows < pieceRows &&
                    rowOffset(first + rows) == rowOffset(first) + rows * fileRowBytes)
                 ++rows;
-            if (!readAt(file, length, rowOffset(first), scratch.data(), rows * fileRowBytes)) {
+            if (!file.readAt(rowOffset(first), scratch.data(), rows * fileRowBytes)) {
                 showMessage(L"Read error 1");
                 return 0;
             }
@@ -383,7 +382,7 @@ int CDib::readTiff(const std::wstring& path) {
 
         if (layout.photometric.value_or(1) == 3 && layout.colorMap && layout.colorMap->value != 0) {
             std::vector<WORD> map(3 * *colors);
-            if (!readAt(file, length, layout.colorMap->value, map.data(), map.size() * sizeof(WORD))) {
+            if (!file.readAt(layout.colorMap->value, map.data(), map.size() * sizeof(WORD))) {
                 showMessage(L"Read error 1");
                 return 0;
             }

@@ -21,13 +21,27 @@ constexpr std::uint64_t maxImageBytes = 0x7FFFFFFFu;
 // The readers' message: the text alone with an OK button.
 void showMessage(const wchar_t* text);
 
-// Opens for reading with writing denied to others; false when the file
-// cannot be opened (readers give 0 without a message then).
-bool openSliceFile(CFile& file, const std::wstring& path);
+// A slice file opened for reading with writing denied to others. It knows
+// its length and where it stands, so that reads which follow each other
+// need no seek.
+class SliceFile {
+public:
+    // False when the file cannot be opened (readers give 0 without a
+    // message then).
+    bool open(const std::wstring& path);
+    std::uint64_t length() const { return m_length; }
+    // Reads at the current position; returns the bytes read, fewer at the
+    // end of the file.
+    UINT read(void* buffer, UINT count);
+    // Reads exactly `count` bytes at `offset`, false when the file holds
+    // fewer. File exceptions pass through.
+    bool readAt(std::uint64_t offset, void* buffer, std::uint64_t count);
 
-// Reads exactly `count` bytes at `offset` of a file of `length` bytes, false
-// when the file holds fewer. File exceptions pass through.
-bool readAt(CFile& file, std::uint64_t length, std::uint64_t offset, void* buffer, std::uint64_t count);
+private:
+    CFile m_file;
+    std::uint64_t m_length = 0;
+    std::uint64_t m_position = 0;
+};
 
 // Working memory of one read, kept from one slice to the next so that a
 // stack's reads do not fault in fresh pages for every slice. Contents are
