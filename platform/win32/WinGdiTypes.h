@@ -74,7 +74,17 @@ struct BITMAPINFO {
     RGBQUAD bmiColors[1];
 };
 
+// One entry of a logical palette; a logical palette is a version (0x300)
+// and its entries.
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
 static_assert(sizeof(RGBQUAD) == 4);
+static_assert(sizeof(PALETTEENTRY) == 4);
 static_assert(sizeof(RGBTRIPLE) == 3);
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
 static_assert(offsetof(BITMAPFILEHEADER, bfSize) == 2 && offsetof(BITMAPFILEHEADER, bfOffBits) == 10);

@@ -1,0 +1,402 @@
+// TIFF slices: little-endian files with one uncompressed grey or palette
+// sample per pixel of 8 or 16 bits, read from the first image directory.
+// 16-bit samples are reduced to 8 bits through the conversion range unless
+// the image is told to keep them.
+#include "CDib.h"
+#include "SliceReading.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+using namespace dravo::data::slice;
+
+namespace {
+
+constexpr WORD tagImageWidth = 256;
+constexpr WORD tagImageLength = 257;
+constexpr WORD tagBitsPerSample = 258;
+constexpr WORD tagCompression = 259;
+constexpr WORD tagPhotometric = 262;
+constexpr WORD tagStripOffsets = 273;
+constexpr WORD tagSamplesPerPixel = 277;
+constexpr WORD tagRowsPerStrip = 278;
+constexpr WORD tagXResolution = 282;
+constexpr WORD tagYResolution = 283;
+constexpr WORD tagPlanarConfiguration = 284;
+constexpr WORD tagResolutionUnit = 296;
+constexpr WORD tagColorMap = 320;
+constexpr WORD tagCalibrationLow = 65280;
+constexpr WORD tagCalibrationHigh = 65281;
+
+constexpr WORD typeByte = 1;
+constexpr WORD typeShort = 3;
+constexpr WORD typeLong = 4;
+constexpr WORD typeSByte = 6;
+constexpr WORD typeSShort = 8;
+
+constexpr double metresPerInch = 39.37007874015748;
+// A palette larger than this has no place in an 8-bit slice's colour table.
+constexpr std::uint64_t maxColors = 256;
+
+#pragma pack(push, 1)
+struct TiffEntry {
+    WORD tag;
+    WORD type;
+    DWORD count;
+    DWORD value; // the value itself when it fits in 4 bytes, else its offset
+};
+#pragma pack(pop)
+static_assert(sizeof(TiffEntry) == 12);
+
+// A value that fits the entry's value field, read as the entry's own type.
+std::int64_t scalar(const TiffEntry& entry) {
+    switch (entry.type) {
+    case typeByte: return entry.value & 0xFFu;
+    case typeSByte: return static_cast<std::int8_t>(entry.value & 0xFFu);
+    case typeShort: return entry.value & 0xFFFFu;
+    case typeSShort: return static_cast<std::int16_t>(entry.value & 0xFFFFu);
+    default: return entry.value;
+    }
+}
+
+// What the readers take from the first image file directory.
+struct TiffLayout {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    std::uint64_t bitsPerSample = 0;
+    std::optional<std::int64_t> compression;
+    std::optional<std::int64_t> photometric;
+    std::optional<std::int64_t> samplesPerPixel;
+    std::optional<std::int64_t> rowsPerStrip;
+    std::optional<TiffEntry> stripOffsets;
+    std::optional<TiffEntry> xResolution;
+    std::optional<TiffEntry> yResolution;
+    std::int64_t resolutionUnit = 2;
+    std::optional<TiffEntry> colorMap;
+    std::int32_t calibrationLow = 0;
+    std::int32_t calibrationHigh = 0;
+};
+
+// Checks the file header and walks the first directory. False after the
+// reader's message.
+bool readLayout(SliceFile& file, TiffLayout& layout) {
+    std::array<BYTE, 16> head{};
+    const UINT got = file.read(head.data(), static_cast<UINT>(head.size()));
+    WORD byteOrder = 0;
+    WORD version = 0;
+    DWORD directory = 0;
+    std::memcpy(&byteOrder, head.data(), 2);
+    std::memcpy(&version, head.data() + 2, 2);
+    std::memcpy(&directory, head.data() + 4, 4);
+    if (got < 8 || byteOrder != 0x4949 || version != 42) {
+        showMessage(L"Invalid tiff file");
+        return false;
+    }
+    WORD count = 0;
+    std::vector<TiffEntry> entries;
+    bool complete = file.readAt(directory, &count, sizeof count);
+    if (complete) {
+        entries.resize(count);
+        complete = file.readAt(std::uint64_t{directory} + 2, entries.data(),
+                          entries.size() * sizeof(TiffEntry));
+    }
+    if (!complete) {
+        showMessage(L"Read error 1");
+        return false;
+    }
+    for (const TiffEntry& entry : entries) {
+        switch (entry.tag) {
+        case tagImageWidth: layout.width = static_cast<std::uint64_t>(scalar(entry)); break;
+        case tagImageLength: layout.height = static_cast<std::uint64_t>(scalar(entry)); break;
+        case tagBitsPerSample: layout.bitsPerSample = static_cast<std::uint64_t>(scalar(entry)); break;
+        case tagCompression: layout.compression = scalar(entry); break;
+        case tagPhotometric: layout.photometric = scalar(entry); break;
+        case tagStripOffsets: layout.stripOffsets = entry; break;
+        case tagSamplesPerPixel: layout.samplesPerPixel = scalar(entry); break;
+        case tagRowsPerStrip: layout.rowsPerStrip = scalar(entry); break;
+        case tagXResolution: layout.xResolution = entry; break;
+        case tagYResolution: layout.yResolution = entry; break;
+        case tagPlanarConfiguration:
+            if (scalar(entry) != 1) {
+                showMessage(L"Not supported file structure");
+                return false;
+            }
+            break;
+        case tagResolutionUnit: layout.resolutionUnit = scalar(entry); break;
+        case tagColorMap: layout.colorMap = entry; break;
+        case tagCalibrationLow: layout.calibrationLow = static_cast<std::int32_t>(scalar(entry)); break;
+        case tagCalibrationHigh: layout.calibrationHigh = static_cast<std::int32_t>(scalar(entry)); break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+// The colour count of a BlackIsZero (256) or palette image; nothing for
+// other photometric interpretations and for unusable palettes.
+std::optional<std::uint64_t> colorCount(const TiffLayout& layout, std::int64_t photometric) {
+    if (photometric == 1)
+        return 256;
+    if (photometric != 3)
+        return std::nullopt;
+    const std::uint64_t colors = layout.colorMap ? layout.colorMap->count / 3 : 256;
+    if (colors == 0 || colors > maxColors)
+        return std::nullopt;
+    return colors;
+}
+
+// Pixels per metre from a resolution rational; 0 without one. False when
+// the rational lies outside the file.
+bool readResolution(SliceFile& file, const std::optional<TiffEntry>& entry, std::int64_t unit,
+                    LONG& pixelsPerMetre) {
+    pixelsPerMetre = 0;
+    if (!entry)
+        return true;
+    DWORD rational[2] = {0, 0};
+    if (!file.readAt(entry->value, rational, sizeof rational))
+        return false;
+    const double denominator = rational[1] < 1 ? 1.0 : rational[1];
+    const double factor = unit == 2 ? metresPerInch : 100.0;
+    pixelsPerMetre = truncateToInt(rational[0] * factor / denominator + 0.5);
+    return true;
+}
+
+bool readResolutions(SliceFile& file, const TiffLayout& layout, BITMAPINFOHEADER& info) {
+    if (!readResolution(file, layout.xResolution, layout.resolutionUnit, info.biXPelsPerMeter) ||
+        !readResolution(file, layout.yResolution, layout.resolutionUnit, info.biYPelsPerMeter)) {
+        showMessage(L"Read error 1");
+        return false;
+    }
+    return true;
+}
+
+// Where each strip of rows starts. A single strip holds every row, whatever
+// RowsPerStrip says. Empty (after the message) when the offsets do not
+// describe the image.
+std::vector<std::uint64_t> stripStarts(SliceFile& file, const TiffLayout& layout,
+                                       std::uint64_t& rowsPerStrip) {
+    const auto& entry = layout.stripOffsets;
+    if (!entry || entry->count == 0 || (entry->type != typeShort && entry->type != typeLong)) {
+        showMessage(L"Invalid tiff file");
+        return {};
+    }
+    rowsPerStrip = layout.height;
+    if (layout.rowsPerStrip && *layout.rowsPerStrip > 0 && static_cast<std::uint64_t>(*layout.rowsPerStrip) < layout.height)
+        rowsPerStrip = static_cast<std::uint64_t>(*layout.rowsPerStrip);
+    if (entry->count == 1) {
+        rowsPerStrip = layout.height;
+        return {static_cast<std::uint64_t>(scalar(*entry))};
+    }
+    const std::uint64_t strips = (layout.height + rowsPerStrip - 1) / rowsPerStrip;
+    if (entry->count < strips) {
+        showMessage(L"Invalid tiff file");
+        return {};
+    }
+    const std::uint64_t size = entry->type == typeShort ? 2 : 4;
+    std::vector<BYTE> raw(strips * size);
+    if (!file.readAt(entry->value, raw.data(), raw.size())) {
+        showMessage(L"Read error 1");
+        return {};
+    }
+    std::vector<std::uint64_t> starts(strips);
+    for (std::uint64_t i = 0; i < strips; ++i) {
+        if (size == 2) {
+            WORD offset;
+            std::memcpy(&offset, raw.data() + 2 * i, 2);
+            starts[i] = offset;
+        } else {
+            DWORD offset;
+            std::memcpy(&offset, raw.data() + 4 * i, 4);
+            starts[i] = offset;
+        }
+    }
+    return starts;
+}
+
+// Byte of each 16-bit value for a conversion range other than the full one.
+std::vector<BYTE> reductionTable(std::int32_t upper, std::int32_t lower) {
+    const std::uint32_t rangeWidth = static_cast<WORD>(static_cast<std::uint32_t>(upper) - static_cast<std::uint32_t>(lower));
+    std::vector<BYTE> table(65536);
+    for (std::int64_t v = 0; v < 65536; ++v) {
+        if (v < lower) {
+            table[v] = 0;
+            continue;
+        }
+        const double q = static_cast<double>(v - lower) * 256.0 / (rangeWidth + 1);
+        table[v] = q <= 255.0 ? static_cast<BYTE>(q) : 255;
+    }
+    return table;
+}
+
+// A row of little-endian 16-bit samples, which need not be aligned, made
+// 8-bit sample by sample.
+template <class Reduce>
+void reduceRow(const BYTE* src, BYTE* dst, std::uint64_t width, Reduce reduce) {
+    for (std::uint64_t x = 0; x < width; ++x) {
+        std::uint16_t v;
+        std::memcpy(&v, src + 2 * x, 2);
+        dst[x] = reduce(v);
+    }
+}
+
+} // namespace
+
+int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
+    if (!header)
+        return 0;
+    SliceFile file;
+    if (!file.open(path))
+        return 0;
+    try {
+        TiffLayout layout;
+        if (!readLayout(file, layout))
+            return 0;
+        std::optional<std::uint64_t> colors;
+        if (layout.compression.value_or(0) == 1 && layout.samplesPerPixel.value_or(0) <= 1)
+            colors = colorCount(layout, layout.photometric.value_or(0));
+        if (!colors) {
+            showMessage(L"Not supported file type");
+            return 0;
+        }
+        BITMAPINFOHEADER info{};
+        info.biSize = sizeof info;
+        info.biWidth = static_cast<LONG>(layout.width);
+        info.biHeight = static_cast<LONG>(layout.height);
+        info.biPlanes = static_cast<WORD>(layout.samplesPerPixel.value_or(0) & 0xFF);
+        info.biBitCount = static_cast<WORD>(layout.bitsPerSample);
+        info.biClrUsed = info.biClrImportant = static_cast<DWORD>(*colors);
+        if (!readResolutions(file, layout, info))
+            return 0;
+        *header = info;
+        return 1;
+    } catch (const CFileException&) {
+        showMessage(L"Read error 1");
+        return 0;
+    }
+}
+
+int CDib::readTiff(const std::wstring& path) {
+    SliceFile file;
+    if (!file.open(path))
+        return 0;
+    clearForRead();
+    try {
+        const std::uint64_t length = file.length();
+        TiffLayout layout;
+        if (!readLayout(file, layout))
+            return 0;
+        std::optional<std::uint64_t> colors;
+        if (layout.compression.value_or(1) == 1)
+            colors = colorCount(layout, layout.photometric.value_or(1));
+        if (!colors) {
+            showMessage(L"Not supported file type");
+            return 0;
+        }
+        if (layout.bitsPerSample != 8 && layout.bitsPerSample != 16) {
+            showMessage(L"Not supported color depth");
+            return 0;
+        }
+        const WORD bitCount = m_convertTo8Bit ? 8 : static_cast<WORD>(layout.bitsPerSample);
+        const std::uint64_t width = layout.width;
+        const std::uint64_t height = layout.height;
+        const std::uint64_t fileRowBytes = width * (layout.bitsPerSample / 8);
+        const std::uint64_t rowBytes = dibRowBytes(width, bitCount);
+        if (width == 0 || height == 0 || width > maxImageBytes || height > maxImageBytes ||
+            rowBytes * height > maxImageBytes) {
+            showMessage(L"Invalid tiff file");
+            return 0;
+        }
+        std::uint64_t rowsPerStrip = 0;
+        const std::vector<std::uint64_t> starts = stripStarts(file, layout, rowsPerStrip);
+        if (starts.empty())
+            return 0;
+        // Every strip lies inside the file before the bits are allocated.
+        for (std::uint64_t strip = 0; strip < starts.size(); ++strip) {
+            const std::uint64_t rows = std::min(rowsPerStrip, height - strip * rowsPerStrip);
+            if (starts[strip] > length || rows * fileRowBytes > length - starts[strip]) {
+                showMessage(L"Read error 1");
+                return 0;
+            }
+        }
+
+        BITMAPINFOHEADER* info = allocateHeader(*colors);
+        info->biClrUsed = info->biClrImportant = static_cast<DWORD>(*colors);
+        info->biBitCount = bitCount;
+        info->biPlanes = static_cast<WORD>(layout.samplesPerPixel.value_or(0) & 0xFF);
+        info->biWidth = static_cast<LONG>(width);
+        info->biHeight = static_cast<LONG>(height);
+        if (!readResolutions(file, layout, *info))
+            return 0;
+        setColorCount(bitCount);
+        computeImageSize();
+        allocateBits();
+
+        if (layout.bitsPerSample == 16 && layout.calibrationLow != layout.calibrationHigh) {
+            const std::int64_t low = layout.calibrationLow;
+            const std::int64_t high = layout.calibrationHigh;
+            const double step = static_cast<double>(high - low + (low < high ? 1 : -1)) / 65535.0;
+            layout.calibrationHigh = truncateToInt(static_cast<double>(low) + step * m_rangeUpper);
+            layout.calibrationLow = truncateToInt(static_cast<double>(low) + step * m_rangeLower);
+        }
+        m_marker.calibrationLow = layout.calibrationLow;
+        m_marker.calibrationHigh = layout.calibrationHigh;
+
+        const bool reduce = layout.bitsPerSample == 16 && m_convertTo8Bit;
+        const bool fullRange = static_cast<WORD>(static_cast<std::uint32_t>(m_rangeUpper) -
+                                                 static_cast<std::uint32_t>(m_rangeLower)) == 65535;
+        const std::vector<BYTE> table = reduce && !fullRange ? reductionTable(m_rangeUpper, m_rangeLower)
+                                                             : std::vector<BYTE>();
+        const std::uint64_t outBytes = width * (bitCount / 8);
+        auto rowOffset = [&](std::uint64_t row) {
+            return starts[row / rowsPerStrip] + row % rowsPerStrip * fileRowBytes;
+        };
+        // Rows that follow each other in the file are read together, in
+        // pieces of a few megabytes, whichever strips they belong to.
+        const std::uint64_t pieceRows = std::max<std::uint64_t>(1, (4u << 20) / fileRowBytes);
+        ScratchBuffer scratch(std::min(pieceRows, height) * fileRowBytes);
+        for (std::uint64_t first = 0; first < height;) {
+            std::uint64_t rows = 1;
+            while (first + rows < height && rows < pieceRows &&
+                   rowOffset(first + rows) == rowOffset(first) + rows * fileRowBytes)
+                ++rows;
+            if (!file.readAt(rowOffset(first), scratch.data(), rows * fileRowBytes)) {
+                showMessage(L"Read error 1");
+                return 0;
+            }
+            for (std::uint64_t k = 0; k < rows; ++k) {
+                BYTE* dst = m_bits.get() + (height - 1 - (first + k)) * rowBytes;
+                const BYTE* src = scratch.data() + k * fileRowBytes;
+                if (!reduce)
+                    std::memcpy(dst, src, outBytes);
+                else if (fullRange)
+                    reduceRow(src, dst, width, [](std::uint16_t v) { return static_cast<BYTE>(v >> 8); });
+                else
+                    reduceRow(src, dst, width, [&table](std::uint16_t v) { return table[v]; });
+                std::memset(dst + outBytes, 0, rowBytes - outBytes);
+            }
+            first += rows;
+        }
+
+        if (layout.photometric.value_or(1) == 3 && layout.colorMap && layout.colorMap->value != 0) {
+            std::vector<WORD> map(3 * *colors);
+            if (!file.readAt(layout.colorMap->value, map.data(), map.size() * sizeof(WORD))) {
+                showMessage(L"Read error 1");
+                return 0;
+            }
+            RGBQUAD* entries = colorTable();
+            for (std::uint64_t i = 0; i < *colors; ++i)
+                entries[i] = RGBQUAD{static_cast<BYTE>(map[2 * *colors + i] >> 8),
+                                     static_cast<BYTE>(map[*colors + i] >> 8), static_cast<BYTE>(map[i] >> 8), 0};
+            makePalette();
+        } else {
+            makeGrayPalette();
+        }
+        return 1;
+    } catch (const CFileException&) {
+        showMessage(L"Read error 1");
+        return 0;
+    }
+}

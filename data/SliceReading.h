@@ -1,0 +1,91 @@
+#pragma once
+// What the slice readers of CDib share: their message box, opening a slice
+// file, bounded reads, and the limits a slice from a file must keep.
+
+#include "CFile.h"
+#include "WinGdiTypes.h"
+#include "WinTypes.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace dravo::data::slice {
+
+// The largest pixel block a slice may need: its byte count is a DWORD, and
+// the image buffers that view it count bytes in signed 32 bits.
+constexpr std::uint64_t maxImageBytes = 0x7FFFFFFFu;
+
+// The readers' message: the text alone with an OK button.
+void showMessage(const wchar_t* text);
+
+// A slice file opened for reading with writing denied to others. It knows
+// its length and where it stands, so that reads which follow each other
+// need no seek.
+class SliceFile {
+public:
+    // False when the file cannot be opened (readers give 0 without a
+    // message then).
+    bool open(const std::wstring& path);
+    std::uint64_t length() const { return m_length; }
+    // Reads at the current position; returns the bytes read, fewer at the
+    // end of the file.
+    UINT read(void* buffer, UINT count);
+    // Reads exactly `count` bytes at `offset`, false when the file holds
+    // fewer. File exceptions pass through.
+    bool readAt(std::uint64_t offset, void* buffer, std::uint64_t count);
+
+private:
+    CFile m_file;
+    std::uint64_t m_length = 0;
+    std::uint64_t m_position = 0;
+};
+
+// Working memory of one read, kept from one slice to the next so that a
+// stack's reads do not fault in fresh pages for every slice. Contents are
+// undefined on entry.
+class ScratchBuffer {
+public:
+    explicit ScratchBuffer(std::size_t bytes);
+    ~ScratchBuffer();
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+    BYTE* data() const { return m_data; }
+
+private:
+    BYTE* m_data = nullptr;
+    std::unique_ptr<BYTE[]> m_own;
+    bool* m_lent = nullptr;
+};
+
+// One row of colour pixels (blue, green, red first, `step` bytes apart)
+// made grey by a colour-to-grey mode; mode 0 takes the blue byte.
+void grayRow(const BYTE* src, std::size_t step, BYTE* dst, std::uint64_t width, int mode);
+
+// Bytes of a bottom-up DIB's pixels: rows of width x bits, padded to 4 bytes.
+constexpr std::uint64_t dibRowBytes(std::uint64_t width, std::uint64_t bits) {
+    return (width * bits + 31) / 32 * 4;
+}
+
+// The C conversion of a double to int, saturated at the int range (and 0
+// for not-a-number) where C leaves the result undefined.
+inline std::int32_t truncateToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace dravo::data::slice
+
+// The per-format header readers behind readImgInfo.
+int readBmpInfo(const std::wstring& path, BITMAPINFOHEADER* header);
+int readGdiplusInfo(const std::wstring& path, BITMAPINFOHEADER* header);
+int readRawInfo(const std::wstring& path, BITMAPINFOHEADER* header);
+int readDicomInfo(const std::wstring& path, BITMAPINFOHEADER* header);
+int readVxmImgInfo(const std::wstring& path, BITMAPINFOHEADER* header);

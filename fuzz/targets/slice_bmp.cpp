@@ -1,0 +1,12 @@
+// BMP slices through CDib::read and readImgInfo.
+#include "FuzzTarget.h"
+#include "SliceFuzzing.h"
+#include "VolChannelTypes.h"
+
+// Colour images are read as they are and turned grey.
+DRAVO_FUZZ_TARGET(slice_bmp) {
+    dravo::fuzz::readSlice(data, size, ".bmp", imgFileBmp);
+    setColorToGrayMode(4);
+    dravo::fuzz::readSlice(data, size, ".bmp", imgFileBmp);
+    setColorToGrayMode(0);
+}

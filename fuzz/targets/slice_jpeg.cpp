@@ -1,0 +1,12 @@
+// JPEG slices through CDib::read and readImgInfo.
+#include "FuzzTarget.h"
+#include "SliceFuzzing.h"
+#include "VolChannelTypes.h"
+
+// Colour images are read as they are and turned grey.
+DRAVO_FUZZ_TARGET(slice_jpeg) {
+    dravo::fuzz::readSlice(data, size, ".jpg", imgFileJpg);
+    setColorToGrayMode(4);
+    dravo::fuzz::readSlice(data, size, ".jpg", imgFileJpg);
+    setColorToGrayMode(0);
+}
