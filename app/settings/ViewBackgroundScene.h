@@ -1,0 +1,34 @@
+#pragma once
+// What the view background record does to the scene: show or hide the
+// background box, load its face images, and keep the camera and the volume
+// inside a changed cube. The scene lies above this library, so it
+// implements this interface and installs it once it exists; until then the
+// record only stores its values. Tests install a fake.
+
+class ViewBackgroundScene {
+public:
+    virtual void setBckgrndBoxVisible(bool visible) = 0;
+    // Loads the six face images again; true when all six loaded.
+    virtual bool loadBckgrndTextures() = 0;
+    // Keeps the camera's translation within the limits of the background.
+    virtual void clampCameraTranslation() = 0;
+    // Keeps the volume's translation within the limits of the background.
+    virtual void clampVolumeTranslation() = 0;
+    // Moves the camera along its view axis by a change of the cube size,
+    // keeping it within the new cube.
+    virtual void dollyCamera(float cubeSizeChange) = 0;
+    // The camera's field of view in degrees.
+    virtual float getFovAngle() const = 0;
+    virtual void setFovAngle(float degrees) = 0;
+
+    // The installed scene, null before any is installed.
+    static ViewBackgroundScene* installed();
+    // Installs a scene (null uninstalls); the caller keeps ownership.
+    static void install(ViewBackgroundScene* scene);
+
+protected:
+    ViewBackgroundScene() = default;
+    ViewBackgroundScene(const ViewBackgroundScene&) = default;
+    ViewBackgroundScene& operator=(const ViewBackgroundScene&) = default;
+    ~ViewBackgroundScene() = default;
+};
