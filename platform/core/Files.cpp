@@ -63,12 +63,28 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    const std::string path = platform::toNativePath(fileName);
-    struct stat before {};
-    const bool existed = ::stat(path.c_str(), &before) == 0;
-
+    const bool reportsExisting = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    const int fd = ::open(path.c_str(), openFlags(access, disposition), mode);
+    const int flags = openFlags(access, disposition);
+    // Opening an existing file tries the name as written first and looks
+    // for another case only when that fails: slice stacks open thousands of
+    // files and most names are spelled right. A creating open must find an
+    // existing file of another case first, so that it replaces that one.
+    const bool mayCreate = (flags & O_CREAT) != 0;
+    std::string path = mayCreate ? platform::toNativePath(fileName) : platform::toSlashedPath(fileName);
+    bool existed = false;
+    if (reportsExisting) {
+        struct stat before {};
+        existed = ::stat(path.c_str(), &before) == 0;
+    }
+    int fd = ::open(path.c_str(), flags, mode);
+    if (fd < 0 && errno == ENOENT && !mayCreate) {
+        std::string resolved = platform::toNativePath(fileName);
+        if (resolved != path) {
+            path = std::move(resolved);
+            fd = ::open(path.c_str(), flags, mode);
+        }
+    }
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
@@ -92,7 +108,6 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
 
     const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
     HANDLE handle = platform::registerHandle(std::make_shared<FileObject>(fd, path, access, deleteOnClose));
-    const bool reportsExisting = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
 }

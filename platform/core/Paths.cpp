@@ -54,12 +54,16 @@ std::vector<std::string> splitParts(const std::string& path) {
 
 } // namespace
 
-std::string toNativePath(std::wstring_view path) {
+std::string toSlashedPath(std::wstring_view path) {
     std::wstring slashed(path);
     for (auto& c : slashed)
         if (c == L'\\')
             c = L'/';
-    std::string native = wideToUtf8(slashed);
+    return wideToUtf8(slashed);
+}
+
+std::string toNativePath(std::wstring_view path) {
+    std::string native = toSlashedPath(path);
     if (native.empty() || exists(native))
         return native;
 

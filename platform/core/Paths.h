@@ -18,6 +18,10 @@ inline bool isPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 // first in byte order is taken.
 std::string toNativePath(std::wstring_view path);
 
+// The path with '/' for every separator, as written: no case lookup. For
+// callers that try the exact name first and look further only if it fails.
+std::string toSlashedPath(std::wstring_view path);
+
 // A name or path read from the file system, back in the program's wide form.
 std::wstring fromNativePath(std::string_view path);
 
