@@ -95,6 +95,10 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     return CBitmap::FromHandle(reinterpret_cast<HBITMAP>(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
 }
 
+CFont* CDC::SelectObject(CFont* font) {
+    return CFont::FromHandle(reinterpret_cast<HFONT>(::SelectObject(m_hDC, font ? font->m_hObject : nullptr)));
+}
+
 CGdiObject* CDC::SelectObject(CGdiObject* object) {
     return CGdiObject::FromHandle(::SelectObject(m_hDC, object ? object->m_hObject : nullptr));
 }

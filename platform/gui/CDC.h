@@ -4,7 +4,9 @@
 // CPaintDC, CClientDC and CWindowDC acquire and release theirs.
 
 #include "CGdiObject.h"
+#include "CString.h"
 #include "GdiApi.h"
+#include "TextApi.h"
 #include "WinGeometry.h"
 #include "WinUserTypes.h"
 
@@ -34,6 +36,7 @@ public:
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
     CBitmap* SelectObject(CBitmap* bitmap);
+    CFont* SelectObject(CFont* font);
     CGdiObject* SelectObject(CGdiObject* object);
     CGdiObject* SelectStockObject(int index);
 
@@ -100,6 +103,34 @@ public:
     BOOL BitBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, DWORD rop) {
         return ::BitBlt(m_hDC, x, y, w, h, source ? source->m_hDC : nullptr, sx, sy, rop);
     }
+    CFont* GetCurrentFont() const { return CFont::FromHandle(reinterpret_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT))); }
+    int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+    UINT SetTextAlign(UINT align) { return ::SetTextAlign(m_hDC, align); }
+    UINT GetTextAlign() const { return ::GetTextAlign(m_hDC); }
+    BOOL TextOut(int x, int y, LPCWSTR text, int count) { return ::TextOutW(m_hDC, x, y, text, count); }
+    BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text.GetString(), text.GetLength()); }
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
+        return ::ExtTextOutW(m_hDC, x, y, options, rect, text, count, dx);
+    }
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString& text, const INT* dx) {
+        return ExtTextOut(x, y, options, rect, text.GetString(), static_cast<UINT>(text.GetLength()), dx);
+    }
+    int DrawText(LPCWSTR text, int count, RECT* rect, UINT format) { return ::DrawTextW(m_hDC, text, count, rect, format); }
+    int DrawText(const CString& text, RECT* rect, UINT format) {
+        return DrawText(text.GetString(), text.GetLength(), rect, format);
+    }
+    CSize GetTextExtent(LPCWSTR text, int count) const {
+        SIZE size{0, 0};
+        ::GetTextExtentPoint32W(m_hDC, text, count, &size);
+        return CSize(size);
+    }
+    CSize GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
+    BOOL GetTextMetrics(TEXTMETRICW* metrics) const { return ::GetTextMetricsW(m_hDC, metrics); }
+    BOOL GetCharABCWidths(UINT first, UINT last, ABC* widths) const {
+        return ::GetCharABCWidthsW(m_hDC, first, last, widths);
+    }
+    BOOL GetCharWidth(UINT first, UINT last, INT* widths) const { return ::GetCharWidth32W(m_hDC, first, last, widths); }
+
     BOOL ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* update, RECT* updateRect) {
         return ::ScrollDC(m_hDC, dx, dy, scroll, clip, update ? static_cast<HRGN>(*update) : nullptr, updateRect);
     }

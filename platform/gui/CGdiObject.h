@@ -3,6 +3,7 @@
 // destroyed; FromHandle gives a temporary wrapper that owns nothing.
 
 #include "GdiApi.h"
+#include "TextApi.h"
 
 #include <memory>
 #include <typeinfo>
@@ -96,4 +97,23 @@ public:
     BOOL CreateRectRgnIndirect(const RECT* rect) { return Attach(::CreateRectRgnIndirect(rect)); }
     operator HRGN() const { return reinterpret_cast<HRGN>(m_hObject); }
     static CRgn* FromHandle(HRGN region) { return temporary<CRgn>(reinterpret_cast<HGDIOBJ>(region)); }
+};
+
+class CFont : public CGdiObject {
+public:
+    BOOL CreateFontIndirect(const LOGFONTW* logFont) { return Attach(::CreateFontIndirectW(logFont)); }
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, LPCWSTR faceName) {
+        return Attach(::CreateFontW(height, width, escapement, orientation, weight, italic, underline,
+                                    strikeOut, charSet, outPrecision, clipPrecision, quality,
+                                    pitchAndFamily, faceName));
+    }
+    // Sizes in tenths of a point, converted with the DC's resolution (the
+    // screen's without a DC).
+    BOOL CreatePointFont(int pointSize, LPCWSTR faceName, class CDC* dc = nullptr);
+    BOOL CreatePointFontIndirect(const LOGFONTW* logFont, class CDC* dc = nullptr);
+    int GetLogFont(LOGFONTW* logFont) const { return ::GetObjectW(m_hObject, sizeof(LOGFONTW), logFont); }
+    operator HFONT() const { return reinterpret_cast<HFONT>(m_hObject); }
+    static CFont* FromHandle(HFONT font) { return temporary<CFont>(reinterpret_cast<HGDIOBJ>(font)); }
 };

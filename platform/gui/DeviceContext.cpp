@@ -1,5 +1,6 @@
 #include "DeviceContext.h"
 
+#include "FontFace.h"
 #include "GdiObject.h"
 #include "Win32.h"
 #include "RasterOps.h"
@@ -10,6 +11,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace platform {
@@ -500,6 +502,72 @@ bool DeviceContext::bitBlt(int x, int y, int cx, int cy, const DeviceContext* so
     }
     surfaceChanged(clip.boundingRect());
     return true;
+}
+
+const FontFace* DeviceContext::fontFace() const {
+    GdiObject* font = findGdiObject(state.font);
+    return font && font->kind == GdiObject::Kind::Font ? platform::fontFace(*font) : nullptr;
+}
+
+int DeviceContext::textRun(POINT reference, const wchar_t* text, int count, const int* dx, UINT align) {
+    const FontFace* face = fontFace();
+    if (!face)
+        return -1;
+    std::vector<int> advances(static_cast<std::size_t>(std::max(count, 0)));
+    int total = 0;
+    for (int i = 0; i < count; ++i) {
+        advances[std::size_t(i)] = dx ? dx[i] : face->advance(text[i]);
+        total += advances[std::size_t(i)];
+    }
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image || count <= 0)
+        return total;
+    // Along the baseline (u) and down across it (v), turned by the escapement.
+    const double angle = face->escapement() * M_PI / 180.0;
+    const QPointF u(std::cos(angle), -std::sin(angle));
+    const QPointF v(std::sin(angle), std::cos(angle));
+    double along = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        along = -total / 2;
+    else if (align & TA_RIGHT)
+        along = -total;
+    double across = face->ascent();
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        across = 0;
+    else if (align & TA_BOTTOM)
+        across = -face->descent();
+    const QPointF start = QPointF(reference.x, reference.y) + QPointF(origin) + u * along + v * across;
+    const QPolygonF cell({start - v * face->ascent(), start - v * face->ascent() + u * total,
+                          start + v * face->descent() + u * total, start + v * face->descent()});
+    const QRegion clip = clipInImage(*image, origin);
+    const GdiObject* bitmap = kind == Kind::Memory ? findGdiObject(state.bitmap) : nullptr;
+    const bool mono = bitmap && bitmap->monochrome;
+    {
+        QPainter painter(image);
+        painter.setClipRegion(clip);
+        if (state.bkMode == OPAQUE) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgb(0xFF000000u | colorToPixel(state.bkColor)));
+            painter.drawPolygon(cell);
+        }
+        painter.setPen(QColor::fromRgb(0xFF000000u | colorToPixel(state.textColor)));
+        painter.setRenderHint(QPainter::TextAntialiasing, !mono);
+        double x = 0;
+        for (int i = 0; i < count; ++i) {
+            painter.save();
+            painter.translate(start + u * x);
+            painter.rotate(-face->escapement());
+            face->drawGlyph(painter, text[i], !mono);
+            painter.restore();
+            x += advances[std::size_t(i)];
+        }
+    }
+    // Italic glyphs and antialiasing reach a little beyond the cell.
+    const int margin = face->height() / 2 + 2;
+    surfaceChanged(cell.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin) &
+                   clip.boundingRect());
+    return total;
 }
 
 void DeviceContext::retainState(const DcState& s) {

@@ -23,6 +23,7 @@
 
 namespace platform {
 
+class FontFace;
 class GdiObject;
 
 struct DcState {
@@ -36,6 +37,7 @@ struct DcState {
     COLORREF dcBrushColor = 0xFFFFFF;
     int bkMode = 2;  // OPAQUE
     int rop2 = 13;   // R2_COPYPEN
+    UINT textAlign = 0;  // TA_LEFT | TA_TOP | TA_NOUPDATECP
     POINT position{0, 0};
     POINT windowOrg{0, 0};
     POINT viewportOrg{0, 0};
@@ -88,6 +90,15 @@ public:
     bool setPixel(POINT logical, COLORREF color);
     COLORREF getPixel(POINT logical) const;
     bool bitBlt(int x, int y, int cx, int cy, const DeviceContext* source, int sx, int sy, DWORD rop);
+
+    // The selected font, resolved; null without a Qt application.
+    const FontFace* fontFace() const;
+    // Draws a run of text in the selected font and the text colour, with a
+    // background box in OPAQUE mode. The reference point is in device
+    // coordinates and placed by the TA_* bits of align; dx gives the
+    // advances (else the font's). Returns the run's width, or -1 without a
+    // font.
+    int textRun(POINT deviceReference, const wchar_t* text, int count, const int* dx, UINT align);
 
     // Selection bookkeeping of a whole state (SaveDC/RestoreDC/DeleteDC).
     static void retainState(const DcState& s);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwchar>
 #include <utility>
 
 using platform::DcState;
@@ -144,14 +145,16 @@ HGDIOBJ stockObject(int index) {
     case DEVICE_DEFAULT_FONT:
     case SYSTEM_FIXED_FONT:
     case DEFAULT_GUI_FONT:
+    {
         object = makeObject(GdiObject::Kind::Font);
-        object->faceName = (index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT ||
-                            index == SYSTEM_FIXED_FONT)
-                               ? L"Courier New"
-                               : L"MS Shell Dlg";
-        object->height = -11;
-        object->weight = index == SYSTEM_FONT ? 700 : 400;
+        const bool fixed = index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == SYSTEM_FIXED_FONT;
+        const wchar_t* face = fixed ? L"Courier New" : L"MS Shell Dlg";
+        std::wcsncpy(object->logFont.lfFaceName, face, LF_FACESIZE - 1);
+        object->logFont.lfHeight = -11;
+        object->logFont.lfWeight = index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
+        object->logFont.lfPitchAndFamily = fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
         break;
+    }
     case kDefaultBitmapStock:
         object = makeBitmap(1, 1, true);
         break;
@@ -445,9 +448,11 @@ int GetObjectW(HGDIOBJ handle, int size, void* out) {
         return copyOut(pen, size, out);
     }
     case GdiObject::Kind::Brush: {
-        const LOGBRUSH brush{object->style, object->color, 0};
+        const LOGBRUSH brush{object->style, object->color, static_cast<ULONG_PTR>(object->hatch)};
         return copyOut(brush, size, out);
     }
+    case GdiObject::Kind::Font:
+        return copyOut(object->logFont, size, out);
     default:
         return 0;
     }
