@@ -107,6 +107,19 @@ CGdiObject* CDC::SelectStockObject(int index) {
     return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(index)));
 }
 
+CBrush* CDC::GetHalftoneBrush() {
+    static CBrush* brush = [] {
+        // A one-pixel checkerboard, as 16-bit rows of a monochrome bitmap.
+        const WORD rows[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+        HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, rows);
+        auto* b = new CBrush;
+        b->Attach(::CreatePatternBrush(pattern));
+        ::DeleteObject(pattern);
+        return b;
+    }();
+    return brush;
+}
+
 CPoint CDC::SetViewportOrg(int x, int y) {
     POINT old{0, 0};
     ::SetViewportOrgEx(m_hDC, x, y, &old);

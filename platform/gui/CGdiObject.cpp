@@ -91,3 +91,7 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTW* logFont, CDC* dc) {
         ::DeleteDC(hdc);
     return CreateFontIndirect(&lf);
 }
+
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
+    return bitmap ? Attach(::CreatePatternBrush(*bitmap)) : FALSE;
+}
