@@ -80,6 +80,10 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
 
 int GetSystemMetrics(int index);
+// The desktop settings the program reads: full-window dragging, gradient
+// captions and flat menus (all on), wheel scroll lines, the work area and
+// the non-client metrics with their fonts.
+BOOL SystemParametersInfoW(UINT action, UINT param, void* out, UINT winIni);
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 

@@ -331,3 +331,22 @@ TEST(Text, PrefixUnderlinesItsCharacter) {
         EXPECT_EQ(canvas.pixel(x, tm.tmAscent + 1), RGB(0, 0, 0)) << x;
     EXPECT_EQ(canvas.pixel(a + b + 1, tm.tmAscent + 1), RGB(255, 255, 255));
 }
+
+TEST(Text, SystemParametersGiveUsableFonts) {
+    NONCLIENTMETRICSW metrics{};
+    EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0));  // cbSize unset
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    EXPECT_EQ(platform::FontFace::mappedFamily(metrics.lfMessageFont.lfFaceName).toStdString(), "DejaVu Sans");
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    Canvas canvas(10, 10);
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
+    TEXTMETRICW tm{};
+    EXPECT_TRUE(GetTextMetricsW(canvas.dc(), &tm));
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 12);
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+    BOOL on = FALSE;
+    EXPECT_TRUE(SystemParametersInfoW(SPI_GETGRADIENTCAPTIONS, 0, &on, 0));
+    EXPECT_TRUE(on);
+}
