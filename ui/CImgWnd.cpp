@@ -2,6 +2,8 @@
 
 #include "CMemDC.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CImgWnd, CStaticImg)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
