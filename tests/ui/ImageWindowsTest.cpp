@@ -13,14 +13,14 @@ using uitest::clientPixel;
 
 namespace {
 
-// An 8-bit grey picture whose top row is value x + 10 at column x (clamped
-// to 255) and whose other rows are 0.
+// An 8-bit grey picture whose top row is value (x + 10) mod 256 at column x
+// and whose other rows are 0.
 SlicePicture rampPicture(int width, int height) {
     SlicePicture picture;
     picture.create(CSize(width, height), 8);
     const int stride = (width + 3) / 4 * 4;
     for (int x = 0; x < width; ++x)
-        picture.bits[std::size_t((height - 1) * stride + x)] = static_cast<BYTE>(std::min(x + 10, 255));
+        picture.bits[std::size_t((height - 1) * stride + x)] = static_cast<BYTE>((x + 10) % 256);
     return picture;
 }
 
@@ -115,10 +115,15 @@ TEST_F(ScrollView, ScrollCodesMoveThePosition) {
     view.SetScrollPos(SB_HORZ, 0);
     view.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
     EXPECT_EQ(view.GetScrollPos(SB_HORZ), 0);  // kept in range
-    // The picture moves with the position.
+    // The picture moves with the position, across the whole client area.
+    view.SetScrollPos(SB_HORZ, 0);
+    view.RedrawWindow();
     view.SetScrollPos(SB_HORZ, 20);
     view.RedrawWindow();
-    EXPECT_EQ(clientPixel(view, 0, view.centringOffset().y), RGB(30, 30, 30));
+    const int top = view.centringOffset().y;
+    EXPECT_EQ(clientPixel(view, 0, top), RGB(30, 30, 30));
+    const BYTE last = static_cast<BYTE>((width - 1 + 20 + 10) % 256);
+    EXPECT_EQ(clientPixel(view, width - 1, top), RGB(last, last, last));
 }
 
 TEST_F(ScrollView, RightButtonDragsThePicture) {
