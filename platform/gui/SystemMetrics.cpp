@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include <array>
+#include <cwchar>
 
 namespace {
 
@@ -120,4 +121,56 @@ HBRUSH GetSysColorBrush(int index) {
         brush = platform::insertGdiObject(std::move(object));
     }
     return reinterpret_cast<HBRUSH>(brush);
+}
+
+namespace {
+
+LOGFONTW systemFont(LONG height, LONG weight) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::wcsncpy(lf.lfFaceName, L"Segoe UI", LF_FACESIZE - 1);
+    return lf;
+}
+
+} // namespace
+
+BOOL SystemParametersInfoW(UINT action, UINT, void* out, UINT) {
+    if (!out)
+        return FALSE;
+    switch (action) {
+    case SPI_GETDRAGFULLWINDOWS:
+    case SPI_GETGRADIENTCAPTIONS:
+    case SPI_GETFLATMENU:
+        *static_cast<BOOL*>(out) = TRUE;
+        return TRUE;
+    case SPI_GETWHEELSCROLLLINES:
+        *static_cast<UINT*>(out) = 3;
+        return TRUE;
+    case SPI_GETWORKAREA: {
+        const QRect r = screenRect(true);
+        *static_cast<RECT*>(out) = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        return TRUE;
+    }
+    case SPI_GETNONCLIENTMETRICS: {
+        auto* m = static_cast<NONCLIENTMETRICSW*>(out);
+        if (m->cbSize != sizeof(NONCLIENTMETRICSW))
+            return FALSE;
+        m->iBorderWidth = 1;
+        m->iScrollWidth = m->iScrollHeight = GetSystemMetrics(SM_CXVSCROLL);
+        m->iCaptionWidth = m->iCaptionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
+        m->iSmCaptionWidth = m->iSmCaptionHeight = GetSystemMetrics(SM_CYSMCAPTION) - 1;
+        m->iMenuWidth = m->iMenuHeight = GetSystemMetrics(SM_CYMENU) - 1;
+        m->lfCaptionFont = systemFont(-12, FW_NORMAL);
+        m->lfSmCaptionFont = systemFont(-12, FW_NORMAL);
+        m->lfMenuFont = systemFont(-12, FW_NORMAL);
+        m->lfStatusFont = systemFont(-12, FW_NORMAL);
+        m->lfMessageFont = systemFont(-12, FW_NORMAL);
+        m->iPaddedBorderWidth = 0;
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
 }

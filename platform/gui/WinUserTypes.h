@@ -1,6 +1,7 @@
 #pragma once
 // The structures and callback types of the window and painting functions.
 
+#include "WinGdiTypes.h"
 #include "WinGeometry.h"
 #include "Win32.h"
 #include "WinTypes.h"
@@ -97,3 +98,35 @@ struct NMHDR {
     UINT code = 0;
 };
 using LPNMHDR = NMHDR*;
+
+struct SCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+};
+using LPSCROLLINFO = SCROLLINFO*;
+using LPCSCROLLINFO = const SCROLLINFO*;
+
+// SystemParametersInfoW(SPI_GETNONCLIENTMETRICS).
+struct NONCLIENTMETRICSW {
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONTW lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONTW lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONTW lfMenuFont;
+    LOGFONTW lfStatusFont;
+    LOGFONTW lfMessageFont;
+    int iPaddedBorderWidth;
+};
