@@ -1,4 +1,5 @@
 #include "InputApi.h"
+#include "Control.h"
 
 #include "Win32.h"
 #include "InputTranslation.h"
@@ -352,6 +353,7 @@ void forgetInputWindow(HWND hwnd) {
 
 void forgetWindowState(HWND hwnd) {
     forgetInputWindow(hwnd);
+    forgetScrollBars(hwnd);
 }
 
 UINT virtualKeyFromQt(int key, bool keypad) {
