@@ -119,6 +119,16 @@ private:
 #define ON_WM_SIZE()                                                                          \
     DRAVO_MSG_ENTRY(WM_SIZE, void (ThisClass::*)(UINT, int, int), OnSize,                     \
                     (p->*fn)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)))
+// The scroll bar is the control that sent the message, null for a window's
+// own bars; no scroll bar control class exists yet, so it stays opaque.
+#define ON_WM_HSCROLL()                                                                           \
+    DRAVO_MSG_ENTRY(WM_HSCROLL, void (ThisClass::*)(UINT, UINT, CScrollBar*), OnHScroll,          \
+                    (p->*fn)(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(         \
+                                                                 CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))))
+#define ON_WM_VSCROLL()                                                                           \
+    DRAVO_MSG_ENTRY(WM_VSCROLL, void (ThisClass::*)(UINT, UINT, CScrollBar*), OnVScroll,          \
+                    (p->*fn)(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(         \
+                                                                 CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))))
 #define ON_WM_MOVE() \
     DRAVO_MSG_ENTRY(WM_MOVE, void (ThisClass::*)(int, int), OnMove, (p->*fn)(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
 #define ON_WM_SHOWWINDOW()                                                             \

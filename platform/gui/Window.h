@@ -48,6 +48,15 @@ public:
     bool ncPaintPending = false;
     HDC ownDc = nullptr;  // the one device context of a CS_OWNDC window
 
+    // The standard scroll bars' state (SB_HORZ, SB_VERT).
+    struct ScrollBar {
+        int min = 0;
+        int max = 0;
+        UINT page = 0;
+        int pos = 0;
+    };
+    ScrollBar scrollBars[2];
+
     bool destroying = false;
     std::unique_ptr<WindowWidget> widget;
 

@@ -1,0 +1,22 @@
+#pragma once
+// Shows its picture scaled to fit and centred over the striped background.
+// Owners write a slice into m_image and redraw the window.
+
+#include "CStaticImg.h"
+#include "SlicePicture.h"
+
+class CImgWnd : public CStaticImg {
+public:
+    CImgWnd();
+    ~CImgWnd() override = default;
+
+    SlicePicture m_image;
+
+    // Where the picture goes in a client area of that size (empty when
+    // there is no picture).
+    static CRect placement(CSize picture, CSize client);
+
+protected:
+    void OnPaint();
+    DECLARE_MESSAGE_MAP()
+};
