@@ -74,8 +74,6 @@ T* findControlAs(HWND hwnd) {
 void storeWindowText(HWND hwnd, const std::wstring& text);
 // The text a tooltip control shows now (empty while hidden).
 std::wstring tooltipShownText(HWND tooltip);
-// Drops the scroll-bar state of a window going away.
-void forgetScrollBars(HWND hwnd);
 // A GDI bitmap's pixels as a pixmap (null for anything else).
 QPixmap pixmapOfBitmap(HANDLE bitmap);
 

@@ -1,5 +1,4 @@
 #include "InputApi.h"
-#include "Control.h"
 
 #include "Win32.h"
 #include "InputTranslation.h"
@@ -353,7 +352,6 @@ void forgetInputWindow(HWND hwnd) {
 
 void forgetWindowState(HWND hwnd) {
     forgetInputWindow(hwnd);
-    forgetScrollBars(hwnd);
 }
 
 UINT virtualKeyFromQt(int key, bool keypad) {

@@ -1,9 +1,8 @@
-// The "ScrollBar" class on a QScrollBar, and the scroll-information
-// functions. Like the Windows control, the bar does not move by itself: it
+// The "ScrollBar" class on a QScrollBar; SetScrollInfo and its companions
+// reach it with the SBM_ messages. Like the Windows control, the bar does not move by itself: it
 // reports the user's request to its parent, which sets the new position.
 
 #include "Control.h"
-#include "ScrollApi.h"
 
 #include "InputApi.h"
 #include "MessageApi.h"
@@ -13,7 +12,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <map>
 
 namespace platform {
 
@@ -56,12 +54,6 @@ struct ScrollState {
 
 namespace {
 
-// The bars of windows that are not scroll-bar controls.
-std::map<std::pair<HWND, int>, ScrollState>& windowBars() {
-    static std::map<std::pair<HWND, int>, ScrollState> bars;
-    return bars;
-}
-
 class ScrollBarControl : public Control {
 public:
     explicit ScrollBarControl(HWND hwnd) : Control(hwnd) {}
@@ -84,7 +76,7 @@ public:
             return TRUE;
         case SBM_SETPOS: {
             const int previous = state.pos;
-            SCROLLINFO info;
+            SCROLLINFO info{};
             info.fMask = SIF_POS;
             info.nPos = static_cast<int>(wParam);
             state.apply(info);
@@ -94,7 +86,7 @@ public:
         case SBM_GETPOS:
             return state.pos;
         case SBM_SETRANGE: {
-            SCROLLINFO info;
+            SCROLLINFO info{};
             info.fMask = SIF_RANGE;
             info.nMin = static_cast<int>(wParam);
             info.nMax = static_cast<int>(lParam);
@@ -186,93 +178,10 @@ private:
     bool m_dragging = false;
 };
 
-ScrollState* stateOf(HWND hwnd, int bar, bool create) {
-    if (!IsWindow(hwnd))
-        return nullptr;
-    if (bar == SB_CTL) {
-        auto* control = findControlAs<ScrollBarControl>(hwnd);
-        return control ? &control->state : nullptr;
-    }
-    if (bar != SB_HORZ && bar != SB_VERT)
-        return nullptr;
-    auto& bars = windowBars();
-    const auto key = std::make_pair(hwnd, bar);
-    auto it = bars.find(key);
-    if (it == bars.end()) {
-        if (!create)
-            return nullptr;
-        it = bars.emplace(key, ScrollState{0, 0, 0, 0, 0}).first;
-    }
-    return &it->second;
-}
-
 } // namespace
 
 std::unique_ptr<Control> makeScrollBar(HWND hwnd) {
     return std::make_unique<ScrollBarControl>(hwnd);
 }
 
-void forgetScrollBars(HWND hwnd) {
-    windowBars().erase({hwnd, SB_HORZ});
-    windowBars().erase({hwnd, SB_VERT});
-}
-
 } // namespace platform
-
-int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL) {
-    if (bar == SB_CTL)
-        return static_cast<int>(SendMessageW(hwnd, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(info)));
-    platform::ScrollState* state = platform::stateOf(hwnd, bar, true);
-    if (!state || !info)
-        return 0;
-    state->apply(*info);
-    return state->pos;
-}
-
-BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
-    if (!info || !(info->fMask & SIF_ALL))
-        return FALSE;
-    if (bar == SB_CTL)
-        return static_cast<BOOL>(SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
-    platform::ScrollState* state = platform::stateOf(hwnd, bar, false);
-    if (!state)
-        return FALSE;
-    state->fill(*info);
-    return TRUE;
-}
-
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
-    SCROLLINFO info;
-    info.fMask = SIF_POS;
-    const int previous = GetScrollPos(hwnd, bar);
-    info.nPos = pos;
-    SetScrollInfo(hwnd, bar, &info, redraw);
-    return previous;
-}
-
-int GetScrollPos(HWND hwnd, int bar) {
-    SCROLLINFO info;
-    info.fMask = SIF_POS;
-    return GetScrollInfo(hwnd, bar, &info) ? info.nPos : 0;
-}
-
-BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE;
-    info.nMin = min;
-    info.nMax = max;
-    SetScrollInfo(hwnd, bar, &info, redraw);
-    return IsWindow(hwnd);
-}
-
-BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE;
-    if (!GetScrollInfo(hwnd, bar, &info))
-        return FALSE;
-    if (min)
-        *min = info.nMin;
-    if (max)
-        *max = info.nMax;
-    return TRUE;
-}

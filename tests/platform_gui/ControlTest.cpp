@@ -1,5 +1,5 @@
 #include "ControlTestSupport.h"
-#include "ScrollApi.h"
+#include "WindowApi.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST(Progress, ReturnValuesAndClamping) {
 TEST(ScrollBar, InfoClampsPageAndPosition) {
     ControlHost host;
     HWND sb = host.make(L"ScrollBar", SBS_HORZ, 3, 10, 10, 200, 16);
-    SCROLLINFO si;
+    SCROLLINFO si{};
     si.fMask = SIF_ALL;
     si.nMin = 0;
     si.nMax = 99;
@@ -92,18 +92,13 @@ TEST(ScrollBar, InfoClampsPageAndPosition) {
     si.nPage = 20;
     si.nPos = 95;
     EXPECT_EQ(SetScrollInfo(sb, SB_CTL, &si, TRUE), 80);
-    SCROLLINFO out;
+    SCROLLINFO out{};
     out.fMask = SIF_ALL;
     ASSERT_TRUE(GetScrollInfo(sb, SB_CTL, &out));
     EXPECT_EQ(out.nPage, 20u);
     EXPECT_EQ(out.nPos, 80);
     EXPECT_EQ(SetScrollPos(sb, SB_CTL, -4, TRUE), 80);
     EXPECT_EQ(GetScrollPos(sb, SB_CTL), 0);
-    HWND plain = createChild(host.parent(), 9, 0, 0, 10, 10);
-    EXPECT_FALSE(GetScrollInfo(plain, SB_VERT, &out));
-    SetScrollRange(plain, SB_VERT, 5, 10, FALSE);
-    EXPECT_EQ(SetScrollPos(plain, SB_VERT, 50, FALSE), 5);
-    EXPECT_EQ(GetScrollPos(plain, SB_VERT), 10);
 }
 
 TEST(Trackbar, KeysAndWheelReportCodesThenEndTrack) {
