@@ -1,6 +1,9 @@
-// The state of the standard scroll bars, kept with the window.
+// The state of the standard scroll bars, kept with the window; SB_CTL
+// goes to the scroll-bar control with its own messages.
 
 #include "Win32.h"
+#include "MessageApi.h"
+#include "WinControlTypes.h"
 #include "Window.h"
 #include "WindowApi.h"
 #include "WindowInternals.h"
@@ -25,6 +28,8 @@ int clampedPos(const platform::Window::ScrollBar& s, int pos) {
 } // namespace
 
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL) {
+    if (bar == SB_CTL)
+        return static_cast<int>(SendMessageW(hwnd, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(info)));
     platform::Window::ScrollBar* s = scrollBar(hwnd, bar);
     if (!s || !info)
         return 0;
@@ -41,6 +46,9 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL) {
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
+    if (bar == SB_CTL)
+        return info && IsWindow(hwnd) &&
+               SendMessageW(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info));
     platform::Window::ScrollBar* s = scrollBar(hwnd, bar);
     if (!s || !info)
         return FALSE;
@@ -58,6 +66,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+    if (bar == SB_CTL)
+        return static_cast<int>(SendMessageW(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
     platform::Window::ScrollBar* s = scrollBar(hwnd, bar);
     if (!s)
         return 0;
@@ -68,11 +78,17 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
+    if (bar == SB_CTL)
+        return static_cast<int>(SendMessageW(hwnd, SBM_GETPOS, 0, 0));
     platform::Window::ScrollBar* s = scrollBar(hwnd, bar);
     return s ? s->pos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
+    if (bar == SB_CTL) {
+        SendMessageW(hwnd, SBM_SETRANGE, static_cast<WPARAM>(min), max);
+        return IsWindow(hwnd);
+    }
     if (!scrollBar(hwnd, bar) || max - static_cast<long long>(min) > 0x7FFFFFFF)
         return FALSE;
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE, min, max, 0, 0, 0};

@@ -1,5 +1,6 @@
 #include "WindowManager.h"
 
+#include "Control.h"
 #include "WindowWidget.h"
 
 #include "Win32.h"
@@ -29,7 +30,10 @@ WindowManager& WindowManager::instance() {
     return manager;
 }
 
-WindowManager::WindowManager() = default;
+WindowManager::WindowManager() {
+    for (const WNDCLASSW& wc : controlClasses())
+        registerClass(wc);
+}
 
 HWND WindowManager::insert(std::unique_ptr<Window> window) {
     Window* w = window.get();

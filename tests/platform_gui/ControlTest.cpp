@@ -1,0 +1,202 @@
+#include "ControlTestSupport.h"
+#include "WindowApi.h"
+
+#include <gtest/gtest.h>
+
+using namespace guitest;
+
+namespace {
+
+std::wstring textOf(HWND h) {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(h, buffer, 256);
+    return buffer;
+}
+
+} // namespace
+
+TEST(Edit, TypingNotifiesAndNumberStyleAddedLaterFiltersLetters) {
+    ControlHost host;
+    HWND e = host.make(L"Edit", WS_BORDER, 5, 10, 10, 120, 22);
+    SetFocus(e);
+    EXPECT_EQ(host.take().back().code, UINT(EN_SETFOCUS));
+    host.type(L"a1");
+    EXPECT_EQ(textOf(e), L"a1");
+    const auto n = host.take();
+    ASSERT_EQ(n.size(), 4u);
+    EXPECT_EQ(n[0].code, UINT(EN_UPDATE));
+    EXPECT_EQ(n[1].code, UINT(EN_CHANGE));
+    SetWindowLongW(e, GWL_STYLE, GetWindowLongW(e, GWL_STYLE) | ES_NUMBER);
+    host.type(L"b2");
+    EXPECT_EQ(textOf(e), L"a12");
+    SendMessageW(e, EM_LIMITTEXT, 3, 0);
+    host.type(L"3");
+    EXPECT_EQ(textOf(e), L"a12");
+}
+
+TEST(Edit, SelectionFollowsWindowsRules) {
+    ControlHost host;
+    HWND e = host.make(L"Edit", 0, 5, 10, 10, 120, 22, L"hello");
+    struct Case {
+        int start, end;
+        DWORD expected;
+    };
+    const Case cases[] = {{1, 3, MAKELONG(1, 3)}, {0, -1, MAKELONG(0, 5)}, {2, 99, MAKELONG(2, 5)}, {-1, 0, MAKELONG(5, 5)}};
+    for (const Case& c : cases) {
+        SendMessageW(e, EM_SETSEL, static_cast<WPARAM>(c.start), c.end);
+        DWORD start = 0, end = 0;
+        EXPECT_EQ(DWORD(SendMessageW(e, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end))),
+                  c.expected);
+        EXPECT_EQ(MAKELONG(start, end), LONG(c.expected));
+    }
+    SetWindowTextW(e, L"new");
+    EXPECT_EQ(host.take().back().code, UINT(EN_CHANGE));
+}
+
+TEST(Progress, ReturnValuesAndClamping) {
+    ControlHost host;
+    HWND p = host.make(L"msctls_progress32", 0, 1, 10, 10, 100, 16);
+    struct Step {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT result;
+        int posAfter;
+    };
+    const Step steps[] = {
+        {PBM_SETRANGE, 0, MAKELPARAM(10, 50), MAKELONG(0, 100), 10},  // the position moves into the range
+        {PBM_SETPOS, 30, 0, 10, 30},
+        {PBM_DELTAPOS, 100, 0, 30, 50},
+        {PBM_SETSTEP, 15, 0, 10, 50},
+        {PBM_STEPIT, 0, 0, 50, 25},  // past the end: round again from the start
+        {PBM_SETRANGE32, 0, 1000, MAKELONG(10, 50), 25},
+        {PBM_SETPOS, WPARAM(-5), 0, 25, 0},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(SendMessageW(p, s.msg, s.wParam, s.lParam), s.result) << s.msg;
+        EXPECT_EQ(SendMessageW(p, PBM_GETPOS, 0, 0), s.posAfter) << s.msg;
+    }
+}
+
+TEST(ScrollBar, InfoClampsPageAndPosition) {
+    ControlHost host;
+    HWND sb = host.make(L"ScrollBar", SBS_HORZ, 3, 10, 10, 200, 16);
+    SCROLLINFO si{};
+    si.fMask = SIF_ALL;
+    si.nMin = 0;
+    si.nMax = 99;
+    si.nPage = 500;
+    si.nPos = 70;
+    EXPECT_EQ(SetScrollInfo(sb, SB_CTL, &si, TRUE), 0);  // the page fills the range
+    si.fMask = SIF_PAGE | SIF_POS;
+    si.nPage = 20;
+    si.nPos = 95;
+    EXPECT_EQ(SetScrollInfo(sb, SB_CTL, &si, TRUE), 80);
+    SCROLLINFO out{};
+    out.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(sb, SB_CTL, &out));
+    EXPECT_EQ(out.nPage, 20u);
+    EXPECT_EQ(out.nPos, 80);
+    EXPECT_EQ(SetScrollPos(sb, SB_CTL, -4, TRUE), 80);
+    EXPECT_EQ(GetScrollPos(sb, SB_CTL), 0);
+}
+
+TEST(Trackbar, KeysAndWheelReportCodesThenEndTrack) {
+    ControlHost host;
+    HWND t = host.make(L"msctls_trackbar32", 0, 4, 10, 10, 200, 30);
+    SendMessageW(t, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));
+    SendMessageW(t, TBM_SETPOS, TRUE, 20);
+    EXPECT_EQ(SendMessageW(t, TBM_GETPOS, 0, 0), 10);
+    EXPECT_TRUE(host.take().empty());
+    SetFocus(t);
+    host.key(VK_LEFT);
+    auto n = host.take();
+    ASSERT_EQ(n.size(), 2u);
+    EXPECT_EQ(n[0].message, UINT(WM_HSCROLL));
+    EXPECT_EQ(n[0].code, UINT(TB_LINEUP));
+    EXPECT_EQ(n[0].position, 9);
+    EXPECT_EQ(n[1].code, UINT(TB_ENDTRACK));
+    host.key(VK_HOME);
+    EXPECT_EQ(SendMessageW(t, TBM_GETPOS, 0, 0), 0);
+    EXPECT_EQ(host.take()[0].code, UINT(TB_TOP));
+}
+
+TEST(UpDown, ParentMayRefuseAStepAndTheBuddyShowsThePosition) {
+    ControlHost host;
+    HWND buddy = host.make(L"Edit", 0, 1, 10, 10, 60, 22, L"");
+    HWND ud = host.make(L"msctls_updown32", UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ALIGNRIGHT, 2, 0, 0, 16, 22);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(ud, UDM_GETBUDDY, 0, 0)), buddy);
+    SendMessageW(ud, UDM_SETRANGE32, 0, 5);
+    SendMessageW(ud, UDM_SETPOS32, 0, 4);
+    EXPECT_EQ(textOf(buddy), L"4");
+    host.click(ud, 8, 2);  // upper arrow
+    host.click(ud, 8, 2);  // at the maximum: no change
+    EXPECT_EQ(SendMessageW(ud, UDM_GETPOS32, 0, 0), 5);
+    std::vector<Notice> n;
+    for (const Notice& x : host.take())
+        if (x.from == ud)
+            n.push_back(x);
+    ASSERT_GE(n.size(), 3u);
+    EXPECT_EQ(n[0].code, UINT(UDN_DELTAPOS));
+    EXPECT_EQ(n[1].message, UINT(WM_VSCROLL));
+    EXPECT_EQ(n[1].code, UINT(SB_THUMBPOSITION));
+    EXPECT_EQ(n[1].position, 5);
+    SetWindowTextW(buddy, L"x");
+    BOOL failed = FALSE;
+    SendMessageW(ud, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed));
+    EXPECT_TRUE(failed);
+}
+
+TEST(ListAndCombo, StringsDataAndSearch) {
+    ControlHost host;
+    HWND lb = host.make(L"ListBox", LBS_SORT | LBS_NOTIFY, 1, 10, 10, 100, 100);
+    HWND cb = host.make(L"ComboBox", CBS_DROPDOWNLIST, 2, 120, 10, 100, 100);
+    for (LPCWSTR s : {L"pear", L"apple", L"Peach"}) {
+        SendMessageW(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendMessageW(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    }
+    EXPECT_EQ(SendMessageW(lb, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(L"pe")), 1);  // sorted: Peach first
+    EXPECT_EQ(SendMessageW(cb, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(L"APPLE")), 1);
+    EXPECT_EQ(SendMessageW(lb, LB_SETCURSEL, 7, 0), LB_ERR);
+    EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+    SendMessageW(cb, CB_SETITEMDATA, 2, 1234);
+    EXPECT_EQ(SendMessageW(cb, CB_GETITEMDATA, 2, 0), 1234);
+    EXPECT_EQ(SendMessageW(cb, CB_SETCURSEL, 2, 0), 2);
+    EXPECT_EQ(textOf(cb), L"Peach");
+    EXPECT_EQ(SendMessageW(lb, LB_DELETESTRING, 0, 0), 2);
+    for (const Notice& x : host.take())
+        ADD_FAILURE() << x.message << " " << x.code << " from " << x.id;  // the program's own changes notify nothing
+}
+
+TEST(TabControl, ParentCanRefuseTheChange) {
+    ControlHost host;
+    HWND tab = host.make(L"SysTabControl32", 0, 6, 10, 10, 300, 200);
+    TCITEMW item;
+    item.mask = TCIF_TEXT;
+    for (LPCWSTR t : {L"One", L"Two"}) {
+        item.pszText = const_cast<LPWSTR>(t);
+        SendMessageW(tab, TCM_INSERTITEMW, 9, reinterpret_cast<LPARAM>(&item));
+    }
+    EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 2);
+    RECT second;
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second)));
+    bool refuse = true;
+    setHandler([&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+        if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TCN_SELCHANGING) {
+            *result = refuse;
+            return true;
+        }
+        return false;
+    });
+    host.click(tab, second.left + 3, second.top + 3);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
+    refuse = false;
+    host.click(tab, second.left + 3, second.top + 3);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
+    RECT r{0, 0, 300, 200};
+    SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&r));
+    RECT back = r;
+    SendMessageW(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&back));
+    EXPECT_EQ(back.top, 0);
+    EXPECT_GT(r.top, 0);
+}
