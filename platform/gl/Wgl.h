@@ -72,6 +72,15 @@ HDC wglGetCurrentDC();
 // surface must be the current one.
 BOOL SwapBuffers(HDC hdc);
 
+// Builds display lists base .. base + count - 1, one glBitmap each, of the
+// glyphs first .. first + count - 1 of the DC's selected font: the bitmap is
+// the glyph's black box, placed from the raster position (the baseline
+// start) by its A width and the descent, and each list moves the raster
+// position by the advance A + B + C. The A form takes the codes as bytes of
+// code page 1252, the W form as Unicode. Needs a current context.
+BOOL wglUseFontBitmapsA(HDC hdc, DWORD first, DWORD count, DWORD listBase);
+BOOL wglUseFontBitmapsW(HDC hdc, DWORD first, DWORD count, DWORD listBase);
+
 namespace platform {
 
 // glewInit for a current context. Debian's GLEW is built for GLX: with an

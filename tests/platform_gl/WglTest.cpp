@@ -1,4 +1,5 @@
 #include "GlWindowTest.h"
+#include "TextApi.h"
 #include "Wgl.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,67 @@ TEST_F(WglTest, CurrentContextLifecycle) {
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
     context = nullptr;
     EXPECT_FALSE(wglMakeCurrent(hdc, second));
+}
+
+// A glyph's list draws its black box from the baseline start and moves the
+// raster position by the glyph's advance.
+TEST_F(WglTest, FontBitmapsPlaceGlyphsByTheirWidthsAndDescent) {
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontW(24, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, OUT_TT_ONLY_PRECIS, 0, PROOF_QUALITY,
+                             VARIABLE_PITCH | FF_SWISS, L"Arial");
+    HGDIOBJ old = SelectObject(screen, font);
+    const GLuint base = glGenLists(256);
+    ASSERT_NE(base, 0u);
+    ASSERT_TRUE(wglUseFontBitmapsA(screen, 0, 256, base));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(screen, &tm));
+    ABC abc{};
+    ASSERT_TRUE(GetCharABCWidthsW(screen, L'H', L'H', &abc));
+    ABC euro{};
+    ASSERT_TRUE(GetCharABCWidthsW(screen, 0x20AC, 0x20AC, &euro));
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+
+    glViewport(0, 0, 40, 30);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+    const int originX = 5, baseline = 8;
+    glWindowPos2i(originX, baseline);
+    glListBase(base);
+    const GLubyte text[] = {'H', 0x80};
+    glCallLists(1, GL_UNSIGNED_BYTE, text);
+    GLfloat raster[4] = {};
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    EXPECT_EQ(raster[0], float(originX + abc.abcA + int(abc.abcB) + abc.abcC));
+    // Byte 0x80 of code page 1252 is the euro sign.
+    glCallLists(1, GL_UNSIGNED_BYTE, text + 1);
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    EXPECT_EQ(raster[0], float(originX + abc.abcA + int(abc.abcB) + abc.abcC + euro.abcA + int(euro.abcB) +
+                               euro.abcC));
+    glDeleteLists(base, 256);
+
+    std::vector<std::uint32_t> pixels(40 * 30);
+    glReadPixels(0, 0, 40, 30, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    int left = 40, right = -1, bottom = 30, top = -1;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < originX + abc.abcA + int(abc.abcB) + abc.abcC; ++x)
+            if (pixels[std::size_t(y * 40 + x)] & 0xFFFFFFu) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+    // The H stands on the baseline, within its black box, as tall as its
+    // cap height (more than half the ascent).
+    ASSERT_GE(right, left) << "no glyph drawn";
+    EXPECT_GE(left, originX + abc.abcA);
+    EXPECT_LE(right, originX + abc.abcA + int(abc.abcB) - 1);
+    EXPECT_LE(std::abs(left - (originX + abc.abcA)), 2);
+    EXPECT_LE(std::abs(bottom - baseline), 1);
+    EXPECT_GT(top - bottom + 1, tm.tmAscent / 2);
+    EXPECT_LE(top, baseline + tm.tmAscent);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Windows that an OpenGL context draws into, for the tests of the OpenGL
 // layer and the renderer: one Qt application per process (on whatever
-// platform QT_QPA_PLATFORM names) and a plain top-level window class.
+// platform QT_QPA_PLATFORM names) for every test of the executable, and a
+// plain top-level window class.
 // Test executables that use it link dravo_platform_gui and Qt6::Widgets.
 
 #include "MessageApi.h"
@@ -11,22 +12,34 @@
 #include <QApplication>
 #include <QImage>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 
 namespace dravo::test {
 
-inline void ensureQtApplication() {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "dravo_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+// The Qt application lives from the start of the first test to the end of
+// the last, and is gone before the leak check at exit runs.
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "dravo_test";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+inline const bool qtApplicationRegistered =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment) != nullptr;
 
 // A visible frameless top-level window whose client area is width × height.
 inline HWND createPlainWindow(int width, int height) {
-    ensureQtApplication();
     static const bool registered = [] {
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
