@@ -7,7 +7,9 @@
 #include "GlslSetup.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
+#include "OverlayFontPool.h"
 #include "Stopwatch.h"
+#include "TextApi.h"
 
 #include <algorithm>
 #include <charconv>
@@ -65,6 +67,8 @@ void RenderContext::destroyInstance()
     RenderContext* context = instance();
     if (!context)
         return;
+    if (context->m_overlayFontPool)
+        context->m_overlayFontPool->clear();
     context->m_shaderSetup->destroyAllPrograms();
     instance() = nullptr;
     delete context;
@@ -107,7 +111,32 @@ bool RenderContext::init(HWND window)
         return false;
     if (!theCommandLineInfo.skipGlVersionCheck())
         checkGlVersion();
-    return true;
+    return createOverlayFontPool();
+}
+
+// The GDI font only gives its filled-in description, which every pool font
+// copies with its own height.
+bool RenderContext::createOverlayFontPool()
+{
+    HFONT font = CreateFontW(16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_ONLY_PRECIS,
+                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Arial");
+    LOGFONTW logFont{};
+    const bool described = font && GetObjectW(font, sizeof logFont, &logFont) == sizeof logFont;
+    DeleteObject(font);
+    if (!described)
+        return false;
+    m_overlayFontPool = std::make_unique<OverlayFontPool>(logFont, 256);
+    return m_overlayFontPool->addToStaticPool(12) && m_overlayFontPool->addToStaticPool(20);
+}
+
+FontInfo* RenderContext::getOverlayFontSmall()
+{
+    return m_overlayFontPool ? m_overlayFontPool->getFont(12) : nullptr;
+}
+
+FontInfo* RenderContext::getOverlayFontLarge()
+{
+    return m_overlayFontPool ? m_overlayFontPool->getFont(20) : nullptr;
 }
 
 void RenderContext::updateViewport()

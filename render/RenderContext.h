@@ -19,6 +19,8 @@
 #include <memory>
 
 class FrameScene;
+class OverlayFontPool;
+struct FontInfo;
 class GlslSetup;
 class ShaderSetup;
 
@@ -49,7 +51,8 @@ public:
     // Creates the OpenGL context on the render view's window, loads the entry
     // points and checks the OpenGL version (an OpenGL below 3.2 ends the
     // process with exit code 1 after a message, unless the command line
-    // skips the check). False when the context cannot be made.
+    // skips the check), then builds the overlay fonts of 12 and 20 points.
+    // False when the context or a font cannot be made.
     bool init(HWND window);
     // Creates the targets at the size of the current viewport and builds the
     // fixed programs.
@@ -85,6 +88,10 @@ public:
     GlClipDepthTarget& getCuttingDepthTarget() { return m_cuttingDepthTarget; }
     GlClipDepthTarget& getCuttingDepthTargetLight() { return m_cuttingDepthTargetLight; }
     SIZE getViewportSize() const;
+    // The pool exists from init on; the fonts are null without it.
+    OverlayFontPool* getOverlayFont() { return m_overlayFontPool.get(); }
+    FontInfo* getOverlayFontSmall();
+    FontInfo* getOverlayFontLarge();
 
     // GL_MAX_TEXTURE_SIZE and GL_MAX_3D_TEXTURE_SIZE of the current
     // context; 0 without one.
@@ -116,6 +123,7 @@ private:
     ~RenderContext();
 
     void checkGlVersion();
+    bool createOverlayFontPool();
     void renderSceneFrame(FrameScene& scene);
     void renderFirstOverlayDragFrame(FrameScene& scene);
     void renderOverlayDragFrame(FrameScene& scene);
@@ -133,6 +141,7 @@ private:
     GlPingPongTarget m_pingPongTarget;
     GlClipDepthTarget m_cuttingDepthTarget;
     GlClipDepthTarget m_cuttingDepthTargetLight;
+    std::unique_ptr<OverlayFontPool> m_overlayFontPool;
     bool m_interactionRunning = false;
     bool m_restartTimer = true;
     float m_frameTime = -1.0f;

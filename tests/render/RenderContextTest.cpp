@@ -4,6 +4,7 @@
 #include "AppMessages.h"
 #include "Bitmap.h"
 #include "FakeFrameScene.h"
+#include "OverlayFontPool.h"
 #include "GlTest.h"
 #include "GlWindowTest.h"
 
@@ -286,6 +287,9 @@ TEST(RenderContextWindow, DrawsAFrameIntoTheWindow)
 
     RenderContext* rc = RenderContext::getInstance();
     ASSERT_TRUE(rc->init(hwnd));
+    ASSERT_NE(rc->getOverlayFontSmall(), nullptr);
+    EXPECT_EQ(rc->getOverlayFontSmall()->pointSize, 12);
+    EXPECT_EQ(rc->getOverlayFontLarge()->pointSize, 20);
     glViewport(0, 0, width, height);
     rc->updateViewport();
     FakeFrameScene scene;
