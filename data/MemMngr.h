@@ -1,0 +1,65 @@
+#pragma once
+// Slice and volume storage in a temporary file that is mapped piece by
+// piece: the file holds nrItems items of itemSize bytes each, itemSize a
+// multiple of the allocation granularity so that every item can be mapped
+// on its own. With slice geometry an item holds one slice image of
+// itemPixelSize pixels (1 or 2 bytes each) with rowAlignment-aligned rows,
+// which MappedImg shows as a CImg.
+//
+// The file is "~Qz<hex>.tmp" in the chosen folder, opened without delete
+// sharing: while the manager or a view holds it, no other running copy of
+// the program can delete it. release() deletes it; deleteStaleTempFiles()
+// sweeps up the files of copies that ended without doing so.
+
+#include "WinGeometry.h"
+#include "WinKernel.h"
+#include "WinTypes.h"
+
+#include <cstdint>
+
+class MemMngr {
+public:
+    MemMngr();
+    ~MemMngr();
+    MemMngr(const MemMngr&) = delete;
+    MemMngr& operator=(const MemMngr&) = delete;
+
+    // Creates the file and its mapping in folder (the system temporary
+    // folder when folder is null or no existing folder). False without a
+    // file for a count or size of 0; false with a message box when the
+    // mapping cannot be made, typically for lack of disk space.
+    bool create(LONG nrItems, ULONGLONG itemSize, const wchar_t* folder);
+    // Items of (width + rowAlignment) * height * bytesPerPixel bytes.
+    bool create(LONG nrItems, CSize itemPixelSize, LONG rowAlignment, LONG bytesPerPixel, const wchar_t* folder);
+
+    LONG getNrItems() const { return nrItems; }
+    ULONGLONG getItemSize() const { return itemSize; }
+    CSize getItemPixelSize() const { return itemPixelSize; }
+    LONG getRowAlignment() const { return rowAlignment; }
+    LONG getBytesPerPixel() const { return bytesPerPixel; }
+    // The temporary file's path; empty without one.
+    const wchar_t* getFileName() const { return fileName; }
+
+    // A view of item index (itemSize bytes), or null without a mapping, for
+    // an index outside the items or when the view cannot be mapped.
+    void* mapItem(UINT index, bool readOnly);
+    // Writes a writable view back to the file and unmaps it.
+    void unmapItem(void* view, bool readOnly);
+
+    // Closes the mapping and deletes the file. The slice geometry stays.
+    int release();
+
+private:
+    HANDLE mapping = nullptr;
+    LONG nrItems = 0;
+    ULONGLONG itemSize = 0;
+    wchar_t fileName[MAX_PATH] = {};
+    CSize itemPixelSize;
+    LONG rowAlignment = 0;
+    LONG bytesPerPixel = 0;
+};
+
+// Deletes the manager's temporary files in folder (the system temporary
+// folder when folder is null or no existing folder) that no running program
+// holds.
+void deleteStaleTempFiles(const wchar_t* folder);
