@@ -176,6 +176,9 @@ void RenderContext::rebuildShaderPrograms(FrameScene& scene)
 bool RenderContext::render(HDC deviceContext, FrameScene& scene)
 {
     m_glContext.makeCurrent(deviceContext);
+    // A paint that comes before the viewport set-up has no targets to draw in.
+    if (!m_fullSizeTarget.isCreated())
+        return m_glContext.swapBuffers(deviceContext) != 0;
     updateShaderPrograms(scene);
     switch (scene.getOverLayInteractionState()) {
     case 0:
@@ -238,6 +241,8 @@ void RenderContext::renderOverlayDragFrame(FrameScene& scene)
 
 void RenderContext::renderOffscreen(FrameScene& scene)
 {
+    if (!m_fullSizeTarget.isCreated())
+        return;
     updateShaderPrograms(scene);
     m_fullSizeTarget.begin();
     scene.render();
@@ -411,6 +416,12 @@ void RenderContext::readBackBuffer(int width, int height, BYTE* pixels) { readPi
 
 void RenderContext::readOffscreenBuffer(int width, int height, BYTE* pixels)
 {
+    if (!m_fullSizeTarget.isCreated()) {
+        const std::size_t bytes =
+            static_cast<std::size_t>(std::max(width, 0)) * 3u * static_cast<std::size_t>(std::max(height, 0));
+        std::fill_n(pixels, bytes, BYTE{0});
+        return;
+    }
     m_fullSizeTarget.begin();
     readPixels(GL_COLOR_ATTACHMENT0, width, height, pixels);
     m_fullSizeTarget.end();

@@ -47,6 +47,15 @@ TEST_F(RenderContextTest, AnswersTheContextsLimitsToTheDataLayer)
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &expected3d);
     EXPECT_EQ(rc->getMax3DTextureSize(), expected3d);
 
+    // Before the viewport set-up there are no targets: frames draw nothing.
+    dravo::test::FakeFrameScene scene;
+    EXPECT_FALSE(rc->render(nullptr, scene));
+    rc->renderOffscreen(scene);
+    EXPECT_TRUE(scene.calls.empty());
+    std::vector<BYTE> pixels(4 * 3 * 2, 0xAB);
+    rc->readOffscreenBuffer(4, 2, pixels.data());
+    EXPECT_EQ(pixels, std::vector<BYTE>(4 * 3 * 2, 0));
+
     RenderContext::destroyInstance();
     EXPECT_EQ(GlLimits::installed(), nullptr);
     EXPECT_EQ(RenderContext::getInstance()->getMaxTextureSize(), expected) << "a new instance after destroy";
