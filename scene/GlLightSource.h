@@ -13,7 +13,6 @@
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/version.hpp>
 
-#include <string>
 
 class GlLightSource : public GlObject {
 public:
