@@ -40,18 +40,23 @@ void GlScene::copyMembers(const GlScene& other)
 {
     view = other.view;
     view.setScene(this);
-    // lightingSettings and bckgrndBox are copied here.
+    lightingSettings = other.lightingSettings;
+    lightingSettings.setScene(this);
+    // bckgrndBox is copied here.
     volume = other.volume;
-    // clipPlanes, the cutting shape (as a clone), lightSource and the
-    // overlays are copied here.
+    // clipPlanes and the cutting shape (as a clone) are copied here.
+    lightSource = other.lightSource;
+    // The overlays are copied here.
 }
 
 void GlScene::rebuildObjectLists()
 {
     view.setScene(this);
+    lightingSettings.setScene(this);
     objects.clear();
-    // bckgrndBox, lightSource, clipPlanes, the cutting shape and the stylus
-    // come first, in this order, once they exist.
+    // bckgrndBox comes first once it exists; clipPlanes, the cutting shape
+    // and the stylus follow the light, in this order.
+    objects.push_back(&lightSource);
     objects.push_back(&volume);
     for (GlObject* object : objects)
         object->setScene(this);
@@ -223,8 +228,28 @@ void GlScene::interpolate(const GlScene& target, float t, bool smooth, const GlS
     const bool useNeighbours = smooth && before && after;
     view.interpolate(target.view, t, smooth, useNeighbours ? &before->view : nullptr,
                      useNeighbours ? &after->view : nullptr);
-    // The lighting settings interpolate here.
+    lightingSettings.interpolate(target.lightingSettings, t, smooth);
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i]->interpolate(*target.objects[i], t, smooth, useNeighbours ? before->objects[i] : nullptr,
                                 useNeighbours ? after->objects[i] : nullptr);
+}
+
+LightingContext GlScene::getLightingContext() const
+{
+    LightingContext context;
+    context.illumMode = volume.getIllumMode();
+    context.lightingSettings = lightingSettings;
+    context.lightingSettings.setScene(nullptr);
+    context.lightSource = lightSource;
+    context.lightSource.setScene(nullptr);
+    return context;
+}
+
+void GlScene::setLightingContext(const LightingContext& context)
+{
+    volume.setIllumMode(context.illumMode);
+    lightingSettings = context.lightingSettings;
+    lightingSettings.setScene(this);
+    lightSource = context.lightSource;
+    lightSource.setScene(this);
 }

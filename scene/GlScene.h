@@ -9,11 +9,15 @@
 // The scene's objects, in list order, are the background box, the light
 // source, the clipping box, the cutting shape, the stylus and the volume;
 // its overlays are the volume axes, the scale bar, the colour bar, the
-// legend, the labels and the logo. Only the camera and the volume exist
-// so far; each other member joins at the place marked for it below.
+// legend, the labels and the logo. Only the camera, the lighting, the light
+// and the volume exist so far; each other member joins at the place marked
+// for it below.
 
+#include "GlLightSource.h"
 #include "GlView.h"
 #include "GlVolume.h"
+#include "LightingContext.h"
+#include "LightingSettings.h"
 #include "WinGeometry.h"
 
 #include <utility>
@@ -41,6 +45,10 @@ public:
 
     GlView& getView() { return view; }
     const GlView& getView() const { return view; }
+    LightingSettings& getLightingSettings() { return lightingSettings; }
+    const LightingSettings& getLightingSettings() const { return lightingSettings; }
+    GlLightSource& getLightSource() { return lightSource; }
+    const GlLightSource& getLightSource() const { return lightSource; }
     GlVolume& getVolume() { return volume; }
     const GlVolume& getVolume() const { return volume; }
     const std::vector<GlObject*>& getObjects() const { return objects; }
@@ -55,6 +63,12 @@ public:
     void setInitialVisibility();
     void resetCamera();
     void resetObject();
+    void resetLight() { lightSource.reset(); }
+    // The volume's illumination mode with copies of the lighting settings
+    // and the light that belong to no scene.
+    LightingContext getLightingContext() const;
+    // Takes over the context's mode, settings and light.
+    void setLightingContext(const LightingContext& context);
     void hideAll();
     // Nothing for an empty size.
     void resize(int width, int height);
@@ -82,7 +96,8 @@ private:
     void renderEye(float yaw);
 
     GlView view;
-    // lightingSettings, lightSource: join here.
+    LightingSettings lightingSettings;
+    GlLightSource lightSource;
     GlVolume volume;
     // clipPlanes, cuttingShape (owned), bckgrndBox, volumeAxes, scaleBar,
     // transFunctPreviewBar, legend, labels, logo: join here.
