@@ -1,0 +1,591 @@
+#include "GlVolume.h"
+
+#include "AppServices.h"
+#include "GlScene.h"
+#include "GlView.h"
+#include "MappedImg.h"
+#include "MatrixOps.h"
+#include "MemMngr.h"
+#include "RenderContext.h"
+#include "SteppedCopy.h"
+#include "ViewBackgroundSettings.h"
+#include "VolChannelMngr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr float kResetTiltDegrees = -20.0f;
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kOpenWorldMaxTranslation = 16.0f;
+// Far beyond any sensible spacing: a degenerate voxel size must not turn
+// into millions of polygons.
+constexpr std::int64_t kMaxSlicePlanes = 1 << 16;
+
+struct TextureFormat {
+    GLint internalFormat;
+    GLenum format;
+};
+
+TextureFormat textureFormat(std::size_t nrChannels, std::int32_t bytesPerVoxel)
+{
+    static constexpr GLenum formats[4] = {GL_LUMINANCE, GL_RG, GL_RGB, GL_RGBA};
+    static constexpr GLint byteFormats[4] = {GL_LUMINANCE, GL_RG, GL_RGB, GL_RGBA};
+    static constexpr GLint wordFormats[4] = {GL_LUMINANCE16, GL_RG16, GL_RGB16, GL_RGBA16};
+    const std::size_t i = nrChannels - 1;
+    return {bytesPerVoxel == 1 ? byteFormats[i] : wordFormats[i], formats[i]};
+}
+
+GLenum pixelType(std::int32_t bytesPerVoxel)
+{
+    switch (bytesPerVoxel) {
+    case 1:
+        return GL_UNSIGNED_BYTE;
+    case 2:
+        return GL_UNSIGNED_SHORT;
+    default:
+        throw std::logic_error("GlVolume::appendToLastSet() : unexpected value for bytesPerVoxel.");
+    }
+}
+
+std::size_t countTextures(const VolTexTable& table)
+{
+    std::size_t n = 0;
+    for (const std::vector<TexBinding>& set : table)
+        n += set.size();
+    return n;
+}
+
+// So that the allocation probe sees only the error of the allocation.
+void clearGlErrors()
+{
+    // Bounded: a lost context may keep reporting.
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+float dot(const CglXYZ<float>& a, const CglXYZ<float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+CglXYZ<float> minus(const CglXYZ<float>& a, const CglXYZ<float>& b)
+{
+    return CglXYZ<float>(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+
+// Corner pairs of the box edges.
+constexpr CubeEdge kEdges[12] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5},
+                                 {2, 6}, {3, 7}, {4, 5}, {5, 6}, {6, 7}, {7, 4}};
+
+// Per front corner, the edges in the order the vertex choice reads them:
+// positions 0, 1, 3 run from the front corner to the opposite one with
+// position 2 branching off the far end of 0; 4-7 and 8-11 likewise.
+constexpr int kEdgeOrder[8][12] = {
+    {0, 1, 5, 6, 4, 8, 11, 9, 3, 7, 2, 10}, {0, 4, 3, 11, 1, 2, 6, 7, 5, 9, 8, 10},
+    {1, 5, 0, 8, 2, 3, 7, 4, 6, 10, 9, 11}, {7, 11, 10, 8, 2, 6, 1, 9, 3, 0, 4, 5},
+    {8, 5, 9, 1, 11, 10, 7, 6, 4, 3, 0, 2}, {9, 6, 10, 2, 8, 11, 4, 7, 5, 0, 1, 3},
+    {9, 8, 5, 4, 6, 1, 2, 0, 10, 7, 11, 3}, {10, 9, 6, 5, 7, 2, 3, 1, 11, 4, 8, 0},
+};
+
+} // namespace
+
+TexBinding GlVolume::transFunctTexByte{transFunctByteUnit, 0};
+TexBinding GlVolume::transFunctTexWord{transFunctWordUnit, 0};
+VolTexTable GlVolume::volTexs;
+GlVolumeGeometry GlVolume::geometry;
+SliceCache GlVolume::viewSlices;
+SliceCache GlVolume::lightSlices;
+GlVolume::AllocationProbe GlVolume::allocationProbe;
+
+GlVolume::GlVolume() : GlObject(true, false) { reset(); }
+
+// ---------------------------------------------------------------------------
+// Placement
+
+void GlVolume::reset()
+{
+    GlObject::reset();
+    UnitQuaternion q = ballController.getQuaternion();
+    q *= UnitQuaternion(kResetTiltDegrees * kDegreesToRadians, Vector(1.0f, 0.0f, 0.0f));
+    ballController.setQuaternion(q);
+}
+
+void GlVolume::applyTransform()
+{
+    ballController.applyRotation();
+    glTranslatef(translation.x, translation.y, translation.z);
+}
+
+void GlVolume::translate(CPoint point, bool alongViewAxis)
+{
+    const float dx = static_cast<float>(point.x - lastDragPoint.x);
+    const float dy = static_cast<float>(point.y - lastDragPoint.y);
+    lastDragPoint = point;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0)
+        return;
+    const float w = static_cast<float>(viewport[2]);
+    const float h = static_cast<float>(viewport[3]);
+    const float aspect = w / h;
+    const float height = getFarCornerFrustumHeight();
+    const Veldran::Math::Vec3 t = alongViewAxis ? Veldran::Math::Vec3(0, 0, dy / h * height)
+                                                : Veldran::Math::Vec3(dx / w * height * aspect, -dy / h * height, 0);
+    const Mat4f camera = scene->getView().getBallController().getRotationMatrix();
+    const Mat4f own = scene->getVolume().getBallController().getRotationMatrix();
+    translateInSphere(t, multiplyMatrix4(camera, own), getMaxTranslation());
+}
+
+float GlVolume::getMaxTranslation() const
+{
+    const ViewBackgroundSettings& bg = appServices().getViewBackgroundSettings();
+    if (bg.getBckgrndType() == ViewBackgroundSettings::colorFill)
+        return kOpenWorldMaxTranslation;
+    return std::max(bg.getCubeSize() / 2.0f - std::sqrt(3.0f) - 1e-7f, 1e-7f);
+}
+
+float GlVolume::getFarCornerFrustumHeight()
+{
+    const CglXYZ<float> d = getViewDir();
+    const std::array<CglXYZ<float>, 8> corners = getBboxCorners(geometry.bbox);
+    std::size_t far = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        if (dot(corners[i], d) > dot(corners[far], d))
+            far = i;
+    return getFrustumHeightAt(corners[far]);
+}
+
+// ---------------------------------------------------------------------------
+// Channel sets
+
+void GlVolume::setAllocationProbe(AllocationProbe probe) { allocationProbe = std::move(probe); }
+
+GLint GlVolume::probeAllocation(GLenum target)
+{
+    if (allocationProbe)
+        return allocationProbe(target);
+    // Mesa answers an allocation it cannot make with GL_OUT_OF_MEMORY and
+    // may still report the requested width, so both are asked.
+    const bool outOfMemory = glGetError() == GL_OUT_OF_MEMORY;
+    GLint width = -1;
+    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
+    return outOfMemory ? 0 : width;
+}
+
+int GlVolume::appendSet(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels)
+{
+    if (volChannels.empty())
+        throw std::out_of_range("GlVolume::appendToLastSet() : nrVolChannels out of range.");
+    volTexs.emplace_back();
+    // A set whose textures do not all fit, or whose upload fails, leaves
+    // nothing behind: a half-uploaded set would pair channels with the
+    // wrong textures.
+    auto removeSet = [] {
+        for (const TexBinding& binding : volTexs.back())
+            glDeleteTextures(1, &binding.texture);
+        volTexs.pop_back();
+    };
+    const std::size_t perTexture = 4;
+    try {
+        for (std::size_t first = 0; first < volChannels.size(); first += perTexture) {
+            const std::size_t last = std::min(first + perTexture, volChannels.size());
+            const std::vector<MemMngr*> group(volChannels.begin() + static_cast<std::ptrdiff_t>(first),
+                                              volChannels.begin() + static_cast<std::ptrdiff_t>(last));
+            const int result = appendToLastSet(info, group);
+            if (result != 0) {
+                removeSet();
+                return result;
+            }
+        }
+    } catch (...) {
+        removeSet();
+        throw;
+    }
+    return 0;
+}
+
+int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels)
+{
+    const std::size_t n = volChannels.size();
+    if (n < 1 || n > 4)
+        throw std::out_of_range("GlVolume::appendToLastSet() : nrVolChannels out of range.");
+    if (volTexs.empty())
+        throw std::out_of_range("GlVolume::appendToLastSet() : no existing set.");
+    const GLenum type = pixelType(info.bytesPerVoxel);
+    if (info.dims.x < 1 || info.dims.y < 1 || info.dims.z < 1)
+        throw std::invalid_argument("GlVolume::appendToLastSet() : empty volume.");
+    const std::uint64_t nrVoxels = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y) * std::uint64_t(info.dims.z);
+    const std::uint64_t channelBytes = nrVoxels * std::uint64_t(info.bytesPerVoxel);
+    for (MemMngr* store : volChannels)
+        if (!store || store->getNrItems() < 1 || store->getItemSize() < channelBytes)
+            throw std::invalid_argument("GlVolume::appendToLastSet() : channel store smaller than the volume.");
+    const TextureFormat fmt = textureFormat(n, info.bytesPerVoxel);
+
+    const int unit = firstVolTexUnit + static_cast<int>(countTextures(volTexs));
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_3D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    clearGlErrors();
+    glTexImage3D(GL_TEXTURE_3D, 0, fmt.internalFormat, info.dims.x, info.dims.y, info.dims.z, 0, fmt.format, type,
+                 nullptr);
+    if (probeAllocation(GL_TEXTURE_3D) == 0) {
+        glBindTexture(GL_TEXTURE_3D, 0);
+        glDeleteTextures(1, &texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        return 1;
+    }
+
+    auto cleanUp = [&] {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_3D, 0);
+        glDeleteTextures(1, &texture);
+    };
+    if (n == 1) {
+        MappedImg view(volChannels[0], 0, 1);
+        if (!view.data) {
+            cleanUp();
+            throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be mapped.");
+        }
+        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, info.dims.x, info.dims.y, info.dims.z, fmt.format, type,
+                        view.data);
+    } else {
+        MemMngr interleaved;
+        if (!interleaved.create(1, channelBytes * n, nullptr)) {
+            cleanUp();
+            throw std::runtime_error("GlVolume::appendToLastSet() : no room for interleaving the channels.");
+        }
+        {
+            MappedImg target(&interleaved, 0, 0);
+            bool mapped = target.data != nullptr;
+            for (std::size_t j = 0; mapped && j < n; ++j) {
+                MappedImg source(volChannels[j], 0, 1);
+                mapped = source.data != nullptr;
+                if (!mapped)
+                    break;
+                if (info.bytesPerVoxel == 1)
+                    steppedByteCopy(target.data, source.data, nrVoxels, n, j);
+                else
+                    steppedWordCopy(target.data, source.data, nrVoxels, n, j);
+            }
+            if (!mapped) {
+                cleanUp();
+                throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be mapped.");
+            }
+            glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, info.dims.x, info.dims.y, info.dims.z, fmt.format, type,
+                            target.data);
+        }
+        interleaved.release();
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+
+    const GLint filter = info.isDiscrete != 0 ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    volTexs.back().push_back(TexBinding{unit, texture});
+    return 0;
+}
+
+void GlVolume::dropLastSet()
+{
+    if (volTexs.empty())
+        throw std::runtime_error("GlVolume::dropLastSet() : volTexs is empty.");
+    if (volTexs.back().empty())
+        throw std::runtime_error("GlVolume::dropLastSet() : nrTexs is zero.");
+    for (const TexBinding& binding : volTexs.back())
+        glDeleteTextures(1, &binding.texture);
+    volTexs.pop_back();
+}
+
+void GlVolume::dropAllSets()
+{
+    while (!volTexs.empty())
+        dropLastSet();
+}
+
+// ---------------------------------------------------------------------------
+// Transfer-function arrays
+
+bool GlVolume::initTransFunctTextures() { return createTransFunctTextures(); }
+
+bool GlVolume::createTransFunctTextures()
+{
+    // The word array's width depends on the context's limits, which the
+    // data layer asks through the render context.
+    RenderContext::getInstance();
+    auto create = [](TexBinding& binding, std::int32_t width) {
+        if (binding.texture != 0)
+            glDeleteTextures(1, &binding.texture);
+        binding.texture = 0;
+        glGenTextures(1, &binding.texture);
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(binding.unit));
+        glBindTexture(GL_TEXTURE_1D_ARRAY, binding.texture);
+        clearGlErrors();
+        glTexImage2D(GL_TEXTURE_1D_ARRAY, 0, GL_RGBA, width, nrTransFunctLayers, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        if (probeAllocation(GL_TEXTURE_1D_ARRAY) == 0) {
+            glBindTexture(GL_TEXTURE_1D_ARRAY, 0);
+            glDeleteTextures(1, &binding.texture);
+            binding.texture = 0;
+            return false;
+        }
+        glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        return true;
+    };
+    const bool ok = create(transFunctTexByte, VolChannelSet::getSizeTransFunctMap(1)) &&
+                    create(transFunctTexWord, VolChannelSet::getSizeTransFunctMap(2));
+    glBindTexture(GL_TEXTURE_1D_ARRAY, 0);
+    glActiveTexture(GL_TEXTURE0);
+    return ok;
+}
+
+void GlVolume::deleteTransFunctTextures()
+{
+    for (TexBinding* binding : {&transFunctTexByte, &transFunctTexWord}) {
+        if (binding->texture != 0)
+            glDeleteTextures(1, &binding->texture);
+        binding->texture = 0;
+    }
+}
+
+void GlVolume::updateTransFunctTex(const VolChannelMngr& mngr, int volChanIdx)
+{
+    const VolChannelSet& set = mngr.getSetForVolChannel(volChanIdx);
+    const std::int32_t bytesPerVoxel = set.getVolumeGeometryInfo().bytesPerVoxel;
+    if (bytesPerVoxel != 1 && bytesPerVoxel != 2)
+        throw std::logic_error("GlVolume::updateTransFunctTex() : unexpected value for bytesPerVoxel");
+    const std::uint32_t len = static_cast<std::uint32_t>(VolChannelSet::getSizeTransFunctMap(bytesPerVoxel));
+    const std::vector<std::uint8_t> table = mngr.getVolChannel(volChanIdx).getTransFunct().getLookupTable(len);
+    updateTransFunctTex(mngr, volChanIdx, table.data());
+}
+
+void GlVolume::updateTransFunctTex(const VolChannelMngr& mngr, int volChanIdx, const std::uint8_t* table)
+{
+    const VolChannelSet& set = mngr.getSetForVolChannel(volChanIdx);
+    const std::int32_t bytesPerVoxel = set.getVolumeGeometryInfo().bytesPerVoxel;
+    if (bytesPerVoxel != 1 && bytesPerVoxel != 2)
+        throw std::logic_error("GlVolume::updateTransFunctTex() : unexpected value for bytesPerVoxel");
+    // The arrays have one layer per channel; a later channel has no table.
+    if (volChanIdx < 0 || volChanIdx >= nrTransFunctLayers)
+        throw std::out_of_range("GlVolume::updateTransFunctTex() : volChanIdx beyond the transfer-function layers.");
+    const TexBinding& binding = bytesPerVoxel == 1 ? transFunctTexByte : transFunctTexWord;
+    // Without its array (never made, or refused) there is nothing to write.
+    if (binding.texture == 0)
+        return;
+    const GLsizei len = VolChannelSet::getSizeTransFunctMap(bytesPerVoxel);
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(binding.unit));
+    glBindTexture(GL_TEXTURE_1D_ARRAY, binding.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_1D_ARRAY, 0, 0, volChanIdx, len, 1, GL_RGBA, GL_UNSIGNED_BYTE, table);
+    glBindTexture(GL_TEXTURE_1D_ARRAY, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+void GlVolume::updateGeometry(const VolChannelMngr& mngr)
+{
+    geometry = GlVolumeGeometry();
+    deleteViewSlices();
+    deleteLightSlices();
+    CglCube<float> u{CglXYZ<float>(), CglXYZ<float>()};
+    CglXYZ<float> v;
+    if (!mngr.getBbox(u, v))
+        return;
+    const CglXYZ<float> c = u.getCenter();
+    const CglXYZ<float> e = u.getSize();
+    const float h = std::max({e.x, e.y, e.z}) / 2.0f;
+    // A volume of a single voxel has no extent to normalise by.
+    if (!(h > 0.0f) || !std::isfinite(h))
+        return;
+    geometry.scaleFactor = h;
+    geometry.bbox = CglCube<float>(e.x / h, e.z / h, e.y / h);
+    geometry.voxelSize = CglXYZ<float>(v.x / h, v.z / h, v.y / h);
+    for (int i = 0; i < mngr.getNrSets(); ++i) {
+        const CglCube<float> b = mngr.getSet(i).getVolumeGeometryInfo().getBbox();
+        const CglXYZ<float> lbf((b.lbf.x - c.x) / h, (b.lbf.z - c.z) / h, -(b.rtb.y - c.y) / h);
+        const CglXYZ<float> rtb((b.rtb.x - c.x) / h, (b.rtb.z - c.z) / h, -(b.lbf.y - c.y) / h);
+        geometry.bboxObjs.emplace(i, CglCube<float>(lbf, rtb));
+        const float sx = rtb.x - lbf.x;
+        const float sy = rtb.y - lbf.y;
+        const float sz = rtb.z - lbf.z;
+        geometry.texMats[i] = {1 / sx, 0, 0, 0,  0, 0, -1 / sy, 0,  0, -1 / sz, 0, 0,
+                               -lbf.x / sx, 1 + lbf.z / sz, 1 + lbf.y / sy, 1};
+        geometry.texJacobMats[i] = {1 / sx, 0, 0, 0, 0, -1 / sz, 0, -1 / sy, 0};
+    }
+}
+
+CglCube<float> GlVolume::getBboxObj(int setIdx)
+{
+    if (setIdx < 0 || setIdx >= static_cast<int>(geometry.bboxObjs.size()))
+        throw std::logic_error("GlVolume::getBboxObj() : setIdx out of range.");
+    return geometry.bboxObjs.at(setIdx);
+}
+
+void GlVolume::releaseGlResources()
+{
+    dropAllSets();
+    deleteTransFunctTextures();
+    for (SliceCache* cache : {&viewSlices, &lightSlices}) {
+        if (cache->list != 0)
+            glDeleteLists(cache->list, 1);
+        cache->list = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Slicing
+
+std::array<CglXYZ<float>, 8> GlVolume::getBboxCorners(const CglCube<float>& box)
+{
+    const CglXYZ<float>& l = box.lbf;
+    const CglXYZ<float>& r = box.rtb;
+    return {CglXYZ<float>(l.x, l.y, l.z), CglXYZ<float>(r.x, l.y, l.z), CglXYZ<float>(r.x, r.y, l.z),
+            CglXYZ<float>(l.x, r.y, l.z), CglXYZ<float>(l.x, l.y, r.z), CglXYZ<float>(r.x, l.y, r.z),
+            CglXYZ<float>(r.x, r.y, r.z), CglXYZ<float>(l.x, r.y, r.z)};
+}
+
+CglXYZ<float> GlVolume::getViewDir()
+{
+    const CglXYZ<float> world = scene->getView().getViewDirection();
+    const Mat4f inverseRotation = transposeMatrix4(ballController.getRotationMatrix());
+    CglXYZ<float> d = transformPoint(inverseRotation, world);
+    const float len = std::sqrt(dot(d, d));
+    if (len > 0.0f)
+        d = d * (1.0f / len);
+    return d;
+}
+
+float GlVolume::getBaseSliceSpacing()
+{
+    const CglXYZ<float>& v = geometry.voxelSize;
+    return std::pow(v.x * v.y * v.z, 0.33333334f);
+}
+
+void GlVolume::computeSlices(const CglXYZ<float>& d, float spacing, std::vector<SlicePolygon>& out)
+{
+    out.clear();
+    const std::array<CglXYZ<float>, 8> p = getBboxCorners(geometry.bbox);
+    float proj[8];
+    int front = 0;
+    int back = 0;
+    for (int i = 0; i < 8; ++i) {
+        proj[i] = dot(p[i], d);
+        if (proj[i] > proj[front])
+            front = i;
+        if (proj[i] < proj[back])
+            back = i;
+    }
+    const float dmin = proj[back] + 0.001f;
+    const float dmax = proj[front] - 0.001f;
+    const float extent = dmax - dmin;
+    // Also refuses a spacing that is zero, negative or not a number.
+    if (!(extent > 0.0f) || !(spacing > 0.0f))
+        return;
+    const float steps = std::ceil(extent / spacing);
+    if (!(steps <= static_cast<float>(kMaxSlicePlanes)))
+        return;
+    const int e = static_cast<int>(steps);
+    const int nrPlanes = e + 1;
+    const float delta = extent / static_cast<float>(e);
+
+    CglXYZ<float> start[12];
+    CglXYZ<float> dir[12];
+    float lambda0[12];
+    float inc[12];
+    for (int j = 0; j < 12; ++j) {
+        const CubeEdge& edge = kEdges[kEdgeOrder[front][j]];
+        start[j] = p[edge.start];
+        dir[j] = minus(p[edge.end], p[edge.start]);
+        const float g = dot(dir[j], d);
+        if (1.0 + static_cast<double>(g) == 1.0) {
+            lambda0[j] = -1.0f;
+            inc[j] = 0.0f;
+        } else {
+            inc[j] = delta / g;
+            lambda0[j] = (dmin - dot(start[j], d)) / g;
+        }
+    }
+
+    out.reserve(static_cast<std::size_t>(nrPlanes));
+    for (int k = 0; k < nrPlanes; ++k) {
+        bool hit[12];
+        CglXYZ<float> point[12];
+        for (int j = 0; j < 12; ++j) {
+            const float lambda = lambda0[j] + static_cast<float>(k) * inc[j];
+            hit[j] = lambda >= 0.0f && lambda < 1.0f;
+            point[j] = start[j] + dir[j] * lambda;
+        }
+        // The first of the listed positions that hits, else the fallback.
+        auto pick = [&](std::initializer_list<int> positions, int fallback) {
+            for (int j : positions)
+                if (hit[j])
+                    return j;
+            return fallback;
+        };
+        const int v0 = pick({0, 1, 3}, -1);
+        if (v0 < 0)
+            continue;
+        SlicePolygon polygon;
+        polygon.vertices[0] = point[v0];
+        polygon.vertices[1] = point[pick({2, 0, 1}, 3)];
+        polygon.vertices[2] = point[pick({4, 5}, 7)];
+        polygon.vertices[3] = point[pick({6, 4, 5}, 7)];
+        polygon.vertices[4] = point[pick({8, 9}, 11)];
+        polygon.vertices[5] = point[pick({10, 8, 9}, 11)];
+        out.push_back(polygon);
+    }
+}
+
+void GlVolume::compileSliceList(GLuint* list, const std::vector<SlicePolygon>& slices)
+{
+    if (*list != 0)
+        glDeleteLists(*list, 1);
+    *list = glGenLists(1);
+    // Each polygon is its six-vertex fan, written out as the fan's four
+    // triangles so that the whole list is one primitive: Mesa leaks memory
+    // for every list compiled from several glBegin/glEnd pairs, and the
+    // list is rebuilt whenever the view turns.
+    glNewList(*list, GL_COMPILE);
+    glBegin(GL_TRIANGLES);
+    for (auto it = slices.rbegin(); it != slices.rend(); ++it) {
+        const std::array<CglXYZ<float>, 6>& v = it->vertices;
+        for (std::size_t i = 1; i + 1 < v.size(); ++i)
+            for (const CglXYZ<float>* p : {&v[0], &v[i], &v[i + 1]})
+                glVertex3f(p->x, p->y, p->z);
+    }
+    glEnd();
+    glEndList();
+}
+
+bool GlVolume::updateSliceCache(SliceCache& cache, const CglXYZ<float>& d, float spacing, bool compile)
+{
+    if (cache.dir == d && cache.spacing == spacing && !cache.slices.empty())
+        return false;
+    computeSlices(d, spacing, cache.slices);
+    if (compile)
+        compileSliceList(&cache.list, cache.slices);
+    cache.dir = d;
+    cache.spacing = spacing;
+    return true;
+}
+
+void GlVolume::deleteSliceCache(SliceCache& cache)
+{
+    cache.slices.clear();
+    if (cache.list != 0)
+        glDeleteLists(cache.list, 1);
+    cache.list = 0;
+}
+
+void GlVolume::deleteViewSlices() { deleteSliceCache(viewSlices); }
+
+void GlVolume::deleteLightSlices() { deleteSliceCache(lightSlices); }

@@ -1,0 +1,230 @@
+#include "GlScene.h"
+
+#include "AppMessages.h"
+#include "AppServices.h"
+#include "Preferences.h"
+#include "ViewBackgroundSettings.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+SceneInteractionState GlScene::operation = 0;
+OverLayInteractionState GlScene::overLayInteractionState = 0;
+int GlScene::selectedObjectIdx = -1;
+
+GlScene::GlScene(int /*cuttingShapeType*/) { rebuildObjectLists(); }
+
+GlScene::GlScene(const GlScene& other)
+{
+    copyMembers(other);
+    rebuildObjectLists();
+    operation = 0;
+    selectedObjectIdx = -1;
+}
+
+GlScene& GlScene::operator=(const GlScene& other)
+{
+    if (this != &other)
+        copyMembers(other);
+    rebuildObjectLists();
+    operation = 0;
+    selectedObjectIdx = -1;
+    return *this;
+}
+
+void GlScene::copyMembers(const GlScene& other)
+{
+    view = other.view;
+    view.setScene(this);
+    // lightingSettings and bckgrndBox are copied here.
+    volume = other.volume;
+    // clipPlanes, the cutting shape (as a clone), lightSource and the
+    // overlays are copied here.
+}
+
+void GlScene::rebuildObjectLists()
+{
+    view.setScene(this);
+    objects.clear();
+    // bckgrndBox, lightSource, clipPlanes, the cutting shape and the stylus
+    // come first, in this order, once they exist.
+    objects.push_back(&volume);
+    for (GlObject* object : objects)
+        object->setScene(this);
+
+    // volumeAxes, scaleBar, transFunctPreviewBar, legend, labels and logo,
+    // in this order, once they exist.
+    overlays.clear();
+    for (GlObject* overlay : overlays)
+        overlay->setScene(this);
+}
+
+bool GlScene::initGlResources() { return GlVolume::initTransFunctTextures(); }
+
+void GlScene::releaseGlResources()
+{
+    // The background box's face textures and the clipping box's display
+    // list are released before the volume's once those objects exist; the
+    // volume axes' lists and the logo's texture after it.
+    GlVolume::releaseGlResources();
+}
+
+void GlScene::setInitialVisibility()
+{
+    volume.setBlendMode(0);
+    // The clipping box is shown and the cutting shape hidden here.
+}
+
+void GlScene::resetCamera()
+{
+    view.reset();
+    postToMainWindow(UWM_CAMERA_POS_CHANGED, 0, 0);
+    postToMainWindow(UWM_VIEW_ANGLE_CHANGED, 0, 0);
+}
+
+void GlScene::resetObject()
+{
+    volume.reset();
+    // The clipping box and the cutting shape are reset here.
+    postToMainWindow(UWM_OBJECT_POS_CHANGED, 0, 0);
+}
+
+void GlScene::hideAll()
+{
+    for (GlObject* object : objects)
+        object->setVisible(false);
+    for (GlObject* overlay : overlays)
+        overlay->setVisible(false);
+    // The logo is shown again here unless the command line hides it.
+}
+
+void GlScene::resize(int width, int height)
+{
+    if (width == 0 || height == 0)
+        return;
+    view.setViewport(width, height);
+    // The scale bar, the colour bar, the legend and the labels re-anchor here.
+}
+
+bool GlScene::isInSelectMode()
+{
+    GLint mode = 0;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    return mode == GL_SELECT;
+}
+
+void GlScene::setClearColor()
+{
+    const ViewBackgroundSettings& bg = appServices().getViewBackgroundSettings();
+    if (bg.getBckgrndType() != ViewBackgroundSettings::colorFill) {
+        glClearColor(0, 0, 0, 0);
+        return;
+    }
+    const COLORREF c = bg.getBckgrndColor();
+    glClearColor(static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>((c >> 16) & 0xFF) / 255.0f, 0.0f);
+}
+
+void GlScene::render()
+{
+    glEnable(GL_DEPTH_TEST);
+    setClearColor();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!GlView::isStereoMode()) {
+        renderEye(0.0f);
+        return;
+    }
+    const float angle = appServices().getPreferences().getStereoAngle();
+    glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
+    renderEye(-angle / 2.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+    renderEye(angle / 2.0f);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GlScene::renderEye(float yaw)
+{
+    view.setProjection();
+    view.applyTransform(yaw);
+    for (GlObject* object : objects)
+        object->render();
+}
+
+void GlScene::renderOverlays()
+{
+    for (GlObject* overlay : overlays)
+        overlay->render();
+}
+
+std::pair<int, int> GlScene::pick(CPoint point)
+{
+    constexpr GLsizei kBufferSize = 1024;
+    std::array<GLuint, kBufferSize> buffer{};
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glSelectBuffer(kBufferSize, buffer.data());
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPickMatrix(point.x, viewport[3] - point.y, 1, 1, viewport);
+    view.multProjection();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    view.applyTransform(0.0f);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GlObject* object = objects[i];
+        if (!object->isPickable() || !object->isVisible())
+            continue;
+        glLoadName(static_cast<GLuint>(i));
+        object->render();
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glFlush();
+    const GLint hits = glRenderMode(GL_RENDER);
+
+    // Records are (name count, minimum depth, maximum depth, names...);
+    // a negative count means the buffer overflowed and nothing is trusted.
+    std::pair<int, int> result(-1, -1);
+    GLuint best = std::numeric_limits<GLuint>::max();
+    std::size_t pos = 0;
+    for (GLint h = 0; h < hits; ++h) {
+        if (pos + 3 > buffer.size())
+            break;
+        const GLuint nrNames = buffer[pos];
+        const GLuint minDepth = buffer[pos + 1];
+        const std::size_t names = pos + 3;
+        if (names + nrNames > buffer.size())
+            break;
+        if (minDepth < best && nrNames >= 1) {
+            best = minDepth;
+            result.first = static_cast<int>(buffer[names]);
+            result.second = nrNames >= 2 ? static_cast<int>(buffer[names + 1]) : -1;
+        }
+        pos = names + nrNames;
+    }
+    return result;
+}
+
+void GlScene::interpolate(const GlScene& target, float t, bool smooth, const GlScene* before,
+                          const GlScene* after)
+{
+    const bool useNeighbours = smooth && before && after;
+    view.interpolate(target.view, t, smooth, useNeighbours ? &before->view : nullptr,
+                     useNeighbours ? &after->view : nullptr);
+    // The lighting settings interpolate here.
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->interpolate(*target.objects[i], t, smooth, useNeighbours ? before->objects[i] : nullptr,
+                                useNeighbours ? after->objects[i] : nullptr);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The whole renderable scene: the camera and the objects it draws in a
+// fixed order, which is also the picking order (an object's index in
+// objects is its pick name). The application owns one scene; the flight
+// recorder keeps further scenes as key frames, which are full copies.
+// What the objects keep class-wide (the volume's textures and slices) is
+// shared by every scene and never copied.
+//
+// The scene's objects, in list order, are the background box, the light
+// source, the clipping box, the cutting shape, the stylus and the volume;
+// its overlays are the volume axes, the scale bar, the colour bar, the
+// legend, the labels and the logo. Only the camera and the volume exist
+// so far; each other member joins at the place marked for it below.
+
+#include "GlView.h"
+#include "GlVolume.h"
+#include "WinGeometry.h"
+
+#include <utility>
+#include <vector>
+
+// What the current mouse drag or overlay interaction does; 0 none.
+using SceneInteractionState = int;
+// The phase of an overlay interaction, read by the render context.
+using OverLayInteractionState = int;
+
+class GlScene {
+public:
+    // The cutting shape of that type (0 box) joins once the shape factory
+    // exists; until then the type is not used.
+    explicit GlScene(int cuttingShapeType);
+    // Copies every member but leaves the copy's objects pointing at the
+    // copy; ends any mouse interaction.
+    GlScene(const GlScene& other);
+    GlScene& operator=(const GlScene& other);
+    ~GlScene() = default;
+
+    // Fills objects and overlays in drawing order and points each at this
+    // scene.
+    void rebuildObjectLists();
+
+    GlView& getView() { return view; }
+    const GlView& getView() const { return view; }
+    GlVolume& getVolume() { return volume; }
+    const GlVolume& getVolume() const { return volume; }
+    const std::vector<GlObject*>& getObjects() const { return objects; }
+    const std::vector<GlObject*>& getOverlays() const { return overlays; }
+
+    // The OpenGL resources every scene shares; false when the transfer-
+    // function arrays cannot be made.
+    static bool initGlResources();
+    static void releaseGlResources();
+
+    // Start-up visibility: blending mode 0.
+    void setInitialVisibility();
+    void resetCamera();
+    void resetObject();
+    void hideAll();
+    // Nothing for an empty size.
+    void resize(int width, int height);
+    // The scene pass: clear, then one eye or two anaglyph eyes.
+    void render();
+    void renderOverlays();
+    static bool isInSelectMode();
+    // The object index and part under a window point (y downward), or
+    // (-1, -1); the hit nearest to the eye wins, the earlier object on a tie.
+    std::pair<int, int> pick(CPoint point);
+    // Key-frame interpolation toward target; before and after are the
+    // neighbouring keys (null when not smooth).
+    void interpolate(const GlScene& target, float t, bool smooth, const GlScene* before, const GlScene* after);
+
+    static SceneInteractionState getOperation() { return operation; }
+    static void setOperation(SceneInteractionState op) { operation = op; }
+    static OverLayInteractionState getOverLayInteractionState() { return overLayInteractionState; }
+    static void setOverLayInteractionState(OverLayInteractionState state) { overLayInteractionState = state; }
+    static int getSelectedObjectIdx() { return selectedObjectIdx; }
+    static void setSelectedObjectIdx(int idx) { selectedObjectIdx = idx; }
+
+private:
+    void copyMembers(const GlScene& other);
+    void setClearColor();
+    void renderEye(float yaw);
+
+    GlView view;
+    // lightingSettings, lightSource: join here.
+    GlVolume volume;
+    // clipPlanes, cuttingShape (owned), bckgrndBox, volumeAxes, scaleBar,
+    // transFunctPreviewBar, legend, labels, logo: join here.
+    std::vector<GlObject*> objects;
+    std::vector<GlObject*> overlays;
+
+    static SceneInteractionState operation;
+    static OverLayInteractionState overLayInteractionState;
+    static int selectedObjectIdx;
+};
