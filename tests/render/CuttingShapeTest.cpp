@@ -7,6 +7,7 @@
 #include "GlCuttingShape.h"
 #include "GlCuttingSphere.h"
 #include "GlCuttingWedge.h"
+#include "VolumeFrame.h"
 
 #include "ShapeFixtures.h"
 
@@ -18,6 +19,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -424,6 +426,28 @@ TEST(CuttingShape, InterpolatesOnlyTowardTheSameKindOfShape)
     auto s1 = sphereOfRadius(0.2f);
     s1->interpolate(*sphereOfRadius(0.6f), 0.5f, false, nullptr, nullptr);
     EXPECT_NEAR(s1->getRadius(), 0.4f, kEps);
+}
+
+// The dragged face and the highlighted one are drawn last, so that their
+// yellow lies on top of the faces they share edges with.
+TEST(CuttingShape, OutlinesDrawTheDraggedAndTheHighlightedFaceLast)
+{
+    const struct {
+        int count, selected, highlighted;
+        std::vector<int> order;
+    } cases[] = {
+        {6, -1, -1, {0, 1, 2, 3, 4, 5}},
+        {6, 2, -1, {0, 1, 3, 4, 5, 2}},
+        {6, -1, 0, {1, 2, 3, 4, 5, 0}},
+        {5, 1, 3, {0, 2, 4, 1, 3}},
+        {5, 3, 3, {0, 1, 2, 4, 3}},
+        // A plane number the shape does not have (left from a shape with
+        // more planes) adds nothing.
+        {5, -1, 5, {0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outlineFaceOrder(c.count, c.selected, c.highlighted), c.order)
+            << c.count << " " << c.selected << " " << c.highlighted;
 }
 
 } // namespace

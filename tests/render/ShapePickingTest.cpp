@@ -104,6 +104,30 @@ TEST_F(ShapePickingTest, DraggingAFaceMovesItAlongItsNormal)
     EXPECT_EQ(clip.getSelectedPart(), -1);
 }
 
+// Moving the box follows the pointer in the view plane; a viewport that
+// has no size yet (a window being created) moves nothing rather than
+// dividing by its width.
+TEST_F(ShapePickingTest, TranslatingFollowsThePointerAndNeedsAViewport)
+{
+    GlCuttingShape* box = scene().getCuttingShape();
+    box->setTranslation({});
+    box->startTranslate({0, 0});
+    box->translate({8, 0}, false);
+    const CglXYZ<float> moved = box->getTranslation();
+    EXPECT_GT(moved.x, 0.0f);
+    EXPECT_FLOAT_EQ(moved.y, 0.0f);
+
+    GlClipPlanes& clip = scene().getClipPlanes();
+    glViewport(0, 0, 0, 0);
+    for (GlObject* object : {static_cast<GlObject*>(box), static_cast<GlObject*>(&clip)}) {
+        const CglXYZ<float> before = object->getTranslation();
+        object->startTranslate({0, 0});
+        object->translate({5, 7}, false);
+        object->translate({9, 3}, true);
+        EXPECT_EQ(object->getTranslation(), before);
+    }
+}
+
 // Through the centre of the view the ray runs exactly along -z: the faces
 // whose normals are perpendicular to it are seen edge-on and cannot be
 // grabbed, and nothing of the shape turns into NaN.
