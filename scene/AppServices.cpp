@@ -19,8 +19,6 @@ AppServices& appServices()
     return *registered;
 }
 
-bool hasAppServices() { return registered != nullptr; }
-
 void postToMainWindow(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!registered)

@@ -11,6 +11,7 @@
 // type when the user switches: the receiving shape takes them over by
 // assigning the converted extents first and clamping the result afterwards.
 
+#include "GlClipDepthTarget.h"
 #include "GlObject.h"
 
 #include <boost/serialization/assume_abstract.hpp>
@@ -75,12 +76,9 @@ public:
     virtual void drawClosedSurface() = 0;
 
     // Draws the closed surface into the target's near and far depth
-    // textures: pixels outside the shape keep depth 0 in both. The target
-    // brackets each half with bindNearDepth/unbindNearDepth and
-    // bindFarDepth/unbindFarDepth. The model-view matrix must hold the view
-    // and the shape's placement.
-    template <class ClipDepthTarget>
-    void renderClipDepth(ClipDepthTarget& target)
+    // textures: pixels outside the shape keep depth 0 in both. The
+    // model-view matrix must hold the view and the shape's placement.
+    void renderClipDepth(GlClipDepthTarget& target)
     {
         beginClipDepth();
         target.bindNearDepth();

@@ -43,7 +43,7 @@ void GlScene::endInteraction()
     // plane-drag end and unselects the part, so that neither the dragged
     // face nor the movements tool window's button stays lit once the
     // release finds no drag to end.
-    if (selectedObjectIdx >= 0 && hasAppServices()) {
+    if (selectedObjectIdx >= 0) {
         const std::vector<GlObject*>& appObjects = appServices().getScene().objects;
         if (static_cast<std::size_t>(selectedObjectIdx) < appObjects.size())
             appObjects[static_cast<std::size_t>(selectedObjectIdx)]->endSelection();
