@@ -179,8 +179,30 @@ TEST_F(GlClipPlanesTest, PlanesCutAwayWhatLiesOutsideTheBox)
     EXPECT_EQ(grey(pixels, -0.5f, 1.5f), 0);     // above the +y face
 }
 
-// With beads every box edge is decorated by the second face reaching it,
-// and only when both faces are long enough; ticks mark every long face.
+// Ticks, at the spacing of the default volume, add to the outline of the
+// box's faces. (Beads are too small to count at this size.)
+TEST_F(GlClipPlanesTest, TicksAddToTheOutline)
+{
+    GlScene& scene = app.getScene();
+    scene.resize(kWidth, kHeight);
+    app.background.setBckgrndColor(0);
+    GlClipPlanes::updateScaleMarkerSpacing();
+    auto litPixels = [&] {
+        scene.render();
+        const std::vector<std::uint8_t> pixels = readPixels();
+        int lit = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            lit += pixels[i] + pixels[i + 1] + pixels[i + 2] > 0 ? 1 : 0;
+        return lit;
+    };
+    const int outline = litPixels();
+    EXPECT_GT(outline, 0);
+    GlClipPlanes::setShowScaleMarkers(true);
+    app.preferences.setTickStyle(0);
+    EXPECT_GT(litPixels(), outline);
+    GlClipPlanes::setShowScaleMarkers(false);
+}
+
 TEST_F(GlClipPlanesTest, MarkersDrawOnlyOutsideSelectionAndRefuseUnknownStyles)
 {
     GlScene& scene = app.getScene();
