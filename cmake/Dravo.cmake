@@ -108,7 +108,8 @@ endfunction()
 # (a private Xvfb through xvfb-run) with Qt's xcb platform: for what only a
 # real window system shows, such as OpenGL window surfaces. Qt's own
 # connection to the session bus leaks a buffer that is not ours; the
-# suppression file keeps the leak checker quiet about it.
+# suppression file keeps the leak checker quiet about it. The tests take
+# turns: two xvfb-run started at once can pick the same display.
 find_program(DRAVO_XVFB_RUN xvfb-run)
 function(dravo_xvfb_test name exe)
   cmake_parse_arguments(ARG "" "FILTER" "LABELS" ${ARGN})
@@ -120,5 +121,7 @@ function(dravo_xvfb_test name exe)
     COMMAND ${DRAVO_XVFB_RUN} -a -s "-screen 0 640x480x24" $<TARGET_FILE:${exe}> --gtest_filter=${ARG_FILTER})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS};xvfb"
+    RESOURCE_LOCK xvfb
+    TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/xvfb-lsan.supp")
 endfunction()

@@ -67,6 +67,9 @@ public:
     bool getActive() const { return active; }
     void setActive(bool isActive) { active = isActive; }
     int getSelectedPart() const { return selectedPart; }
+    // Forgets a drag without the notifications that ending it sends: a
+    // copy of an object never continues its source's drag.
+    void clearSelection() { selectedPart = -1; }
 
     // Pulls the translation back onto the bounding sphere when it lies
     // outside it.

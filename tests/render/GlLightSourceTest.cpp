@@ -342,7 +342,7 @@ TEST(SceneLighting, TheLightIsAnObjectOfItsSceneAndCopiesFollowTheirScene)
 {
     dravo::test::FakeAppServices app;
     GlScene& scene = app.scene;
-    ASSERT_EQ(scene.getObjects().size(), 2u);
+    ASSERT_EQ(scene.getObjects().size(), 4u);
     EXPECT_EQ(scene.getObjects().front(), &scene.getLightSource());
     EXPECT_EQ(scene.getLightSource().getScene(), &scene);
     EXPECT_EQ(scene.getLightingSettings().getScene(), &scene);
