@@ -102,3 +102,23 @@ function(dravo_embed_resources target)
     target_sources(${target} PRIVATE ${output})
   endforeach()
 endfunction()
+
+# dravo_xvfb_test(<name> <test executable> FILTER <gtest filter> LABELS <labels>)
+# Runs the matching tests of a test executable once more on a real X server
+# (a private Xvfb through xvfb-run) with Qt's xcb platform: for what only a
+# real window system shows, such as OpenGL window surfaces. Qt's own
+# connection to the session bus leaks a buffer that is not ours; the
+# suppression file keeps the leak checker quiet about it.
+find_program(DRAVO_XVFB_RUN xvfb-run)
+function(dravo_xvfb_test name exe)
+  cmake_parse_arguments(ARG "" "FILTER" "LABELS" ${ARGN})
+  if(NOT DRAVO_XVFB_RUN)
+    message(WARNING "xvfb-run is missing: ${name} is not registered (scripts/deps.sh installs it)")
+    return()
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${DRAVO_XVFB_RUN} -a -s "-screen 0 640x480x24" $<TARGET_FILE:${exe}> --gtest_filter=${ARG_FILTER})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABELS};xvfb"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/xvfb-lsan.supp")
+endfunction()

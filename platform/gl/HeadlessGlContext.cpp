@@ -1,62 +1,10 @@
 #include "HeadlessGlContext.h"
+#include "EglDisplay.h"
+#include "Wgl.h"
 
 #include <GL/glew.h>
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-
-#include <cstring>
-#include <cstdio>
 
 namespace platform {
-namespace {
-
-bool hasExtension(const char* list, const char* name) {
-    if (!list)
-        return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += length) {
-        const bool startsWord = p == list || p[-1] == ' ';
-        const bool endsWord = p[length] == ' ' || p[length] == '\0';
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
-}
-
-// The surfaceless platform needs neither a window system nor a render node;
-// the default display is the last resort for an EGL without it.
-EGLDisplay openDisplay() {
-    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (getPlatformDisplay) {
-            EGLDisplay display =
-                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-            if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr))
-                return display;
-        }
-    }
-    EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr))
-        return display;
-    return EGL_NO_DISPLAY;
-}
-
-// One initialised display serves every context of the process. It is never
-// terminated: eglTerminate would pull it from under contexts of other objects.
-EGLDisplay processDisplay() {
-    static const EGLDisplay display = openDisplay();
-    return display;
-}
-
-std::string eglErrorText() {
-    char text[32];
-    std::snprintf(text, sizeof text, "EGL error 0x%04X", static_cast<unsigned>(eglGetError()));
-    return text;
-}
-
-} // namespace
 
 HeadlessGlContext::~HeadlessGlContext() { destroy(); }
 
@@ -73,7 +21,7 @@ bool HeadlessGlContext::create(int width, int height) {
         m_error = "the framebuffer size must be positive";
         return false;
     }
-    EGLDisplay display = processDisplay();
+    EGLDisplay display = surfacelessEglDisplay();
     if (display == EGL_NO_DISPLAY)
         return fail("opening an EGL display");
     m_display = display;
@@ -113,11 +61,8 @@ bool HeadlessGlContext::create(int width, int height) {
     if (!makeCurrent())
         return fail("making the context current");
 
-    // Debian's GLEW is built for GLX: without an X display it reports
-    // GLEW_ERROR_NO_GLX_DISPLAY after it has loaded every OpenGL entry point.
-    glewExperimental = GL_TRUE;
-    const GLenum glewResult = glewInit();
-    if (glewResult != GLEW_OK && glewResult != GLEW_ERROR_NO_GLX_DISPLAY) {
+    const GLenum glewResult = initGlew();
+    if (glewResult != GLEW_OK) {
         const std::string text = reinterpret_cast<const char*>(glewGetErrorString(glewResult));
         destroy();
         m_error = "loading the OpenGL entry points failed (" + text + ")";

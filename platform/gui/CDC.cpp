@@ -95,12 +95,29 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     return CBitmap::FromHandle(reinterpret_cast<HBITMAP>(::SelectObject(m_hDC, bitmap ? bitmap->m_hObject : nullptr)));
 }
 
+CFont* CDC::SelectObject(CFont* font) {
+    return CFont::FromHandle(reinterpret_cast<HFONT>(::SelectObject(m_hDC, font ? font->m_hObject : nullptr)));
+}
+
 CGdiObject* CDC::SelectObject(CGdiObject* object) {
     return CGdiObject::FromHandle(::SelectObject(m_hDC, object ? object->m_hObject : nullptr));
 }
 
 CGdiObject* CDC::SelectStockObject(int index) {
     return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(index)));
+}
+
+CBrush* CDC::GetHalftoneBrush() {
+    static CBrush* brush = [] {
+        // A one-pixel checkerboard, as 16-bit rows of a monochrome bitmap.
+        const WORD rows[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+        HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, rows);
+        auto* b = new CBrush;
+        b->Attach(::CreatePatternBrush(pattern));
+        ::DeleteObject(pattern);
+        return b;
+    }();
+    return brush;
 }
 
 CPoint CDC::SetViewportOrg(int x, int y) {

@@ -4,7 +4,9 @@
 // CPaintDC, CClientDC and CWindowDC acquire and release theirs.
 
 #include "CGdiObject.h"
+#include "CString.h"
 #include "GdiApi.h"
+#include "TextApi.h"
 #include "WinGeometry.h"
 #include "WinUserTypes.h"
 
@@ -34,6 +36,7 @@ public:
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
     CBitmap* SelectObject(CBitmap* bitmap);
+    CFont* SelectObject(CFont* font);
     CGdiObject* SelectObject(CGdiObject* object);
     CGdiObject* SelectStockObject(int index);
 
@@ -55,6 +58,22 @@ public:
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
     CPoint GetWindowOrg() const;
+    int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
+    int GetMapMode() const { return ::GetMapMode(m_hDC); }
+    CSize SetWindowExt(int cx, int cy) {
+        SIZE old{0, 0};
+        ::SetWindowExtEx(m_hDC, cx, cy, &old);
+        return CSize(old);
+    }
+    CSize SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
+    CSize SetViewportExt(int cx, int cy) {
+        SIZE old{0, 0};
+        ::SetViewportExtEx(m_hDC, cx, cy, &old);
+        return CSize(old);
+    }
+    CSize SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
+    int SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
+    int GetStretchBltMode() const { return ::GetStretchBltMode(m_hDC); }
     void DPtoLP(POINT* points, int count = 1) const { ::DPtoLP(m_hDC, points, count); }
     void LPtoDP(POINT* points, int count = 1) const { ::LPtoDP(m_hDC, points, count); }
     void DPtoLP(RECT* rect) const { DPtoLP(reinterpret_cast<POINT*>(rect), 2); }
@@ -65,6 +84,17 @@ public:
     int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
     int ExcludeClipRect(const RECT* r) { return ExcludeClipRect(r->left, r->top, r->right, r->bottom); }
     int SelectClipRgn(CRgn* region) { return ::SelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr); }
+    int SelectClipRgn(CRgn* region, int mode) {
+        return ::ExtSelectClipRgn(m_hDC, region ? static_cast<HRGN>(*region) : nullptr, mode);
+    }
+    BOOL PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
+    BOOL FillRgn(CRgn* region, CBrush* brush) {
+        return region && brush && ::FillRgn(m_hDC, *region, *brush);
+    }
+    BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height) {
+        return region && brush && ::FrameRgn(m_hDC, *region, *brush, width, height);
+    }
+    BOOL InvertRgn(CRgn* region) { return region && ::InvertRgn(m_hDC, *region); }
     int GetClipBox(RECT* rect) const { return ::GetClipBox(m_hDC, rect); }
 
     CPoint MoveTo(int x, int y);
@@ -82,6 +112,10 @@ public:
         return RoundRect(r->left, r->top, r->right, r->bottom, corner.x, corner.y);
     }
     BOOL Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
+    BOOL Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ::Arc(m_hDC, l, t, r, b, xs, ys, xe, ye); }
+    BOOL Chord(int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ::Chord(m_hDC, l, t, r, b, xs, ys, xe, ye); }
+    BOOL Pie(int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ::Pie(m_hDC, l, t, r, b, xs, ys, xe, ye); }
+    BOOL DrawEdge(RECT* rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
     void DrawFocusRect(const RECT* rect) { ::DrawFocusRect(m_hDC, rect); }
     void FillRect(const RECT* rect, CBrush* brush) { ::FillRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr); }
     void FrameRect(const RECT* rect, CBrush* brush) { ::FrameRect(m_hDC, rect, brush ? static_cast<HBRUSH>(*brush) : nullptr); }
@@ -97,9 +131,42 @@ public:
     COLORREF GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
     COLORREF GetPixel(POINT p) const { return GetPixel(p.x, p.y); }
     BOOL PatBlt(int x, int y, int w, int h, DWORD rop) { return ::PatBlt(m_hDC, x, y, w, h, rop); }
+    BOOL StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop) {
+        return ::StretchBlt(m_hDC, x, y, w, h, source ? source->m_hDC : nullptr, sx, sy, sw, sh, rop);
+    }
+    // A brush of alternate pixels, for drag frames drawn with PATINVERT.
+    static CBrush* GetHalftoneBrush();
     BOOL BitBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, DWORD rop) {
         return ::BitBlt(m_hDC, x, y, w, h, source ? source->m_hDC : nullptr, sx, sy, rop);
     }
+    CFont* GetCurrentFont() const { return CFont::FromHandle(reinterpret_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT))); }
+    int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+    UINT SetTextAlign(UINT align) { return ::SetTextAlign(m_hDC, align); }
+    UINT GetTextAlign() const { return ::GetTextAlign(m_hDC); }
+    BOOL TextOut(int x, int y, LPCWSTR text, int count) { return ::TextOutW(m_hDC, x, y, text, count); }
+    BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text.GetString(), text.GetLength()); }
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
+        return ::ExtTextOutW(m_hDC, x, y, options, rect, text, count, dx);
+    }
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const CString& text, const INT* dx) {
+        return ExtTextOut(x, y, options, rect, text.GetString(), static_cast<UINT>(text.GetLength()), dx);
+    }
+    int DrawText(LPCWSTR text, int count, RECT* rect, UINT format) { return ::DrawTextW(m_hDC, text, count, rect, format); }
+    int DrawText(const CString& text, RECT* rect, UINT format) {
+        return DrawText(text.GetString(), text.GetLength(), rect, format);
+    }
+    CSize GetTextExtent(LPCWSTR text, int count) const {
+        SIZE size{0, 0};
+        ::GetTextExtentPoint32W(m_hDC, text, count, &size);
+        return CSize(size);
+    }
+    CSize GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
+    BOOL GetTextMetrics(TEXTMETRICW* metrics) const { return ::GetTextMetricsW(m_hDC, metrics); }
+    BOOL GetCharABCWidths(UINT first, UINT last, ABC* widths) const {
+        return ::GetCharABCWidthsW(m_hDC, first, last, widths);
+    }
+    BOOL GetCharWidth(UINT first, UINT last, INT* widths) const { return ::GetCharWidth32W(m_hDC, first, last, widths); }
+
     BOOL ScrollDC(int dx, int dy, const RECT* scroll, const RECT* clip, CRgn* update, RECT* updateRect) {
         return ::ScrollDC(m_hDC, dx, dy, scroll, clip, update ? static_cast<HRGN>(*update) : nullptr, updateRect);
     }

@@ -2,6 +2,8 @@
 
 #include "CDC.h"
 
+#include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <typeindex>
 #include <utility>
@@ -63,4 +65,33 @@ void CGdiObject::DeleteTempMap() {
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
     return Attach(::CreateCompatibleBitmap(dc ? dc->GetSafeHdc() : nullptr, width, height));
+}
+
+BOOL CFont::CreatePointFont(int pointSize, LPCWSTR faceName, CDC* dc) {
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfHeight = pointSize;
+    if (faceName)
+        std::wcsncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
+    return CreatePointFontIndirect(&lf, dc);
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONTW* logFont, CDC* dc) {
+    if (!logFont)
+        return FALSE;
+    HDC hdc = dc ? dc->GetSafeHdc() : ::CreateCompatibleDC(nullptr);
+    LOGFONTW lf = *logFont;
+    // Tenths of a point to pixels, then to logical units of the DC.
+    POINT size{0, MulDiv(logFont->lfHeight, ::GetDeviceCaps(hdc, LOGPIXELSY), 720)};
+    POINT origin{0, 0};
+    ::DPtoLP(hdc, &size, 1);
+    ::DPtoLP(hdc, &origin, 1);
+    lf.lfHeight = -std::abs(size.y - origin.y);
+    if (!dc)
+        ::DeleteDC(hdc);
+    return CreateFontIndirect(&lf);
+}
+
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
+    return bitmap ? Attach(::CreatePatternBrush(*bitmap)) : FALSE;
 }

@@ -3,6 +3,9 @@
 // destroyed; FromHandle gives a temporary wrapper that owns nothing.
 
 #include "GdiApi.h"
+#include "RegionApi.h"
+#include "WinGdiConstants.h"
+#include "TextApi.h"
 
 #include <memory>
 #include <typeinfo>
@@ -73,6 +76,9 @@ public:
     CBrush() = default;
     explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
     BOOL CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
+    BOOL CreateHatchBrush(int hatch, COLORREF color) { return Attach(::CreateHatchBrush(hatch, color)); }
+    BOOL CreatePatternBrush(class CBitmap* bitmap);
+    int GetLogBrush(LOGBRUSH* logBrush) const { return ::GetObjectW(m_hObject, sizeof(LOGBRUSH), logBrush); }
     operator HBRUSH() const { return reinterpret_cast<HBRUSH>(m_hObject); }
     static CBrush* FromHandle(HBRUSH brush) { return temporary<CBrush>(reinterpret_cast<HGDIOBJ>(brush)); }
 };
@@ -94,6 +100,46 @@ public:
         return Attach(::CreateRectRgn(left, top, right, bottom));
     }
     BOOL CreateRectRgnIndirect(const RECT* rect) { return Attach(::CreateRectRgnIndirect(rect)); }
+    BOOL CreateEllipticRgn(int l, int t, int r, int b) { return Attach(::CreateEllipticRgn(l, t, r, b)); }
+    BOOL CreateEllipticRgnIndirect(const RECT* rect) { return Attach(::CreateEllipticRgnIndirect(rect)); }
+    BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+        return Attach(::CreatePolygonRgn(points, count, fillMode));
+    }
+    BOOL CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
+        return Attach(::CreateRoundRectRgn(l, t, r, b, w, h));
+    }
+    void SetRectRgn(int l, int t, int r, int b) { ::SetRectRgn(*this, l, t, r, b); }
+    void SetRectRgn(const RECT* rect) { SetRectRgn(rect->left, rect->top, rect->right, rect->bottom); }
+    int CombineRgn(const CRgn* a, const CRgn* b, int mode) {
+        return ::CombineRgn(*this, a ? static_cast<HRGN>(*a) : nullptr, b ? static_cast<HRGN>(*b) : nullptr, mode);
+    }
+    int CopyRgn(const CRgn* source) { return CombineRgn(source, nullptr, RGN_COPY); }
+    BOOL EqualRgn(const CRgn* other) const { return other && ::EqualRgn(*this, *other); }
+    int OffsetRgn(int dx, int dy) { return ::OffsetRgn(*this, dx, dy); }
+    int OffsetRgn(POINT p) { return OffsetRgn(p.x, p.y); }
+    int GetRgnBox(RECT* box) const { return ::GetRgnBox(*this, box); }
+    BOOL PtInRegion(int x, int y) const { return ::PtInRegion(*this, x, y); }
+    BOOL PtInRegion(POINT p) const { return PtInRegion(p.x, p.y); }
+    BOOL RectInRegion(const RECT* rect) const { return ::RectInRegion(*this, rect); }
     operator HRGN() const { return reinterpret_cast<HRGN>(m_hObject); }
     static CRgn* FromHandle(HRGN region) { return temporary<CRgn>(reinterpret_cast<HGDIOBJ>(region)); }
+};
+
+class CFont : public CGdiObject {
+public:
+    BOOL CreateFontIndirect(const LOGFONTW* logFont) { return Attach(::CreateFontIndirectW(logFont)); }
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, LPCWSTR faceName) {
+        return Attach(::CreateFontW(height, width, escapement, orientation, weight, italic, underline,
+                                    strikeOut, charSet, outPrecision, clipPrecision, quality,
+                                    pitchAndFamily, faceName));
+    }
+    // Sizes in tenths of a point, converted with the DC's resolution (the
+    // screen's without a DC).
+    BOOL CreatePointFont(int pointSize, LPCWSTR faceName, class CDC* dc = nullptr);
+    BOOL CreatePointFontIndirect(const LOGFONTW* logFont, class CDC* dc = nullptr);
+    int GetLogFont(LOGFONTW* logFont) const { return ::GetObjectW(m_hObject, sizeof(LOGFONTW), logFont); }
+    operator HFONT() const { return reinterpret_cast<HFONT>(m_hObject); }
+    static CFont* FromHandle(HFONT font) { return temporary<CFont>(reinterpret_cast<HGDIOBJ>(font)); }
 };

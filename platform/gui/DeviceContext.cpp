@@ -1,5 +1,6 @@
 #include "DeviceContext.h"
 
+#include "FontFace.h"
 #include "GdiObject.h"
 #include "Win32.h"
 #include "RasterOps.h"
@@ -10,7 +11,9 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -33,13 +36,6 @@ void store(std::uint32_t& target, std::uint32_t value) {
     target = 0xFF000000u | (value & 0xFFFFFFu);
 }
 
-int luminance(std::uint32_t p) {
-    return (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
-}
-
-std::uint32_t toMono(std::uint32_t p) {
-    return luminance(p) >= 128 ? 0xFFFFFF : 0;
-}
 
 // On/off run lengths of the dashed cosmetic pens.
 const std::vector<int>& dashPattern(UINT style) {
@@ -63,6 +59,21 @@ const std::vector<int>& dashPattern(UINT style) {
 }
 
 } // namespace
+
+bool BrushFill::at(int x, int y, std::uint32_t& pixel) const {
+    if (tile.isNull()) {
+        pixel = solid;
+        return true;
+    }
+    const int w = tile.width();
+    const int h = tile.height();
+    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(
+        tile.constScanLine(((y % h) + h) % h))[((x % w) + w) % w];
+    if (!(p >> 24))
+        return false;
+    pixel = p & 0xFFFFFF;
+    return true;
+}
 
 QImage* DeviceContext::surface(QPoint& origin) const {
     origin = QPoint(0, 0);
@@ -98,14 +109,33 @@ QRegion DeviceContext::clipInImage(const QImage& image, const QPoint& origin) co
     return clip;
 }
 
+namespace {
+
+LONG scaled(LONG value, LONG numerator, LONG denominator) {
+    if (numerator == denominator)
+        return value;
+    return static_cast<LONG>(std::llround(static_cast<double>(value) * numerator / denominator));
+}
+
+} // namespace
+
+bool DeviceContext::unscaled() const {
+    return state.windowExt.cx == state.viewportExt.cx && state.windowExt.cy == state.viewportExt.cy;
+}
+
+int DeviceContext::toDeviceLength(int logical, bool vertical) const {
+    return std::abs(vertical ? scaled(logical, state.viewportExt.cy, state.windowExt.cy)
+                             : scaled(logical, state.viewportExt.cx, state.windowExt.cx));
+}
+
 POINT DeviceContext::toDevice(POINT logical) const {
-    return POINT{logical.x - state.windowOrg.x + state.viewportOrg.x,
-                 logical.y - state.windowOrg.y + state.viewportOrg.y};
+    return POINT{scaled(logical.x - state.windowOrg.x, state.viewportExt.cx, state.windowExt.cx) + state.viewportOrg.x,
+                 scaled(logical.y - state.windowOrg.y, state.viewportExt.cy, state.windowExt.cy) + state.viewportOrg.y};
 }
 
 POINT DeviceContext::toLogical(POINT device) const {
-    return POINT{device.x - state.viewportOrg.x + state.windowOrg.x,
-                 device.y - state.viewportOrg.y + state.windowOrg.y};
+    return POINT{scaled(device.x - state.viewportOrg.x, state.windowExt.cx, state.viewportExt.cx) + state.windowOrg.x,
+                 scaled(device.y - state.viewportOrg.y, state.windowExt.cy, state.viewportExt.cy) + state.windowOrg.y};
 }
 
 bool DeviceContext::penVisible(int& width, UINT& style, std::uint32_t& pixel) const {
@@ -123,6 +153,60 @@ bool DeviceContext::brushVisible(std::uint32_t& pixel) const {
     if (!brush || brush->style == BS_NULL)
         return false;
     pixel = colorToPixel(brush->dcColor ? state.dcBrushColor : brush->color);
+    return true;
+}
+
+bool DeviceContext::brushFill(BrushFill& fill) const {
+    const GdiObject* brush = findGdiObject(state.brush);
+    return brush && brushFill(*brush, fill);
+}
+
+bool DeviceContext::brushFill(const GdiObject& brush, BrushFill& fill) const {
+    if (brush.kind != GdiObject::Kind::Brush || brush.style == BS_NULL)
+        return false;
+    fill = BrushFill::of(colorToPixel(brush.dcColor ? state.dcBrushColor : brush.color));
+    const std::uint32_t text = 0xFF000000u | colorToPixel(state.textColor);
+    const std::uint32_t background = 0xFF000000u | colorToPixel(state.bkColor);
+    if (brush.style == BS_HATCHED) {
+        // The hatch lines in the brush colour; the gaps in the background
+        // colour, or untouched in TRANSPARENT mode.
+        fill.tile = QImage(8, 8, QImage::Format_ARGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool horizontal = y == 7;
+                const bool vertical = x == 7;
+                const bool forward = x == y;
+                const bool backward = x + y == 7;
+                bool on = false;
+                switch (brush.hatch) {
+                case HS_HORIZONTAL: on = horizontal; break;
+                case HS_VERTICAL: on = vertical; break;
+                case HS_FDIAGONAL: on = forward; break;
+                case HS_BDIAGONAL: on = backward; break;
+                case HS_CROSS: on = horizontal || vertical; break;
+                case HS_DIAGCROSS: on = forward || backward; break;
+                default: break;
+                }
+                fill.tile.setPixel(x, y, on ? 0xFF000000u | fill.solid : state.bkMode == OPAQUE ? background : 0u);
+            }
+    } else if (brush.style == BS_PATTERN && !brush.pattern.isNull()) {
+        fill.tile = brush.pattern.convertToFormat(QImage::Format_ARGB32);
+        if (brush.patternMonochrome) {
+            // A monochrome pattern: set bits take the background colour,
+            // clear bits the text colour.
+            for (int y = 0; y < fill.tile.height(); ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(fill.tile.scanLine(y));
+                for (int x = 0; x < fill.tile.width(); ++x)
+                    row[x] = (row[x] & 0xFFFFFF) ? background : text;
+            }
+        } else {
+            for (int y = 0; y < fill.tile.height(); ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(fill.tile.scanLine(y));
+                for (int x = 0; x < fill.tile.width(); ++x)
+                    row[x] |= 0xFF000000u;
+            }
+        }
+    }
     return true;
 }
 
@@ -175,7 +259,7 @@ void DeviceContext::plotLine(POINT from, POINT to, std::uint32_t pixel, UINT sty
     surfaceChanged(touched);
 }
 
-void DeviceContext::fillMask(const QImage& mask, const QPoint& maskOrigin, std::uint32_t pixel,
+void DeviceContext::fillMask(const QImage& mask, const QPoint& maskOrigin, const BrushFill& fill,
                              bool useRop2) {
     QPoint origin;
     QImage* image = surface(origin);
@@ -188,7 +272,8 @@ void DeviceContext::fillMask(const QImage& mask, const QPoint& maskOrigin, std::
             const auto* m = reinterpret_cast<const std::uint32_t*>(
                 mask.constScanLine(y - origin.y() - maskOrigin.y()));
             for (int x = r.left(); x <= r.right(); ++x) {
-                if (!(m[x - origin.x() - maskOrigin.x()] >> 24))
+                std::uint32_t pixel;
+                if (!(m[x - origin.x() - maskOrigin.x()] >> 24) || !fill.at(x - origin.x(), y - origin.y(), pixel))
                     continue;
                 std::uint32_t& p = pixelAt(*image, x, y);
                 store(p, useRop2 ? applyRop2(state.rop2, pixel, p) : pixel);
@@ -202,7 +287,7 @@ void DeviceContext::lineTo(POINT to) {
     const POINT from = toDevice(state.position);
     const POINT end = toDevice(to);
     state.position = to;
-    int width;
+    int width = 0;
     UINT style;
     std::uint32_t pixel;
     if (!penVisible(width, style, pixel))
@@ -224,7 +309,7 @@ void DeviceContext::lineTo(POINT to) {
         painter.translate(-bounds.topLeft() + QPointF(0.5, 0.5));
         painter.drawLine(QPointF(from.x, from.y), QPointF(end.x, end.y));
     }
-    fillMask(mask, bounds.topLeft(), pixel, true);
+    fillMask(mask, bounds.topLeft(), BrushFill::of(pixel), true);
 }
 
 void DeviceContext::rectangle(RECT r) {
@@ -234,12 +319,12 @@ void DeviceContext::rectangle(RECT r) {
         std::swap(a.x, b.x);
     if (a.y > b.y)
         std::swap(a.y, b.y);
-    int width;
+    int width = 0;
     UINT style;
     std::uint32_t penPixel;
     const bool pen = penVisible(width, style, penPixel);
-    std::uint32_t brushPixel;
-    if (brushVisible(brushPixel)) {
+    BrushFill brush;
+    if (brushFill(brush)) {
         // A rectangle without an outline is one pixel smaller, as in GDI.
         const RECT inner = pen ? RECT{a.x + 1, a.y + 1, b.x - 1, b.y - 1}
                                : RECT{a.x, a.y, b.x - 1, b.y - 1};
@@ -247,7 +332,7 @@ void DeviceContext::rectangle(RECT r) {
             QImage mask(inner.right - inner.left, inner.bottom - inner.top,
                         QImage::Format_ARGB32_Premultiplied);
             mask.fill(0xFF000000);
-            fillMask(mask, QPoint(inner.left, inner.top), brushPixel, true);
+            fillMask(mask, QPoint(inner.left, inner.top), brush, true);
         }
     }
     if (!pen || b.x - a.x < 1 || b.y - a.y < 1)
@@ -280,7 +365,7 @@ void DeviceContext::rectangle(RECT r) {
         painter.drawRect(QRectF(a.x + inset, a.y + inset, b.x - 1 - a.x - 2 * inset,
                                 b.y - 1 - a.y - 2 * inset));
     }
-    fillMask(mask, bounds.topLeft(), penPixel, true);
+    fillMask(mask, bounds.topLeft(), BrushFill::of(penPixel), true);
 }
 
 void DeviceContext::shape(Shape kind, const std::vector<POINT>& points, SIZE corner) {
@@ -296,6 +381,29 @@ void DeviceContext::shape(Shape kind, const std::vector<POINT>& points, SIZE cor
         path.addPolygon(QPolygonF(QList<QPointF>(device.begin(), device.end())));
         path.closeSubpath();
         path.setFillRule(Qt::OddEvenFill);
+    } else if (kind == Shape::Arc || kind == Shape::Chord || kind == Shape::Pie) {
+        if (device.size() < 4)
+            return;
+        const QRectF box = QRectF(device[0], device[1]).normalized().adjusted(0, 0, -1, -1);
+        const QPointF centre = box.center();
+        // Angles counter-clockwise on the screen, from the radial points.
+        auto angleOf = [&](QPointF p) {
+            return std::atan2(-(p.y() - centre.y()), p.x() - centre.x()) * 180.0 / M_PI;
+        };
+        const double start = angleOf(device[2]);
+        double sweep = angleOf(device[3]) - start;
+        while (sweep <= 0)
+            sweep += 360.0;
+        if (kind == Shape::Pie) {
+            path.moveTo(centre);
+            path.arcTo(box, start, sweep);
+            path.closeSubpath();
+        } else {
+            path.arcMoveTo(box, start);
+            path.arcTo(box, start, sweep);
+            if (kind == Shape::Chord)
+                path.closeSubpath();
+        }
     } else {
         if (device.size() < 2)
             return;
@@ -306,12 +414,12 @@ void DeviceContext::shape(Shape kind, const std::vector<POINT>& points, SIZE cor
         else
             path.addRoundedRect(box, corner.cx / 2.0, corner.cy / 2.0);
     }
-    int width;
+    int width = 0;
     UINT style;
     std::uint32_t penPixel;
     const bool pen = penVisible(width, style, penPixel);
-    std::uint32_t brushPixel;
-    const bool brush = brushVisible(brushPixel);
+    BrushFill brushPaint;
+    const bool brush = kind != Shape::Arc && brushFill(brushPaint);
     const int pad = std::max(width, 1) + 1;
     const QRect bounds = path.boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
     if (bounds.isEmpty())
@@ -341,9 +449,9 @@ void DeviceContext::shape(Shape kind, const std::vector<POINT>& points, SIZE cor
         }
     }
     if (brush)
-        fillMask(inside, bounds.topLeft(), brushPixel, true);
+        fillMask(inside, bounds.topLeft(), brushPaint, true);
     if (pen)
-        fillMask(outline, bounds.topLeft(), penPixel, true);
+        fillMask(outline, bounds.topLeft(), BrushFill::of(penPixel), true);
 }
 
 void DeviceContext::focusRect(RECT d) {
@@ -379,32 +487,41 @@ void DeviceContext::focusRect(RECT d) {
 }
 
 void DeviceContext::patBlt(RECT d, std::uint32_t pattern, DWORD rop3) {
-    QPoint origin;
-    QImage* image = surface(origin);
-    if (!image)
-        return;
+    patBlt(d, BrushFill::of(pattern), rop3);
+}
+
+void DeviceContext::patBlt(RECT d, const BrushFill& pattern, DWORD rop3) {
     if (d.left > d.right)
         std::swap(d.left, d.right);
     if (d.top > d.bottom)
         std::swap(d.top, d.bottom);
-    const QRegion clip = clipInImage(*image, origin) &
-                         QRegion(QRect(d.left + origin.x(), d.top + origin.y(), d.right - d.left,
-                                       d.bottom - d.top));
+    fillRegion(QRegion(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top)), pattern, rop3);
+}
+
+void DeviceContext::fillRegion(const QRegion& deviceRegion, const BrushFill& pattern, DWORD rop3) {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image)
+        return;
+    const QRegion clip = clipInImage(*image, origin) & deviceRegion.translated(origin);
     GdiObject* bitmap = kind == Kind::Memory ? findGdiObject(state.bitmap) : nullptr;
     const bool mono = bitmap && bitmap->monochrome;
-    if (mono)
-        pattern = toMono(pattern);
     const bool copy = rop3 == PATCOPY;  // the common fill, without the table
     for (const QRect& r : clip) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             std::uint32_t* row = &pixelAt(*image, 0, y);
             for (int x = r.left(); x <= r.right(); ++x) {
+                std::uint32_t p;
+                if (!pattern.at(x - origin.x(), y - origin.y(), p))
+                    continue;
+                if (mono)
+                    p = toMonochrome(p);
                 if (copy) {
-                    store(row[x], pattern);
+                    store(row[x], p);
                     continue;
                 }
-                const std::uint32_t value = applyRop3(rop3, pattern, 0, row[x]);
-                store(row[x], mono ? toMono(value) : value);
+                const std::uint32_t value = applyRop3(rop3, p, 0, row[x]);
+                store(row[x], mono ? toMonochrome(value) : value);
             }
         }
     }
@@ -439,10 +556,6 @@ COLORREF DeviceContext::getPixel(POINT logical) const {
 
 bool DeviceContext::bitBlt(int x, int y, int cx, int cy, const DeviceContext* source, int sx,
                            int sy, DWORD rop) {
-    QPoint origin;
-    QImage* image = surface(origin);
-    if (!image)
-        return false;
     if (cx < 0) {
         x += cx;
         sx += cx;
@@ -454,52 +567,150 @@ bool DeviceContext::bitBlt(int x, int y, int cx, int cy, const DeviceContext* so
         cy = -cy;
     }
     const POINT d = toDevice(POINT{x, y});
-    std::uint32_t pattern = 0;
-    if (rop3UsesPattern(rop) && !brushVisible(pattern))
-        pattern = 0;
     if (!rop3UsesSource(rop)) {
+        QPoint origin;
+        if (!surface(origin))
+            return false;
+        BrushFill pattern = BrushFill::of(0);
+        if (rop3UsesPattern(rop))
+            brushFill(pattern);
         patBlt(RECT{d.x, d.y, d.x + cx, d.y + cy}, pattern, rop);
         return true;
     }
     if (!source)
         return false;
-    QPoint sourceOrigin;
-    QImage* sourceImage = source->surface(sourceOrigin);
-    if (!sourceImage)
-        return false;
     const POINT s = source->toDevice(POINT{sx, sy});
-    const QRect sourceRect = QRect(s.x + sourceOrigin.x(), s.y + sourceOrigin.y(), cx, cy) &
-                             sourceImage->rect();
+    bool sourceMono = false;
     // Copied first, so that a blit within one surface reads the old pixels.
-    const QImage copy = sourceImage->copy(sourceRect);
-    const GdiObject* sourceBitmap =
-        source->kind == Kind::Memory ? findGdiObject(source->state.bitmap) : nullptr;
-    const bool sourceMono = sourceBitmap && sourceBitmap->monochrome;
+    const QImage copy = source->grab(QRect(s.x, s.y, cx, cy), sourceMono);
+    if (copy.isNull())
+        return false;
+    return blitImage(d, copy, sourceMono, source->state.bkColor, rop);
+}
+
+QImage DeviceContext::grab(const QRect& deviceRect, bool& monochrome) const {
+    QPoint origin;
+    QImage* image = surface(origin);
+    monochrome = false;
+    if (!image)
+        return QImage();
+    const GdiObject* bitmap = kind == Kind::Memory ? findGdiObject(state.bitmap) : nullptr;
+    monochrome = bitmap && bitmap->monochrome;
+    // Pixels outside the surface stay transparent: nothing is drawn for them.
+    QImage out(deviceRect.size().expandedTo(QSize(0, 0)), QImage::Format_ARGB32);
+    if (out.isNull())
+        return QImage(0, 0, QImage::Format_ARGB32);
+    out.fill(0u);
+    const QRect inImage = deviceRect.translated(origin) & image->rect();
+    for (int y = inImage.top(); y <= inImage.bottom(); ++y)
+        std::memcpy(out.scanLine(y - origin.y() - deviceRect.top()) + (inImage.left() - origin.x() - deviceRect.left()) * 4,
+                    image->constScanLine(y) + inImage.left() * 4, std::size_t(inImage.width()) * 4);
+    return out;
+}
+
+bool DeviceContext::blitImage(POINT d, const QImage& source, bool sourceMono, COLORREF sourceBkColor,
+                              DWORD rop) {
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image)
+        return false;
+    BrushFill pattern = BrushFill::of(0);
+    if (rop3UsesPattern(rop))
+        brushFill(pattern);
     const GdiObject* targetBitmap = kind == Kind::Memory ? findGdiObject(state.bitmap) : nullptr;
     const bool targetMono = targetBitmap && targetBitmap->monochrome;
-    if (targetMono)
-        pattern = toMono(pattern);
-    const std::uint32_t sourceBk = colorToPixel(source->state.bkColor);
-    const int shiftX = d.x + origin.x() - (s.x + sourceOrigin.x());
-    const int shiftY = d.y + origin.y() - (s.y + sourceOrigin.y());
-    const QRegion clip = clipInImage(*image, origin) & QRegion(sourceRect.translated(shiftX, shiftY));
+    const std::uint32_t sourceBk = colorToPixel(sourceBkColor);
+    const QRect target(d.x + origin.x(), d.y + origin.y(), source.width(), source.height());
+    const QRegion clip = clipInImage(*image, origin) & QRegion(target);
     for (const QRect& r : clip) {
         for (int py = r.top(); py <= r.bottom(); ++py) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(source.constScanLine(py - target.top()));
             for (int px = r.left(); px <= r.right(); ++px) {
-                std::uint32_t src = reinterpret_cast<const std::uint32_t*>(copy.constScanLine(
-                    py - shiftY - sourceRect.top()))[px - shiftX - sourceRect.left()] & 0xFFFFFF;
+                std::uint32_t src = row[px - target.left()];
+                if (!(src >> 24))
+                    continue;
+                src &= 0xFFFFFF;
                 if (sourceMono && !targetMono)
                     src = colorToPixel(src ? state.bkColor : state.textColor);
                 else if (targetMono && !sourceMono)
                     src = src == sourceBk ? 0xFFFFFF : 0;
                 std::uint32_t& p = pixelAt(*image, px, py);
-                const std::uint32_t value = rop == SRCCOPY ? src : applyRop3(rop, pattern, src, p);
-                store(p, targetMono ? toMono(value) : value);
+                std::uint32_t pat = 0;
+                if (rop != SRCCOPY && !pattern.at(px - origin.x(), py - origin.y(), pat))
+                    pat = p & 0xFFFFFF;
+                const std::uint32_t value = rop == SRCCOPY ? src : applyRop3(rop, pat, src, p);
+                store(p, targetMono ? toMonochrome(value) : value);
             }
         }
     }
     surfaceChanged(clip.boundingRect());
     return true;
+}
+
+const FontFace* DeviceContext::fontFace() const {
+    GdiObject* font = findGdiObject(state.font);
+    return font && font->kind == GdiObject::Kind::Font ? platform::fontFace(*font) : nullptr;
+}
+
+int DeviceContext::textRun(POINT reference, const wchar_t* text, int count, const int* dx, UINT align) {
+    const FontFace* face = fontFace();
+    if (!face)
+        return -1;
+    std::vector<int> advances(static_cast<std::size_t>(std::max(count, 0)));
+    int total = 0;
+    for (int i = 0; i < count; ++i) {
+        advances[std::size_t(i)] = dx ? dx[i] : face->advance(text[i]);
+        total += advances[std::size_t(i)];
+    }
+    QPoint origin;
+    QImage* image = surface(origin);
+    if (!image || count <= 0)
+        return total;
+    // Along the baseline (u) and down across it (v), turned by the escapement.
+    const double angle = face->escapement() * M_PI / 180.0;
+    const QPointF u(std::cos(angle), -std::sin(angle));
+    const QPointF v(std::sin(angle), std::cos(angle));
+    double along = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        along = -total / 2;
+    else if (align & TA_RIGHT)
+        along = -total;
+    double across = face->ascent();
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        across = 0;
+    else if (align & TA_BOTTOM)
+        across = -face->descent();
+    const QPointF start = QPointF(reference.x, reference.y) + QPointF(origin) + u * along + v * across;
+    const QPolygonF cell({start - v * face->ascent(), start - v * face->ascent() + u * total,
+                          start + v * face->descent() + u * total, start + v * face->descent()});
+    const QRegion clip = clipInImage(*image, origin);
+    const GdiObject* bitmap = kind == Kind::Memory ? findGdiObject(state.bitmap) : nullptr;
+    const bool mono = bitmap && bitmap->monochrome;
+    {
+        QPainter painter(image);
+        painter.setClipRegion(clip);
+        if (state.bkMode == OPAQUE) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor::fromRgb(0xFF000000u | colorToPixel(state.bkColor)));
+            painter.drawPolygon(cell);
+        }
+        painter.setPen(QColor::fromRgb(0xFF000000u | colorToPixel(state.textColor)));
+        painter.setRenderHint(QPainter::TextAntialiasing, !mono);
+        double x = 0;
+        for (int i = 0; i < count; ++i) {
+            painter.save();
+            painter.translate(start + u * x);
+            painter.rotate(-face->escapement());
+            face->drawGlyph(painter, text[i], !mono);
+            painter.restore();
+            x += advances[std::size_t(i)];
+        }
+    }
+    // Italic glyphs and antialiasing reach a little beyond the cell.
+    const int margin = face->height() / 2 + 2;
+    surfaceChanged(cell.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin) &
+                   clip.boundingRect());
+    return total;
 }
 
 void DeviceContext::retainState(const DcState& s) {

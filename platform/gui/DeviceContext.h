@@ -23,7 +23,19 @@
 
 namespace platform {
 
+class FontFace;
 class GdiObject;
+
+// How a brush paints: one colour, or a tile repeated from the device
+// origin (hatches and pattern brushes). Tile pixels with alpha 0 are left
+// alone: the gaps of a hatch in TRANSPARENT mode.
+struct BrushFill {
+    std::uint32_t solid = 0;
+    QImage tile;  // ARGB32, empty for a solid brush
+
+    static BrushFill of(std::uint32_t pixel) { return BrushFill{pixel, QImage()}; }
+    bool at(int deviceX, int deviceY, std::uint32_t& pixel) const;
+};
 
 struct DcState {
     HGDIOBJ pen = nullptr;
@@ -36,9 +48,14 @@ struct DcState {
     COLORREF dcBrushColor = 0xFFFFFF;
     int bkMode = 2;  // OPAQUE
     int rop2 = 13;   // R2_COPYPEN
+    UINT textAlign = 0;  // TA_LEFT | TA_TOP | TA_NOUPDATECP
     POINT position{0, 0};
     POINT windowOrg{0, 0};
     POINT viewportOrg{0, 0};
+    int mapMode = 1;  // MM_TEXT
+    SIZE windowExt{1, 1};
+    SIZE viewportExt{1, 1};
+    int stretchMode = 1;  // BLACKONWHITE
     bool hasClip = false;
     QRegion clip;  // device coordinates, when hasClip
 };
@@ -74,20 +91,48 @@ public:
     // Colours of the selected objects, resolving DC_PEN/DC_BRUSH.
     bool penVisible(int& width, UINT& style, std::uint32_t& pixel) const;
     bool brushVisible(std::uint32_t& pixel) const;
+    // The selected brush (or the given one) as it paints in this DC.
+    bool brushFill(BrushFill& fill) const;
+    bool brushFill(const GdiObject& brush, BrushFill& fill) const;
+    // Whether logical units are device pixels (only origins differ).
+    bool unscaled() const;
+    // A logical length along x or y in device pixels.
+    int toDeviceLength(int logical, bool vertical) const;
 
     void lineTo(POINT to);
     void rectangle(RECT r);
     // Ellipses, rounded rectangles and polygons: the brush fills the
     // inside, the pen draws the outline (logical coordinates).
-    enum class Shape { Ellipse, RoundRect, Polygon };
+    // Arcs, chords and pies take the bounding box and the two radial points.
+    enum class Shape { Ellipse, RoundRect, Polygon, Arc, Chord, Pie };
     void shape(Shape kind, const std::vector<POINT>& points, SIZE corner = {0, 0});
     // Inverts every other pixel of the frame (DrawFocusRect); twice restores.
     void focusRect(RECT deviceRect);
     // Fills a device rectangle with a pixel value combined by rop3.
     void patBlt(RECT deviceRect, std::uint32_t pattern, DWORD rop3);
+    void patBlt(RECT deviceRect, const BrushFill& pattern, DWORD rop3);
+    // Fills a device region with a brush.
+    void fillRegion(const QRegion& deviceRegion, const BrushFill& fill, DWORD rop3);
     bool setPixel(POINT logical, COLORREF color);
     COLORREF getPixel(POINT logical) const;
     bool bitBlt(int x, int y, int cx, int cy, const DeviceContext* source, int sx, int sy, DWORD rop);
+    // Combines an image (already at its destination size) into the device
+    // rectangle starting at a device point, as BitBlt does with a source
+    // whose pixels are these (pixels with alpha 0 are skipped); a
+    // monochrome source takes the text and background colours.
+    bool blitImage(POINT deviceTopLeft, const QImage& source, bool sourceMonochrome,
+                   COLORREF sourceBkColor, DWORD rop);
+    // The pixels of a device rectangle of this DC's surface (alpha 0 outside it).
+    QImage grab(const QRect& deviceRect, bool& monochrome) const;
+
+    // The selected font, resolved; null without a Qt application.
+    const FontFace* fontFace() const;
+    // Draws a run of text in the selected font and the text colour, with a
+    // background box in OPAQUE mode. The reference point is in device
+    // coordinates and placed by the TA_* bits of align; dx gives the
+    // advances (else the font's). Returns the run's width, or -1 without a
+    // font.
+    int textRun(POINT deviceReference, const wchar_t* text, int count, const int* dx, UINT align);
 
     // Selection bookkeeping of a whole state (SaveDC/RestoreDC/DeleteDC).
     static void retainState(const DcState& s);
@@ -95,8 +140,15 @@ public:
 
 private:
     void plotLine(POINT from, POINT to, std::uint32_t pixel, UINT style);
-    void fillMask(const QImage& mask, const QPoint& maskOrigin, std::uint32_t pixel, bool useRop2);
+    void fillMask(const QImage& mask, const QPoint& maskOrigin, const BrushFill& fill, bool useRop2);
 };
+
+// A brush argument of FillRect and friends: a brush, or a system colour
+// index + 1.
+bool brushArgument(const DeviceContext& dc, HBRUSH brush, BrushFill& fill);
+// An image resized for StretchBlt and StretchDIBits; a negative size
+// mirrors that axis.
+QImage stretchImage(const QImage& source, int width, int height, int stretchMode);
 
 HandleTable<DeviceContext>& deviceContexts();
 DeviceContext* findDc(HDC hdc);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwchar>
 #include <utility>
 
 using platform::DcState;
@@ -144,14 +145,16 @@ HGDIOBJ stockObject(int index) {
     case DEVICE_DEFAULT_FONT:
     case SYSTEM_FIXED_FONT:
     case DEFAULT_GUI_FONT:
+    {
         object = makeObject(GdiObject::Kind::Font);
-        object->faceName = (index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT ||
-                            index == SYSTEM_FIXED_FONT)
-                               ? L"Courier New"
-                               : L"MS Shell Dlg";
-        object->height = -11;
-        object->weight = index == SYSTEM_FONT ? 700 : 400;
+        const bool fixed = index == OEM_FIXED_FONT || index == ANSI_FIXED_FONT || index == SYSTEM_FIXED_FONT;
+        const wchar_t* face = fixed ? L"Courier New" : L"MS Shell Dlg";
+        std::wcsncpy(object->logFont.lfFaceName, face, LF_FACESIZE - 1);
+        object->logFont.lfHeight = -11;
+        object->logFont.lfWeight = index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
+        object->logFont.lfPitchAndFamily = fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
         break;
+    }
     case kDefaultBitmapStock:
         object = makeBitmap(1, 1, true);
         break;
@@ -181,19 +184,23 @@ RECT deviceRect(const DeviceContext& dc, const RECT& r) {
     return RECT{a.x, a.y, b.x, b.y};
 }
 
-// FillRect and friends take either a brush or a system colour index + 1.
-bool brushPixel(HBRUSH brush, std::uint32_t& pixel) {
+} // namespace
+
+namespace platform {
+
+bool brushArgument(const DeviceContext& dc, HBRUSH brush, BrushFill& fill) {
     const auto value = reinterpret_cast<std::uintptr_t>(brush);
     if (value > 0 && value <= 31) {
-        pixel = platform::colorToPixel(GetSysColor(static_cast<int>(value) - 1));
+        fill = BrushFill::of(colorToPixel(GetSysColor(static_cast<int>(value) - 1)));
         return true;
     }
     GdiObject* object = findGdiObject(reinterpret_cast<HGDIOBJ>(brush));
-    if (!object || object->kind != GdiObject::Kind::Brush || object->style == BS_NULL)
-        return false;
-    pixel = platform::colorToPixel(object->color);
-    return true;
+    return object && dc.brushFill(*object, fill);
 }
+
+} // namespace platform
+
+namespace {
 
 } // namespace
 
@@ -309,6 +316,45 @@ HBRUSH CreateSolidBrush(COLORREF color) {
     brush->style = BS_SOLID;
     brush->color = color & 0xFFFFFF;
     return reinterpret_cast<HBRUSH>(platform::insertGdiObject(std::move(brush)));
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS)
+        return nullptr;
+    auto brush = makeObject(GdiObject::Kind::Brush);
+    brush->style = BS_HATCHED;
+    brush->hatch = hatch;
+    brush->color = color & 0xFFFFFF;
+    return reinterpret_cast<HBRUSH>(platform::insertGdiObject(std::move(brush)));
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    GdiObject* source = findGdiObject(reinterpret_cast<HGDIOBJ>(bitmap));
+    if (!source || source->kind != GdiObject::Kind::Bitmap)
+        return nullptr;
+    // The brush keeps its own copy: the bitmap may be deleted at once.
+    auto brush = makeObject(GdiObject::Kind::Brush);
+    brush->style = BS_PATTERN;
+    brush->pattern = source->image.copy();
+    brush->patternMonochrome = source->monochrome;
+    return reinterpret_cast<HBRUSH>(platform::insertGdiObject(std::move(brush)));
+}
+
+HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush) {
+    if (!logBrush)
+        return nullptr;
+    switch (logBrush->lbStyle) {
+    case BS_SOLID:
+        return CreateSolidBrush(logBrush->lbColor);
+    case BS_NULL:
+        return reinterpret_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    case BS_HATCHED:
+        return CreateHatchBrush(static_cast<int>(logBrush->lbHatch), logBrush->lbColor);
+    case BS_PATTERN:
+        return CreatePatternBrush(reinterpret_cast<HBITMAP>(logBrush->lbHatch));
+    default:
+        return nullptr;
+    }
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
@@ -445,9 +491,11 @@ int GetObjectW(HGDIOBJ handle, int size, void* out) {
         return copyOut(pen, size, out);
     }
     case GdiObject::Kind::Brush: {
-        const LOGBRUSH brush{object->style, object->color, 0};
+        const LOGBRUSH brush{object->style, object->color, static_cast<ULONG_PTR>(object->hatch)};
         return copyOut(brush, size, out);
     }
+    case GdiObject::Kind::Font:
+        return copyOut(object->logFont, size, out);
     default:
         return 0;
     }
@@ -564,6 +612,110 @@ BOOL GetWindowOrgEx(HDC hdc, POINT* origin) {
     *origin = dc->state.windowOrg;
     return TRUE;
 }
+namespace {
+
+// The fixed scales of the metric and English modes at 96 pixels per inch;
+// y grows upwards in all of them.
+bool fixedScale(int mode, SIZE& window, SIZE& viewport) {
+    int unitsPerInch = 0;
+    switch (mode) {
+    case MM_LOMETRIC: unitsPerInch = 254; break;
+    case MM_HIMETRIC: unitsPerInch = 2540; break;
+    case MM_LOENGLISH: unitsPerInch = 100; break;
+    case MM_HIENGLISH: unitsPerInch = 1000; break;
+    case MM_TWIPS: unitsPerInch = 1440; break;
+    default: return false;
+    }
+    window = SIZE{unitsPerInch, unitsPerInch};
+    viewport = SIZE{96, -96};
+    return true;
+}
+
+// MM_ISOTROPIC: the viewport extent shrinks on one axis so that a logical
+// unit is as long on both.
+void makeIsotropic(DcState& s) {
+    if (s.mapMode != MM_ISOTROPIC || s.windowExt.cx == 0 || s.windowExt.cy == 0)
+        return;
+    const double sx = std::abs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
+    const double sy = std::abs(static_cast<double>(s.viewportExt.cy) / s.windowExt.cy);
+    auto sign = [](LONG v) { return v < 0 ? -1 : 1; };
+    if (sx > sy)
+        s.viewportExt.cx = static_cast<LONG>(sign(s.viewportExt.cx) * std::lround(std::abs(s.windowExt.cx) * sy));
+    else if (sy > sx)
+        s.viewportExt.cy = static_cast<LONG>(sign(s.viewportExt.cy) * std::lround(std::abs(s.windowExt.cy) * sx));
+}
+
+BOOL setExtent(HDC hdc, int x, int y, SIZE* old, bool viewport) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc)
+        return FALSE;
+    SIZE& field = viewport ? dc->state.viewportExt : dc->state.windowExt;
+    if (old)
+        *old = field;
+    // Only the two free modes take extents; a zero extent is refused.
+    if (dc->state.mapMode != MM_ISOTROPIC && dc->state.mapMode != MM_ANISOTROPIC)
+        return TRUE;
+    if (x == 0 || y == 0)
+        return FALSE;
+    field = SIZE{x, y};
+    makeIsotropic(dc->state);
+    return TRUE;
+}
+
+} // namespace
+
+int SetMapMode(HDC hdc, int mode) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC)
+        return 0;
+    const int old = dc->state.mapMode;
+    DcState& s = dc->state;
+    s.mapMode = mode;
+    // The free modes start from the scale the DC had.
+    if (mode == MM_TEXT)
+        s.windowExt = s.viewportExt = SIZE{1, 1};
+    else
+        fixedScale(mode, s.windowExt, s.viewportExt);
+    makeIsotropic(s);
+    return old;
+}
+
+int GetMapMode(HDC hdc) {
+    DeviceContext* dc = findDc(hdc);
+    return dc ? dc->state.mapMode : 0;
+}
+
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old) { return setExtent(hdc, x, y, old, false); }
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old) { return setExtent(hdc, x, y, old, true); }
+
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || !extent)
+        return FALSE;
+    *extent = dc->state.windowExt;
+    return TRUE;
+}
+
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || !extent)
+        return FALSE;
+    *extent = dc->state.viewportExt;
+    return TRUE;
+}
+
+int SetStretchBltMode(HDC hdc, int mode) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    return replace(dc->state.stretchMode, mode);
+}
+
+int GetStretchBltMode(HDC hdc) {
+    DeviceContext* dc = findDc(hdc);
+    return dc ? dc->state.stretchMode : 0;
+}
+
 BOOL DPtoLP(HDC hdc, POINT* points, int count) {
     DeviceContext* dc = findDc(hdc);
     if (!dc || (!points && count > 0))
@@ -726,6 +878,85 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
     return TRUE;
 }
 
+namespace {
+
+BOOL radialShape(HDC hdc, DeviceContext::Shape kind, int left, int top, int right, int bottom, int xs,
+                 int ys, int xe, int ye) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc)
+        return FALSE;
+    dc->shape(kind, {POINT{left, top}, POINT{right, bottom}, POINT{xs, ys}, POINT{xe, ye}});
+    return TRUE;
+}
+
+} // namespace
+
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    return radialShape(hdc, DeviceContext::Shape::Arc, left, top, right, bottom, xs, ys, xe, ye);
+}
+
+BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    return radialShape(hdc, DeviceContext::Shape::Chord, left, top, right, bottom, xs, ys, xe, ye);
+}
+
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) {
+    return radialShape(hdc, DeviceContext::Shape::Pie, left, top, right, bottom, xs, ys, xe, ye);
+}
+
+BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
+    DeviceContext* dc = findDc(hdc);
+    if (!dc || !rect)
+        return FALSE;
+    RECT r = *rect;
+    // One frame line per border: outer first, then inner, each with its
+    // top-left and bottom-right colours.
+    struct Line {
+        UINT raised, sunken;
+        int raisedTopLeft, raisedBottomRight, sunkenTopLeft, sunkenBottomRight;
+    };
+    const Line lines[] = {
+        {BDR_RAISEDOUTER, BDR_SUNKENOUTER, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_3DSHADOW, COLOR_3DHIGHLIGHT},
+        {BDR_RAISEDINNER, BDR_SUNKENINNER, COLOR_3DHIGHLIGHT, COLOR_3DSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT}};
+    for (int i = 0; i < 2; ++i) {
+        const Line& line = lines[i];
+        const bool raised = (edge & line.raised) != 0;
+        const bool sunken = (edge & line.sunken) != 0;
+        if (!raised && !sunken)
+            continue;
+        int topLeft = raised ? line.raisedTopLeft : line.sunkenTopLeft;
+        int bottomRight = raised ? line.raisedBottomRight : line.sunkenBottomRight;
+        if (flags & BF_MONO) {
+            topLeft = bottomRight = i == 0 ? COLOR_WINDOWFRAME : COLOR_WINDOW;
+        } else if (flags & BF_FLAT) {
+            topLeft = bottomRight = i == 0 ? COLOR_3DSHADOW : COLOR_3DFACE;
+        } else if (flags & BF_SOFT) {
+            // Soft edges use the outer pair's colours on the inner line too.
+            if (i == 1)
+                topLeft = raised ? COLOR_3DLIGHT : COLOR_3DSHADOW;
+        }
+        const std::uint32_t tl = platform::colorToPixel(GetSysColor(topLeft));
+        const std::uint32_t br = platform::colorToPixel(GetSysColor(bottomRight));
+        const RECT d = deviceRect(*dc, r);
+        if (flags & BF_TOP)
+            dc->patBlt(RECT{d.left, d.top, d.right, d.top + 1}, tl, PATCOPY);
+        if (flags & BF_LEFT)
+            dc->patBlt(RECT{d.left, d.top, d.left + 1, d.bottom}, tl, PATCOPY);
+        if (flags & BF_BOTTOM)
+            dc->patBlt(RECT{d.left, d.bottom - 1, d.right, d.bottom}, br, PATCOPY);
+        if (flags & BF_RIGHT)
+            dc->patBlt(RECT{d.right - 1, d.top, d.right, d.bottom}, br, PATCOPY);
+        r.left += (flags & BF_LEFT) ? 1 : 0;
+        r.top += (flags & BF_TOP) ? 1 : 0;
+        r.right -= (flags & BF_RIGHT) ? 1 : 0;
+        r.bottom -= (flags & BF_BOTTOM) ? 1 : 0;
+    }
+    if ((flags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top)
+        dc->patBlt(deviceRect(*dc, r), platform::colorToPixel(GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_3DFACE)), PATCOPY);
+    if (flags & BF_ADJUST)
+        *rect = r;
+    return TRUE;
+}
+
 BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
     DeviceContext* dc = findDc(hdc);
     if (!dc || !rect)
@@ -736,8 +967,8 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = findDc(hdc);
-    std::uint32_t pixel;
-    if (!dc || !rect || !brushPixel(brush, pixel))
+    platform::BrushFill pixel;
+    if (!dc || !rect || !platform::brushArgument(*dc, brush, pixel))
         return 0;
     // FillRect does not include the right and bottom edges and does not
     // normalise: an inverted rectangle fills nothing.
@@ -749,8 +980,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = findDc(hdc);
-    std::uint32_t pixel;
-    if (!dc || !rect || !brushPixel(brush, pixel))
+    platform::BrushFill pixel;
+    if (!dc || !rect || !platform::brushArgument(*dc, brush, pixel))
         return 0;
     if (rect->right <= rect->left || rect->bottom <= rect->top)
         return 1;
@@ -774,8 +1005,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     DeviceContext* dc = findDc(hdc);
     if (!dc || platform::rop3UsesSource(rop))
         return FALSE;
-    std::uint32_t pattern = 0;
-    if (platform::rop3UsesPattern(rop) && !dc->brushVisible(pattern))
+    platform::BrushFill pattern;
+    if (platform::rop3UsesPattern(rop) && !dc->brushFill(pattern))
         return TRUE;
     dc->patBlt(deviceRect(*dc, RECT{x, y, x + width, y + height}), pattern, rop);
     return TRUE;
@@ -791,6 +1022,47 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
     DeviceContext* dc = findDc(hdc);
     return dc ? dc->getPixel(POINT{x, y}) : CLR_INVALID;
+}
+
+namespace platform {
+
+QImage stretchImage(const QImage& source, int width, int height, int stretchMode) {
+    // A negative size on one side mirrors that axis.
+    QImage out = source.mirrored(width < 0, height < 0);
+    const QSize size(std::abs(width), std::abs(height));
+    if (out.size() != size)
+        out = out.scaled(size, Qt::IgnoreAspectRatio,
+                         stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+    return out;
+}
+
+} // namespace platform
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
+                int sh, DWORD rop) {
+    DeviceContext* dc = findDc(dest);
+    DeviceContext* src = findDc(source);
+    if (!dc || (platform::rop3UsesSource(rop) && !src))
+        return FALSE;
+    if (!platform::rop3UsesSource(rop))
+        return PatBlt(dest, x, y, width, height, rop);
+    // Both rectangles to device space; the signs of the extents decide mirroring.
+    const POINT d0 = dc->toDevice(POINT{x, y});
+    const POINT d1 = dc->toDevice(POINT{x + width, y + height});
+    const POINT s0 = src->toDevice(POINT{sx, sy});
+    const POINT s1 = src->toDevice(POINT{sx + sw, sy + sh});
+    const int dw = d1.x - d0.x, dh = d1.y - d0.y, srcW = s1.x - s0.x, srcH = s1.y - s0.y;
+    if (dw == 0 || dh == 0 || srcW == 0 || srcH == 0 ||
+        std::int64_t{std::abs(dw)} * std::abs(dh) > kMaxBitmapPixels)
+        return FALSE;
+    bool mono = false;
+    const QImage grabbed = src->grab(QRect(std::min(s0.x, s1.x), std::min(s0.y, s1.y), std::abs(srcW), std::abs(srcH)), mono);
+    const bool flipX = (dw < 0) != (srcW < 0);
+    const bool flipY = (dh < 0) != (srcH < 0);
+    const QImage stretched = platform::stretchImage(grabbed, flipX ? -std::abs(dw) : std::abs(dw),
+                                                    flipY ? -std::abs(dh) : std::abs(dh), dc->state.stretchMode);
+    return dc->blitImage(POINT{std::min(d0.x, d1.x), std::min(d0.y, d1.y)}, stretched, mono,
+                         src->state.bkColor, rop) ? TRUE : FALSE;
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {

@@ -14,6 +14,11 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// The brush copies the bitmap; a monochrome one paints its set bits in the
+// DC's background colour and its clear bits in the text colour.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 HGDIOBJ GetStockObject(int index);
@@ -70,6 +75,17 @@ BOOL GetViewportOrgEx(HDC hdc, POINT* origin);
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old);
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old);
 BOOL GetWindowOrgEx(HDC hdc, POINT* origin);
+// Mapping modes: MM_TEXT, the fixed metric and English modes, and the free
+// MM_ISOTROPIC and MM_ANISOTROPIC with their extents. Pen widths and font
+// sizes are device pixels in every mode.
+int SetMapMode(HDC hdc, int mode);
+int GetMapMode(HDC hdc);
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old);
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent);
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent);
+int SetStretchBltMode(HDC hdc, int mode);
+int GetStretchBltMode(HDC hdc);
 BOOL DPtoLP(HDC hdc, POINT* points, int count);
 BOOL LPtoDP(HDC hdc, POINT* points, int count);
 
@@ -86,6 +102,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 BOOL Polygon(HDC hdc, const POINT* points, int count);
+// Counter-clockwise from the radial point (xs, ys) to (xe, ye) on the
+// ellipse of the bounding box.
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
+BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye);
+BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags);
 BOOL DrawFocusRect(HDC hdc, const RECT* rect);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
@@ -93,6 +115,8 @@ BOOL InvertRect(HDC hdc, const RECT* rect);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
+                int sh, DWORD rop);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect);
 

@@ -5,14 +5,17 @@
 // with a freed object.
 
 #include "HandleTable.h"
+#include "WinGdiTypes.h"
 #include "WinTypes.h"
 
 #include <QImage>
 #include <QRegion>
 
-#include <string>
+#include <memory>
 
 namespace platform {
+
+class FontFace;
 
 class GdiObject {
 public:
@@ -27,6 +30,11 @@ public:
     UINT style = 0;  // PS_* or BS_*
     int width = 0;   // pens
     COLORREF color = 0;
+    int hatch = 0;   // HS_* of a hatched brush
+    // A pattern brush's bitmap, tiled from the device origin; a monochrome
+    // pattern takes the DC's text and background colours when it is used.
+    QImage pattern;
+    bool patternMonochrome = false;
     // Stock DC_PEN/DC_BRUSH: the colour comes from the device context.
     bool dcColor = false;
 
@@ -35,17 +43,18 @@ public:
     QImage image;
     bool monochrome = false;
 
-    // Fonts: the logical description; rasterising comes with text output.
-    std::wstring faceName;
-    LONG height = 0;
-    LONG weight = 0;
-    bool italic = false;
+    // Fonts: the logical description, resolved when first measured or drawn
+    // (that needs the Qt application).
+    LOGFONTW logFont{};
+    std::shared_ptr<const FontFace> face;
 
     // Regions, in device coordinates once selected.
     QRegion region;
 };
 
 HandleTable<GdiObject>& gdiObjects();
+// The resolved face of a font object; null without a Qt application.
+const FontFace* fontFace(GdiObject& font);
 GdiObject* findGdiObject(HGDIOBJ handle);
 HGDIOBJ insertGdiObject(std::unique_ptr<GdiObject> object);
 // Releases one selection; deletes the object when a delete was waiting.

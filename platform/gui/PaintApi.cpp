@@ -91,6 +91,22 @@ const QImage* windowImage(HWND hwnd) {
     return w ? &w->image : nullptr;
 }
 
+BOOL presentFrame(HWND hwnd, const std::uint32_t* pixels, int width, int height) {
+    Window* w = findWindow(hwnd);
+    if (!w || !pixels || width <= 0 || height <= 0)
+        return FALSE;
+    const QRect client(w->clientRect.left, w->clientRect.top, w->clientWidth(), w->clientHeight());
+    const QRect target = QRect(client.topLeft(), QSize(width, height)) & client & w->image.rect();
+    for (int row = 0; row < target.height(); ++row) {
+        const std::uint32_t* source = pixels + std::size_t(height - 1 - row) * std::size_t(width);
+        auto* line = reinterpret_cast<std::uint32_t*>(w->image.scanLine(target.top() + row)) + target.left();
+        for (int x = 0; x < target.width(); ++x)
+            line[x] = source[x] | 0xFF000000u;
+    }
+    showImageRect(*w, target);
+    return TRUE;
+}
+
 void drawNonClient(Window& w) {
     const RECT insets = nonClientInsets(w.style, w.exStyle);
     if (insets.left == 0 && insets.top == 0)

@@ -3,6 +3,8 @@
 
 #include "WinUserTypes.h"
 
+#include <cstdint>
+
 HDC GetDC(HWND hwnd);
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 HDC GetWindowDC(HWND hwnd);
@@ -27,4 +29,8 @@ namespace platform {
 // The backing image of a window, non-client area included (tests and the
 // OpenGL layer, which shows its frames through it).
 const QImage* windowImage(HWND hwnd);
+// Shows a rendered frame in the client area: rows bottom-up as OpenGL reads
+// them, pixels 0xAARRGGBB (alpha ignored), placed at the client area's
+// top-left corner and clipped to it. FALSE for a stale handle.
+BOOL presentFrame(HWND hwnd, const std::uint32_t* pixels, int width, int height);
 } // namespace platform

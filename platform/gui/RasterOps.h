@@ -17,6 +17,11 @@ constexpr COLORREF pixelToColor(std::uint32_t p) {
     return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
 }
 
+// The pixel a monochrome bitmap keeps: white for light colours, else black.
+constexpr std::uint32_t toMonochrome(std::uint32_t p) {
+    return (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100 >= 128 ? 0xFFFFFF : 0;
+}
+
 // rop2: R2_BLACK (1) .. R2_WHITE (16). Other values leave dst unchanged.
 std::uint32_t applyRop2(int rop2, std::uint32_t pen, std::uint32_t dst);
 // rop3: the raster-operation code of BitBlt/PatBlt; only its index byte

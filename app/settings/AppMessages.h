@@ -1,0 +1,16 @@
+#pragma once
+// The private messages that the scene and the renderer post to the main
+// window, and those the main window handles by calling the scene.
+
+#include "WinMessages.h"
+
+#define UWM_CAMERA_POS_CHANGED (WM_USER + 0x07)
+#define UWM_VIEW_ANGLE_CHANGED (WM_USER + 0x08)
+#define UWM_OBJECT_POS_CHANGED (WM_USER + 0x09)
+#define UWM_FPS (WM_USER + 0x10)
+#define UWM_PLANE_DRAG_START (WM_USER + 0x13)
+#define UWM_PLANE_DRAG_END (WM_USER + 0x14)
+#define UWM_HIGHLIGHT_PLANE (WM_USER + 0x15)
+#define UWM_RESET_HIGHLIGHT_PLANE (WM_USER + 0x16)
+#define UWM_LIGHT_MOVED (WM_USER + 0x21)
+#define UWM_TRANS_FUNCT_PREVIEW_BAR_MOVED (WM_USER + 0x2F)
