@@ -29,7 +29,10 @@ void writeCalcGradient(GlslWriter& w, const std::string& sampler, char component
     w.line("gradient.t = (volDataT2 - volDataT1) / gradStep.t;");
     w.line("gradient.p = (volDataR2 - volDataR1) / gradStep.p;");
     w.empty();
-    w.line("return normalize(texJacobMat * gradient);");
+    // A flat neighbourhood has no gradient: its normal is 0, not 0 / 0.
+    w.line("vec3 normal = texJacobMat * gradient;");
+    w.line("float len = length(normal);");
+    w.line("return len > 0. ? normal / len : vec3(0.);");
     w.close();
 }
 

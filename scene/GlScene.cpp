@@ -40,7 +40,8 @@ void GlScene::copyMembers(const GlScene& other)
 {
     view = other.view;
     view.setScene(this);
-    // lightingSettings and bckgrndBox are copied here.
+    // lightingSettings is copied here; the background box has nothing to
+    // copy.
     volume = other.volume;
     // clipPlanes, the cutting shape (as a clone), lightSource and the
     // overlays are copied here.
@@ -50,8 +51,9 @@ void GlScene::rebuildObjectLists()
 {
     view.setScene(this);
     objects.clear();
-    // bckgrndBox, lightSource, clipPlanes, the cutting shape and the stylus
-    // come first, in this order, once they exist.
+    objects.push_back(&bckgrndBox);
+    // lightSource, clipPlanes, the cutting shape and the stylus follow, in
+    // this order, once they exist.
     objects.push_back(&volume);
     for (GlObject* object : objects)
         object->setScene(this);
@@ -67,9 +69,9 @@ bool GlScene::initGlResources() { return GlVolume::initTransFunctTextures(); }
 
 void GlScene::releaseGlResources()
 {
-    // The background box's face textures and the clipping box's display
-    // list are released before the volume's once those objects exist; the
-    // volume axes' lists and the logo's texture after it.
+    GlBckgrndBox::releaseGlResources();
+    // The clipping box's display list is released before the volume's once
+    // it exists; the volume axes' lists and the logo's texture after it.
     GlVolume::releaseGlResources();
 }
 

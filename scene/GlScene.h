@@ -9,9 +9,10 @@
 // The scene's objects, in list order, are the background box, the light
 // source, the clipping box, the cutting shape, the stylus and the volume;
 // its overlays are the volume axes, the scale bar, the colour bar, the
-// legend, the labels and the logo. Only the camera and the volume exist
-// so far; each other member joins at the place marked for it below.
+// legend, the labels and the logo. Only the camera, the background box and
+// the volume exist so far; each other member joins at the place marked for it below.
 
+#include "GlBckgrndBox.h"
 #include "GlView.h"
 #include "GlVolume.h"
 #include "WinGeometry.h"
@@ -43,6 +44,7 @@ public:
     const GlView& getView() const { return view; }
     GlVolume& getVolume() { return volume; }
     const GlVolume& getVolume() const { return volume; }
+    GlBckgrndBox& getBckgrndBox() { return bckgrndBox; }
     const std::vector<GlObject*>& getObjects() const { return objects; }
     const std::vector<GlObject*>& getOverlays() const { return overlays; }
 
@@ -84,7 +86,8 @@ private:
     GlView view;
     // lightingSettings, lightSource: join here.
     GlVolume volume;
-    // clipPlanes, cuttingShape (owned), bckgrndBox, volumeAxes, scaleBar,
+    GlBckgrndBox bckgrndBox;
+    // clipPlanes, cuttingShape (owned), volumeAxes, scaleBar,
     // transFunctPreviewBar, legend, labels, logo: join here.
     std::vector<GlObject*> objects;
     std::vector<GlObject*> overlays;
