@@ -1,11 +1,12 @@
 #include "RenderContext.h"
 
 #include "AppMessages.h"
+#include "AppServices.h"
 #include "Bitmap.h"
 #include "CDravoCommandLineInfo.h"
 #include "FrameScene.h"
+#include "GlScene.h"
 #include "GlslSetup.h"
-#include "MessageApi.h"
 #include "MessageBox.h"
 #include "OverlayFontPool.h"
 #include "Stopwatch.h"
@@ -109,7 +110,7 @@ bool RenderContext::init(HWND window)
         return false;
     if (platform::initGlew() != GLEW_OK)
         return false;
-    if (!theCommandLineInfo.skipGlVersionCheck())
+    if (!appServices().getCommandLineInfo().skipGlVersionCheck())
         checkGlVersion();
     return createOverlayFontPool();
 }
@@ -149,6 +150,7 @@ void RenderContext::updateViewport()
     m_cuttingDepthTarget.create(size.cx, size.cy);
     m_cuttingDepthTargetLight.create(size.cx, size.cy);
     m_shaderSetup->buildFixedPrograms();
+    GlScene::initGlResources();
 }
 
 void RenderContext::resize(int width, int height)
@@ -158,6 +160,7 @@ void RenderContext::resize(int width, int height)
     m_pingPongTarget.resize(width, height);
     m_cuttingDepthTarget.resize(width, height);
     m_cuttingDepthTargetLight.resize(width, height);
+    appServices().getScene().resize(width, height);
 }
 
 void RenderContext::updateShaderPrograms(FrameScene& scene)
@@ -173,6 +176,9 @@ void RenderContext::rebuildShaderPrograms(FrameScene& scene)
 bool RenderContext::render(HDC deviceContext, FrameScene& scene)
 {
     m_glContext.makeCurrent(deviceContext);
+    // A paint that comes before the viewport set-up has no targets to draw in.
+    if (!m_fullSizeTarget.isCreated())
+        return m_glContext.swapBuffers(deviceContext) != 0;
     updateShaderPrograms(scene);
     switch (scene.getOverLayInteractionState()) {
     case 0:
@@ -235,6 +241,8 @@ void RenderContext::renderOverlayDragFrame(FrameScene& scene)
 
 void RenderContext::renderOffscreen(FrameScene& scene)
 {
+    if (!m_fullSizeTarget.isCreated())
+        return;
     updateShaderPrograms(scene);
     m_fullSizeTarget.begin();
     scene.render();
@@ -318,7 +326,7 @@ void RenderContext::measureFrameTime()
         m_averageFps = static_cast<float>(m_frameCount) / m_accumulatedTime;
         m_frameCount = 0;
         m_accumulatedTime = 0.0f;
-        PostMessage(m_mainWindow, UWM_FPS, static_cast<WPARAM>(static_cast<unsigned>(m_averageFps * 10.0f)), 0);
+        postToMainWindow(UWM_FPS, static_cast<WPARAM>(static_cast<unsigned>(m_averageFps * 10.0f)), 0);
     }
 }
 
@@ -415,6 +423,12 @@ void RenderContext::readBackBuffer(int width, int height, BYTE* pixels) { readPi
 
 void RenderContext::readOffscreenBuffer(int width, int height, BYTE* pixels)
 {
+    if (!m_fullSizeTarget.isCreated()) {
+        const std::size_t bytes =
+            static_cast<std::size_t>(std::max(width, 0)) * 3u * static_cast<std::size_t>(std::max(height, 0));
+        std::fill_n(pixels, bytes, BYTE{0});
+        return;
+    }
     m_fullSizeTarget.begin();
     readPixels(GL_COLOR_ATTACHMENT0, width, height, pixels);
     m_fullSizeTarget.end();

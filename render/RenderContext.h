@@ -54,10 +54,11 @@ public:
     // skips the check), then builds the overlay fonts of 12 and 20 points.
     // False when the context or a font cannot be made.
     bool init(HWND window);
-    // Creates the targets at the size of the current viewport and builds the
-    // fixed programs.
+    // Creates the targets at the size of the current viewport, builds the
+    // fixed programs and the GL resources that every scene shares.
     void updateViewport();
-    // Re-creates the targets that exist at the new size.
+    // Re-creates the targets that exist at the new size and passes the size
+    // to the application's scene.
     void resize(int width, int height);
 
     // Draws one frame into the window of the DC and swaps; the swap's result
@@ -118,8 +119,6 @@ public:
     // not begin with two dot-separated numbers fails.
     static bool isGlVersionSupported(const char* version);
 
-    // Where UWM_FPS goes: the application's main window.
-    void setMainWindow(HWND mainWindow) { m_mainWindow = mainWindow; }
     void setFrameClock(std::unique_ptr<FrameClock> clock);
 
 private:
@@ -157,5 +156,4 @@ private:
     std::unique_ptr<FrameClock> m_frameClock;
     int m_frameCount = 0;
     float m_accumulatedTime = 0.0f;
-    HWND m_mainWindow = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -347,7 +348,9 @@ HGLRC wglCreateContext(HDC hdc) {
     auto record = std::make_unique<Context>();
     record->context = context;
     record->format = s->format;
-    HGLRC handle = reinterpret_cast<HGLRC>(record.get());
+    // Handles are never reused, so a stale one names nothing.
+    static std::uintptr_t lastHandle = 0;
+    HGLRC handle = reinterpret_cast<HGLRC>(++lastHandle);
     contexts().emplace(handle, std::move(record));
     return handle;
 }
@@ -377,6 +380,10 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC handle) {
     }
     if (retired != EGL_NO_SURFACE)
         eglDestroySurface(display, retired);
+    // SwapBuffers reads through entry points beyond OpenGL 1.1, whether or
+    // not the program has loaded them yet; they serve every context.
+    static const bool entryPointsLoaded = initGlew() == GLEW_OK;
+    (void)entryPointsLoaded;
     // A pbuffer starts out drawing to its front buffer; framebuffer 0 is a
     // double-buffered window's here.
     if (!context->drawBuffersSet) {

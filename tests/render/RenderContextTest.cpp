@@ -3,7 +3,9 @@
 
 #include "AppMessages.h"
 #include "Bitmap.h"
+#include "FakeAppServices.h"
 #include "FakeFrameScene.h"
+#include "GlScene.h"
 #include "OverlayFontPool.h"
 #include "GlTest.h"
 #include "GlWindowTest.h"
@@ -45,6 +47,15 @@ TEST_F(RenderContextTest, AnswersTheContextsLimitsToTheDataLayer)
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &expected3d);
     EXPECT_EQ(rc->getMax3DTextureSize(), expected3d);
 
+    // Before the viewport set-up there are no targets: frames draw nothing.
+    dravo::test::FakeFrameScene scene;
+    EXPECT_FALSE(rc->render(nullptr, scene));
+    rc->renderOffscreen(scene);
+    EXPECT_TRUE(scene.calls.empty());
+    std::vector<BYTE> pixels(4 * 3 * 2, 0xAB);
+    rc->readOffscreenBuffer(4, 2, pixels.data());
+    EXPECT_EQ(pixels, std::vector<BYTE>(4 * 3 * 2, 0));
+
     RenderContext::destroyInstance();
     EXPECT_EQ(GlLimits::installed(), nullptr);
     EXPECT_EQ(RenderContext::getInstance()->getMaxTextureSize(), expected) << "a new instance after destroy";
@@ -81,7 +92,8 @@ private:
 };
 
 // A render context drawing into the headless framebuffer (no window DC, so
-// no swap) with a clock of the test's, and a main window for its messages.
+// no swap) with a clock of the test's, and an application whose main window
+// takes its messages.
 class RenderFrameTest : public dravo::test::GlTest {
 protected:
     void SetUp() override
@@ -91,11 +103,12 @@ protected:
         rc = RenderContext::getInstance();
         rc->setFrameClock(std::make_unique<FakeClock>(now));
         mainWindow = dravo::test::createPlainWindow(10, 10);
-        rc->setMainWindow(mainWindow);
+        app.mainWindow = mainWindow;
         rc->updateViewport();
     }
     void TearDown() override
     {
+        GlScene::releaseGlResources();
         RenderContext::destroyInstance();
         DestroyWindow(mainWindow);
     }
@@ -124,6 +137,7 @@ protected:
     }
 
     float now = 0.0f;
+    dravo::test::FakeAppServices app;
     RenderContext* rc = nullptr;
     HWND mainWindow = nullptr;
     FakeFrameScene scene;
@@ -285,12 +299,14 @@ TEST(RenderContextWindow, DrawsAFrameIntoTheWindow)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 
+    dravo::test::FakeAppServices app;
     RenderContext* rc = RenderContext::getInstance();
     ASSERT_TRUE(rc->init(hwnd));
     ASSERT_NE(rc->getOverlayFontSmall(), nullptr);
     EXPECT_EQ(rc->getOverlayFontSmall()->pointSize, 12);
     EXPECT_EQ(rc->getOverlayFontLarge()->pointSize, 20);
-    glViewport(0, 0, width, height);
+    rc->resize(width, height); // the view's WM_SIZE: the scene sets the viewport
+    EXPECT_EQ(rc->getViewportSize().cx, width);
     rc->updateViewport();
     FakeFrameScene scene;
     HDC dc = GetDC(hwnd);
@@ -316,6 +332,7 @@ TEST(RenderContextWindow, DrawsAFrameIntoTheWindow)
     expectColour(45, 16, qRgb(0, 255, 0), "right");
     expectColour(1, height - 2, qRgb(0, 0, 255), "the overlay at the lower left");
 
+    GlScene::releaseGlResources();
     RenderContext::destroyInstance();
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
     DestroyWindow(hwnd);
