@@ -238,8 +238,6 @@ public:
 private:
     static GLint probeAllocation(GLenum target);
     static void deleteSliceCache(SliceCache& cache);
-    // The clipping box of the scene; the volume box until the clipping box
-    // joins the scene.
     CglCube<float> getClipBox() const;
     // Volume texture matrices of the sets with an active channel, in set
     // order.

@@ -89,16 +89,42 @@ void GlVolume::renderCuttingDepths()
     }
 }
 
-// SEAM(cutting shape): the scene holds no cutting shape yet. Once it does,
-// this pushes GL_MODELVIEW, applies the shape's transform, lets the shape
-// render its clip depths into the camera target and pops.
-void GlVolume::renderCuttingDepthCamera() {}
+void GlVolume::renderCuttingDepthCamera()
+{
+    GlCuttingShape* shape = scene->getCuttingShape();
+    if (shape == nullptr)
+        return;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    shape->applyTransform();
+    shape->renderClipDepth(RenderContext::getInstance()->getCuttingDepthTarget());
+    glPopMatrix();
+}
 
-// SEAM(cutting shape): with the shape in the scene, this loads the light's
-// projection and modelview (getLightMatrices), multiplies the inverse of the
-// volume's placement and the shape's transform, and lets the shape render
-// its clip depths into the light target.
-void GlVolume::renderCuttingDepthLight() {}
+void GlVolume::renderCuttingDepthLight()
+{
+    GlCuttingShape* shape = scene->getCuttingShape();
+    if (shape == nullptr)
+        return;
+    Mat4f lightProj;
+    Mat4f lightView;
+    getLightMatrices(lightProj, lightView, nullptr);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixf(lightProj);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(lightView);
+    Mat4f volumeInverse;
+    getObjectMatrixInverse(volumeInverse);
+    glMultMatrixf(volumeInverse);
+    shape->applyTransform();
+    shape->renderClipDepth(RenderContext::getInstance()->getCuttingDepthTargetLight());
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
 
 // ---------------------------------------------------------------------------
 // Pass helpers
@@ -143,12 +169,7 @@ void GlVolume::setLocalIllumUniforms(std::int32_t set)
     setup.setTexJacobMat(geometry.texJacobMats.at(set));
 }
 
-CglCube<float> GlVolume::getClipBox() const
-{
-    // SEAM(clipping box): the scene's clipping box (its getBox) once it
-    // joins the scene; until then nothing is clipped away.
-    return geometry.bbox;
-}
+CglCube<float> GlVolume::getClipBox() const { return scene->getClipPlanes().getBox(); }
 
 // ---------------------------------------------------------------------------
 // Unlit and surface-lit paths
@@ -330,9 +351,7 @@ void GlVolume::getLightMatrices(float* projection, float* modelView, float* clip
         Mat4f inverse;
         getObjectMatrixInverse(inverse);
         glMultMatrixf(inverse);
-        // SEAM(clipping box): multiply the clipping box's transform here
-        // once it joins the scene; it is the volume's own until then.
-        applyTransform();
+        scene->getClipPlanes().applyTransform();
         glGetFloatv(GL_MODELVIEW_MATRIX, clipModelView);
     }
     glPopMatrix();

@@ -80,6 +80,9 @@ void GlVolume::renderDirectIllumPasses(bool local)
     Mat4f lightView;
     Mat4f lightClipView;
     getLightMatrices(lightProj, lightView, lightClipView);
+    GlClipPlanes& clipPlanes = scene->getClipPlanes();
+    Mat4f clipView;
+    clipPlanes.getModelViewMatrix(clipView);
 
     glActiveTexture(GL_TEXTURE0 + kShadowMapUnit);
     glMatrixMode(GL_TEXTURE);
@@ -107,8 +110,11 @@ void GlVolume::renderDirectIllumPasses(bool local)
     };
 
     for (const SlicePolygon& polygon : viewSlices.slices) {
-        // Eye pass. SEAM(clipping box): the clipping planes are set here in
-        // the clipping box's frame once it joins the scene.
+        // Eye pass: the clipping planes in the clipping box's frame.
+        glPushMatrix();
+        glLoadMatrixf(clipView);
+        clipPlanes.applyClipPlanes();
+        glPopMatrix();
         if (flipped)
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         else
@@ -139,6 +145,8 @@ void GlVolume::renderDirectIllumPasses(bool local)
         glLoadMatrixf(lightProj);
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
+        glLoadMatrixf(lightClipView);
+        clipPlanes.applyClipPlanes();
         glLoadMatrixf(lightView);
         glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
         pingPong.beginLight();
@@ -220,6 +228,8 @@ void GlVolume::renderShadowMap()
     glLoadMatrixf(lightProj);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
+    glLoadMatrixf(lightClipView);
+    scene->getClipPlanes().applyClipPlanes();
     glLoadMatrixf(lightView);
 
     pingPong.beginLight();

@@ -14,6 +14,9 @@
 #include "Vec3.h"
 #include "WinGeometry.h"
 
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
+
 class GlScene;
 
 class GlObject {
@@ -63,6 +66,33 @@ public:
     bool getActive() const { return active; }
     void setActive(bool isActive) { active = isActive; }
     int getSelectedPart() const { return selectedPart; }
+    // Forgets a drag without the notifications that ending it sends: a
+    // copy of an object never continues its source's drag.
+    void clearSelection() { selectedPart = -1; }
+
+    template <class Archive>
+    void save(Archive& archive, const unsigned int /*version*/) const
+    {
+        bool isVisibleValue = visible;
+        bool isPickableValue = pickable;
+        bool isActiveValue = active;
+        archive& boost::serialization::make_nvp("isVisible", isVisibleValue);
+        archive& boost::serialization::make_nvp("isPickable", isPickableValue);
+        archive& boost::serialization::make_nvp("isActive", isActiveValue);
+        archive& boost::serialization::make_nvp("ballController", ballController);
+        archive& boost::serialization::make_nvp("translation", translation);
+    }
+    template <class Archive>
+    void load(Archive& archive, const unsigned int /*version*/)
+    {
+        archive& boost::serialization::make_nvp("isVisible", visible);
+        archive& boost::serialization::make_nvp("isPickable", pickable);
+        archive& boost::serialization::make_nvp("isActive", active);
+        archive& boost::serialization::make_nvp("ballController", ballController);
+        archive& boost::serialization::make_nvp("translation", translation);
+        selectedPart = -1;
+    }
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
 
     // Pulls the translation back onto the bounding sphere when it lies
     // outside it.

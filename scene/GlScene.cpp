@@ -16,24 +16,40 @@ SceneInteractionState GlScene::operation = 0;
 OverLayInteractionState GlScene::overLayInteractionState = 0;
 int GlScene::selectedObjectIdx = -1;
 
-GlScene::GlScene(int /*cuttingShapeType*/) { rebuildObjectLists(); }
+GlScene::GlScene(int cuttingShapeType) : cuttingShape(GlCuttingShape::create(cuttingShapeType))
+{
+    rebuildObjectLists();
+}
 
 GlScene::GlScene(const GlScene& other)
 {
+    endInteraction();
     copyMembers(other);
     rebuildObjectLists();
-    operation = 0;
-    selectedObjectIdx = -1;
 }
 
 GlScene& GlScene::operator=(const GlScene& other)
 {
+    endInteraction();
     if (this != &other)
         copyMembers(other);
     rebuildObjectLists();
+    return *this;
+}
+
+void GlScene::endInteraction()
+{
+    // The drag runs on the application's scene; ending it there sends the
+    // plane-drag end and unselects the part, so that neither the dragged
+    // face nor the movements tool window's button stays lit once the
+    // release finds no drag to end.
+    if (selectedObjectIdx >= 0 && hasAppServices()) {
+        const std::vector<GlObject*>& appObjects = appServices().getScene().objects;
+        if (static_cast<std::size_t>(selectedObjectIdx) < appObjects.size())
+            appObjects[static_cast<std::size_t>(selectedObjectIdx)]->endSelection();
+    }
     operation = 0;
     selectedObjectIdx = -1;
-    return *this;
 }
 
 void GlScene::copyMembers(const GlScene& other)
@@ -43,8 +59,25 @@ void GlScene::copyMembers(const GlScene& other)
     // lightingSettings is copied here; the background box has nothing to
     // copy.
     volume = other.volume;
-    // clipPlanes, the cutting shape (as a clone), lightSource and the
-    // overlays are copied here.
+    clipPlanes = other.clipPlanes;
+    cuttingShape = other.cuttingShape ? other.cuttingShape->clone() : nullptr;
+    // lightSource and the overlays are copied here.
+    // A copy never continues a drag of its source.
+    volume.clearSelection();
+    clipPlanes.clearSelection();
+    if (cuttingShape)
+        cuttingShape->clearSelection();
+}
+
+void GlScene::setCuttingShapeType(int type)
+{
+    if (cuttingShape && cuttingShape->getType() == type)
+        return;
+    std::unique_ptr<GlCuttingShape> shape = GlCuttingShape::create(type);
+    if (cuttingShape)
+        cuttingShape->transferExtentsTo(*shape);
+    cuttingShape = std::move(shape);
+    rebuildObjectLists();
 }
 
 void GlScene::rebuildObjectLists()
@@ -52,8 +85,11 @@ void GlScene::rebuildObjectLists()
     view.setScene(this);
     objects.clear();
     objects.push_back(&bckgrndBox);
-    // lightSource, clipPlanes, the cutting shape and the stylus follow, in
-    // this order, once they exist.
+    // lightSource comes next once it exists; the stylus between the
+    // cutting shape and the volume.
+    objects.push_back(&clipPlanes);
+    if (cuttingShape)
+        objects.push_back(cuttingShape.get());
     objects.push_back(&volume);
     for (GlObject* object : objects)
         object->setScene(this);
@@ -70,15 +106,18 @@ bool GlScene::initGlResources() { return GlVolume::initTransFunctTextures(); }
 void GlScene::releaseGlResources()
 {
     GlBckgrndBox::releaseGlResources();
-    // The clipping box's display list is released before the volume's once
-    // it exists; the volume axes' lists and the logo's texture after it.
+    // The volume axes' lists and the logo's texture go last once they
+    // exist.
+    GlClipPlanes::releaseGlResources();
     GlVolume::releaseGlResources();
 }
 
 void GlScene::setInitialVisibility()
 {
     volume.setBlendMode(0);
-    // The clipping box is shown and the cutting shape hidden here.
+    clipPlanes.setVisible(true);
+    if (cuttingShape)
+        cuttingShape->setVisible(false);
 }
 
 void GlScene::resetCamera()
@@ -91,7 +130,9 @@ void GlScene::resetCamera()
 void GlScene::resetObject()
 {
     volume.reset();
-    // The clipping box and the cutting shape are reset here.
+    clipPlanes.reset();
+    if (cuttingShape)
+        cuttingShape->reset();
     postToMainWindow(UWM_OBJECT_POS_CHANGED, 0, 0);
 }
 

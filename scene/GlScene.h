@@ -9,14 +9,18 @@
 // The scene's objects, in list order, are the background box, the light
 // source, the clipping box, the cutting shape, the stylus and the volume;
 // its overlays are the volume axes, the scale bar, the colour bar, the
-// legend, the labels and the logo. Only the camera, the background box and
-// the volume exist so far; each other member joins at the place marked for it below.
+// legend, the labels and the logo. The camera, the background box, the
+// volume, the clipping box and the cutting shape exist so far; each other
+// member joins at the place marked for it below.
 
 #include "GlBckgrndBox.h"
+#include "GlClipPlanes.h"
+#include "GlCuttingShape.h"
 #include "GlView.h"
 #include "GlVolume.h"
 #include "WinGeometry.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,11 +31,12 @@ using OverLayInteractionState = int;
 
 class GlScene {
 public:
-    // The cutting shape of that type (0 box) joins once the shape factory
-    // exists; until then the type is not used.
+    // With a new cutting shape of that type (0 box).
     explicit GlScene(int cuttingShapeType);
-    // Copies every member but leaves the copy's objects pointing at the
-    // copy; ends any mouse interaction.
+    // Copies every member, the cutting shape as a clone, and leaves the
+    // copy's objects pointing at the copy. Ends any mouse interaction: a
+    // part drag under way is ended on the application's scene, and no
+    // object of either scene is left selected.
     GlScene(const GlScene& other);
     GlScene& operator=(const GlScene& other);
     ~GlScene() = default;
@@ -45,6 +50,13 @@ public:
     GlVolume& getVolume() { return volume; }
     const GlVolume& getVolume() const { return volume; }
     GlBckgrndBox& getBckgrndBox() { return bckgrndBox; }
+    GlClipPlanes& getClipPlanes() { return clipPlanes; }
+    const GlClipPlanes& getClipPlanes() const { return clipPlanes; }
+    GlCuttingShape* getCuttingShape() { return cuttingShape.get(); }
+    const GlCuttingShape* getCuttingShape() const { return cuttingShape.get(); }
+    // Replaces the cutting shape by one of that type, which takes over the
+    // old shape's extents; nothing when the type is the current one.
+    void setCuttingShapeType(int type);
     const std::vector<GlObject*>& getObjects() const { return objects; }
     const std::vector<GlObject*>& getOverlays() const { return overlays; }
 
@@ -80,6 +92,8 @@ public:
 
 private:
     void copyMembers(const GlScene& other);
+    // Ends a part drag under way and clears the interaction state.
+    static void endInteraction();
     void setClearColor();
     void renderEye(float yaw);
 
@@ -87,8 +101,10 @@ private:
     // lightingSettings, lightSource: join here.
     GlVolume volume;
     GlBckgrndBox bckgrndBox;
-    // clipPlanes, cuttingShape (owned), volumeAxes, scaleBar,
-    // transFunctPreviewBar, legend, labels, logo: join here.
+    GlClipPlanes clipPlanes;
+    std::unique_ptr<GlCuttingShape> cuttingShape;
+    // volumeAxes, scaleBar, transFunctPreviewBar, legend, labels, logo:
+    // join here.
     std::vector<GlObject*> objects;
     std::vector<GlObject*> overlays;
 

@@ -105,10 +105,12 @@ TEST_F(GlSceneTest, ResetsHidesAndResizes)
 }
 
 // The scene pass clears to the background colour, or to black behind a
-// cube; nothing of the unloaded volume is drawn, and picking finds nothing.
+// cube; nothing of the unloaded volume is drawn, and with the clipping box
+// hidden picking finds nothing.
 TEST_F(GlSceneTest, ClearsToTheBackgroundAndPicksNothingWithoutPickableObjects)
 {
     scene().resize(kWidth, kHeight);
+    scene().getClipPlanes().setVisible(false);
     app.background.setBckgrndColor(0x00FF8000); // blue 255, green 128, red 0
     for (bool stereo : {false, true}) {
         GlView::setStereoMode(stereo);
