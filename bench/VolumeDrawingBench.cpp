@@ -106,9 +106,11 @@ struct Setup {
             table[i * 4 + 3] = static_cast<std::uint8_t>(i < 60 ? 0 : (i - 60) / 4);
         }
         GlVolume::updateTransFunctTex(app->mngr, 0, table.data());
-        GlVolume::getLighting().params.kAmbient = 0.3f;
-        GlVolume::getLighting().params.kDiffuse = 0.7f;
-        GlVolume::getLighting().light.direction = CglXYZ<float>(0.6f, 0.6f, 0.5f);
+        LightingSettings& lighting = app->scene.getLightingSettings();
+        lighting.getMaterialProperties().setKAmbient(0.3f);
+        lighting.getMaterialProperties().setKDiffuse(0.7f);
+        lighting.setLightColor(CglRGB<float>(1.0f, 1.0f, 1.0f));
+        lighting.setShadowIntensity(0.8f);
         ok = true;
     }
 };

@@ -51,5 +51,11 @@ struct CglRGB {
 // Stored as a 12-byte registry value by copying its bytes.
 static_assert(sizeof(CglRGB<float>) == 12 && std::is_trivially_copyable_v<CglRGB<float>>);
 
+// a·(1 − t) + b·t per component; t = 0 gives a exactly.
+template <class T>
+CglRGB<T> lerp(const CglRGB<T>& a, const CglRGB<T>& b, std::type_identity_t<T> t) {
+    return CglRGB<T>(a.r * (1 - t) + b.r * t, a.g * (1 - t) + b.g * t, a.b * (1 - t) + b.b * t);
+}
+
 // The default colour that components copy.
 inline const CglRGB<float> cglWhite(1.0f, 1.0f, 1.0f);

@@ -236,7 +236,9 @@ UINT readRegistryBinary(LPCWSTR application, LPCWSTR section, LPCWSTR name, LPVO
     if (!bytes)
         return 0;
     const auto count = static_cast<UINT>(std::min<std::size_t>(bytes->size(), capacity));
-    std::memcpy(buffer, bytes->data(), count);
+    // An empty value has no bytes to copy from.
+    if (count > 0)
+        std::memcpy(buffer, bytes->data(), count);
     return count;
 }
 

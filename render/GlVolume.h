@@ -45,21 +45,6 @@ enum BlendMode : std::int32_t {
     blendMinIntensity = 3,
 };
 
-// The light the lit passes use, in world coordinates: a spot light at
-// position, or a directional light whose direction points towards it.
-struct VolumeLight {
-    bool spot = false;
-    CglXYZ<float> position{0.0f, 0.0f, 4.0f};
-    CglXYZ<float> direction{0.0f, 0.0f, 1.0f};
-};
-
-// What the lit passes take from the scene's light and lighting settings.
-struct VolumeLighting {
-    VolumeLight light;
-    ShaderLightingParams params;
-    float shadowIntensity = 1.0f;
-};
-
 struct GlVolumeGeometry {
     CglCube<float> bbox{CglXYZ<float>(-1, -1, -1), CglXYZ<float>(1, 1, 1)};
     // Smallest voxel size of all sets per axis, in object units.
@@ -226,11 +211,6 @@ public:
                                         int w, int h, int d, int offsetX, int offsetY, int offsetZ,
                                         int reductionX, int reductionY, int reductionZ, IPlgProgress& progress);
 
-    // The scene's light and lighting settings as the lit passes see them.
-    // The scene does not hold its light source and lighting settings yet;
-    // until it does, they are set here.
-    static VolumeLighting& getLighting() { return lighting; }
-
     // The public transfer-function arrays: the colour bar binds one.
     static TexBinding transFunctTexByte;
     static TexBinding transFunctTexWord;
@@ -245,6 +225,8 @@ private:
     static void bindCuttingDepths(CallbackList& unbind, bool light);
     static void finishPass(CallbackList& unbind);
     void setLocalIllumUniforms(std::int32_t set);
+    // The light and material terms of the scene's lighting settings.
+    ShaderLightingParams getShaderLightingParams() const;
     void renderDirectIllumPasses(bool local);
 
     std::int32_t blendMode = 0;
@@ -255,5 +237,4 @@ private:
     static SliceCache viewSlices;
     static SliceCache lightSlices;
     static AllocationProbe allocationProbe;
-    static VolumeLighting lighting;
 };

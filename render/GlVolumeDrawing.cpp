@@ -17,8 +17,6 @@
 #include <cmath>
 #include <stdexcept>
 
-VolumeLighting GlVolume::lighting;
-
 namespace {
 
 constexpr int kNearClipDepthUnit = 3;
@@ -165,8 +163,23 @@ void GlVolume::setLocalIllumUniforms(std::int32_t set)
     setup.setVolTexMat(0, geometry.texMats.at(set));
     setup.setEyePos(getEyePos());
     setup.setLightPos(getLightPos());
-    setup.setLightingParams(lighting.params);
+    setup.setLightingParams(getShaderLightingParams());
     setup.setTexJacobMat(geometry.texJacobMats.at(set));
+}
+
+ShaderLightingParams GlVolume::getShaderLightingParams() const
+{
+    const LightingSettings& settings = scene->getLightingSettings();
+    const LightingMaterialProperties& material = settings.getMaterialProperties();
+    ShaderLightingParams params;
+    params.lightColor = settings.getLightColor();
+    params.materialColor = material.getColor();
+    params.shininess = material.getShininess();
+    params.kEmission = material.getKEmission();
+    params.kAmbient = material.getKAmbient();
+    params.kDiffuse = material.getKDiffuse();
+    params.kSpecular = material.getKSpecular();
+    return params;
 }
 
 CglCube<float> GlVolume::getClipBox() const { return scene->getClipPlanes().getBox(); }
@@ -289,30 +302,34 @@ CglXYZ<float> GlVolume::getEyePos() { return worldToObject(scene->getView().getE
 
 CglXYZ<float> GlVolume::getLightPos()
 {
-    if (lighting.light.spot)
-        return worldToObject(lighting.light.position);
+    const GlLightSource& light = scene->getLightSource();
+    if (light.isSpotLight())
+        return worldToObject(light.getPosition());
     return getLightDir() * -1000.0f;
 }
 
 CglXYZ<float> GlVolume::getLightDir()
 {
-    if (lighting.light.spot) {
+    const GlLightSource& light = scene->getLightSource();
+    if (light.isSpotLight()) {
         const CglXYZ<float> p = getLightPos();
         // A light at the centre shines nowhere in particular: straight down.
         if (!(dot(p, p) > 0.0f))
             return CglXYZ<float>(0.0f, -1.0f, 0.0f);
         return normalized(p) * -1.0f;
     }
+    const Vector towardsLight = light.getDirection();
     const Mat4f inverseRotation = transposeMatrix4(ballController.getRotationMatrix());
-    const CglXYZ<float> d = normalized(transformPoint(inverseRotation, lighting.light.direction));
-    return dot(d, d) > 0.0f ? d * -1.0f : CglXYZ<float>(0.0f, -1.0f, 0.0f);
+    const CglXYZ<float> d = normalized(transformPoint(
+        inverseRotation, CglXYZ<float>(towardsLight.getX(), towardsLight.getY(), towardsLight.getZ())));
+    return d * -1.0f;
 }
 
 void GlVolume::getLightMatrices(float* projection, float* modelView, float* clipModelView)
 {
     const CglXYZ<float> diag = geometry.bbox.rtb + geometry.bbox.lbf * -1.0f;
     const float d = std::sqrt(dot(diag, diag));
-    const bool spot = lighting.light.spot;
+    const bool spot = scene->getLightSource().isSpotLight();
     const CglXYZ<float> lightPos = getLightPos();
     const CglXYZ<float> l = getLightDir();
 
@@ -320,17 +337,11 @@ void GlVolume::getLightMatrices(float* projection, float* modelView, float* clip
     glPushMatrix();
     glLoadIdentity();
     if (spot) {
-        const float r = d / 2.0f;
-        const float dist = std::sqrt(dot(lightPos, lightPos));
-        const float b = dist / r;
-        if (b > 1.0001f) {
-            const float fovy = 2.0f * std::atan(1.0f / std::sqrt(b * b - 1.0f)) * 180.0f / 3.1415927f;
-            gluPerspective(fovy, 1.0, dist - r - 1e-7f, dist + r + 1e-7f);
-        } else {
-            // A light inside the bounding sphere has no cone around it: a
-            // wide view from just in front of the light.
-            gluPerspective(150.0, 1.0, 1e-3, dist + r + 1e-7f);
-        }
+        // The cone around the volume's bounding sphere; the light source
+        // answers for a light at or inside the sphere as well.
+        const GlLightSource::SpotFrustum f =
+            GlLightSource::getSpotFrustum(std::sqrt(dot(lightPos, lightPos)), d / 2.0f);
+        gluPerspective(f.fovy, 1.0, f.zNear, f.zFar);
     } else {
         const double s = 1.01 * d / 2.0;
         glOrtho(-s, s, -s, s, 0.0, 4.0);

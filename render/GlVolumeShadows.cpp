@@ -63,7 +63,8 @@ void GlVolume::renderDirectIllumPasses(bool local)
     const float spacing = getBaseSliceSpacing() * (q * std::cos(halfAngle));
     updateSliceCache(viewSlices, h, spacing, false);
 
-    const CglRGB<float>& lc = lighting.params.lightColor;
+    const LightingSettings& lightingSettings = scene->getLightingSettings();
+    const CglRGB<float> lc = lightingSettings.getLightColor();
     pingPong.setLightQualityFactor(q);
     pingPong.clearLightBuffer({lc.r, lc.g, lc.b});
     pingPong.setEyeQualityFactor(q);
@@ -161,7 +162,7 @@ void GlVolume::renderDirectIllumPasses(bool local)
             setActiveTexMats(mngr);
             setup.setVolWeights(weights);
         }
-        setup.setShadowIntensity(lighting.shadowIntensity);
+        setup.setShadowIntensity(lightingSettings.getShadowIntensity());
         glDisable(GL_DEPTH_TEST);
         drawPolygon(polygon);
         setup.unuseProgram();
@@ -260,7 +261,7 @@ void GlVolume::renderShadowMap()
     bindCuttingDepths(unbind, true);
     setActiveTexMats(mngr);
     setup.setVolWeights(mngr.getNormActiveWeights());
-    setup.setShadowIntensity(lighting.shadowIntensity);
+    setup.setShadowIntensity(scene->getLightingSettings().getShadowIntensity());
     if (lightSlices.list != 0)
         glCallList(lightSlices.list);
     setup.unuseProgram();

@@ -10,6 +10,19 @@
 
 namespace {
 
+// A flat neighbourhood has no gradient, and a light or eye on the sample (or
+// exactly opposite each other) no direction; normalize would give NaN there
+// and spread it through the blending. Such a vector stays zero: the sample
+// then gets the ambient term alone.
+void writeSafeNormalize(GlslWriter& w)
+{
+    w.line("vec3 safeNormalize(vec3 v)");
+    w.open("{");
+    w.line("float len = length(v);");
+    w.line("return len > 0. ? v / len : vec3(0.);");
+    w.close();
+}
+
 void writeCalcGradient(GlslWriter& w, const std::string& sampler, char component)
 {
     const std::string x(1, component);
@@ -29,10 +42,7 @@ void writeCalcGradient(GlslWriter& w, const std::string& sampler, char component
     w.line("gradient.t = (volDataT2 - volDataT1) / gradStep.t;");
     w.line("gradient.p = (volDataR2 - volDataR1) / gradStep.p;");
     w.empty();
-    // A flat neighbourhood has no gradient: its normal is 0, not 0 / 0.
-    w.line("vec3 normal = texJacobMat * gradient;");
-    w.line("float len = length(normal);");
-    w.line("return len > 0. ? normal / len : vec3(0.);");
+    w.line("return safeNormalize(texJacobMat * gradient);");
     w.close();
 }
 
@@ -94,6 +104,8 @@ std::string getGlslFragSource_localIllum(ShaderProgramType type, const VolChanne
     w.empty();
     w.line("const float alphaThresh = 0.1;");
     w.empty();
+    writeSafeNormalize(w);
+    w.empty();
     writeCalcGradient(w, volume, ch.component);
     w.empty();
     writeShadingBlinnPhong(w);
@@ -115,9 +127,9 @@ std::string getGlslFragSource_localIllum(ShaderProgramType type, const VolChanne
     w.line("gl_FragColor = lookup;");
     w.line("gl_FragColor.rgb *= kEmission * materialColor;");
     w.open("if (lookup.a > alphaThresh) {");
-    w.line("vec3 lightVec = normalize(posObj - lightPos);");
-    w.line("vec3 viewVec = normalize(posObj - eyePos);");
-    w.line("vec3 halfwayVec = normalize(lightVec + viewVec);");
+    w.line("vec3 lightVec = safeNormalize(posObj - lightPos);");
+    w.line("vec3 viewVec = safeNormalize(posObj - eyePos);");
+    w.line("vec3 halfwayVec = safeNormalize(lightVec + viewVec);");
     w.line("vec3 normal = calcGradient(" + texCoord + ");");
     w.line("gl_FragColor += shadingBlinnPhong(halfwayVec, lightVec, normal);");
     w.close();

@@ -1,5 +1,7 @@
 #include "ShaderSetup.h"
 
+#include "LightingSettings.h"
+
 #include <stdexcept>
 
 ShaderSetup::ShaderSetup()
@@ -143,4 +145,23 @@ std::vector<std::int32_t> ShaderSetup::getTexIdxsInUse(const VolChannelSet& set)
             texIdxs.push_back(texIdx);
     }
     return texIdxs;
+}
+
+void ShaderSetup::setShadowIntensity(const LightingSettings& settings)
+{
+    setShadowIntensity(settings.getShadowIntensity());
+}
+
+void ShaderSetup::setLightingParams(const LightingSettings& settings)
+{
+    const LightingMaterialProperties& material = settings.getMaterialProperties();
+    ShaderLightingParams params;
+    params.lightColor = settings.getLightColor();
+    params.materialColor = material.getColor();
+    params.shininess = material.getShininess();
+    params.kEmission = material.getKEmission();
+    params.kAmbient = material.getKAmbient();
+    params.kDiffuse = material.getKDiffuse();
+    params.kSpecular = material.getKSpecular();
+    setLightingParams(params);
 }

@@ -129,10 +129,7 @@ void GlBckgrndBox::beginShadow(CallbackList& unbind)
     ShaderSetup& setup = rc->getShaderSetup();
     setup.setProgramType(ShaderProgramType::shadow_bckgrnd);
     setup.useProgram();
-    // SEAM(light source): the light source's world position once it joins
-    // the scene.
-    const VolumeLight& light = GlVolume::getLighting().light;
-    setup.setLightPos(light.spot ? light.position : light.direction * 1000.0f);
+    setup.setLightPos(scene->getLightSource().getPosition());
     unbind.push_back(setup.bindShadowMap(kShadowTexUnit, rc->getPingPongTarget().getLightTexture()));
 }
 

@@ -8,6 +8,7 @@
 // their scene and are never destroyed through a base pointer. Subclasses
 // that are (the cutting shapes) declare a virtual destructor of their own.
 
+#include "ArchiveBool.h"
 #include "BallController.h"
 #include "CglXYZ.h"
 #include "Mat4f.h"
@@ -70,30 +71,6 @@ public:
     // copy of an object never continues its source's drag.
     void clearSelection() { selectedPart = -1; }
 
-    template <class Archive>
-    void save(Archive& archive, const unsigned int /*version*/) const
-    {
-        bool isVisibleValue = visible;
-        bool isPickableValue = pickable;
-        bool isActiveValue = active;
-        archive& boost::serialization::make_nvp("isVisible", isVisibleValue);
-        archive& boost::serialization::make_nvp("isPickable", isPickableValue);
-        archive& boost::serialization::make_nvp("isActive", isActiveValue);
-        archive& boost::serialization::make_nvp("ballController", ballController);
-        archive& boost::serialization::make_nvp("translation", translation);
-    }
-    template <class Archive>
-    void load(Archive& archive, const unsigned int /*version*/)
-    {
-        archive& boost::serialization::make_nvp("isVisible", visible);
-        archive& boost::serialization::make_nvp("isPickable", pickable);
-        archive& boost::serialization::make_nvp("isActive", active);
-        archive& boost::serialization::make_nvp("ballController", ballController);
-        archive& boost::serialization::make_nvp("translation", translation);
-        selectedPart = -1;
-    }
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
-
     // Pulls the translation back onto the bounding sphere when it lies
     // outside it.
     void clampTranslation();
@@ -113,6 +90,28 @@ public:
     // near-plane point, the unit direction and the distance to the far plane.
     void getPickRay(CPoint windowPoint, Veldran::Math::Vec3& origin, Veldran::Math::Vec3& direction,
                     float& length);
+
+    template <class Archive>
+    void save(Archive& archive, const unsigned int /*version*/) const
+    {
+        archive& boost::serialization::make_nvp("isVisible", visible);
+        archive& boost::serialization::make_nvp("isPickable", pickable);
+        archive& boost::serialization::make_nvp("isActive", active);
+        archive& boost::serialization::make_nvp("ballController", ballController);
+        archive& boost::serialization::make_nvp("translation", translation);
+    }
+    // A loaded object has no part selected.
+    template <class Archive>
+    void load(Archive& archive, const unsigned int /*version*/)
+    {
+        loadBool(archive, "isVisible", visible);
+        loadBool(archive, "isPickable", pickable);
+        loadBool(archive, "isActive", active);
+        archive& boost::serialization::make_nvp("ballController", ballController);
+        archive& boost::serialization::make_nvp("translation", translation);
+        selectedPart = -1;
+    }
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
 
 protected:
     // Runs applyTransform on an identity model-view matrix and reads it.

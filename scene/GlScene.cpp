@@ -56,12 +56,14 @@ void GlScene::copyMembers(const GlScene& other)
 {
     view = other.view;
     view.setScene(this);
-    // lightingSettings is copied here; the background box has nothing to
-    // copy.
+    lightingSettings = other.lightingSettings;
+    lightingSettings.setScene(this);
+    // The background box has nothing to copy.
     volume = other.volume;
     clipPlanes = other.clipPlanes;
     cuttingShape = other.cuttingShape ? other.cuttingShape->clone() : nullptr;
-    // lightSource and the overlays are copied here.
+    lightSource = other.lightSource;
+    // The overlays are copied here.
     // A copy never continues a drag of its source.
     volume.clearSelection();
     clipPlanes.clearSelection();
@@ -83,10 +85,11 @@ void GlScene::setCuttingShapeType(int type)
 void GlScene::rebuildObjectLists()
 {
     view.setScene(this);
+    lightingSettings.setScene(this);
     objects.clear();
     objects.push_back(&bckgrndBox);
-    // lightSource comes next once it exists; the stylus between the
-    // cutting shape and the volume.
+    objects.push_back(&lightSource);
+    // The stylus joins between the cutting shape and the volume.
     objects.push_back(&clipPlanes);
     if (cuttingShape)
         objects.push_back(cuttingShape.get());
@@ -266,8 +269,28 @@ void GlScene::interpolate(const GlScene& target, float t, bool smooth, const GlS
     const bool useNeighbours = smooth && before && after;
     view.interpolate(target.view, t, smooth, useNeighbours ? &before->view : nullptr,
                      useNeighbours ? &after->view : nullptr);
-    // The lighting settings interpolate here.
+    lightingSettings.interpolate(target.lightingSettings, t, smooth);
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i]->interpolate(*target.objects[i], t, smooth, useNeighbours ? before->objects[i] : nullptr,
                                 useNeighbours ? after->objects[i] : nullptr);
+}
+
+LightingContext GlScene::getLightingContext() const
+{
+    LightingContext context;
+    context.illumMode = volume.getIllumMode();
+    context.lightingSettings = lightingSettings;
+    context.lightingSettings.setScene(nullptr);
+    context.lightSource = lightSource;
+    context.lightSource.setScene(nullptr);
+    return context;
+}
+
+void GlScene::setLightingContext(const LightingContext& context)
+{
+    volume.setIllumMode(context.illumMode);
+    lightingSettings = context.lightingSettings;
+    lightingSettings.setScene(this);
+    lightSource = context.lightSource;
+    lightSource.setScene(this);
 }

@@ -9,15 +9,19 @@
 // The scene's objects, in list order, are the background box, the light
 // source, the clipping box, the cutting shape, the stylus and the volume;
 // its overlays are the volume axes, the scale bar, the colour bar, the
-// legend, the labels and the logo. The camera, the background box, the
-// volume, the clipping box and the cutting shape exist so far; each other
-// member joins at the place marked for it below.
+// legend, the labels and the logo. The camera, the lighting, the
+// background box, the light, the clipping box, the cutting shape and the
+// volume exist so far; each other member joins at the place marked for it
+// below.
 
 #include "GlBckgrndBox.h"
 #include "GlClipPlanes.h"
 #include "GlCuttingShape.h"
+#include "GlLightSource.h"
 #include "GlView.h"
 #include "GlVolume.h"
+#include "LightingContext.h"
+#include "LightingSettings.h"
 #include "WinGeometry.h"
 
 #include <memory>
@@ -47,6 +51,10 @@ public:
 
     GlView& getView() { return view; }
     const GlView& getView() const { return view; }
+    LightingSettings& getLightingSettings() { return lightingSettings; }
+    const LightingSettings& getLightingSettings() const { return lightingSettings; }
+    GlLightSource& getLightSource() { return lightSource; }
+    const GlLightSource& getLightSource() const { return lightSource; }
     GlVolume& getVolume() { return volume; }
     const GlVolume& getVolume() const { return volume; }
     GlBckgrndBox& getBckgrndBox() { return bckgrndBox; }
@@ -69,6 +77,12 @@ public:
     void setInitialVisibility();
     void resetCamera();
     void resetObject();
+    void resetLight() { lightSource.reset(); }
+    // The volume's illumination mode with copies of the lighting settings
+    // and the light that belong to no scene.
+    LightingContext getLightingContext() const;
+    // Takes over the context's mode, settings and light.
+    void setLightingContext(const LightingContext& context);
     void hideAll();
     // Nothing for an empty size.
     void resize(int width, int height);
@@ -98,7 +112,8 @@ private:
     void renderEye(float yaw);
 
     GlView view;
-    // lightingSettings, lightSource: join here.
+    LightingSettings lightingSettings;
+    GlLightSource lightSource;
     GlVolume volume;
     GlBckgrndBox bckgrndBox;
     GlClipPlanes clipPlanes;

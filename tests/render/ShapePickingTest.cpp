@@ -19,9 +19,9 @@
 
 namespace {
 
-// List places: the background box comes first.
-constexpr int kClipIdx = 1;
-constexpr int kShapeIdx = 2;
+// List places: the background box and the light come first.
+constexpr int kClipIdx = 2;
+constexpr int kShapeIdx = 3;
 
 using P = CglXYZ<float>;
 
@@ -212,10 +212,10 @@ TEST_F(ShapePickingTest, SwitchingShapeTypesKeepsTheListPlaceAndThePose)
     EXPECT_EQ(sphere->getType(), cuttingSphere);
     EXPECT_EQ(sphere->getTranslation(), P(0.1f, 0.2f, 0.3f));
     EXPECT_EQ(sphere->getScene(), &scene());
-    ASSERT_EQ(scene().getObjects().size(), 4u);
+    ASSERT_EQ(scene().getObjects().size(), 5u);
     EXPECT_EQ(scene().getObjects()[kClipIdx], &scene().getClipPlanes());
     EXPECT_EQ(scene().getObjects()[kShapeIdx], sphere);
-    EXPECT_EQ(scene().getObjects()[3], &scene().getVolume());
+    EXPECT_EQ(scene().getObjects()[4], &scene().getVolume());
     EXPECT_FALSE(sphere->isVisible());
 }
 

@@ -4,6 +4,7 @@
 #include "GlTest.h"
 #include "GlVolume.h"
 #include "IPlgProgress.h"
+#include "UnitQuaternion.h"
 #include "MatrixOps.h"
 #include "RenderContext.h"
 #include "ShaderSetup.h"
@@ -132,6 +133,22 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
+    // Turns the scene's directional light so that it lies towards
+    // towardsLight (world coordinates).
+    void pointLight(const Vector& towardsLight)
+    {
+        GlLightSource& light = app->scene.getLightSource();
+        light.setSpotLight(false);
+        light.getBallController().resetRotation();
+        const Vector initial = light.getDirection();
+        light.getBallController().setQuaternion(UnitQuaternion(towardsLight, initial));
+        const Vector d = light.getDirection();
+        ASSERT_NEAR(d.getX() * towardsLight.getX() + d.getY() * towardsLight.getY() + d.getZ() * towardsLight.getZ(),
+                    1.0f, 1e-4f);
+    }
+
+    LightingSettings& lighting() { return app->scene.getLightingSettings(); }
+
     std::vector<GLubyte> image()
     {
         std::vector<GLubyte> pixels(kWidth * kHeight * 4);
@@ -234,8 +251,8 @@ TEST_F(VolumeDrawingTest, ChannelsWithoutContributionAndFlatNeighbourhoodsGiveNo
     const auto transparent = table([](int) { return std::array<std::uint8_t, 4>{255, 255, 255, 0}; });
     setTable(0, transparent);
     setTable(1, transparent);
-    GlVolume::getLighting().params.kAmbient = 0.3f;
-    GlVolume::getLighting().params.kDiffuse = 0.7f;
+    lighting().getMaterialProperties().setKAmbient(0.3f);
+    lighting().getMaterialProperties().setKDiffuse(0.7f);
 
     struct Case {
         const char* name;
@@ -271,9 +288,10 @@ TEST_F(VolumeDrawingTest, SurfaceLightingAndShadowsChangeTheSphereButNotTheBackg
     setTable(0, table([](int v) {
         return std::array<std::uint8_t, 4>{200, 200, 200, std::uint8_t(v > 190 && v < 210 ? 60 : 0)};
     }));
-    GlVolume::getLighting().params.kAmbient = 0.2f;
-    GlVolume::getLighting().params.kDiffuse = 0.8f;
-    GlVolume::getLighting().light.direction = CglXYZ<float>(1.0f, 0.0f, 0.0f);
+    lighting().getMaterialProperties().setKAmbient(0.2f);
+    lighting().getMaterialProperties().setKDiffuse(0.8f);
+    lighting().setLightColor(CglRGB<float>(1.0f, 1.0f, 1.0f));
+    pointLight(Vector(1.0f, 0.0f, 0.0f));
     draw(blendEmAbs);
     const std::vector<GLubyte> plain = image();
 
@@ -315,10 +333,11 @@ TEST_F(VolumeDrawingTest, ShadowsDarkenTheSideAwayFromTheLight)
     setTable(0, table([](int v) {
         return std::array<std::uint8_t, 4>{255, 255, 255, std::uint8_t(v > 190 && v < 210 ? 40 : 0)};
     }));
-    GlVolume::getLighting().shadowIntensity = 1.0f;
+    lighting().setShadowIntensity(1.0f);
+    lighting().setLightColor(CglRGB<float>(1.0f, 1.0f, 1.0f));
     // The volume is tilted only about x: a light along the world x axis
     // shines from the right side of the image towards the left.
-    GlVolume::getLighting().light.direction = CglXYZ<float>(1.0f, 0.0f, 0.0f);
+    pointLight(Vector(1.0f, 0.0f, 0.0f));
     draw(blendEmAbs, IllumMode(1u << illumShadows));
     const int lit = pixel(kWidth / 2 + 6, kHeight / 2)[0];
     const int shaded = pixel(kWidth / 2 - 6, kHeight / 2)[0];
@@ -333,7 +352,7 @@ TEST_F(VolumeDrawingTest, HalfAngleAndThicknessFollowTheViewAndTheLight)
     const CglXYZ<float> v = volume.getViewDir();
     struct Case {
         const char* name;
-        CglXYZ<float> towardsLight; // world
+        Vector towardsLight; // world
         float halfAngleDegrees;
         bool flipped;
     };
@@ -342,7 +361,7 @@ TEST_F(VolumeDrawingTest, HalfAngleAndThicknessFollowTheViewAndTheLight)
                           Case{"towards the viewer", {0, 0, -1}, 0.0f, true},
                           Case{"perpendicular", {1, 0, 0}, 45.0f, false}}) {
         SCOPED_TRACE(c.name);
-        GlVolume::getLighting().light.direction = c.towardsLight;
+        pointLight(c.towardsLight);
         CglXYZ<float> h;
         float halfAngle = -1.0f;
         bool flipped = !c.flipped;
@@ -371,7 +390,7 @@ TEST_F(VolumeDrawingTest, ADirectionalLightStraightDownTheYAxisLooksWithTheXAxis
     load({sphereBytes(200)});
     GlVolume& volume = app->scene.getVolume();
     volume.getBallController().resetRotation();
-    GlVolume::getLighting().light.direction = CglXYZ<float>(0, 1, 0);
+    pointLight(Vector(0, 1, 0));
     const CglXYZ<float> l = volume.getLightDir();
     EXPECT_NEAR(l.y, -1.0f, 1e-6f);
     float p[16];
@@ -382,12 +401,14 @@ TEST_F(VolumeDrawingTest, ADirectionalLightStraightDownTheYAxisLooksWithTheXAxis
     EXPECT_GT(up.y, 0.5f);
     for (float x : m)
         EXPECT_TRUE(std::isfinite(x));
-    // A spot light inside the volume's bounding sphere still gets a frustum.
-    GlVolume::getLighting().light = VolumeLight{true, CglXYZ<float>(0.2f, 0.1f, 0.0f), {}};
+    // A spot light shines from its position towards the volume's centre.
+    app->scene.getLightSource().setSpotLight(true);
+    const CglXYZ<float> pos = volume.getLightPos();
+    const CglXYZ<float> dir = volume.getLightDir();
+    EXPECT_NEAR(dot(pos, dir), -std::sqrt(dot(pos, pos)), 1e-4f);
     volume.getLightMatrices(p, m, nullptr);
     for (float x : p)
         EXPECT_TRUE(std::isfinite(x));
-    GlVolume::getLighting().light = VolumeLight{};
 }
 
 // Export: three channels of a 4 × 4 × 4 ramp pattern, averaged over 2 × 2 × 2
