@@ -1,6 +1,8 @@
 #include "ChannelFixtures.h"
 #include "FakeAppServices.h"
+#include "GlCuttingShape.h"
 #include "GlFloatRenderTarget.h"
+#include "GlScene.h"
 #include "GlTest.h"
 #include "GlVolume.h"
 #include "IPlgProgress.h"
@@ -498,6 +500,91 @@ TEST_F(VolumeDrawingTest, ExportOfSixteenBitDataAveragesTheNormalisedWords)
             const double expected = (word(x, 2 * y, 1) + word(x, 2 * y + 1, 1)) / 2.0 / 65535.0;
             EXPECT_NEAR(out[static_cast<std::size_t>(y) * 4 + x], expected, 2e-5) << x << ',' << y;
         }
+}
+
+} // namespace
+
+namespace {
+
+// Attenuation of a uniform block, read from a float target: the sum along a
+// ray is proportional to the length of the ray that survives clipping and
+// cutting.
+class VolumeCuttingTest : public VolumeDrawingTest {
+protected:
+    void SetUp() override
+    {
+        VolumeDrawingTest::SetUp();
+        load({std::vector<std::uint8_t>(kDim * kDim * kDim, 100)});
+        setTable(0, table([](int v) {
+            return std::array<std::uint8_t, 4>{255, 255, 255, std::uint8_t(v > 90 && v < 110 ? 20 : 0)};
+        }));
+        app->scene.getClipPlanes().setVisible(false);
+        ASSERT_TRUE(target.create(kWidth, kHeight));
+    }
+
+    std::vector<float> attenuation()
+    {
+        target.begin();
+        draw(blendAttenuation);
+        std::vector<float> red(kWidth * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_FLOAT, red.data());
+        target.end();
+        return red;
+    }
+
+    static float at(const std::vector<float>& image, int x, int y)
+    {
+        return image[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+    }
+
+    GlFloatRenderTarget target;
+};
+
+TEST_F(VolumeCuttingTest, TheClippingBoxRemovesWhatLiesBeyondItsPlanes)
+{
+    const std::vector<float> whole = attenuation();
+    // The +x face moved to the centre: the right half of the image empties.
+    app->scene.getClipPlanes().movePlaneTo(0, 0.0f);
+    const std::vector<float> clipped = attenuation();
+    const int y = kHeight / 2;
+    EXPECT_GT(at(whole, kWidth / 2 + 8, y), 0.1f);
+    EXPECT_EQ(at(clipped, kWidth / 2 + 8, y), 0.0f);
+    EXPECT_NEAR(at(clipped, kWidth / 2 - 8, y), at(whole, kWidth / 2 - 8, y), 0.02f);
+}
+
+TEST_F(VolumeCuttingTest, ACuttingSphereRemovesItsInsideOrEverythingElse)
+{
+    app->scene.setCuttingShapeType(1);
+    GlCuttingShape* shape = app->scene.getCuttingShape();
+    ASSERT_NE(shape, nullptr);
+    shape->resetExtents();
+    shape->movePlaneTo(0, 0.5f);
+    shape->setTranslation({});
+    const std::vector<float> whole = attenuation();
+    const int c = kWidth / 2;
+    // Off the centre by more than the sphere's image but inside the block.
+    const int beside = c + 24;
+    ASSERT_GT(at(whole, beside, c), 0.1f);
+
+    struct Case {
+        std::int32_t mode;
+        const char* name;
+    };
+    for (const Case& k : {Case{1, "cut away the inside"}, Case{2, "keep only the inside"}}) {
+        SCOPED_TRACE(k.name);
+        app->mngr.getVolChannel(0).setCuttingMode(k.mode);
+        const std::vector<float> cut = attenuation();
+        const float centreShare = at(cut, c, c) / at(whole, c, c);
+        if (k.mode == 1) {
+            // A chord of 2 / cos 20° loses the sphere's diameter.
+            EXPECT_NEAR(centreShare, 1.0f - 1.0f / 2.128f, 0.08f);
+            EXPECT_NEAR(at(cut, beside, c), at(whole, beside, c), 0.02f);
+        } else {
+            EXPECT_NEAR(centreShare, 1.0f / 2.128f, 0.08f);
+            EXPECT_EQ(at(cut, beside, c), 0.0f);
+        }
+    }
+    app->mngr.getVolChannel(0).setCuttingMode(0);
 }
 
 } // namespace
