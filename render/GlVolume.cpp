@@ -67,8 +67,6 @@ void clearGlErrors()
     }
 }
 
-float dot(const CglXYZ<float>& a, const CglXYZ<float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 CglXYZ<float> minus(const CglXYZ<float>& a, const CglXYZ<float>& b)
 {
     return CglXYZ<float>(a.x - b.x, a.y - b.y, a.z - b.z);
@@ -155,6 +153,8 @@ float GlVolume::getFarCornerFrustumHeight()
             far = i;
     return getFrustumHeightAt(corners[far]);
 }
+
+float dot(const CglXYZ<float>& a, const CglXYZ<float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // ---------------------------------------------------------------------------
 // Channel sets

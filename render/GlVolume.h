@@ -11,10 +11,12 @@
 // y and its y axis becomes -z; the box of all sets is centred on the origin
 // and its largest half-extent is 1.
 
+#include "CallbackList.h"
 #include "CglCube.h"
 #include "CglXYZ.h"
 #include "GlObject.h"
 #include "IllumMode.h"
+#include "ShaderLightingParams.h"
 #include "TexBinding.h"
 #include "VolumeGeometryInfo.h"
 
@@ -26,8 +28,22 @@
 #include <map>
 #include <vector>
 
+
+class GlFloatRenderTarget;
+class IPlgProgress;
 class MemMngr;
 class VolChannelMngr;
+
+// The scalar product of two vectors of the volume's geometry.
+float dot(const CglXYZ<float>& a, const CglXYZ<float>& b);
+
+// Values of GlVolume's blendMode.
+enum BlendMode : std::int32_t {
+    blendEmAbs = 0,       // emission and absorption
+    blendAttenuation = 1, // sum over the slices, scaled by the blend colour
+    blendMaxIntensity = 2,
+    blendMinIntensity = 3,
+};
 
 struct GlVolumeGeometry {
     CglCube<float> bbox{CglXYZ<float>(-1, -1, -1), CglXYZ<float>(1, 1, 1)};
@@ -89,8 +105,11 @@ public:
     // A drag in the view plane, or in depth by the vertical drag, scaled by
     // the frustum height at the farthest box corner.
     void translate(CPoint point, bool alongViewAxis) override;
-    // The drawing passes are not built yet: the volume draws nothing.
-    void build() override {}
+    // Nothing without an active channel or in selection mode; renders the
+    // cutting shape's depths first when a channel cuts.
+    void render() override;
+    // Draws the slices by the path the illumination bits choose.
+    void build() override;
     // 16 with the colour fill; with a cube, cubeSize / 2 - sqrt(3) - 1e-7
     // but at least 1e-7.
     float getMaxTranslation() const override;
@@ -156,6 +175,42 @@ public:
     // The geometric mean of the normalised voxel size.
     static float getBaseSliceSpacing();
 
+    // Drawing paths.
+    void renderEmAbs();
+    void renderLocalIllum();
+    void renderDirectIllum();
+    void renderDirectLocalIllum();
+    // Fills the light buffer with the volume's transmittance over the
+    // background box's depth, at the light buffer's quality factor.
+    void renderShadowMap();
+    void renderCuttingDepths();
+    void renderCuttingDepthCamera();
+    void renderCuttingDepthLight();
+
+    // Geometry in the volume's object coordinates.
+    CglXYZ<float> getEyePos();
+    CglXYZ<float> getLightPos();
+    // The direction the light travels.
+    CglXYZ<float> getLightDir();
+    // Column-order projection and modelview of the light's view of the
+    // volume; clipModelView (may be null) also carries the clipping box's
+    // placement.
+    void getLightMatrices(float* projection, float* modelView, float* clipModelView);
+    // The chord along dir through the centre of bbox clipped by clipBox.
+    static float getThickness(const CglCube<float>& clipBox, CglXYZ<float> dir);
+    // The slicing direction halfway between the view and the light; flipped
+    // when the view was turned to face along the light.
+    void getHalfAngleDir(CglXYZ<float>& dir, float& halfAngle, bool& flipped);
+
+    // Reads the listed (set, channel) pairs (1 to 4) as box averages over
+    // reduction voxels from offset on, slice z = d - 1 first, into out
+    // (w * h * pairs floats per slice). 0 when all slices were read, 1 when
+    // cancelled; std::logic_error for another number of pairs.
+    static int resampleVolDataForExport(float* out, GlFloatRenderTarget& target,
+                                        const std::vector<std::pair<std::int32_t, std::int32_t>>& volumes,
+                                        int w, int h, int d, int offsetX, int offsetY, int offsetZ,
+                                        int reductionX, int reductionY, int reductionZ, IPlgProgress& progress);
+
     // The public transfer-function arrays: the colour bar binds one.
     static TexBinding transFunctTexByte;
     static TexBinding transFunctTexWord;
@@ -163,6 +218,16 @@ public:
 private:
     static GLint probeAllocation(GLenum target);
     static void deleteSliceCache(SliceCache& cache);
+    CglCube<float> getClipBox() const;
+    // Volume texture matrices of the sets with an active channel, in set
+    // order.
+    static void setActiveTexMats(const VolChannelMngr& mngr);
+    static void bindCuttingDepths(CallbackList& unbind, bool light);
+    static void finishPass(CallbackList& unbind);
+    void setLocalIllumUniforms(std::int32_t set);
+    // The light and material terms of the scene's lighting settings.
+    ShaderLightingParams getShaderLightingParams() const;
+    void renderDirectIllumPasses(bool local);
 
     std::int32_t blendMode = 0;
     IllumMode illumMode;

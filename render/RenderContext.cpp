@@ -275,6 +275,13 @@ void RenderContext::setAdjustQualityForTransFunct(bool adjust)
     m_renderQuality = 0;
 }
 
+void RenderContext::setRenderQuality(int quality)
+{
+    if (quality < 0 || quality > 2)
+        throw std::out_of_range("RenderContext::setRenderQuality() : unexpected value for quality.");
+    m_renderQuality = quality;
+}
+
 void RenderContext::getRenderQualityParams(float& factor) const
 {
     switch (m_renderQuality) {

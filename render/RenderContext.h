@@ -79,6 +79,10 @@ public:
     bool getAdjustQualityForTransFunct() const { return m_adjustQualityForTransFunct; }
     // 0 full, 1 half, 2 quarter resolution.
     int getRenderQuality() const { return m_renderQuality; }
+    // Fixes the quality (0, 1 or 2) until the next adjustment: for
+    // measurements and tests of the reduced passes. Other values throw
+    // std::out_of_range.
+    void setRenderQuality(int quality);
     // The divisor of the quality: 1, 2 or 4.
     void getRenderQualityParams(float& factor) const;
     // 1 / frame time: -1 right after the timing restarted.

@@ -19,6 +19,8 @@ AppServices& appServices()
     return *registered;
 }
 
+bool hasAppServices() { return registered != nullptr; }
+
 void postToMainWindow(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!registered)

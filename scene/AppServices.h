@@ -48,5 +48,7 @@ void registerAppServices(AppServices* services);
 // The registered application; std::logic_error when none is registered,
 // since every caller runs after start-up has registered it.
 AppServices& appServices();
+// True once an application is registered.
+bool hasAppServices();
 // Posts message (wParam, lParam) to the main window; nothing without one.
 void postToMainWindow(UINT message, WPARAM wParam, LPARAM lParam);

@@ -43,7 +43,7 @@ void GlScene::endInteraction()
     // plane-drag end and unselects the part, so that neither the dragged
     // face nor the movements tool window's button stays lit once the
     // release finds no drag to end.
-    if (selectedObjectIdx >= 0) {
+    if (selectedObjectIdx >= 0 && hasAppServices()) {
         const std::vector<GlObject*>& appObjects = appServices().getScene().objects;
         if (static_cast<std::size_t>(selectedObjectIdx) < appObjects.size())
             appObjects[static_cast<std::size_t>(selectedObjectIdx)]->endSelection();
@@ -58,7 +58,7 @@ void GlScene::copyMembers(const GlScene& other)
     view.setScene(this);
     lightingSettings = other.lightingSettings;
     lightingSettings.setScene(this);
-    // bckgrndBox is copied here.
+    // The background box has nothing to copy.
     volume = other.volume;
     clipPlanes = other.clipPlanes;
     cuttingShape = other.cuttingShape ? other.cuttingShape->clone() : nullptr;
@@ -88,9 +88,9 @@ void GlScene::rebuildObjectLists()
     view.setScene(this);
     lightingSettings.setScene(this);
     objects.clear();
-    // bckgrndBox comes first once it exists; the stylus between the cutting
-    // shape and the volume.
+    objects.push_back(&bckgrndBox);
     objects.push_back(&lightSource);
+    // The stylus joins between the cutting shape and the volume.
     objects.push_back(&clipPlanes);
     if (cuttingShape)
         objects.push_back(cuttingShape.get());
@@ -109,8 +109,9 @@ bool GlScene::initGlResources() { return GlVolume::initTransFunctTextures(); }
 
 void GlScene::releaseGlResources()
 {
-    // The background box's face textures are released first once it
-    // exists; the volume axes' lists and the logo's texture last.
+    GlBckgrndBox::releaseGlResources();
+    // The volume axes' lists and the logo's texture go last once they
+    // exist.
     GlClipPlanes::releaseGlResources();
     GlVolume::releaseGlResources();
 }

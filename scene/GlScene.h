@@ -9,10 +9,12 @@
 // The scene's objects, in list order, are the background box, the light
 // source, the clipping box, the cutting shape, the stylus and the volume;
 // its overlays are the volume axes, the scale bar, the colour bar, the
-// legend, the labels and the logo. The camera, the lighting, the light, the
-// volume, the clipping box and the cutting shape exist so far; each other
-// member joins at the place marked for it below.
+// legend, the labels and the logo. The camera, the lighting, the
+// background box, the light, the clipping box, the cutting shape and the
+// volume exist so far; each other member joins at the place marked for it
+// below.
 
+#include "GlBckgrndBox.h"
 #include "GlClipPlanes.h"
 #include "GlCuttingShape.h"
 #include "GlLightSource.h"
@@ -55,6 +57,7 @@ public:
     const GlLightSource& getLightSource() const { return lightSource; }
     GlVolume& getVolume() { return volume; }
     const GlVolume& getVolume() const { return volume; }
+    GlBckgrndBox& getBckgrndBox() { return bckgrndBox; }
     GlClipPlanes& getClipPlanes() { return clipPlanes; }
     const GlClipPlanes& getClipPlanes() const { return clipPlanes; }
     GlCuttingShape* getCuttingShape() { return cuttingShape.get(); }
@@ -112,10 +115,11 @@ private:
     LightingSettings lightingSettings;
     GlLightSource lightSource;
     GlVolume volume;
+    GlBckgrndBox bckgrndBox;
     GlClipPlanes clipPlanes;
     std::unique_ptr<GlCuttingShape> cuttingShape;
-    // bckgrndBox, volumeAxes, scaleBar, transFunctPreviewBar, legend,
-    // labels, logo: join here.
+    // volumeAxes, scaleBar, transFunctPreviewBar, legend, labels, logo:
+    // join here.
     std::vector<GlObject*> objects;
     std::vector<GlObject*> overlays;
 

@@ -342,8 +342,9 @@ TEST(SceneLighting, TheLightIsAnObjectOfItsSceneAndCopiesFollowTheirScene)
 {
     dravo::test::FakeAppServices app;
     GlScene& scene = app.scene;
-    ASSERT_EQ(scene.getObjects().size(), 4u);
-    EXPECT_EQ(scene.getObjects().front(), &scene.getLightSource());
+    // The light follows the background box.
+    ASSERT_GE(scene.getObjects().size(), 2u);
+    EXPECT_EQ(scene.getObjects()[1], &scene.getLightSource());
     EXPECT_EQ(scene.getLightSource().getScene(), &scene);
     EXPECT_EQ(scene.getLightingSettings().getScene(), &scene);
 

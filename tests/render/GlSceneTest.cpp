@@ -122,8 +122,11 @@ TEST_F(GlSceneTest, ClearsToTheBackgroundAndPicksNothingWithoutPickableObjects)
         EXPECT_EQ(pixel[2], 255);
     }
     GlView::setStereoMode(false);
+    // Behind a cube background the clear colour is black.
     app.background.setBckgrndType(1);
+    scene().getBckgrndBox().setVisible(false);
     scene().render();
+    scene().getBckgrndBox().setVisible(true);
     unsigned char pixel[4] = {1, 1, 1, 1};
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     EXPECT_EQ(pixel[0] + pixel[1] + pixel[2], 0);

@@ -19,6 +19,10 @@
 
 namespace {
 
+// List places: the background box and the light come first.
+constexpr int kClipIdx = 2;
+constexpr int kShapeIdx = 3;
+
 using P = CglXYZ<float>;
 
 bool finite(const CglCube<float>& b)
@@ -59,19 +63,19 @@ protected:
 };
 
 // The camera looks down -z at the origin; the clipping box's nearest face
-// is +z (4), the scene's second object after the light.
+// is +z (4).
 TEST_F(ShapePickingTest, PickingNamesTheObjectAndTheFace)
 {
-    EXPECT_EQ(scene().pick(centre), std::make_pair(1, 4));
+    EXPECT_EQ(scene().pick(centre), std::make_pair(kClipIdx, 4));
 
     // A cutting box in front of that face wins by depth; hidden, it is
     // not picked at all.
     GlCuttingShape* box = scene().getCuttingShape();
     box->setTranslation({0, 0, 1});
     box->setVisible(true);
-    EXPECT_EQ(scene().pick(centre), std::make_pair(2, 4));
+    EXPECT_EQ(scene().pick(centre), std::make_pair(kShapeIdx, 4));
     box->setVisible(false);
-    EXPECT_EQ(scene().pick(centre), std::make_pair(1, 4));
+    EXPECT_EQ(scene().pick(centre), std::make_pair(kClipIdx, 4));
 
     // The cylinder's side faces are parts 0 to 11, its end disks 12 and 13.
     scene().setCuttingShapeType(cuttingCylinder);
@@ -79,12 +83,12 @@ TEST_F(ShapePickingTest, PickingNamesTheObjectAndTheFace)
     cylinder->setVisible(true);
     cylinder->setTranslation({0, 0, 1.2f});
     const std::pair<int, int> side = scene().pick(centre);
-    EXPECT_EQ(side.first, 2);
+    EXPECT_EQ(side.first, kShapeIdx);
     EXPECT_GE(side.second, 0);
     EXPECT_LT(side.second, 12);
     // Turned a quarter about x, it shows the camera its base.
     cylinder->getBallController().setQuaternion(UnitQuaternion(std::acos(-1.0f) / 2.0f, Vector(1, 0, 0)));
-    EXPECT_EQ(scene().pick(centre), std::make_pair(2, 12));
+    EXPECT_EQ(scene().pick(centre), std::make_pair(kShapeIdx, 12));
 }
 
 // The top face, grabbed above the centre where the ray meets its plane
@@ -172,7 +176,7 @@ TEST_F(ShapePickingTest, CopyingOrAssigningASceneEndsAFaceDrag)
         SCOPED_TRACE(assign);
         ASSERT_TRUE(clip.startSelection(centre, 4));
         GlScene::setOperation(23);
-        GlScene::setSelectedObjectIdx(1);
+        GlScene::setSelectedObjectIdx(kClipIdx);
         GlScene keyFrame(0);
         if (assign)
             scene() = keyFrame;
@@ -208,11 +212,10 @@ TEST_F(ShapePickingTest, SwitchingShapeTypesKeepsTheListPlaceAndThePose)
     EXPECT_EQ(sphere->getType(), cuttingSphere);
     EXPECT_EQ(sphere->getTranslation(), P(0.1f, 0.2f, 0.3f));
     EXPECT_EQ(sphere->getScene(), &scene());
-    ASSERT_EQ(scene().getObjects().size(), 4u);
-    EXPECT_EQ(scene().getObjects()[0], &scene().getLightSource());
-    EXPECT_EQ(scene().getObjects()[1], &scene().getClipPlanes());
-    EXPECT_EQ(scene().getObjects()[2], sphere);
-    EXPECT_EQ(scene().getObjects()[3], &scene().getVolume());
+    ASSERT_EQ(scene().getObjects().size(), 5u);
+    EXPECT_EQ(scene().getObjects()[kClipIdx], &scene().getClipPlanes());
+    EXPECT_EQ(scene().getObjects()[kShapeIdx], sphere);
+    EXPECT_EQ(scene().getObjects()[4], &scene().getVolume());
     EXPECT_FALSE(sphere->isVisible());
 }
 

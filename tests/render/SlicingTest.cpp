@@ -15,8 +15,6 @@
 
 namespace {
 
-float dot(const CglXYZ<float>& a, const CglXYZ<float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 CglXYZ<float> normalised(float x, float y, float z)
 {
     const float len = std::sqrt(x * x + y * y + z * z);
