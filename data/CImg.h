@@ -576,8 +576,8 @@ private:
 };
 
 // The instantiations the program uses are compiled once, in CImg.cpp. The
-// specification's 32-bit "long" pixels are LONG and DWORD: CImg<LONG, LONG>
-// is CImg<int, int>.
+// 32-bit "long" pixels of the stored formats are LONG and DWORD here:
+// CImg<LONG, LONG> is CImg<int, int>.
 extern template class CImg<unsigned char, unsigned short>;
 extern template class CImg<unsigned short, DWORD>;
 extern template class CImg<unsigned short, int>;

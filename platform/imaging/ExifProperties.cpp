@@ -1,5 +1,5 @@
 // EXIF metadata through libexif. The loader runs without libexif's repairs
-// ("follow the specification" would rewrite a UserComment stored as ASCII
+// (its standard-conformance fix-ups would rewrite a UserComment stored as ASCII
 // into UNDEFINED with a prefix), so every entry keeps the type and bytes the
 // file holds. Multi-byte values are handed out little-endian, whatever the
 // byte order of the file.
