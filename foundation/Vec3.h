@@ -35,6 +35,7 @@ class Vec3 {
   bool operator==(const Vec3& o) const;
 
   CglXYZ<float> toCglXYZ() const;
+  static Vec3 fromCglXYZ(const CglXYZ<float>& p) { return Vec3(p.x, p.y, p.z); }
 
   template <class Archive>
   void serialize(Archive& archive, const unsigned int /*version*/) {

@@ -24,13 +24,10 @@ GLuint GlClipPlanes::beadList = 0;
 
 namespace {
 
-constexpr float kAngleLimitDegrees = 10.0f;
 constexpr int kMinMarkerCount = 8;
 constexpr float kExtentThreshold = 0.2f;
 constexpr float kMeanExtentFloor = 1.0f;
 constexpr float kSpacingDivisors[3] = {2.0f, 2.0f, 2.5f};
-
-Vec3 toVec3(const CglXYZ<float>& p) { return Vec3(p.x, p.y, p.z); }
 
 } // namespace
 
@@ -66,33 +63,17 @@ bool GlClipPlanes::startSelection(CPoint point, int part)
 {
     if (part < 0 || part > 5)
         return false;
-    Vec3 o;
-    Vec3 d;
-    float length = 0.0f;
-    getPickRay(point, o, d, length);
-    const Vec3 c = toVec3(boundingBox.getFaceCenter(part));
-    const Vec3 n = toVec3(boundingBox.getFaceNormal(part));
-    if (angleToNormalDegrees(n.dot(d), false) < kAngleLimitDegrees)
+    if (!startFaceDrag(*this, boundingBox, point, part, dragLine))
         return false;
-    Vec3 h;
-    if (!intersectPlane(o, d, n, n.dot(c), length, h))
-        return false;
-    dragLine = Line(n, h);
     postToMainWindow(UWM_PLANE_DRAG_START, static_cast<WPARAM>(part), 0);
     return GlObject::startSelection(point, part);
 }
 
 void GlClipPlanes::dragSelection(CPoint point, CSize viewport)
 {
-    if (selectedPart >= 0 && selectedPart <= 5) {
-        Vec3 o;
-        Vec3 d;
-        float length = 0.0f;
-        getPickRay(point, o, d, length);
-        Vec3 s;
-        if (dragLine.closestPointToLine(o, d, s))
-            movePlaneTo(selectedPart, s[selectedPart / 2]);
-    }
+    float coordinate = 0.0f;
+    if (selectedPart >= 0 && selectedPart <= 5 && faceDragCoordinate(*this, dragLine, point, selectedPart, coordinate))
+        movePlaneTo(selectedPart, coordinate);
     GlObject::dragSelection(point, viewport);
 }
 

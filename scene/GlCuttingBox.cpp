@@ -22,11 +22,7 @@ using Veldran::Math::Vec3;
 
 namespace {
 
-constexpr float kAngleLimitDegrees = 10.0f;
-
 Line dragLine;
-
-Vec3 toVec3(const CglXYZ<float>& p) { return Vec3(p.x, p.y, p.z); }
 
 } // namespace
 
@@ -36,33 +32,17 @@ bool GlCuttingBox::startSelection(CPoint point, int part)
 {
     if (part < 0 || part > 5)
         return false;
-    Vec3 o;
-    Vec3 d;
-    float length = 0.0f;
-    getPickRay(point, o, d, length);
-    const Vec3 c = toVec3(box.getFaceCenter(part));
-    const Vec3 n = toVec3(box.getFaceNormal(part));
-    if (angleToNormalDegrees(n.dot(d), false) < kAngleLimitDegrees)
+    if (!startFaceDrag(*this, box, point, part, dragLine))
         return false;
-    Vec3 h;
-    if (!intersectPlane(o, d, n, n.dot(c), length, h))
-        return false;
-    dragLine = Line(n, h);
     postToMainWindow(UWM_PLANE_DRAG_START, static_cast<WPARAM>(part), 0);
     return GlObject::startSelection(point, part);
 }
 
 void GlCuttingBox::dragSelection(CPoint point, CSize viewport)
 {
-    if (selectedPart >= 0 && selectedPart <= 5) {
-        Vec3 o;
-        Vec3 d;
-        float length = 0.0f;
-        getPickRay(point, o, d, length);
-        Vec3 s;
-        if (dragLine.closestPointToLine(o, d, s))
-            movePlaneTo(selectedPart, s[selectedPart / 2]);
-    }
+    float coordinate = 0.0f;
+    if (selectedPart >= 0 && selectedPart <= 5 && faceDragCoordinate(*this, dragLine, point, selectedPart, coordinate))
+        movePlaneTo(selectedPart, coordinate);
     GlObject::dragSelection(point, viewport);
 }
 

@@ -26,7 +26,6 @@ using Veldran::Math::Vec3;
 
 namespace {
 
-constexpr float kAngleLimitDegrees = 10.0f;
 constexpr int kBasePart = 12;
 constexpr int kTopPart = 13;
 
@@ -86,7 +85,7 @@ bool GlCuttingCylinder::startSelection(CPoint point, int part)
         if (!intersectPlane(o, d, m, plane == 1 ? -zBase : zTop, length, h))
             return false;
     }
-    if (angleToNormalDegrees(m.dot(d), true) < kAngleLimitDegrees)
+    if (angleToNormalDegrees(m.dot(d), true) < grabAngleLimitDegrees)
         return false;
     dragLine = Line(m, h);
     postToMainWindow(UWM_PLANE_DRAG_START, static_cast<WPARAM>(plane), 0);

@@ -25,8 +25,6 @@ using Veldran::Math::Vec3;
 
 namespace {
 
-constexpr float kAngleLimitDegrees = 10.0f;
-
 Line dragLine;
 
 bool isFace(int part)
@@ -64,7 +62,7 @@ bool GlCuttingSphere::startSelection(CPoint point, int part)
     if (!(hLength > 0.0f))
         return false;
     const Vec3 m = h * (1.0f / hLength);
-    if (angleToNormalDegrees(m.dot(d), true) < kAngleLimitDegrees)
+    if (angleToNormalDegrees(m.dot(d), true) < grabAngleLimitDegrees)
         return false;
     dragLine = Line(m, h);
     postToMainWindow(UWM_PLANE_DRAG_START, 0, 0);

@@ -24,8 +24,6 @@ using Veldran::Math::Vec3;
 
 namespace {
 
-constexpr float kAngleLimitDegrees = 10.0f;
-
 Line dragLine;
 
 float clampAngle(float a)
@@ -59,7 +57,7 @@ bool GlCuttingWedge::startSelection(CPoint point, int part)
     Vec3 h;
     if (!intersectPlane(o, d, n, offset, length, h))
         return false;
-    if (angleToNormalDegrees(n.dot(d), true) < kAngleLimitDegrees)
+    if (angleToNormalDegrees(n.dot(d), true) < grabAngleLimitDegrees)
         return false;
     dragLine = Line(n, h);
     postToMainWindow(UWM_PLANE_DRAG_START, static_cast<WPARAM>(part), 0);

@@ -15,8 +15,6 @@ using Veldran::Math::Vec3;
 
 namespace {
 
-Vec3 toVec3(const CglXYZ<float>& p) { return Vec3(p.x, p.y, p.z); }
-
 float length(const CglXYZ<float>& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); }
 
 } // namespace
@@ -63,8 +61,8 @@ void GlObject::interpolate(const GlObject& target, float t, bool smooth, const G
     UnitQuaternion q = q1;
     if (smooth && before && after) {
         if (!(translation == target.translation)) {
-            const CatmullRomSpline3 spline(toVec3(before->translation), toVec3(translation),
-                                           toVec3(target.translation), toVec3(after->translation), 0.5f);
+            const CatmullRomSpline3 spline(Vec3::fromCglXYZ(before->translation), Vec3::fromCglXYZ(translation),
+                                           Vec3::fromCglXYZ(target.translation), Vec3::fromCglXYZ(after->translation), 0.5f);
             translation = spline.getPoint(t).toCglXYZ();
         }
         if (q1 != q2)

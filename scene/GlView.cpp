@@ -28,8 +28,6 @@ constexpr float kOpenWorldHalfExtent = 16.0f;
 
 const ViewBackgroundSettings& background() { return appServices().getViewBackgroundSettings(); }
 
-Vec3 toVec3(const CglXYZ<float>& p) { return Vec3(p.x, p.y, p.z); }
-
 } // namespace
 
 bool GlView::stereoMode = false;
@@ -173,8 +171,8 @@ void GlView::interpolate(const GlView& target, float t, bool smooth, const GlVie
     const UnitQuaternion q2 = target.ballController.getQuaternion();
     if (smooth && before && after) {
         if (!(translation == target.translation)) {
-            const CatmullRomSpline3 spline(toVec3(before->translation), toVec3(translation),
-                                           toVec3(target.translation), toVec3(after->translation), 0.5f);
+            const CatmullRomSpline3 spline(Vec3::fromCglXYZ(before->translation), Vec3::fromCglXYZ(translation),
+                                           Vec3::fromCglXYZ(target.translation), Vec3::fromCglXYZ(after->translation), 0.5f);
             translation = spline.getPoint(t).toCglXYZ();
         }
         if (q1 != q2)

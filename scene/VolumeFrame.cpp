@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 
+using Veldran::Math::Line;
 using Veldran::Math::Vec3;
 
 Mat4f volumeFrameRotationReference(const GlScene& scene)
@@ -53,6 +54,36 @@ bool intersectPlane(const Vec3& o, const Vec3& d, const Vec3& n, float offset, f
     if (!std::isfinite(h[0]) || !std::isfinite(h[1]) || !std::isfinite(h[2]))
         return false;
     hit = h;
+    return true;
+}
+
+bool startFaceDrag(GlObject& object, const CglCube<float>& box, CPoint point, int face, Line& line)
+{
+    Vec3 o;
+    Vec3 d;
+    float length = 0.0f;
+    object.getPickRay(point, o, d, length);
+    const Vec3 c = Vec3::fromCglXYZ(box.getFaceCenter(face));
+    const Vec3 n = Vec3::fromCglXYZ(box.getFaceNormal(face));
+    if (angleToNormalDegrees(n.dot(d), false) < grabAngleLimitDegrees)
+        return false;
+    Vec3 hit;
+    if (!intersectPlane(o, d, n, n.dot(c), length, hit))
+        return false;
+    line = Line(n, hit);
+    return true;
+}
+
+bool faceDragCoordinate(GlObject& object, const Line& line, CPoint point, int face, float& coordinate)
+{
+    Vec3 o;
+    Vec3 d;
+    float length = 0.0f;
+    object.getPickRay(point, o, d, length);
+    Vec3 closest;
+    if (!line.closestPointToLine(o, d, closest))
+        return false;
+    coordinate = closest[face / 2];
     return true;
 }
 
