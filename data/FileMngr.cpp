@@ -83,13 +83,19 @@ std::uint32_t isqSliceStep(const IsqHeader& header)
     return std::isfinite(step) && step >= 1.0f ? static_cast<std::uint32_t>(step) : 1;
 }
 
+// The first block and the further ones, for a block count of 0 or more.
+std::uint64_t isqHeaderBytes(const IsqHeader& header)
+{
+    return (std::uint64_t(header.extraBlocks) + 1) * isqBlockSize;
+}
+
 // The geometry of a hostile header is taken only when the slices it
 // describes lie in the file.
 bool isqGeometryFits(const IsqHeader& header)
 {
     if (header.width <= 0 || header.height <= 0 || header.slices <= 0 || header.extraBlocks < 0)
         return false;
-    const std::uint64_t headerBytes = (std::uint64_t(header.extraBlocks) + 1) * isqBlockSize;
+    const std::uint64_t headerBytes = isqHeaderBytes(header);
     const std::uint64_t sliceBytes = std::uint64_t(header.width) * std::uint64_t(header.height) * 2;
     return headerBytes <= std::uint64_t(std::numeric_limits<std::int32_t>::max()) &&
            sliceBytes <= dravo::data::slice::maxImageBytes && headerBytes <= header.fileLength &&
@@ -251,7 +257,7 @@ int FileMngr::setupIsq(const CString& path)
     const std::optional<IsqHeader> header = readIsqHeader(path.GetStdString());
     if (!header || !isqGeometryFits(*header))
         return 0;
-    rawInfo.headerSize = static_cast<std::int32_t>((header->extraBlocks + 1) * isqBlockSize);
+    rawInfo.headerSize = static_cast<std::int32_t>(isqHeaderBytes(*header));
     rawInfo.dataType = rawSignedShort;
     rawInfo.byteOrder = 0;
     rawInfo.scanOrder = 1;
