@@ -11,6 +11,7 @@
 #include "Paths.h"
 #include "SliceFiles.h"
 #include "TempFiles.h"
+#include "TestImages.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using dravo::test::DcmBuilder;
 using dravo::test::DcmSyntax;
+using dravo::test::pixels;
 using dravo::test::TempDir;
 using dravo::test::writeFile;
 using Img8 = CImg<unsigned char, unsigned short>;
@@ -36,22 +38,14 @@ FileSlot slotNamed(const wchar_t* name) {
     return slot;
 }
 
+// A slice whose pixels differ from each other and from other seeds' slices.
 template <class Image>
 Image filled(LONG width, LONG height, int seed) {
-    Image image(width, height, 4, 0);
+    std::vector<int> values;
     for (LONG y = 0; y < height; ++y)
         for (LONG x = 0; x < width; ++x)
-            image.rows[y][x] = static_cast<typename Image::PixelType>(seed * 1000 + y * 31 + x);
-    return image;
-}
-
-template <class Image>
-std::vector<int> pixelsOf(const Image& image) {
-    std::vector<int> pixels;
-    for (LONG y = 0; y < image.height; ++y)
-        for (LONG x = 0; x < image.width; ++x)
-            pixels.push_back(image.rows[y][x]);
-    return pixels;
+            values.push_back(seed * 1000 + y * 31 + x);
+    return dravo::test::imageOf<Image>(width, height, values);
 }
 
 fs::path systemTemp() { return fs::path(platform::toNativePath(platform::systemTempFolder())); }
@@ -167,7 +161,7 @@ TYPED_TEST(FileMngrMemory, SlicesComeBackAsTheyWereStored) {
     for (int i = 0; i < 2; ++i) {
         TypeParam image;
         ASSERT_TRUE(m.loadSlice(i, image));
-        EXPECT_EQ(pixelsOf(image), pixelsOf(filled<TypeParam>(5, 3, i + 1))) << i;
+        EXPECT_EQ(pixels(image), pixels(filled<TypeParam>(5, 3, i + 1))) << i;
     }
     Other wrongDepth = filled<Other>(5, 3, 1);
     EXPECT_FALSE(m.loadSlice(0, wrongDepth));
@@ -218,11 +212,11 @@ TEST_F(FileMngrFiles, BmpSlicesAreReadFromTheirFilesBottomRowFirst) {
     ASSERT_TRUE(m.setFileSlot(1, slotNamed(L"scan0001.bmp")));
     Img8 image;
     ASSERT_TRUE(m.loadSlice(1, image));
-    EXPECT_EQ(pixelsOf(image), (std::vector<int>{100, 101, 102, 110, 111, 112}));
+    EXPECT_EQ(pixels(image), (std::vector<int>{100, 101, 102, 110, 111, 112}));
     // An empty image stays where it was: no slot was touched.
     EXPECT_FALSE(m.storeSlice(0, slotNamed(L"other.bmp"), Img8()));
     ASSERT_TRUE(m.loadSlice(0, image));
-    EXPECT_EQ(pixelsOf(image), (std::vector<int>{0, 1, 2, 10, 11, 12}));
+    EXPECT_EQ(pixels(image), (std::vector<int>{0, 1, 2, 10, 11, 12}));
 }
 
 TEST_F(FileMngrFiles, SixteenBitTiffSlicesFollowTheConversionSettings) {
@@ -233,14 +227,14 @@ TEST_F(FileMngrFiles, SixteenBitTiffSlicesFollowTheConversionSettings) {
     ASSERT_TRUE(m.setFileSlot(0, slotNamed(L"w0000.tif")));
     Img8 reduced;
     ASSERT_TRUE(m.loadSlice(0, reduced));
-    EXPECT_EQ(pixelsOf(reduced), (std::vector<int>{0, 300 * 256 / 4096, 255, 255}));
+    EXPECT_EQ(pixels(reduced), (std::vector<int>{0, 300 * 256 / 4096, 255, 255}));
 
     m.setConvertTo8Bit(false);
     ASSERT_TRUE(m.init(1, imgFileTif, 2, CSize(4, 1), 1, folder(), 4));
     ASSERT_TRUE(m.setFileSlot(0, slotNamed(L"w0000.tif")));
     Img16 full;
     ASSERT_TRUE(m.loadSlice(0, full));
-    EXPECT_EQ(pixelsOf(full), (std::vector<int>{0, 300, 4095, 65535}));
+    EXPECT_EQ(pixels(full), (std::vector<int>{0, 300, 4095, 65535}));
 }
 
 TEST_F(FileMngrFiles, SlicesThatCannotBeReadAsTheVolumesAreRefused) {
@@ -352,7 +346,6 @@ TEST(FileMngrIsq, TheHeaderGivesTheRawDescription) {
         IsqSpec spec;
         std::int32_t headerSize;
         std::uint32_t zStep;
-        double pixelSize;
     };
     IsqSpec blocks;
     blocks.extraBlocks = 3;
@@ -368,8 +361,8 @@ TEST(FileMngrIsq, TheHeaderGivesTheRawDescription) {
     minMax.minValue = -1000;
     minMax.maxValue = 0x12345;
     const Case cases[] = {
-        {IsqSpec{}, 512, 1, 0.01}, {blocks, 2048, 1, 0.01}, {step20, 512, 2, 0.01}, {step15, 512, 2, 0.01},
-        {step14, 512, 1, 0.01},    {thick0, 512, 1, 0.01},  {wide, 512, 1, 0.01},   {minMax, 512, 1, 0.01},
+        {IsqSpec{}, 512, 1}, {blocks, 2048, 1}, {step20, 512, 2}, {step15, 512, 2},
+        {step14, 512, 1},    {thick0, 512, 1},  {wide, 512, 1},   {minMax, 512, 1},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -388,12 +381,20 @@ TEST(FileMngrIsq, TheHeaderGivesTheRawDescription) {
         EXPECT_EQ(info.zSize, c.spec.slices);
         EXPECT_EQ(info.zOrigin, 0);
         EXPECT_EQ(info.zStep, c.zStep);
-        EXPECT_DOUBLE_EQ(info.pixelSize[0], c.pixelSize);
-        EXPECT_DOUBLE_EQ(info.pixelSize[1], c.pixelSize);
-        EXPECT_DOUBLE_EQ(info.pixelSize[2], c.pixelSize * c.zStep);
+        // Every case has 10 micrometres a pixel: 40 over 4 or 10240 over 1024.
+        EXPECT_DOUBLE_EQ(info.pixelSize[0], 0.01);
+        EXPECT_DOUBLE_EQ(info.pixelSize[1], 0.01);
+        EXPECT_DOUBLE_EQ(info.pixelSize[2], 0.01 * c.zStep);
         EXPECT_EQ(info.minValue, std::uint64_t(std::uint16_t(c.spec.minValue)));
         EXPECT_EQ(info.maxValue, std::uint64_t(std::uint16_t(c.spec.maxValue)));
     }
+
+    IsqSpec negativeExtent;
+    negativeExtent.rowExtent = -40;
+    writeFile(dir / "n.isq", isqFile(negativeExtent, samplesFor(negativeExtent)));
+    FileMngr m;
+    ASSERT_EQ(m.setupIsq((dir / "n.isq").wstring().c_str()), 1);
+    EXPECT_EQ(m.getRawInfo()->pixelSize[0], 0.0);
 }
 
 TEST(FileMngrIsq, TheRawReaderFindsTheSlicesBehindTheHeader) {
@@ -417,38 +418,40 @@ TEST(FileMngrIsq, TheRawReaderFindsTheSlicesBehindTheHeader) {
 }
 
 TEST(FileMngrIsq, HostileOrForeignFilesAreRefused) {
+    // The header block of the default two slices with one change, and the
+    // 16 samples of those slices.
     const auto with = [](auto change) {
         IsqSpec spec;
         change(spec);
-        return isqFile(spec, samplesFor(spec));
+        return isqFile(spec, std::vector<std::int16_t>(16), true);
     };
-    std::string badMagic = with([](IsqSpec&) {});
+    const std::string good = with([](IsqSpec&) {});
+    std::string badMagic = good;
     badMagic[15] = '2';
-    std::string truncated = with([](IsqSpec&) {});
-    truncated.pop_back();
     const std::pair<const char*, std::string> cases[] = {
         {"short", std::string(511, 'C')},
-        {"header only, cut", with([](IsqSpec&) {}).substr(0, 500)},
+        {"header only, cut", good.substr(0, 500)},
         {"bad magic", badMagic},
-        {"last slice cut short", truncated},
+        {"last slice cut short", good.substr(0, good.size() - 1)},
         {"zero width", with([](IsqSpec& s) { s.width = 0; })},
-        {"negative height", isqFile([] { IsqSpec s; s.height = -2; return s; }(), std::vector<std::int16_t>(16))},
+        {"negative height", with([](IsqSpec& s) { s.height = -2; })},
         {"no slices", with([](IsqSpec& s) { s.slices = 0; })},
-        {"negative block count", isqFile([] { IsqSpec s; s.extraBlocks = -1; return s; }(), std::vector<std::int16_t>(16))},
-        {"block count beyond the file", isqFile([] { IsqSpec s; s.extraBlocks = 0x7FFFFFFF; return s; }(), std::vector<std::int16_t>(16), true)},
-        {"slices beyond the file", isqFile([] { IsqSpec s; s.slices = 0x7FFFFFFF; return s; }(), std::vector<std::int16_t>(16))},
-        {"slice of 2^62 bytes", isqFile([] { IsqSpec s; s.width = s.height = 0x7FFFFFFF; return s; }(), std::vector<std::int16_t>(16))},
+        {"negative block count", with([](IsqSpec& s) { s.extraBlocks = -1; })},
+        {"block count beyond the file", with([](IsqSpec& s) { s.extraBlocks = 0x7FFFFFFF; })},
+        {"slices beyond the file", with([](IsqSpec& s) { s.slices = 0x7FFFFFFF; })},
+        {"slice of 2^62 bytes", with([](IsqSpec& s) { s.width = s.height = 0x7FFFFFFF; })},
     };
     TempDir dir;
+    writeFile(dir / "good.isq", good);
+    FileMngr m;
+    ASSERT_EQ(m.setupIsq((dir / "good.isq").wstring().c_str()), 1);
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         writeFile(dir / "x.isq", bytes);
-        FileMngr m;
         EXPECT_EQ(m.setupIsq((dir / "x.isq").wstring().c_str()), 0);
         EXPECT_EQ(m.getRawInfo()->width, 0);
         EXPECT_EQ(m.getRawInfo()->headerSize, 0);
     }
-    FileMngr m;
     EXPECT_EQ(m.setupIsq((dir / "none.isq").wstring().c_str()), 0);
 }
 
