@@ -587,4 +587,42 @@ TEST_F(VolumeCuttingTest, ACuttingSphereRemovesItsInsideOrEverythingElse)
     app->mngr.getVolChannel(0).setCuttingMode(0);
 }
 
+// Cutting away a shape's inside and keeping only its inside split the
+// volume in two: per pixel the two attenuations add up to the whole one,
+// and each removes a part of the image. The shapes sit off centre so that
+// both parts show.
+TEST_F(VolumeCuttingTest, EveryShapeSplitsTheVolumeBetweenItsTwoModes)
+{
+    const std::vector<float> whole = attenuation();
+    for (int type : {cuttingBox, cuttingSphere, cuttingCylinder, cuttingWedge, cuttingPrism}) {
+        SCOPED_TRACE(testing::Message() << "shape " << type);
+        app->scene.setCuttingShapeType(type);
+        GlCuttingShape* shape = app->scene.getCuttingShape();
+        ASSERT_NE(shape, nullptr);
+        shape->resetExtents();
+        shape->setTranslation({0.9f, 0.0f, 0.0f});
+        app->mngr.getVolChannel(0).setCuttingMode(1);
+        const std::vector<float> outside = attenuation();
+        app->mngr.getVolChannel(0).setCuttingMode(2);
+        const std::vector<float> inside = attenuation();
+        int cutByOne = 0;
+        int cutByOther = 0;
+        int badSums = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const float w = at(whole, x, y);
+                if (std::fabs(at(outside, x, y) + at(inside, x, y) - w) > 0.06f)
+                    ++badSums;
+                if (w > 0.1f && at(outside, x, y) < 0.5f * w)
+                    ++cutByOne;
+                if (w > 0.1f && at(inside, x, y) < 0.5f * w)
+                    ++cutByOther;
+            }
+        EXPECT_LE(badSums, kWidth * kHeight / 50);
+        EXPECT_GT(cutByOne, 40);
+        EXPECT_GT(cutByOther, 40);
+    }
+    app->mngr.getVolChannel(0).setCuttingMode(0);
+}
+
 } // namespace
