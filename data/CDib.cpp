@@ -55,6 +55,8 @@ void SliceFile::readDirect(std::uint64_t offset, BYTE* buffer, std::uint64_t cou
 bool SliceFile::readAt(std::uint64_t offset, void* buffer, std::uint64_t count) {
     if (offset > m_length || count > m_length - offset)
         return false;
+    if (count == 0)
+        return true; // an empty table may come with no buffer at all
     auto* bytes = static_cast<BYTE*>(buffer);
     const std::uint64_t held = fromWindows(offset, bytes, count);
     offset += held;

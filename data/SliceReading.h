@@ -26,8 +26,8 @@ void showMessage(const wchar_t* text);
 
 // A slice file opened for reading with writing denied to others. It knows
 // its length, and it answers the small reads of a header from two windows
-// of the file it keeps (the start and the latest place looked at), so that
-// a slice costs a few system calls whatever its format's layout.
+// of the file it keeps (near the start and the latest place looked at), so
+// that a slice costs a few system calls whatever its format's layout.
 class SliceFile {
 public:
     // False when the file cannot be opened (readers give 0 without a
@@ -58,7 +58,9 @@ private:
     CFile m_file;
     std::uint64_t m_length = 0;
     std::uint64_t m_position = 0;
-    std::unique_ptr<Window[]> m_windows; // [0] the start, [1] elsewhere
+    // [0] around the first small read near the start, [1] around the
+    // latest one elsewhere.
+    std::unique_ptr<Window[]> m_windows;
 };
 
 // Working memory of one read, kept from one slice to the next so that a
