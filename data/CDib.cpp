@@ -157,6 +157,8 @@ void CDib::clear() {
     clearForRead();
     m_bits.reset();
     m_bitsCapacity = 0;
+    m_spareBits.reset();
+    m_spareCapacity = 0;
 }
 
 void CDib::clearForRead() {

@@ -227,13 +227,20 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     if (offset > length || sliceBytes > length - offset)
         return 0;
 
-    createForRead(CSize(format.width, format.height), 8);
+    // The slice is read into the spare pixel block and becomes the image
+    // only once it is complete: until then the image stays as it was.
     const std::size_t rowBytes = dibRowBytes(format.width, 8);
+    const std::size_t imageBytes = rowBytes * std::size_t(format.height);
+    if (!m_spareBits || m_spareCapacity < imageBytes || m_spareCapacity / 2 > imageBytes) {
+        m_spareBits.reset(new BYTE[imageBytes]);
+        m_spareCapacity = imageBytes;
+    }
+    BYTE* const bits = m_spareBits.get();
     if (rowBytes != std::size_t(format.width))
         for (std::size_t y = 0; y < std::size_t(format.height); ++y)
-            std::memset(m_bits.get() + y * rowBytes + format.width, 0, rowBytes - format.width);
+            std::memset(bits + y * rowBytes + format.width, 0, rowBytes - format.width);
     CImg<unsigned char, unsigned short> view(0, 0, 1, 0);
-    view.attach(m_bits.get(), CSize(format.width, format.height), 4, nullptr, format.scanOrder != 0);
+    view.attach(bits, CSize(format.width, format.height), 4, nullptr, format.scanOrder != 0);
 
     // Bytes (and samples of unknown types, taken as bytes) land in their
     // rows straight from the file; wider samples pass through working
@@ -251,22 +258,16 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
             samples = std::make_unique<ScratchBuffer>(sliceBytes);
             complete = file.readAt(offset, samples->data(), sliceBytes);
         }
-        if (!complete) {
-            clearForRead();
+        if (!complete)
             return 0;
-        }
     } catch (const CFileException&) {
-        clearForRead();
         return 0;
     }
-    if (direct)
-        return format.zSize;
-
     const bool swapped = format.byteOrder != 0;
-    const BYTE* data = samples->data();
+    const BYTE* data = direct ? nullptr : samples->data();
     if (swapped && sampleSize > 2)
         reverseSampleBytes(samples->data(), pixels, sampleSize);
-    switch (format.dataType) {
+    switch (direct ? rawUnsignedChar : format.dataType) {
     case rawUnsignedShort: convertByTable<std::uint16_t>(view, format, data, swapped); break;
     case rawSignedShort: convertByTable<std::int16_t>(view, format, data, swapped); break;
     case rawUnsignedLong: convert<std::uint32_t>(view, format, data); break;
@@ -277,5 +278,8 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     case rawSignedInt64: convert<std::int64_t>(view, format, data); break;
     default: break;
     }
+    std::swap(m_bits, m_spareBits);
+    std::swap(m_bitsCapacity, m_spareCapacity);
+    createForRead(CSize(format.width, format.height), 8);
     return format.zSize;
 }
