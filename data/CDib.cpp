@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace dravo::data::slice {
 
@@ -120,6 +121,19 @@ ScratchBuffer::ScratchBuffer(std::size_t bytes) {
 ScratchBuffer::~ScratchBuffer() {
     if (m_lent)
         *m_lent = false;
+}
+
+void reverseRows(BYTE* rows, std::uint64_t rowBytes, std::uint64_t count) {
+    if (count < 2)
+        return;
+    std::vector<BYTE> row(rowBytes);
+    for (std::uint64_t top = 0, bottom = count - 1; top < bottom; ++top, --bottom) {
+        BYTE* a = rows + top * rowBytes;
+        BYTE* b = rows + bottom * rowBytes;
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
 }
 
 void grayRow(const BYTE* src, std::size_t step, BYTE* dst, std::uint64_t width, int mode) {

@@ -370,8 +370,16 @@ int CDib::readTiff(const std::wstring& path) {
                    rowOffset(first + rows) == rowOffset(first) + rows * fileRowBytes)
                 ++rows;
             bool complete = false;
+            BYTE* const lowest = m_bits.get() + (height - first - rows) * rowBytes;
             if (reduce) {
                 complete = file.readAt(rowOffset(first), scratch.data(), rows * fileRowBytes);
+            } else if (rowBytes == fileRowBytes) {
+                // Unpadded rows: one read into their block, then the block's
+                // rows swapped end for end, which costs less than a scattered
+                // read of many short rows.
+                complete = file.readAt(rowOffset(first), lowest, rows * fileRowBytes);
+                if (complete)
+                    reverseRows(lowest, rowBytes, rows);
             } else {
                 pieces.clear();
                 for (std::uint64_t k = 0; k < rows; ++k)

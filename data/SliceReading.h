@@ -89,6 +89,10 @@ inline void addPiece(std::vector<platform::ReadPiece>& pieces, void* data, std::
         pieces.push_back({data, bytes});
 }
 
+// Swaps the first of `count` rows with the last, the second with the one
+// before, and so on: top-down rows become bottom-up ones in place.
+void reverseRows(BYTE* rows, std::uint64_t rowBytes, std::uint64_t count);
+
 // One row of colour pixels (blue, green, red first, `step` bytes apart)
 // made grey by a colour-to-grey mode; mode 0 takes the blue byte.
 void grayRow(const BYTE* src, std::size_t step, BYTE* dst, std::uint64_t width, int mode);
