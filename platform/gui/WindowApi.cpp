@@ -1,6 +1,7 @@
 #include "WindowApi.h"
 
 #include "Win32.h"
+#include "Control.h"
 #include "DeviceContext.h"
 #include "InputApi.h"
 #include "MessageApi.h"
@@ -28,7 +29,10 @@ LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = findWindow(hwnd);
     if (!w || !w->wndProc)
         return 0;
-    return CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam);
+    relayToWatchingTooltips(hwnd, message, wParam, lParam);
+    // A tooltip's reaction may have destroyed the window.
+    w = findWindow(hwnd);
+    return w ? CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam) : 0;
 }
 
 RECT nonClientInsets(DWORD style, DWORD exStyle) {
