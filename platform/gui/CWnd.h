@@ -55,6 +55,9 @@ public:
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PostNcDestroy() {}
+    // Called when the object takes over its window, before the first message
+    // reaches it (also for windows it creates).
+    virtual void PreSubclassWindow() {}
     virtual BOOL PreTranslateMessage(MSG* msg);
     // Offers the message to PreTranslateMessage of the window and its
     // parents up to stop.

@@ -119,8 +119,8 @@ private:
 #define ON_WM_SIZE()                                                                          \
     DRAVO_MSG_ENTRY(WM_SIZE, void (ThisClass::*)(UINT, int, int), OnSize,                     \
                     (p->*fn)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)))
-// The scroll bar is the control that sent the message, null for a window's
-// own bars; no scroll bar control class exists yet, so it stays opaque.
+// The scroll bar is the control that sent the message (its permanent object
+// when a control class took it over), null for a window's own bars.
 #define ON_WM_HSCROLL()                                                                           \
     DRAVO_MSG_ENTRY(WM_HSCROLL, void (ThisClass::*)(UINT, UINT, CScrollBar*), OnHScroll,          \
                     (p->*fn)(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(         \
