@@ -205,6 +205,9 @@ private:
     DRAVO_MSG_ENTRY(WM_MOUSEWHEEL, BOOL (ThisClass::*)(UINT, short, CPoint), OnMouseWheel,    \
                     *result = (p->*fn)(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), DRAVO_POINT_ARG))
 
+#define ON_WM_HELPINFO()                                                     \
+    DRAVO_MSG_ENTRY(WM_HELP, BOOL (ThisClass::*)(HELPINFO*), OnHelpInfo,      \
+                    *result = (p->*fn)(reinterpret_cast<HELPINFO*>(lParam)))
 #define ON_WM_GETDLGCODE() \
     DRAVO_MSG_ENTRY(WM_GETDLGCODE, UINT (ThisClass::*)(), OnGetDlgCode, *result = static_cast<LRESULT>((p->*fn)()))
 #define ON_WM_CANCELMODE() DRAVO_MSG_ENTRY(WM_CANCELMODE, void (ThisClass::*)(), OnCancelMode, (p->*fn)())
