@@ -1,6 +1,7 @@
 #include "ColorDialog.h"
 
 #include "CWnd.h"
+#include "DialogApi.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "WindowApi.h"
@@ -26,7 +27,7 @@ COLORREF fromQt(const QColor& c) {
 }
 
 BOOL runQtColorDialog(CHOOSECOLORW& cc) {
-    HWND owner = cc.hwndOwner ? GetAncestor(cc.hwndOwner, GA_ROOT) : GetActiveWindow();
+    HWND owner = modalOwner(cc.hwndOwner);
     QColorDialog dialog(owner ? windowWidget(owner) : nullptr);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);

@@ -1,12 +1,12 @@
 #include "MessageBoxDialog.h"
 
+#include "DialogApi.h"
 #include "GdiApi.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
 #include "TextApi.h"
 #include "Win32.h"
-#include "WinControlTypes.h"
 #include "WindowApi.h"
 
 #include <QCoreApplication>
@@ -14,12 +14,10 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <vector>
 
 namespace platform {
 namespace {
 
-constexpr wchar_t kBoxClass[] = L"DravoMessageBox";
 constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
 constexpr int kMaxTextWidth = 420;
@@ -29,13 +27,8 @@ constexpr int kButtonGap = 6;
 
 struct Box {
     const MessageBoxRequest* request = nullptr;
-    HFONT font = nullptr;
     RECT textRect{};
-    std::vector<HWND> buttons;
-    int answer = 0;
-    bool ended = false;
 };
-
 const wchar_t* buttonText(int id) {
     switch (id) {
     case IDOK: return L"OK";
@@ -61,15 +54,12 @@ int escapeAnswer(UINT style) {
     return buttons.size() == 1 ? buttons[0] : 0;
 }
 
-Box* boxOf(HWND hwnd) {
-    return reinterpret_cast<Box*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+Box* boxOf(HWND dialog) {
+    return reinterpret_cast<Box*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-void end(Box& box, int answer) {
-    if (box.ended || answer == 0)
-        return;
-    box.answer = answer;
-    box.ended = true;
+HFONT fontOf(HWND dialog) {
+    return reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
 }
 
 // The standard icons, drawn at (x, y) in an em square of kIconSize.
@@ -119,157 +109,129 @@ void drawIcon(HDC dc, UINT icon, int x, int y) {
     DeleteObject(font);
 }
 
-void paint(HWND hwnd, const Box& box) {
+void paint(HWND dialog, const Box& box) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
+    HDC dc = BeginPaint(dialog, &ps);
     const UINT icon = box.request->style & MB_ICONMASK;
     if (icon)
         drawIcon(dc, icon, kMargin, kMargin);
-    HGDIOBJ oldFont = SelectObject(dc, box.font);
+    HGDIOBJ oldFont = SelectObject(dc, fontOf(dialog));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     RECT r = box.textRect;
     DrawTextW(dc, box.request->text.c_str(), -1, &r, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
+    EndPaint(dialog, &ps);
 }
 
-LRESULT boxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Box* box = boxOf(hwnd);
-    if (!box)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    switch (msg) {
-    case WM_PAINT:
-        paint(hwnd, *box);
-        return 0;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED)
-            end(*box, LOWORD(wParam));
-        return 0;
-    case WM_CLOSE:
-        end(*box, escapeAnswer(box->request->style));
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-}
-
-void registerBoxClass() {
-    WNDCLASSW wc;
-    if (GetClassInfoW(nullptr, kBoxClass, &wc))
-        return;
-    wc = WNDCLASSW();
-    wc.lpfnWndProc = boxProc;
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kBoxClass;
-    RegisterClassW(&wc);
-}
-
-// Measures the text and lays out the box: icon and text side by side, the
-// buttons in a centred row below them. Returns the client size.
-SIZE layout(Box& box) {
+// Measures the text in the dialog's font and lays the box out in pixels:
+// icon and text side by side, the buttons in a centred row below them, the
+// box centred over its owner.
+void layout(HWND dialog, Box& box) {
     const MessageBoxRequest& request = *box.request;
-    const int textLeft = kMargin + ((request.style & MB_ICONMASK) ? kIconSize + kMargin : 0);
+    const bool icon = (request.style & MB_ICONMASK) != 0;
     RECT text{0, 0, kMaxTextWidth, 0};
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, box.font);
+    HDC dc = GetDC(dialog);
+    HGDIOBJ old = SelectObject(dc, fontOf(dialog));
     DrawTextW(dc, request.text.empty() ? L" " : request.text.c_str(), -1, &text,
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    ReleaseDC(dialog, dc);
 
+    const int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
     const int textHeight = text.bottom - text.top;
-    const int top = (request.style & MB_ICONMASK) ? kMargin + std::max(0, (kIconSize - textHeight) / 2) : kMargin;
+    const int top = icon ? kMargin + std::max(0, (kIconSize - textHeight) / 2) : kMargin;
     box.textRect = {textLeft, top, textLeft + text.right - text.left, top + textHeight};
 
-    const int buttonCount = static_cast<int>(messageBoxButtons(request.style).size());
-    const int rowWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
+    const int count = static_cast<int>(messageBoxButtons(request.style).size());
+    const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
     const int width = std::max<int>(box.textRect.right + kMargin, rowWidth + 2 * kMargin);
-    const int contentBottom = std::max<int>(box.textRect.bottom, (request.style & MB_ICONMASK) ? kMargin + kIconSize : 0);
-    return {width, contentBottom + kMargin + kButtonHeight + kMargin};
-}
-
-HWND createBox(Box& box, HWND owner, int defaultAnswer) {
-    registerBoxClass();
-    const SIZE client = layout(box);
-    RECT frame{0, 0, client.cx, client.cy};
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner)
-        GetWindowRect(owner, &area);
-    const int x = area.left + (area.right - area.left - width) / 2;
-    const int y = area.top + (area.bottom - area.top - height) / 2;
-    HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME, kBoxClass, box.request->caption.c_str(), style, x, y, width,
-                                height, owner, nullptr, nullptr, nullptr);
-    if (!hwnd)
-        return nullptr;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
-
-    const auto answers = messageBoxButtons(box.request->style);
-    const int count = static_cast<int>(answers.size());
-    int bx = (client.cx - (count * kButtonWidth + (count - 1) * kButtonGap)) / 2;
-    const int by = client.cy - kMargin - kButtonHeight;
-    for (int answer : answers) {
-        const DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                                  (answer == defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
-                                  (box.buttons.empty() ? WS_GROUP : 0);
-        HWND button = CreateWindowExW(0, L"Button", buttonText(answer), buttonStyle, bx, by, kButtonWidth,
-                                      kButtonHeight, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(answer)),
-                                      nullptr, nullptr);
-        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(box.font), FALSE);
-        box.buttons.push_back(button);
-        bx += kButtonWidth + kButtonGap;
+    const int contentBottom = std::max<int>(box.textRect.bottom, icon ? kMargin + kIconSize : 0);
+    const int buttonTop = contentBottom + kMargin;
+    int x = (width - rowWidth) / 2;
+    for (int answer : messageBoxButtons(request.style)) {
+        SetWindowPos(GetDlgItem(dialog, answer), nullptr, x, buttonTop, kButtonWidth, kButtonHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        x += kButtonWidth + kButtonGap;
     }
-    return hwnd;
+
+    RECT frame{0, 0, width, buttonTop + kButtonHeight + kMargin};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+    const int cx = frame.right - frame.left;
+    const int cy = frame.bottom - frame.top;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (HWND owner = GetWindow(dialog, GW_OWNER))
+        GetWindowRect(owner, &area);
+    SetWindowPos(dialog, nullptr, std::max<int>(0, (area.left + area.right - cx) / 2),
+                 std::max<int>(0, (area.top + area.bottom - cy) / 2), cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The box's keyboard interface, taken before the message is dispatched:
-// Enter presses the focused button (else the default one), Escape answers
-// as the close box does, Tab and the arrows move between the buttons, and a
-// button's underlined letter presses it.
-bool boxKey(HWND hwnd, Box& box, const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || (msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd)))
-        return false;
-    const HWND focus = GetFocus();
-    const auto focused = std::find(box.buttons.begin(), box.buttons.end(), focus);
-    const int vk = static_cast<int>(msg.wParam);
-    switch (vk) {
-    case VK_RETURN:
-        end(box, focused != box.buttons.end() ? GetDlgCtrlID(focus) : defaultMessageBoxAnswer(box.request->style));
-        return true;
-    case VK_ESCAPE:
-        end(box, escapeAnswer(box.request->style));
-        return true;
-    case VK_TAB:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN: {
-        const bool back = vk == VK_LEFT || vk == VK_UP || (vk == VK_TAB && GetKeyState(VK_SHIFT) < 0);
-        const int count = static_cast<int>(box.buttons.size());
-        const int at = focused != box.buttons.end() ? static_cast<int>(focused - box.buttons.begin()) : 0;
-        SetFocus(box.buttons[static_cast<std::size_t>((at + (back ? count - 1 : 1)) % count)]);
-        return true;
+INT_PTR boxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        Box* box = reinterpret_cast<Box*>(lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        layout(dialog, *box);
+        SetFocus(GetDlgItem(dialog, defaultMessageBoxAnswer(box->request->style)));
+        return FALSE;
+    }
+    Box* box = boxOf(dialog);
+    if (!box)
+        return FALSE;
+    switch (msg) {
+    case WM_PAINT:
+        paint(dialog, *box);
+        return TRUE;
+    case WM_COMMAND: {
+        // Escape and the close box come as IDCANCEL, also to a box without
+        // a Cancel button.
+        const int id = LOWORD(wParam);
+        const auto answers = messageBoxButtons(box->request->style);
+        const int answer = id == IDCANCEL ? escapeAnswer(box->request->style) : id;
+        if (answer && std::find(answers.begin(), answers.end(), answer) != answers.end())
+            EndDialog(dialog, answer);
+        return TRUE;
     }
     default:
-        break;
+        return FALSE;
     }
-    if (GetKeyState(VK_CONTROL) < 0)
-        return false;
-    for (HWND button : box.buttons) {
-        const int id = GetDlgCtrlID(button);
-        const std::wstring text = buttonText(id);
-        const auto amp = text.find(L'&');
-        if (amp != std::wstring::npos && amp + 1 < text.size() &&
-            static_cast<int>(std::towupper(text[amp + 1])) == vk) {
-            end(box, id);
-            return true;
+}
+
+DialogTemplate boxTemplate(const MessageBoxRequest& request) {
+    DialogTemplate t;
+    t.caption = request.caption;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.pointSize = 8;
+    t.faceName = L"MS Shell Dlg";
+    const int defaultAnswer = defaultMessageBoxAnswer(request.style);
+    for (int answer : messageBoxButtons(request.style)) {
+        DialogItem button;
+        button.className = L"Button";
+        button.id = static_cast<UINT>(answer);
+        button.text = buttonText(answer);
+        button.style = WS_VISIBLE | WS_TABSTOP | (answer == defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
+                       (t.items.empty() ? WS_GROUP : 0);
+        t.items.push_back(button);
+    }
+    return t;
+}
+
+// The dialog manager's keyboard, and a button's underlined letter pressing
+// it without Alt, as message boxes do.
+bool boxMessage(HWND dialog, MSG* msg) {
+    if (msg->message == WM_KEYDOWN && (msg->hwnd == dialog || IsChild(dialog, msg->hwnd)) &&
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        for (int answer : messageBoxButtons(boxOf(dialog)->request->style)) {
+            const std::wstring text = buttonText(answer);
+            const auto amp = text.find(L'&');
+            if (amp != std::wstring::npos && amp + 1 < text.size() &&
+                static_cast<WPARAM>(std::towupper(text[amp + 1])) == msg->wParam) {
+                EndDialog(dialog, answer);
+                return true;
+            }
         }
     }
-    return false;
+    return IsDialogMessageW(dialog, msg) != FALSE;
 }
 
 } // namespace
@@ -279,53 +241,20 @@ int runMessageBoxDialog(const MessageBoxRequest& request) {
     if (!app || QThread::currentThread() != app->thread())
         return answerOnStandardError(request);
 
-    // The box is modal to the owner's top-level window; AfxMessageBox names
-    // no owner and takes the window that is active.
-    HWND owner = request.owner ? GetAncestor(request.owner, GA_ROOT) : GetActiveWindow();
-    const int defaultAnswer = defaultMessageBoxAnswer(request.style);
+    // AfxMessageBox names no owner: the box belongs to the active window.
+    HWND owner = modalOwner(request.owner);
     Box box;
     box.request = &request;
-    box.font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS Shell Dlg");
-    HWND hwnd = createBox(box, owner, defaultAnswer);
-    if (!hwnd) {
-        DeleteObject(box.font);
+    HWND dialog = createDialog(boxTemplate(request), owner, boxProc, reinterpret_cast<LPARAM>(&box));
+    if (!dialog)
         return answerOnStandardError(request);
-    }
-    const bool disabledOwner = owner && !EnableWindow(owner, FALSE);
-    ShowWindow(hwnd, SW_SHOW);
-    SetActiveWindow(hwnd);
-    for (HWND button : box.buttons) {
-        if (GetDlgCtrlID(button) == defaultAnswer)
-            SetFocus(button);
-    }
-
-    MSG msg;
-    while (!box.ended && IsWindow(hwnd)) {
-        if (!GetMessageW(&msg, nullptr, 0, 0)) {
-            // The quit is for the outer loop; the box ends as if closed.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            const int escape = escapeAnswer(request.style);
-            end(box, escape ? escape : defaultAnswer);
-            break;
-        }
-        if (boxKey(hwnd, box, msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    // The owner comes back before the box goes, so that activation returns
-    // to it rather than to some other window.
-    if (disabledOwner)
-        EnableWindow(owner, TRUE);
-    if (IsWindow(hwnd)) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd);
-    }
-    if (owner && IsWindow(owner))
-        SetActiveWindow(owner);
-    DeleteObject(box.font);
-    return box.ended ? box.answer : escapeAnswer(request.style);
+    const INT_PTR answer = runModalDialog(dialog, owner, boxMessage);
+    DestroyWindow(dialog);
+    if (answer > 0)
+        return static_cast<int>(answer);
+    // A quit ended the box: it answers as if closed.
+    const int escape = escapeAnswer(request.style);
+    return escape ? escape : defaultMessageBoxAnswer(request.style);
 }
 
 void installMessageBoxDialog() {
