@@ -72,6 +72,19 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
 
+    // Tooltips of the window's own tools: while enabled, every mouse message
+    // for the window or its children asks OnToolHitTest which tool lies
+    // under the mouse, and the thread's tooltip control shows that tool's
+    // text after the usual delay (TTN_NEEDTEXTW to the tool's window for
+    // LPSTR_TEXTCALLBACK). A tool is shown again only after a hit test
+    // reports another one.
+    BOOL EnableToolTips(BOOL enable = TRUE);
+    // The tool at a client point, or -1 for none. By default a child window
+    // with an id is a tool of its own (TTF_IDISHWND, the text asked for).
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const;
+    // Hides the tip being shown.
+    static void CancelToolTips(BOOL keys = FALSE);
+
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }

@@ -79,9 +79,6 @@ T* findControlAs(HWND hwnd) {
 
 // Text a control shows, kept in the window's text as well.
 void storeWindowText(HWND hwnd, const std::wstring& text);
-// Hands a mouse message of a window to the tooltips that watch it for a
-// TTF_SUBCLASS tool, before the window's own procedure sees it.
-void relayToWatchingTooltips(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The text a tooltip control shows now (empty while hidden).
 std::wstring tooltipShownText(HWND tooltip);
 // A GDI bitmap's pixels as a pixmap (null for anything else).

@@ -11,6 +11,7 @@
 #include "MessageApi.h"
 #include "Win32.h"
 #include "WindowApi.h"
+#include "WindowInternals.h"
 
 #include <QLabel>
 
@@ -49,6 +50,27 @@ void unwatch(HWND window, HWND tooltip) {
     }
 }
 
+// Sends a watched window's mouse message to the tooltips watching it.
+void relayToWatchingTooltips(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (watchers().empty())
+        return;
+    auto [first, last] = watchers().equal_range(hwnd);
+    std::vector<HWND> tooltips;
+    for (auto it = first; it != last; ++it) {
+        if (std::find(tooltips.begin(), tooltips.end(), it->second) == tooltips.end())
+            tooltips.push_back(it->second);
+    }
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetMessageTime();
+    GetCursorPos(&msg.pt);
+    for (HWND tooltip : tooltips)
+        SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
 class TooltipControl : public Control {
 public:
     explicit TooltipControl(HWND hwnd) : Control(hwnd) {}
@@ -77,8 +99,10 @@ public:
                 setText(tool, info->lpszText);
                 m_tools.push_back(tool);
                 // One watch per tool, so that removing a tool ends only its own.
-                if (info->uFlags & TTF_SUBCLASS)
+                if (info->uFlags & TTF_SUBCLASS) {
+                    addMouseObserver(relayToWatchingTooltips);
                     watchers().emplace(toolWindow(*info), hwnd());
+                }
                 return TRUE;
             }
             if (!existing)
@@ -119,6 +143,13 @@ public:
                 m_initial = value, m_autoPop = value * 10, m_reshow = value / 5;
             return 0;
         }
+        case TTM_SETMAXTIPWIDTH: {
+            const int previous = m_maxWidth;
+            m_maxWidth = static_cast<int>(lParam);
+            return previous;
+        }
+        case TTM_GETMAXTIPWIDTH:
+            return m_maxWidth;
         case TTM_GETDELAYTIME:
             return wParam == TTDT_AUTOPOP ? m_autoPop : wParam == TTDT_RESHOW ? m_reshow : m_initial;
         case TTM_POP:
@@ -216,6 +247,8 @@ private:
             return;
         shownText = text;
         auto* label = static_cast<QLabel*>(widget());
+        label->setWordWrap(m_maxWidth >= 0);
+        label->setMaximumWidth(m_maxWidth >= 0 ? m_maxWidth : QWIDGETSIZE_MAX);
         label->setText(QString::fromStdWString(text));
         const QSize size = label->sizeHint();
         POINT cursor;
@@ -240,32 +273,13 @@ private:
     int m_initial = 500;
     int m_autoPop = 5000;
     int m_reshow = 100;
+    int m_maxWidth = -1;  // no wrapping
 };
 
 } // namespace
 
 std::unique_ptr<Control> makeTooltip(HWND hwnd) {
     return std::make_unique<TooltipControl>(hwnd);
-}
-
-void relayToWatchingTooltips(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (watchers().empty() || ((message < WM_MOUSEFIRST || message > WM_MOUSELAST) && message != WM_MOUSELEAVE))
-        return;
-    auto [first, last] = watchers().equal_range(hwnd);
-    std::vector<HWND> tooltips;
-    for (auto it = first; it != last; ++it) {
-        if (std::find(tooltips.begin(), tooltips.end(), it->second) == tooltips.end())
-            tooltips.push_back(it->second);
-    }
-    MSG msg;
-    msg.hwnd = hwnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = GetMessageTime();
-    GetCursorPos(&msg.pt);
-    for (HWND tooltip : tooltips)
-        SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 
 std::wstring tooltipShownText(HWND tooltip) {

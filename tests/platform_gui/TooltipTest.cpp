@@ -1,3 +1,4 @@
+#include "CWnd.h"
 #include "Control.h"
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
@@ -89,6 +90,79 @@ TEST_F(SubclassTooltip, RemovedToolsAndDestroyedTooltipsWatchNoLonger) {
     DestroyWindow(tip);
     EXPECT_EQ(tipAt(20, 20), L"");
     EXPECT_TRUE(IsWindow(parent));
+}
+
+} // namespace
+
+namespace {
+
+// A window whose left half is one tool, reported only at the second hit
+// test over it, with its text asked for; its child button is a tool by the
+// default hit test.
+class HintWindow : public CWnd {
+public:
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const override {
+        ++hitTests;
+        if (point.x >= 100)
+            return CWnd::OnToolHitTest(point, info);
+        if (!armed) {
+            armed = true;
+            CancelToolTips(FALSE);
+            return -1;
+        }
+        info->uFlags = 0xC0000101u;
+        info->hwnd = m_hWnd;
+        info->uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+        info->lpszText = LPSTR_TEXTCALLBACKW;
+        return 1;
+    }
+    BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* result) override {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        if (info->hdr.code != TTN_NEEDTEXTW)
+            return FALSE;
+        info->lpszText = const_cast<LPWSTR>(info->hdr.idFrom == reinterpret_cast<UINT_PTR>(m_hWnd) ? L"left half"
+                                                                                                 : L"the button");
+        tip = info->hdr.hwndFrom;
+        SendMessageW(info->hdr.hwndFrom, TTM_SETDELAYTIME, TTDT_INITIAL, 10);
+        SendMessageW(info->hdr.hwndFrom, TTM_SETDELAYTIME, TTDT_RESHOW, 10);
+        *result = 0;
+        return TRUE;
+    }
+    mutable bool armed = false;
+    mutable int hitTests = 0;
+    HWND tip = nullptr;  // the tooltip control, once it asked for a text
+};
+
+std::wstring restAt(const HintWindow& window, HWND hwnd, int x, int y, int milliseconds = 700) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    platform::mouseInput(p, platform::MouseAction::Move, platform::MouseButton::None);
+    guitest::pump();
+    guitest::pumpFor(milliseconds);
+    return platform::tooltipShownText(window.tip);
+}
+
+TEST(FrameworkToolTips, HitTestsChooseTheToolAndItsWindowGivesTheText) {
+    HintWindow window;
+    ASSERT_TRUE(window.CreateEx(0, guitest::plainRecorderClass(), L"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100,
+                                nullptr, nullptr));
+    HWND button = CreateWindowExW(0, L"Button", L"B", WS_CHILD | WS_VISIBLE, 120, 10, 60, 30, window, 
+                                  reinterpret_cast<HMENU>(42), nullptr, nullptr);
+    ASSERT_TRUE(window.EnableToolTips(TRUE));
+
+    EXPECT_EQ(restAt(window, window, 20, 20), L"") << "the first hit test reports no tool";
+    EXPECT_EQ(restAt(window, window, 21, 20), L"left half");
+    EXPECT_EQ(restAt(window, window, 150, 80, 100), L"") << "off every tool";
+    EXPECT_EQ(restAt(window, button, 10, 10), L"the button");
+    EXPECT_EQ(restAt(window, window, 22, 20, 100), L"left half");
+    window.CancelToolTips();
+    EXPECT_EQ(platform::tooltipShownText(window.tip), L"");
+
+    const int before = window.hitTests;
+    window.EnableToolTips(FALSE);
+    EXPECT_EQ(restAt(window, window, 30, 30, 100), L"");
+    EXPECT_EQ(window.hitTests, before);
+    window.DestroyWindow();
 }
 
 } // namespace
