@@ -6,7 +6,9 @@
 #include "MessageApi.h"
 #include "WindowApi.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QThread>
 
 namespace platform {
 namespace {
@@ -27,6 +29,11 @@ COLORREF fromQt(const QColor& c) {
 }
 
 BOOL runQtColorDialog(CHOOSECOLORW& cc) {
+    // Without the widget application, or away from its thread, the dialog
+    // cannot be shown: it answers as cancelled.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return FALSE;
     HWND owner = modalOwner(cc.hwndOwner);
     QColorDialog dialog(owner ? windowWidget(owner) : nullptr);
     dialog.setOption(QColorDialog::DontUseNativeDialog);

@@ -26,8 +26,9 @@ struct CHOOSECOLORW {
 using CHOOSECOLOR = CHOOSECOLORW;
 using LPCHOOSECOLORW = CHOOSECOLORW*;
 
-// TRUE when the user chose a colour (then in rgbResult); FALSE on Cancel.
-// The dialog starts at rgbResult with CC_RGBINIT, at black without.
+// TRUE when the user chose a colour (then in rgbResult); FALSE on Cancel,
+// and at once without a Qt application. The dialog starts at rgbResult with
+// CC_RGBINIT, at black without.
 BOOL ChooseColorW(CHOOSECOLORW* cc);
 inline BOOL ChooseColor(CHOOSECOLORW* cc) { return ChooseColorW(cc); }
 

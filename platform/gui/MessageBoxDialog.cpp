@@ -9,7 +9,7 @@
 #include "Win32.h"
 #include "WindowApi.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QThread>
 
 #include <algorithm>
@@ -29,6 +29,7 @@ struct Box {
     const MessageBoxRequest* request = nullptr;
     RECT textRect{};
 };
+
 const wchar_t* buttonText(int id) {
     switch (id) {
     case IDOK: return L"OK";
@@ -62,7 +63,7 @@ HFONT fontOf(HWND dialog) {
     return reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
 }
 
-// The standard icons, drawn at (x, y) in an em square of kIconSize.
+// The standard icons, drawn in a square of kIconSize at (x, y).
 void drawIcon(HDC dc, UINT icon, int x, int y) {
     COLORREF fill = RGB(0, 90, 200);
     COLORREF mark = RGB(255, 255, 255);
@@ -237,7 +238,8 @@ bool boxMessage(HWND dialog, MSG* msg) {
 } // namespace
 
 int runMessageBoxDialog(const MessageBoxRequest& request) {
-    QCoreApplication* app = QCoreApplication::instance();
+    // Windows need the widget application and its thread.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || QThread::currentThread() != app->thread())
         return answerOnStandardError(request);
 
