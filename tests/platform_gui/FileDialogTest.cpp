@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -158,6 +159,8 @@ TEST(FileDialog, ChildTemplateSeesTheSelectionAndMayRefuseTheChoice) {
         EXPECT_STREQ(title, L" Load Volume");
         checkedLayout = true;
 
+        if (const char* keep = std::getenv("DRAVO_DIALOG_PNGS"))
+            platform::windowWidget(d.GetParent()->m_hWnd)->grab().save(QString::fromUtf8(keep) + "/open-dialog.png");
         // As a click on the file in the list.
         auto* list = files->findChild<QListView*>(QStringLiteral("listView"));
         const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
