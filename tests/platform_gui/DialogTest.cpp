@@ -1,12 +1,15 @@
 #include "CDialog.h"
 #include "ControlClasses.h"
+#include "DialogRender.h"
 #include "GuiTestSupport.h"
 #include "HelpApi.h"
 #include "MessageBoxCapture.h"
+#include "TestSupport.h"
 #include "TextApi.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -459,4 +462,22 @@ TEST(Dialog, InMemoryTemplateWithoutFontUsesTheSystemBaseUnits) {
     ASSERT_TRUE(dlg.CreateIndirect(t.get()));
     EXPECT_TRUE(dlg.GetDlgItem(IDYES));
     dlg.DestroyWindow();
+}
+
+// Every template of the tests can be drawn to a picture; DRAVO_DIALOG_PNGS
+// names a folder to keep them in for looking at.
+TEST(DialogTemplate, RendersToPng) {
+    dravo::test::TempDir dir;
+    const char* keep = std::getenv("DRAVO_DIALOG_PNGS");
+    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : dir.path();
+    for (UINT id : {100u, 101u}) {
+        const auto png = folder / ("dialog" + std::to_string(id) + ".png");
+        ASSERT_TRUE(guitest::renderDialogToPng(id, png)) << id;
+        QImage image;
+        ASSERT_TRUE(image.load(QString::fromStdString(png.string())));
+        const auto t = platform::findDialogTemplate(id);
+        EXPECT_GE(image.width(), t->cx * 5 / 4);  // dialog units are wider than a quarter pixel
+        EXPECT_GE(image.height(), t->cy * 8 / 8);
+    }
+    EXPECT_FALSE(guitest::renderDialogToPng(9999, folder / "none.png"));
 }
