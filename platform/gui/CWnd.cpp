@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +27,8 @@ std::unordered_map<HWND, std::unique_ptr<CWnd>>& temporaryMap() {
 
 // The message AfxWndProc is handling, for Default().
 thread_local MSG t_current{};
+// The window whose control notifications are ignored (data exchange).
+thread_local HWND t_lockoutNotify = nullptr;
 // The object whose window CreateEx is making: the first window created
 // after it is set is attached to it before its first message.
 thread_local CWnd* t_creating = nullptr;
@@ -102,6 +105,7 @@ HWND CWnd::Detach() {
 BOOL CWnd::SubclassWindow(HWND hwnd) {
     if (!Attach(hwnd))
         return FALSE;
+    PreSubclassWindow();
     m_pfnSuper = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (m_pfnSuper == &AfxWndProc)
@@ -118,6 +122,31 @@ HWND CWnd::UnsubclassWindow() {
         ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
     m_pfnSuper = nullptr;
     return Detach();
+}
+
+void AfxHookWindowCreate(CWnd* wnd) {
+    installCreateHook();
+    t_creating = wnd;
+}
+
+HWND AfxSetLockoutNotifyWindow(HWND hwnd) {
+    return std::exchange(t_lockoutNotify, hwnd);
+}
+
+bool AfxUnhookWindowCreate() {
+    const bool taken = t_creating == nullptr;
+    t_creating = nullptr;
+    return taken;
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const {
+    HWND control = ::GetDlgItem(m_hWnd, id);
+    if (!control) {
+        text = CString();
+        return 0;
+    }
+    FromHandle(control)->GetWindowText(text);
+    return text.GetLength();
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
@@ -231,6 +260,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
     int code = HIWORD(wParam);
+    if (lParam && m_hWnd && t_lockoutNotify == m_hWnd)
+        return TRUE;
     // Menus (0) and accelerators (1) send plain commands.
     if (!lParam && (code == 0 || code == 1))
         code = CN_COMMAND;

@@ -7,6 +7,7 @@
 #include "CCmdTarget.h"
 #include "CDC.h"
 #include "CString.h"
+#include "DialogApi.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
@@ -55,6 +56,9 @@ public:
     virtual BOOL DestroyWindow();
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PostNcDestroy() {}
+    // Called when the object takes over its window, before the first message
+    // reaches it (also for windows it creates).
+    virtual void PreSubclassWindow() {}
     virtual BOOL PreTranslateMessage(MSG* msg);
     // Offers the message to PreTranslateMessage of the window and its
     // parents up to stop.
@@ -68,6 +72,19 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
 
+    // Tooltips of the window's own tools: while enabled, every mouse message
+    // for the window or its children asks OnToolHitTest which tool lies
+    // under the mouse, and the thread's tooltip control shows that tool's
+    // text after the usual delay (TTN_NEEDTEXTW to the tool's window for
+    // LPSTR_TEXTCALLBACK). A tool is shown again only after a hit test
+    // reports another one.
+    BOOL EnableToolTips(BOOL enable = TRUE);
+    // The tool at a client point, or -1 for none. By default a child window
+    // with an id is a tool of its own (TTF_IDISHWND, the text asked for).
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const;
+    // Hides the tip being shown.
+    static void CancelToolTips(BOOL keys = FALSE);
+
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
@@ -80,6 +97,28 @@ public:
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
     int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+    // The dialog functions on this window's children.
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const {
+        return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
+    }
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) { ::SetDlgItemInt(m_hWnd, id, value, isSigned); }
+    int GetDlgItemText(int id, LPWSTR buffer, int maxCount) const {
+        return static_cast<int>(::GetDlgItemTextW(m_hWnd, id, buffer, maxCount));
+    }
+    int GetDlgItemText(int id, CString& text) const;
+    void SetDlgItemText(int id, LPCWSTR text) { ::SetDlgItemTextW(m_hWnd, id, text); }
+    void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
+    UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
+    void CheckRadioButton(int firstId, int lastId, int checkId) { ::CheckRadioButton(m_hWnd, firstId, lastId, checkId); }
+    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::SendDlgItemMessageW(m_hWnd, id, message, wParam, lParam);
+    }
+    CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const {
+        return FromHandle(::GetNextDlgTabItem(m_hWnd, control ? control->m_hWnd : nullptr, previous));
+    }
+    CWnd* GetNextDlgGroupItem(CWnd* control, BOOL previous = FALSE) const {
+        return FromHandle(::GetNextDlgGroupItem(m_hWnd, control ? control->m_hWnd : nullptr, previous));
+    }
     int SetDlgCtrlID(int id);
     CWnd* GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
     CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
@@ -220,6 +259,7 @@ protected:
     void OnSysKeyUp(UINT, UINT, UINT) { Default(); }
     void OnChar(UINT, UINT, UINT) { Default(); }
     void OnSysChar(UINT, UINT, UINT) { Default(); }
+    BOOL OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
 
     WNDPROC m_pfnSuper = nullptr;  // the procedure this object subclassed
 
@@ -227,6 +267,16 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// Attaches the next window this thread creates to wnd before its first
+// message, as CreateEx does; for windows made by other means (dialogs).
+// Unhooking tells whether a window took the object.
+void AfxHookWindowCreate(CWnd* wnd);
+bool AfxUnhookWindowCreate();
+// While a window's data exchange runs, the control notifications it causes
+// (EN_CHANGE of a text it sets, ...) do not reach the window's handlers.
+// Returns the window locked out before.
+HWND AfxSetLockoutNotifyWindow(HWND hwnd);
 
 // The window procedure of every window that has a CWnd.
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -61,6 +61,13 @@ private:
     QPointer<QWidget> m_widget;
 };
 
+// The check list box's messages, private to the layer: a list box shows
+// check marks from kCheckListEnable on; the others set (lParam 0, 1 or 2)
+// and get the mark of item wParam.
+constexpr UINT kCheckListEnable = 0x01E9;
+constexpr UINT kCheckListSetCheck = kCheckListEnable + 1;
+constexpr UINT kCheckListGetCheck = kCheckListEnable + 2;
+
 // The window classes of the controls, registered with every window table.
 std::vector<WNDCLASSW> controlClasses();
 // The Control object of a control window, null for other windows.

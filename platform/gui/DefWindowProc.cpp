@@ -223,7 +223,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     case WM_CONTEXTMENU:
-        // Unhandled wheel turns and context-menu requests go up the chain.
+    case WM_HELP:
+        // Unhandled wheel turns, context-menu and help requests go up the
+        // chain.
         if (w->isChild())
             return SendMessageW(w->parent, message, wParam, lParam);
         return 0;

@@ -3,11 +3,14 @@
 
 #include "Control.h"
 
+#include "GdiApi.h"
 #include "MessageApi.h"
 #include "Win32.h"
 #include "WindowApi.h"
 
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <cwctype>
 
@@ -46,6 +49,49 @@ int findListString(const std::vector<std::wstring>& items, int start, const std:
 
 namespace {
 
+// Paints the items of an owner-drawn list box through its parent's
+// WM_DRAWITEM: the parent draws each item into a bitmap of the item's size
+// whose DC takes the item's client coordinates, and the delegate shows it.
+class OwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    OwnerDrawDelegate(HWND hwnd, QListWidget* list) : QStyledItemDelegate(list), m_hwnd(hwnd), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QRect r = option.rect;
+        if (r.isEmpty())
+            return;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateBitmap(r.width(), r.height(), 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const QPoint origin = r.topLeft() + m_list->viewport()->pos();
+        SetViewportOrgEx(dc, -origin.x(), -origin.y(), nullptr);
+        DRAWITEMSTRUCT dis;
+        dis.CtlType = ODT_LISTBOX;
+        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(m_hwnd));
+        dis.itemID = static_cast<UINT>(index.row());
+        dis.itemAction = ODA_DRAWENTIRE;
+        if (option.state & QStyle::State_Selected)
+            dis.itemState |= ODS_SELECTED;
+        if (option.state & QStyle::State_HasFocus)
+            dis.itemState |= ODS_FOCUS;
+        if (!IsWindowEnabled(m_hwnd))
+            dis.itemState |= ODS_DISABLED;
+        dis.hwndItem = m_hwnd;
+        dis.hDC = dc;
+        dis.rcItem = RECT{origin.x(), origin.y(), origin.x() + r.width(), origin.y() + r.height()};
+        dis.itemData = static_cast<ULONG_PTR>(index.data(Qt::UserRole).toLongLong());
+        SendMessageW(GetParent(m_hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        SelectObject(dc, old);
+        painter->drawPixmap(r.topLeft(), pixmapOfBitmap(bitmap));
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+
+private:
+    HWND m_hwnd;
+    QListWidget* m_list;
+};
+
 class ListBoxControl : public Control {
 public:
     explicit ListBoxControl(HWND hwnd) : Control(hwnd) {}
@@ -73,6 +119,8 @@ public:
             auto* item = new QListWidgetItem(QString::fromStdWString(text));
             if (m_checks)
                 item->setCheckState(Qt::Unchecked);
+            if (m_itemHeight > 0)
+                item->setSizeHint(QSize(0, m_itemHeight));
             list()->insertItem(at, item);
             return at;
         }
@@ -202,16 +250,11 @@ public:
         case LB_GETCARETINDEX:
             return list()->currentRow();
         default:
-            if (msg == kSetCheck || msg == kGetCheck || msg == kEnableChecks)
+            if (msg == kCheckListEnable || msg == kCheckListSetCheck || msg == kCheckListGetCheck)
                 return checkMessage(msg, wParam, lParam);
             return handleDefault(msg, wParam, lParam);
         }
     }
-
-    // The check list box's own messages, private to the layer.
-    static constexpr UINT kEnableChecks = 0x01A9 + 0x40;
-    static constexpr UINT kSetCheck = kEnableChecks + 1;
-    static constexpr UINT kGetCheck = kEnableChecks + 2;
 
 protected:
     UINT dialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
@@ -236,8 +279,10 @@ private:
     }
 
     LRESULT checkMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-        if (msg == kEnableChecks) {
+        if (msg == kCheckListEnable) {
+            // The marks are the list's own: a check list box draws itself.
             m_checks = true;
+            list()->setItemDelegate(new QStyledItemDelegate(list()));
             for (int k = 0; k < count(); ++k)
                 list()->item(k)->setCheckState(Qt::Unchecked);
             return 0;
@@ -245,7 +290,7 @@ private:
         QListWidgetItem* item = itemAt(wParam);
         if (!item)
             return LB_ERR;
-        if (msg == kGetCheck)
+        if (msg == kCheckListGetCheck)
             return item->checkState() == Qt::Checked ? 1 : item->checkState() == Qt::PartiallyChecked ? 2 : 0;
         const QSignalBlocker quiet(list());
         item->setCheckState(lParam == 1 ? Qt::Checked : lParam == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
@@ -282,6 +327,8 @@ private:
             mis.itemHeight = static_cast<UINT>(l->fontMetrics().height() + 2);
             SendMessageW(parent(), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
             m_itemHeight = static_cast<int>(mis.itemHeight);
+            l->setUniformItemSizes(true);
+            l->setItemDelegate(new OwnerDrawDelegate(hwnd(), l));
         }
     }
 

@@ -119,8 +119,8 @@ private:
 #define ON_WM_SIZE()                                                                          \
     DRAVO_MSG_ENTRY(WM_SIZE, void (ThisClass::*)(UINT, int, int), OnSize,                     \
                     (p->*fn)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)))
-// The scroll bar is the control that sent the message, null for a window's
-// own bars; no scroll bar control class exists yet, so it stays opaque.
+// The scroll bar is the control that sent the message (its permanent object
+// when a control class took it over), null for a window's own bars.
 #define ON_WM_HSCROLL()                                                                           \
     DRAVO_MSG_ENTRY(WM_HSCROLL, void (ThisClass::*)(UINT, UINT, CScrollBar*), OnHScroll,          \
                     (p->*fn)(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<CScrollBar*>(         \
@@ -205,6 +205,9 @@ private:
     DRAVO_MSG_ENTRY(WM_MOUSEWHEEL, BOOL (ThisClass::*)(UINT, short, CPoint), OnMouseWheel,    \
                     *result = (p->*fn)(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), DRAVO_POINT_ARG))
 
+#define ON_WM_HELPINFO()                                                     \
+    DRAVO_MSG_ENTRY(WM_HELP, BOOL (ThisClass::*)(HELPINFO*), OnHelpInfo,      \
+                    *result = (p->*fn)(reinterpret_cast<HELPINFO*>(lParam)))
 #define ON_WM_GETDLGCODE() \
     DRAVO_MSG_ENTRY(WM_GETDLGCODE, UINT (ThisClass::*)(), OnGetDlgCode, *result = static_cast<LRESULT>((p->*fn)()))
 #define ON_WM_CANCELMODE() DRAVO_MSG_ENTRY(WM_CANCELMODE, void (ThisClass::*)(), OnCancelMode, (p->*fn)())

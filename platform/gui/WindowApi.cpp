@@ -24,10 +24,31 @@ Window* findWindow(HWND hwnd) {
     return WindowManager::instance().find(hwnd);
 }
 
+namespace {
+
+std::vector<MouseObserver>& mouseObservers() {
+    static std::vector<MouseObserver> observers;
+    return observers;
+}
+
+} // namespace
+
+void addMouseObserver(MouseObserver observer) {
+    if (std::find(mouseObservers().begin(), mouseObservers().end(), observer) == mouseObservers().end())
+        mouseObservers().push_back(observer);
+}
+
 LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = findWindow(hwnd);
     if (!w || !w->wndProc)
         return 0;
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
+        for (MouseObserver observer : mouseObservers())
+            observer(hwnd, message, wParam, lParam);
+        // An observer's reaction may have destroyed the window.
+        if ((w = findWindow(hwnd)) == nullptr)
+            return 0;
+    }
     return CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam);
 }
 

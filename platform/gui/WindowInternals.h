@@ -12,6 +12,12 @@ Window* findWindow(HWND hwnd);
 // Calls the window's procedure (nothing for a stale handle).
 LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Sees every mouse message (WM_MOUSEFIRST..WM_MOUSELAST, WM_MOUSELEAVE)
+// just before the window's procedure gets it: the tooltips that watch
+// their tools' windows. Observers stay for the life of the process.
+using MouseObserver = void (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void addMouseObserver(MouseObserver observer);
+
 // The non-client area the layer draws for a window of these styles:
 // top-level windows with a caption or sizing frame get theirs from the
 // desktop, so their client area is their whole window.

@@ -1,6 +1,7 @@
 #include "WindowManager.h"
 
 #include "Control.h"
+#include "DialogApi.h"
 #include "WindowWidget.h"
 
 #include "Win32.h"
@@ -33,6 +34,7 @@ WindowManager& WindowManager::instance() {
 WindowManager::WindowManager() {
     for (const WNDCLASSW& wc : controlClasses())
         registerClass(wc);
+    registerClass(dialogWindowClass());
 }
 
 HWND WindowManager::insert(std::unique_ptr<Window> window) {

@@ -1,0 +1,561 @@
+#include "DialogApi.h"
+
+#include "Control.h"
+#include "InputApi.h"
+#include "MessageApi.h"
+#include "TextApi.h"
+#include "Win32.h"
+#include "WindowApi.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct DialogState {
+    HFONT font = nullptr;
+    bool ownsFont = false;
+    int baseX = 0;
+    int baseY = 0;
+    UINT defId = IDOK;
+    bool ended = false;
+    INT_PTR result = 0;
+};
+
+std::unordered_map<HWND, DialogState>& states() {
+    static std::unordered_map<HWND, DialogState> map;
+    return map;
+}
+
+DialogState* stateOf(HWND dialog) {
+    auto it = states().find(dialog);
+    return it == states().end() ? nullptr : &it->second;
+}
+
+// Windows' rule: the width is the average of the 52 letters, rounded.
+POINT baseUnitsOf(HFONT font) {
+    POINT units{6, 13};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    SIZE extent{};
+    static const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    if (GetTextMetricsW(dc, &metrics) && GetTextExtentPoint32W(dc, letters, 52, &extent)) {
+        units.x = (extent.cx / 26 + 1) / 2;
+        units.y = metrics.tmHeight;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return units;
+}
+
+HFONT makeFont(int pointSize, const std::wstring& face) {
+    LOGFONTW lf{};
+    lf.lfHeight = -MulDiv(pointSize, 96, 72);
+    lf.lfWeight = FW_NORMAL;
+    const std::size_t n = std::min(face.size(), std::size(lf.lfFaceName) - 1);
+    std::copy_n(face.begin(), n, lf.lfFaceName);
+    return CreateFontIndirectW(&lf);
+}
+
+// The system font of dialogs without a font of their own.
+HFONT systemFont() {
+    static HFONT font = makeFont(10, L"MS Sans Serif");
+    return font;
+}
+
+bool hasStyle(HWND h, DWORD bits) {
+    return (static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & bits) == bits;
+}
+
+// Controls in Tab order, looking into control parents (child dialogs). The
+// dialog itself may still be hidden: a control counts by its own style.
+void collectControls(HWND parent, std::vector<HWND>& out) {
+    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (!hasStyle(h, WS_VISIBLE))
+            continue;
+        if (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+            collectControls(h, out);
+        else
+            out.push_back(h);
+    }
+}
+
+bool isTabStop(HWND h) {
+    return hasStyle(h, WS_TABSTOP) && IsWindowEnabled(h);
+}
+
+HWND nextOf(const std::vector<HWND>& candidates, HWND from, bool previous, bool (*accept)(HWND)) {
+    if (candidates.empty())
+        return nullptr;
+    const auto n = static_cast<std::ptrdiff_t>(candidates.size());
+    const auto at = std::find(candidates.begin(), candidates.end(), from);
+    std::ptrdiff_t i = at == candidates.end() ? (previous ? n : -1) : at - candidates.begin();
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+        i = ((previous ? i - 1 : i + 1) % n + n) % n;
+        if (accept(candidates[static_cast<std::size_t>(i)]))
+            return candidates[static_cast<std::size_t>(i)];
+    }
+    return nullptr;
+}
+
+UINT dialogCode(HWND control, MSG* msg = nullptr) {
+    return static_cast<UINT>(SendMessageW(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
+}
+
+void focusControl(HWND control) {
+    if (!control)
+        return;
+    SetFocus(control);
+    if (dialogCode(control) & DLGC_HASSETSEL)
+        SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
+HWND focusIn(HWND dialog) {
+    HWND focus = GetFocus();
+    return focus && IsChild(dialog, focus) ? focus : nullptr;
+}
+
+void pressDefault(HWND dialog, HWND target) {
+    UINT id = 0;
+    HWND button = nullptr;
+    if (target && (dialogCode(target) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        button = target;
+        id = static_cast<UINT>(GetDlgCtrlID(target));
+    } else {
+        const auto def = static_cast<DWORD>(SendMessageW(dialog, DM_GETDEFID, 0, 0));
+        id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+        button = GetDlgItem(dialog, static_cast<int>(id));
+    }
+    if (button && !IsWindowEnabled(button)) {
+        MessageBeep(0);
+        return;
+    }
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+void sendHelp(HWND target) {
+    HELPINFO info;
+    info.iContextType = HELPINFO_WINDOW;
+    info.iCtrlId = GetDlgCtrlID(target);
+    info.hItemHandle = target;
+    GetCursorPos(&info.MousePos);
+    SendMessageW(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+bool handleDialogKey(HWND dialog, MSG* msg) {
+    HWND target = msg->hwnd;
+    const UINT code = target == dialog ? 0 : dialogCode(target, msg);
+    if (code & DLGC_WANTMESSAGE)
+        return false;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    switch (msg->wParam) {
+    case VK_TAB:
+        if (code & DLGC_WANTTAB)
+            return false;
+        focusControl(GetNextDlgTabItem(dialog, focusIn(dialog), shift));
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+        if ((code & DLGC_WANTARROWS) || target == dialog)
+            return false;
+        HWND next = GetNextDlgGroupItem(dialog, target, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+        if (next && next != target) {
+            focusControl(next);
+            if (dialogCode(next) & DLGC_RADIOBUTTON)
+                SendMessageW(next, BM_CLICK, 0, 0);
+        }
+        return true;
+    }
+    case VK_RETURN:
+        pressDefault(dialog, target == dialog ? nullptr : target);
+        return true;
+    case VK_ESCAPE:
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return true;
+    case VK_F1:
+        sendHelp(target);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void setDefaultButton(HWND dialog, DialogState& state, UINT id) {
+    HWND old = GetDlgItem(dialog, static_cast<int>(state.defId));
+    if (old && (dialogCode(old) & DLGC_DEFPUSHBUTTON))
+        SendMessageW(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    state.defId = id;
+    HWND button = GetDlgItem(dialog, static_cast<int>(id));
+    if (button && (dialogCode(button) & DLGC_UNDEFPUSHBUTTON))
+        SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+// Messages whose answer is the dialog procedure's return value itself.
+bool answersDirectly(UINT message) {
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
+LRESULT defaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    DialogState* state = stateOf(dialog);
+    switch (message) {
+    case WM_CLOSE:
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return 0;
+    case DM_GETDEFID:
+        return state ? static_cast<LRESULT>(MAKELONG(state->defId, DC_HASDEFID)) : 0;
+    case DM_SETDEFID:
+        if (state)
+            setDefaultButton(dialog, *state, static_cast<UINT>(wParam));
+        return TRUE;
+    case WM_SETFONT:
+        if (state)
+            state->font = reinterpret_cast<HFONT>(wParam);
+        return 0;
+    case WM_GETFONT:
+        return state ? reinterpret_cast<LRESULT>(state->font) : 0;
+    case WM_NEXTDLGCTL: {
+        HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                   : GetNextDlgTabItem(dialog, focusIn(dialog), wParam != 0);
+        focusControl(next);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        if (!focusIn(dialog))
+            focusControl(GetNextDlgTabItem(dialog, nullptr, FALSE));
+        return 0;
+    case WM_NCDESTROY:
+        if (state) {
+            if (state->ownsFont)
+                DeleteObject(state->font);
+            states().erase(dialog);
+        }
+        return DefWindowProcW(dialog, message, wParam, lParam);
+    default:
+        return DefWindowProcW(dialog, message, wParam, lParam);
+    }
+}
+
+bool controlFailed(HWND control, const platform::DialogTemplate& t) {
+    return !control && !(t.style & DS_NOFAILCREATE);
+}
+
+} // namespace
+
+LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrW(dialog, DWLP_DLGPROC))) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+        const INT_PTR handled = proc(dialog, message, wParam, lParam);
+        // FALSE from WM_INITDIALOG means the procedure set the focus itself.
+        if (message == WM_INITDIALOG)
+            return handled;
+        if (handled) {
+            if (answersDirectly(message))
+                return handled;
+            return IsWindow(dialog) ? GetWindowLongPtrW(dialog, DWLP_MSGRESULT) : 0;
+        }
+    }
+    if (!IsWindow(dialog))
+        return 0;
+    return defaultDialogHandling(dialog, message, wParam, lParam);
+}
+
+namespace platform {
+
+WNDCLASSW dialogWindowClass() {
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = DefDlgProcW;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = WC_DIALOG;
+    return wc;
+}
+
+HWND createDialog(const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param) {
+    const bool ownFont = t.pointSize > 0;
+    HFONT font = ownFont ? makeFont(t.pointSize, t.faceName) : systemFont();
+    const POINT units = baseUnitsOf(font);
+    const auto horizontal = [&](int v) { return MulDiv(v, units.x, 4); };
+    const auto vertical = [&](int v) { return MulDiv(v, units.y, 8); };
+
+    DWORD style = t.style & ~WS_VISIBLE;
+    DWORD exStyle = t.exStyle;
+    if (style & DS_CONTROL)
+        exStyle |= WS_EX_CONTROLPARENT;
+    if (style & DS_MODALFRAME)
+        exStyle |= WS_EX_DLGMODALFRAME;
+    RECT frame{0, 0, horizontal(t.cx), vertical(t.cy)};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    POINT at{horizontal(t.x), vertical(t.y)};
+    HWND owner = parent;
+    if (!(style & WS_CHILD) && parent) {
+        owner = GetAncestor(parent, GA_ROOT);
+        ClientToScreen(parent, &at);
+    }
+    const std::wstring cls = t.className.empty() ? std::wstring(WC_DIALOG) : t.className;
+    HWND dialog = CreateWindowExW(exStyle, cls.c_str(), t.caption.c_str(), style, at.x, at.y,
+                                  frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, nullptr, nullptr);
+    if (!dialog) {
+        if (ownFont)
+            DeleteObject(font);
+        return nullptr;
+    }
+    DialogState& state = states()[dialog];
+    state.font = font;
+    state.ownsFont = ownFont;
+    state.baseX = units.x;
+    state.baseY = units.y;
+    SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+    SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+    for (const DialogItem& item : t.items) {
+        HWND control = CreateWindowExW(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                                       horizontal(item.x), vertical(item.y), horizontal(item.cx), vertical(item.cy),
+                                       dialog, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), nullptr,
+                                       nullptr);
+        if (controlFailed(control, t) || !IsWindow(dialog)) {
+            DestroyWindow(dialog);
+            return nullptr;
+        }
+        if (!control)
+            continue;
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (dialogCode(control) & DLGC_DEFPUSHBUTTON)
+            stateOf(dialog)->defId = item.id;
+    }
+    if (!(style & WS_CHILD) && ((style & DS_CENTER) || (t.x == 0 && t.y == 0))) {
+        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        if (owner)
+            GetWindowRect(owner, &area);
+        RECT self;
+        GetWindowRect(dialog, &self);
+        const int x = (area.left + area.right - (self.right - self.left)) / 2;
+        const int y = (area.top + area.bottom - (self.bottom - self.top)) / 2;
+        SetWindowPos(dialog, nullptr, std::max(0, x), std::max(0, y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    const LRESULT setFocus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+    if (!IsWindow(dialog))
+        return nullptr;
+    if (setFocus)
+        focusControl(GetNextDlgTabItem(dialog, nullptr, FALSE));
+    if (t.style & WS_VISIBLE)
+        ShowWindow(dialog, SW_SHOWNORMAL);
+    return dialog;
+}
+
+HWND modalOwner(HWND parent) {
+    if (parent)
+        return GetAncestor(parent, GA_ROOT);
+    return GetActiveWindow();
+}
+
+INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
+    const bool disable = owner && IsWindowEnabled(owner);
+    if (disable)
+        EnableWindow(owner, FALSE);
+    if (!IsWindowVisible(dialog))
+        ShowWindow(dialog, SW_SHOWNORMAL);
+    INT_PTR result = -1;
+    MSG msg;
+    for (;;) {
+        const DialogState* state = stateOf(dialog);
+        if (!state)
+            break;
+        if (state->ended) {
+            result = state->result;
+            break;
+        }
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (got < 0)
+            break;
+        const bool taken = translate ? translate(dialog, &msg) : IsDialogMessageW(dialog, &msg) != FALSE;
+        if (!taken) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (disable && IsWindow(owner)) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+    return result;
+}
+
+} // namespace platform
+
+HWND CreateDialogIndirectParamW(HINSTANCE, LPCDLGTEMPLATE dialogTemplate, HWND parent, DLGPROC proc, LPARAM param) {
+    const auto t = platform::readDialogTemplate(dialogTemplate);
+    return t ? platform::createDialog(*t, parent, proc, param) : nullptr;
+}
+
+HWND CreateDialogParamW(HINSTANCE, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
+    const auto t = platform::findDialogTemplate(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(templateName)));
+    return t ? platform::createDialog(*t, parent, proc, param) : nullptr;
+}
+
+namespace {
+
+INT_PTR runDialogBox(const std::optional<platform::DialogTemplate>& t, HWND parent, DLGPROC proc, LPARAM param) {
+    if (!t)
+        return -1;
+    HWND owner = platform::modalOwner(parent);
+    HWND dialog = platform::createDialog(*t, owner, proc, param);
+    if (!dialog)
+        return -1;
+    const INT_PTR result = platform::runModalDialog(dialog, owner);
+    DestroyWindow(dialog);
+    return result;
+}
+
+} // namespace
+
+INT_PTR DialogBoxIndirectParamW(HINSTANCE, LPCDLGTEMPLATE dialogTemplate, HWND parent, DLGPROC proc, LPARAM param) {
+    return runDialogBox(platform::readDialogTemplate(dialogTemplate), parent, proc, param);
+}
+
+INT_PTR DialogBoxParamW(HINSTANCE, LPCWSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
+    return runDialogBox(platform::findDialogTemplate(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(templateName))),
+                        parent, proc, param);
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+    DialogState* state = stateOf(dialog);
+    if (!state)
+        return FALSE;
+    state->ended = true;
+    state->result = result;
+    ShowWindow(dialog, SW_HIDE);
+    return TRUE;
+}
+
+BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
+    if (!msg || !IsWindow(dialog) || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)))
+        return FALSE;
+    if (msg->message == WM_KEYDOWN && handleDialogKey(dialog, msg))
+        return TRUE;
+    TranslateMessage(msg);
+    DispatchMessageW(msg);
+    return TRUE;
+}
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    std::vector<HWND> controls;
+    collectControls(dialog, controls);
+    HWND next = nextOf(controls, control, previous != FALSE, isTabStop);
+    return next ? next : control;
+}
+
+HWND GetNextDlgGroupItem(HWND, HWND control, BOOL previous) {
+    if (!IsWindow(control))
+        return nullptr;
+    std::vector<HWND> group = platform::groupOf(control);
+    HWND next = nextOf(group, control, previous != FALSE,
+                       [](HWND h) { return hasStyle(h, WS_VISIBLE) && IsWindowEnabled(h); });
+    return next ? next : control;
+}
+
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND control = GetDlgItem(dialog, id);
+    return control ? SendMessageW(control, message, wParam, lParam) : 0;
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+    if (translated)
+        *translated = FALSE;
+    HWND control = GetDlgItem(dialog, id);
+    if (!control)
+        return 0;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    std::size_t i = 0;
+    while (i < text.size() && std::iswspace(text[i]))
+        ++i;
+    const bool negative = isSigned && i < text.size() && text[i] == L'-';
+    if (negative || (i < text.size() && text[i] == L'+'))
+        ++i;
+    const std::size_t firstDigit = i;
+    unsigned long long value = 0;
+    const unsigned long long limit = isSigned ? (negative ? 0x80000000ull : 0x7fffffffull) : 0xffffffffull;
+    while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
+        value = value * 10 + static_cast<unsigned>(text[i] - L'0');
+        if (value > limit)
+            return 0;
+        ++i;
+    }
+    while (i < text.size() && std::iswspace(text[i]))
+        ++i;
+    if (i == firstDigit || i != text.size())
+        return 0;
+    if (translated)
+        *translated = TRUE;
+    return negative ? static_cast<UINT>(0u - static_cast<UINT>(value)) : static_cast<UINT>(value);
+}
+
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+    const std::wstring text = isSigned ? std::to_wstring(static_cast<int>(value)) : std::to_wstring(value);
+    return SetDlgItemTextW(dialog, id, text.c_str());
+}
+
+UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int maxCount) {
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) {
+        if (buffer && maxCount > 0)
+            buffer[0] = 0;
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowTextW(control, buffer, maxCount));
+}
+
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) {
+    HWND control = GetDlgItem(dialog, id);
+    return control ? SetWindowTextW(control, text) : FALSE;
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+    HWND control = GetDlgItem(dialog, id);
+    if (!control)
+        return FALSE;
+    SendMessageW(control, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    return static_cast<UINT>(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0));
+}
+
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
+    for (int id = firstId; id <= lastId; ++id)
+        CheckDlgButton(dialog, id, id == checkId ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+}
+
+LONG GetDialogBaseUnits() {
+    static const POINT units = baseUnitsOf(systemFont());
+    return MAKELONG(units.x, units.y);
+}
+
+BOOL MapDialogRect(HWND dialog, RECT* rect) {
+    const DialogState* state = stateOf(dialog);
+    if (!rect || !state)
+        return FALSE;
+    rect->left = MulDiv(rect->left, state->baseX, 4);
+    rect->right = MulDiv(rect->right, state->baseX, 4);
+    rect->top = MulDiv(rect->top, state->baseY, 8);
+    rect->bottom = MulDiv(rect->bottom, state->baseY, 8);
+    return TRUE;
+}

@@ -1,0 +1,483 @@
+#include "CDialog.h"
+#include "ControlClasses.h"
+#include "DialogRender.h"
+#include "GuiTestSupport.h"
+#include "HelpApi.h"
+#include "MessageBoxCapture.h"
+#include "TestSupport.h"
+#include "TextApi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace guitest;
+
+namespace {
+
+constexpr UINT kOptions = 100;
+constexpr UINT kProbe = WM_APP + 1;
+
+// The options dialog of the test template, with one member of each kind.
+class OptionsDlg : public CDialog {
+public:
+    explicit OptionsDlg(CWnd* parent = nullptr) : CDialog(kOptions, parent) {}
+
+    int m_count = 7;
+    UINT m_size = 3000000000u;
+    double m_scale = 0.25;
+    CString m_name = L"volume";
+    int m_preview = 1;
+    int m_choice = 1;
+    CComboBox m_digits;
+
+    std::function<void(OptionsDlg&)> onInit;
+    std::function<void(OptionsDlg&)> onProbe;
+    bool commandHelp = false;
+    int commandHelpCalls = 0;
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (onInit)
+            onInit(*this);
+        return TRUE;
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Text(dx, 1001, m_count);
+        DDV_MinMaxInt(dx, m_count, 1, 99);
+        DDX_Text(dx, 1002, m_size);
+        DDX_Text(dx, 1003, m_scale);
+        DDX_Text(dx, 1004, m_name);
+        DDX_Check(dx, 1005, m_preview);
+        DDX_Radio(dx, 1006, m_choice);
+        DDX_Control(dx, 1008, m_digits);
+    }
+
+    LRESULT OnProbe(WPARAM, LPARAM) {
+        if (onProbe)
+            onProbe(*this);
+        return 0;
+    }
+
+    LRESULT OnCommandHelp(WPARAM, LPARAM) {
+        ++commandHelpCalls;
+        return commandHelp ? TRUE : FALSE;
+    }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OptionsDlg, CDialog)
+    ON_MESSAGE(kProbe, OnProbe)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+END_MESSAGE_MAP()
+
+std::wstring itemText(const CWnd& dialog, int id) {
+    CString text;
+    dialog.GetDlgItemText(id, text);
+    return text.GetStdString();
+}
+
+void keyDown(HWND target, UINT vk) {
+    PostMessageW(target, WM_KEYDOWN, vk, 0);
+}
+
+} // namespace
+
+TEST(DialogTemplate, TextFormIsReadAndItsMistakesNamed) {
+    const auto ok = platform::parseDialogTemplate(
+        "DIALOG 1 2 300 200\n"
+        "  # a comment\n"
+        "CAPTION \"Say \"\"hi\"\"\\n\"\n"
+        "FONT 8 \"MS Shell Dlg\"\n"
+        "CONTROL Button IDCANCEL \"Cancel\" 10 20 50 14 BS_PUSHBUTTON | NOT WS_VISIBLE | 0x10000 "
+        "EXSTYLE WS_EX_CLIENTEDGE\n"
+        "CONTROL Static -1 \"\" 0 0 1 1\n");
+    ASSERT_TRUE(ok.dialog) << ok.error;
+    EXPECT_EQ(ok.dialog->caption, L"Say \"hi\"\n");
+    EXPECT_EQ(ok.dialog->style, DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(ok.dialog->cx, 300);
+    ASSERT_EQ(ok.dialog->items.size(), 2u);
+    const platform::DialogItem& cancel = ok.dialog->items[0];
+    EXPECT_EQ(cancel.id, UINT(IDCANCEL));
+    EXPECT_EQ(cancel.style, DWORD(WS_CHILD | WS_TABSTOP));
+    EXPECT_EQ(cancel.exStyle, DWORD(WS_EX_CLIENTEDGE));
+    EXPECT_EQ(ok.dialog->items[1].id, 0xffffu);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"CAPTION \"x\"\n", "line 1: the template must start with its DIALOG line"},
+        {"DIALOG 0 0 10 10\nSTYLE WS_POPUP | WS_NOSUCH\n", "line 2: unknown style WS_NOSUCH"},
+        {"DIALOG 0 0 10 10\nCAPTION \"open\n", "line 2: text without its closing quote"},
+        {"DIALOG 0 0 10 10\nCONTROL Button 1 \"a\" 0 0 99999 1\n", "line 2: number out of range: 99999"},
+        {"DIALOG 0 0 10 10\nSTYLE WS_POPUP WS_CHILD\n", "line 2: styles must be joined by \"|\""},
+        {"# nothing\n", "no DIALOG line"},
+    };
+    for (const auto& c : bad) {
+        const auto result = platform::parseDialogTemplate(c.text);
+        EXPECT_FALSE(result.dialog) << c.text;
+        EXPECT_EQ(result.error, c.error) << c.text;
+    }
+}
+
+TEST(Dialog, ControlsAreMadeInTemplateOrderInDialogUnitsOfTheFont) {
+    OptionsDlg dlg;
+    ASSERT_TRUE(dlg.Create(kOptions));
+    RECT unit{0, 0, 4, 8};
+    ASSERT_TRUE(MapDialogRect(dlg.m_hWnd, &unit));
+    EXPECT_GT(unit.right, 3);
+    EXPECT_GT(unit.bottom, 8);
+    RECT client;
+    dlg.GetClientRect(&client);
+    EXPECT_EQ(client.right, MulDiv(200, unit.right, 4));
+    EXPECT_EQ(client.bottom, MulDiv(126, unit.bottom, 8));
+    RECT edit;
+    dlg.GetDlgItem(1004)->GetWindowRect(&edit);
+    dlg.ScreenToClient(&edit);
+    EXPECT_EQ(edit.left, MulDiv(60, unit.right, 4));
+    EXPECT_EQ(edit.top, MulDiv(55, unit.bottom, 8));
+    EXPECT_EQ(edit.right - edit.left, MulDiv(133, unit.right, 4));
+    EXPECT_EQ(dlg.GetDefID(), DWORD(MAKELONG(IDOK, DC_HASDEFID)));
+    EXPECT_EQ(GetFocus(), dlg.GetDlgItem(1001)->m_hWnd);  // the first tab stop
+    EXPECT_FALSE(dlg.GetDlgItem(1009)->IsWindowVisible());
+    dlg.DestroyWindow();
+}
+
+TEST(Dialog, DataExchangeRoundTripAndValidation) {
+    platform::MessageBoxCapture boxes;
+    OptionsDlg dlg;
+    ASSERT_TRUE(dlg.Create(kOptions));
+    // The members reach the controls at initialisation.
+    EXPECT_EQ(itemText(dlg, 1001), L"7");
+    EXPECT_EQ(itemText(dlg, 1002), L"3000000000");
+    EXPECT_EQ(itemText(dlg, 1003), L"0.25");
+    EXPECT_EQ(itemText(dlg, 1004), L"volume");
+    EXPECT_EQ(dlg.IsDlgButtonChecked(1005), UINT(BST_CHECKED));
+    EXPECT_EQ(dlg.IsDlgButtonChecked(1006), UINT(BST_UNCHECKED));
+    EXPECT_EQ(dlg.IsDlgButtonChecked(1007), UINT(BST_CHECKED));
+    ASSERT_EQ(dlg.m_digits.m_hWnd, dlg.GetDlgItem(1008)->m_hWnd);
+
+    // And come back from them.
+    dlg.SetDlgItemText(1001, L" -0 ");
+    dlg.SetDlgItemText(1001, L" 42 ");
+    dlg.SetDlgItemText(1002, L"4294967295");
+    dlg.SetDlgItemText(1003, L"1e-3");
+    dlg.SetDlgItemText(1004, L"ct scan");
+    dlg.CheckDlgButton(1005, BST_UNCHECKED);
+    dlg.CheckRadioButton(1006, 1007, 1006);
+    EXPECT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_count, 42);
+    EXPECT_EQ(dlg.m_size, 4294967295u);
+    EXPECT_EQ(dlg.m_scale, 1e-3);
+    EXPECT_EQ(dlg.m_name, CString(L"ct scan"));
+    EXPECT_EQ(dlg.m_preview, 0);
+    EXPECT_EQ(dlg.m_choice, 0);
+    EXPECT_TRUE(boxes.shown().empty());
+
+    // A text that is no number, or a number out of range, is refused with
+    // the framework's message; the edit gets the focus with its text
+    // selected, and the members after it keep their values.
+    const struct {
+        int id;
+        const wchar_t* text;
+        const wchar_t* message;
+    } refusals[] = {
+        {1001, L"12a", L"Please enter an integer."},
+        {1001, L"", L"Please enter an integer."},
+        {1001, L"100", L"Please enter an integer between 1 and 99."},
+        {1002, L"-1", L"Please enter a positive integer."},
+        {1002, L"4294967296", L"Please enter a positive integer."},
+        {1003, L"1,5", L"Please enter a number."},
+    };
+    for (const auto& r : refusals) {
+        dlg.SetDlgItemText(1001, L"5");
+        dlg.SetDlgItemText(1002, L"1");
+        dlg.SetDlgItemText(1003, L"2");
+        dlg.SetDlgItemText(r.id, r.text);
+        dlg.SetDlgItemText(1004, L"changed");
+        dlg.m_name = L"kept";
+        EXPECT_FALSE(dlg.UpdateData(TRUE)) << r.text;
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().text, r.message);
+        EXPECT_EQ(GetFocus(), dlg.GetDlgItem(r.id)->m_hWnd);
+        EXPECT_EQ(dlg.m_name, CString(L"kept"));
+    }
+    EXPECT_EQ(boxes.shown().size(), std::size(refusals));
+    dlg.DestroyWindow();
+}
+
+TEST(Dialog, ItemIntegersFollowTheDialogManagersRules) {
+    OptionsDlg dlg;
+    ASSERT_TRUE(dlg.Create(kOptions));
+    const struct {
+        const wchar_t* text;
+        BOOL isSigned;
+        BOOL translated;
+        UINT value;
+    } cases[] = {
+        {L" 12 ", TRUE, TRUE, 12},      {L"-5", TRUE, TRUE, UINT(-5)}, {L"-5", FALSE, FALSE, 0},
+        {L"2147483648", TRUE, FALSE, 0}, {L"4294967295", FALSE, TRUE, 4294967295u}, {L"7x", TRUE, FALSE, 0},
+        {L"", TRUE, FALSE, 0},
+    };
+    for (const auto& c : cases) {
+        dlg.SetDlgItemText(1001, c.text);
+        BOOL translated = !c.translated;
+        EXPECT_EQ(dlg.GetDlgItemInt(1001, &translated, c.isSigned), c.value) << c.text;
+        EXPECT_EQ(translated, c.translated) << c.text;
+    }
+    dlg.SetDlgItemInt(1001, UINT(-3));
+    EXPECT_EQ(itemText(dlg, 1001), L"-3");
+    dlg.SetDlgItemInt(1001, UINT(-3), FALSE);
+    EXPECT_EQ(itemText(dlg, 1001), L"4294967293");
+    dlg.DestroyWindow();
+}
+
+TEST(Dialog, KeyboardMovesThroughTheTabOrderAndGroups) {
+    OptionsDlg dlg;
+    ASSERT_TRUE(dlg.Create(kOptions));
+    const auto press = [&](UINT vk) {
+        MSG msg{GetFocus(), WM_KEYDOWN, vk, 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessageW(dlg.m_hWnd, &msg));
+        pump();
+        return GetDlgCtrlID(GetFocus());
+    };
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1001);
+    EXPECT_EQ(press(VK_TAB), 1002);
+    dlg.GetDlgItem(1003)->EnableWindow(FALSE);
+    EXPECT_EQ(press(VK_TAB), 1004);  // past the disabled one; the hidden one too
+    EXPECT_EQ(press(VK_TAB), 1005);
+    EXPECT_EQ(press(VK_TAB), 1006);
+    // An arrow moves inside the group and checks the radio button it reaches.
+    EXPECT_EQ(press(VK_RIGHT), 1007);
+    EXPECT_EQ(dlg.IsDlgButtonChecked(1007), UINT(BST_CHECKED));
+    EXPECT_EQ(dlg.IsDlgButtonChecked(1006), UINT(BST_UNCHECKED));
+    EXPECT_EQ(press(VK_TAB), 1008);
+    EXPECT_EQ(press(VK_TAB), IDOK);
+    EXPECT_EQ(press(VK_TAB), IDCANCEL);
+    EXPECT_EQ(press(VK_TAB), 1001);  // round again
+    EXPECT_EQ(press(VK_TAB), 1002);
+    dlg.DestroyWindow();
+}
+
+// The modal loop ends with the result of EndDialog, whatever ended it; the
+// owner is disabled while it runs and enabled again after.
+TEST(Dialog, ModalLoopEndsByEnterEscapeOrEndDialog) {
+    platform::MessageBoxCapture boxes;
+    HWND owner = createTopLevel(10, 10, 300, 200);
+    CWnd* ownerWnd = CWnd::FromHandle(owner);
+    const struct {
+        const char* name;
+        std::function<void(OptionsDlg&)> act;
+        INT_PTR result;
+        int count;  // the member after the dialog
+    } cases[] = {
+        {"Enter in an edit presses the default button",
+         [](OptionsDlg& d) {
+             d.SetDlgItemText(1001, L"55");
+             keyDown(d.GetDlgItem(1001)->m_hWnd, VK_RETURN);
+         },
+         IDOK, 55},
+        {"Escape cancels without taking the data",
+         [](OptionsDlg& d) {
+             d.SetDlgItemText(1001, L"55");
+             keyDown(d.GetDlgItem(1004)->m_hWnd, VK_ESCAPE);
+         },
+         IDCANCEL, 7},
+        {"Enter on a push button presses that button",
+         [](OptionsDlg& d) { keyDown(d.GetDlgItem(IDCANCEL)->m_hWnd, VK_RETURN); }, IDCANCEL, 7},
+        {"EndDialog from a handler", [](OptionsDlg& d) { d.PostMessage(kProbe); }, 42, 7},
+        {"closing the window cancels", [](OptionsDlg& d) { d.PostMessage(WM_CLOSE); }, IDCANCEL, 7},
+    };
+    for (const auto& c : cases) {
+        OptionsDlg dlg(ownerWnd);
+        bool ownerEnabledInLoop = true;
+        dlg.onInit = c.act;
+        dlg.onProbe = [&](OptionsDlg& d) {
+            ownerEnabledInLoop = IsWindowEnabled(owner) != FALSE;
+            d.EndDialog(42);
+        };
+        EXPECT_EQ(dlg.DoModal(), c.result) << c.name;
+        EXPECT_EQ(dlg.m_count, c.count) << c.name;
+        EXPECT_EQ(dlg.m_hWnd, nullptr) << c.name;
+        EXPECT_TRUE(IsWindowEnabled(owner)) << c.name;
+        if (c.result == 42) {
+            EXPECT_FALSE(ownerEnabledInLoop);
+        }
+    }
+    // A refused OK keeps the dialog open until the data is right.
+    OptionsDlg dlg(ownerWnd);
+    dlg.onInit = [](OptionsDlg& d) {
+        d.SetDlgItemText(1001, L"abc");
+        keyDown(d.GetDlgItem(1001)->m_hWnd, VK_RETURN);
+        d.PostMessage(kProbe);
+    };
+    dlg.onProbe = [](OptionsDlg& d) {
+        d.SetDlgItemText(1001, L"9");
+        d.PostMessage(WM_COMMAND, IDOK);
+    };
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_count, 9);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, L"Please enter an integer.");
+    DestroyWindow(owner);
+}
+
+TEST(Dialog, QuitEndsTheModalLoopAndIsPostedAgain) {
+    OptionsDlg dlg;
+    dlg.onInit = [](OptionsDlg&) { PostQuitMessage(3); };
+    EXPECT_EQ(dlg.DoModal(), -1);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_QUIT));
+    EXPECT_EQ(msg.wParam, WPARAM(3));
+}
+
+TEST(Dialog, F1GoesToTheDialogsHelpHandlerElseToTheHelpViewer) {
+    std::vector<platform::HelpRequest> requests;
+    auto previous = platform::setHelpObserver([&](const platform::HelpRequest& r) { requests.push_back(r); });
+    OptionsDlg dlg;
+    ASSERT_TRUE(dlg.Create(kOptions));
+    MSG f1{dlg.GetDlgItem(1004)->m_hWnd, WM_KEYDOWN, VK_F1, 0, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(dlg.m_hWnd, &f1));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].html);
+    EXPECT_EQ(requests[0].command, UINT(HH_HELP_CONTEXT));
+    EXPECT_EQ(requests[0].data, ULONG_PTR(0x20000 + kOptions));
+    EXPECT_EQ(dlg.commandHelpCalls, 1);
+
+    dlg.commandHelp = true;
+    EXPECT_TRUE(IsDialogMessageW(dlg.m_hWnd, &f1));
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(dlg.commandHelpCalls, 2);
+    dlg.DestroyWindow();
+    platform::setHelpObserver(previous);
+}
+
+namespace {
+
+// A template in memory laid out as the message box writes it: no font,
+// class ordinals, 16-bit texts, items on 4-byte boundaries.
+class MemoryTemplate {
+public:
+    MemoryTemplate(DWORD style, short cx, short cy, const std::u16string& caption) {
+        const DLGTEMPLATE header{style, 0, 0, 0, 0, cx, cy};
+        put(&header, sizeof header);
+        word(0);
+        word(0);
+        text(caption);
+    }
+    void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD classOrdinal, const std::u16string& title) {
+        m_bytes.resize((m_bytes.size() + 3) / 4 * 4);
+        const DLGITEMTEMPLATE header{style, 0, x, y, cx, cy, id};
+        put(&header, sizeof header);
+        word(0xffff);
+        word(classOrdinal);
+        text(title);
+        word(0);
+        WORD count;
+        std::memcpy(&count, m_bytes.data() + 8, 2);
+        ++count;
+        std::memcpy(m_bytes.data() + 8, &count, 2);
+    }
+    LPCDLGTEMPLATE get() const { return reinterpret_cast<LPCDLGTEMPLATE>(m_bytes.data()); }
+
+private:
+    void put(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        m_bytes.insert(m_bytes.end(), b, b + n);
+    }
+    void word(WORD w) { put(&w, 2); }
+    void text(const std::u16string& s) {
+        for (char16_t c : s)
+            word(c);
+        word(0);
+    }
+    std::vector<unsigned char> m_bytes;
+};
+
+INT_PTR boxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        SetFocus(GetDlgItem(dialog, IDNO));
+        PostMessageW(GetDlgItem(dialog, IDNO), WM_KEYDOWN, VK_RETURN, 0);
+        return FALSE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) != IDCANCEL) {
+        *reinterpret_cast<int*>(GetWindowLongPtrW(dialog, DWLP_USER)) += 1;
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+TEST(Dialog, InMemoryTemplateWithoutFontUsesTheSystemBaseUnits) {
+    MemoryTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 160, 60, u"Question \u00e9");
+    t.item(WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 8, 140, 16, 1001, 0x82, u"Proceed?");
+    t.item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 20, 40, 50, 14, IDYES, 0x80, u"&Yes");
+    t.item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 90, 40, 50, 14, IDNO, 0x80, u"&No");
+
+    const LONG units = GetDialogBaseUnits();
+    HWND box = CreateDialogIndirectParamW(nullptr, t.get(), nullptr, nullptr, 0);
+    ASSERT_TRUE(box);
+    wchar_t text[64];
+    GetWindowTextW(box, text, 64);
+    EXPECT_STREQ(text, L"Question \u00e9");
+    RECT client;
+    GetClientRect(box, &client);
+    EXPECT_EQ(client.right, MulDiv(160, LOWORD(units), 4));
+    EXPECT_EQ(client.bottom, MulDiv(60, HIWORD(units), 8));
+    const struct {
+        int id;
+        const wchar_t* cls;
+        const wchar_t* text;
+    } items[] = {{1001, L"Static", L"Proceed?"}, {IDYES, L"Button", L"&Yes"}, {IDNO, L"Button", L"&No"}};
+    for (const auto& item : items) {
+        HWND control = GetDlgItem(box, item.id);
+        ASSERT_TRUE(control) << item.id;
+        wchar_t cls[32];
+        GetClassNameW(control, cls, 32);
+        EXPECT_STREQ(cls, item.cls);
+        GetWindowTextW(control, text, 64);
+        EXPECT_STREQ(text, item.text);
+    }
+    EXPECT_EQ(SendMessageW(box, DM_GETDEFID, 0, 0), MAKELONG(IDNO, DC_HASDEFID));
+    DestroyWindow(box);
+
+    // Run modally, the procedure's own focus is kept and Enter presses it.
+    int commands = 0;
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), nullptr, boxProc, reinterpret_cast<LPARAM>(&commands)), IDNO);
+    EXPECT_EQ(commands, 1);
+
+    CDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(t.get()));
+    EXPECT_TRUE(dlg.GetDlgItem(IDYES));
+    dlg.DestroyWindow();
+}
+
+// Every template of the tests can be drawn to a picture; DRAVO_DIALOG_PNGS
+// names a folder to keep them in for looking at.
+TEST(DialogTemplate, RendersToPng) {
+    dravo::test::TempDir dir;
+    const char* keep = std::getenv("DRAVO_DIALOG_PNGS");
+    const std::filesystem::path folder = keep ? std::filesystem::path(keep) : dir.path();
+    for (UINT id : {100u, 101u}) {
+        const auto png = folder / ("dialog" + std::to_string(id) + ".png");
+        ASSERT_TRUE(guitest::renderDialogToPng(id, png)) << id;
+        QImage image;
+        ASSERT_TRUE(image.load(QString::fromStdString(png.string())));
+        const auto t = platform::findDialogTemplate(id);
+        EXPECT_GE(image.width(), t->cx * 5 / 4);  // dialog units are wider than a quarter pixel
+        EXPECT_GE(image.height(), t->cy * 8 / 8);
+    }
+    EXPECT_FALSE(guitest::renderDialogToPng(9999, folder / "none.png"));
+}

@@ -1,0 +1,288 @@
+#include "CFileDialog.h"
+#include "GuiTestSupport.h"
+#include "MessageBoxCapture.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace guitest;
+using dravo::test::TempDir;
+
+namespace {
+
+constexpr UINT kChildTemplate = 101;
+constexpr UINT kProbe = WM_APP + 2;
+
+QFileDialog* fileDialogOf(HWND child) {
+    QWidget* host = platform::windowWidget(GetParent(child));
+    return host ? host->findChild<QFileDialog*>() : nullptr;
+}
+
+std::wstring wide(const std::filesystem::path& p) {
+    return p.wstring();
+}
+
+// An open dialog with options beside the file list. Each step runs from a
+// message the dialog posts to itself, so that it runs inside the dialog's
+// own loop; a step that is not ready yet (false) runs again; a refused OK
+// runs the next step.
+class PickDialog : public CFileDialog {
+public:
+    PickDialog()
+        : CFileDialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                      L"BMP files (.bmp)|*.bmp|RAW files (.raw)|*.raw||") {
+        m_ofn.Flags |= OFN_ENABLETEMPLATE;
+        m_ofn.lpTemplateName = MAKEINTRESOURCEW(kChildTemplate);
+    }
+
+    int m_preview = 1;
+    CString m_sizeText;
+    std::vector<std::function<bool(PickDialog&)>> steps;
+    std::vector<std::pair<UINT, std::wstring>> notices;
+    int refusals = 0;
+
+    BOOL OnInitDialog() override {
+        CFileDialog::OnInitDialog();
+        PostMessage(kProbe);
+        return TRUE;
+    }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Check(dx, 1024, m_preview);
+        DDX_Text(dx, 1031, m_sizeText);
+    }
+
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+        notices.emplace_back(code, GetPathName().GetStdString());
+        if (code == CDN_SELCHANGE) {
+            m_sizeText = L"Image size : " + GetFileName().GetStdString();
+            UpdateData(FALSE);
+        }
+        return CFileDialog::OnNotify(wParam, lParam, result);
+    }
+
+    BOOL OnFileNameOK() override {
+        if (refusals > 0) {
+            --refusals;
+            PostMessage(kProbe);
+            return TRUE;
+        }
+        UpdateData(TRUE);
+        return FALSE;
+    }
+
+    LRESULT OnProbe(WPARAM, LPARAM) {
+        if (m_step >= steps.size())
+            return 0;
+        if (steps[m_step](*this))
+            ++m_step;
+        else
+            PostMessage(kProbe);
+        return 0;
+    }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::size_t m_step = 0;
+};
+
+BEGIN_MESSAGE_MAP(PickDialog, CFileDialog)
+    ON_MESSAGE(kProbe, OnProbe)
+END_MESSAGE_MAP()
+
+std::vector<UINT> codesOf(const std::vector<std::pair<UINT, std::wstring>>& notices) {
+    std::vector<UINT> codes;
+    for (const auto& n : notices)
+        codes.push_back(n.first);
+    return codes;
+}
+
+bool contains(const std::vector<UINT>& codes, UINT code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+} // namespace
+
+TEST(FileDialog, ChildTemplateSeesTheSelectionAndMayRefuseTheChoice) {
+    TempDir dir;
+    dravo::test::writeFile(dir / "scan.bmp", "BM");
+    dravo::test::writeFile(dir / "other.raw", "");
+    const std::wstring scan = wide(dir / "scan.bmp");
+    const std::wstring folder = wide(dir.path());
+
+    PickDialog dlg;
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    dlg.m_ofn.lpstrTitle = L" Load Volume";
+    dlg.refusals = 1;
+    bool checkedLayout = false;
+    dlg.steps.push_back([&](PickDialog& d) {
+        // The file dialog sits in the reserved place, grown as it needs;
+        // the options beside it and below it moved out of its way.
+        QFileDialog* files = fileDialogOf(d.m_hWnd);
+        EXPECT_TRUE(files);
+        if (!files)
+            return true;
+        // The folder is read in the background: select once it is there.
+        auto* model = files->findChild<QFileSystemModel*>();
+        if (!model || !model->index(QString::fromStdWString(scan)).isValid() ||
+            model->rowCount(model->index(QString::fromStdWString(folder))) == 0)
+            return false;
+        RECT option;
+        d.GetDlgItem(1024)->GetWindowRect(&option);
+        d.ScreenToClient(&option);
+        EXPECT_GE(option.left, files->geometry().right());
+        RECT below;
+        d.GetDlgItem(1032)->GetWindowRect(&below);
+        d.ScreenToClient(&below);
+        EXPECT_GE(below.top, files->geometry().bottom());
+        RECT label{};
+        if (CWnd* standard = d.GetParent()->GetDlgItem(1090))
+            standard->GetWindowRect(&label);
+        EXPECT_GT(label.right - label.left, 0);
+        wchar_t title[64];
+        d.GetParent()->GetWindowText(title, 64);
+        EXPECT_STREQ(title, L" Load Volume");
+        checkedLayout = true;
+
+        if (const char* keep = std::getenv("DRAVO_DIALOG_PNGS"))
+            platform::windowWidget(d.GetParent()->m_hWnd)->grab().save(QString::fromUtf8(keep) + "/open-dialog.png");
+        // As a click on the file in the list.
+        auto* list = files->findChild<QListView*>(QStringLiteral("listView"));
+        const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
+                                                           Qt::DisplayRole, QStringLiteral("scan.bmp"));
+        EXPECT_EQ(found.size(), 1);
+        if (!found.isEmpty())
+            list->setCurrentIndex(found.first());
+        d.GetParent()->PostMessage(WM_COMMAND, IDOK);  // as the child's own Add button would
+        return true;
+    });
+    dlg.steps.push_back([&](PickDialog& d) {
+        // Refused once; now the RAW filter, and OK again.
+        QFileDialog* files = fileDialogOf(d.m_hWnd);
+        files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->setCurrentIndex(1);
+        d.CheckDlgButton(1024, BST_UNCHECKED);
+        d.GetParent()->PostMessage(WM_COMMAND, IDOK);
+        return true;
+    });
+
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(checkedLayout);
+    EXPECT_EQ(dlg.GetPathName(), CString(scan));
+    EXPECT_EQ(dlg.GetFileName(), CString(L"scan.bmp"));
+    EXPECT_EQ(dlg.GetFileExt(), CString(L"bmp"));
+    EXPECT_EQ(dlg.m_ofn.nFilterIndex, 2u);
+    EXPECT_EQ(dlg.m_ofn.nFileOffset, scan.size() - 8);
+    EXPECT_EQ(dlg.m_ofn.nFileExtension, scan.size() - 3);
+    EXPECT_EQ(dlg.m_preview, 0);  // taken from the child at the accepted OK
+    EXPECT_EQ(dlg.m_sizeText, CString(L"Image size : scan.bmp"));
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+
+    const std::vector<UINT> codes = codesOf(dlg.notices);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), UINT(CDN_INITDONE));
+    EXPECT_TRUE(contains(codes, CDN_FOLDERCHANGE));
+    EXPECT_TRUE(contains(codes, CDN_TYPECHANGE));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), UINT(CDN_FILEOK)), 2);
+    const auto selection = std::find_if(dlg.notices.begin(), dlg.notices.end(),
+                                        [](const auto& n) { return n.first == UINT(CDN_SELCHANGE); });
+    ASSERT_NE(selection, dlg.notices.end());
+    EXPECT_EQ(selection->second, scan);  // the selection is readable while it is notified
+}
+
+namespace {
+
+// A save dialog driven through a hook without a template: each posted probe
+// types the next name into the dialog and presses OK (an empty name
+// cancels).
+struct SaveScript {
+    std::vector<std::wstring> names;
+    std::size_t next = 0;
+};
+
+UINT_PTR saveHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+    static SaveScript* script = nullptr;
+    if (message == WM_INITDIALOG) {
+        script = reinterpret_cast<SaveScript*>(reinterpret_cast<OPENFILENAMEW*>(lParam)->lCustData);
+        PostMessageW(child, kProbe, 0, 0);
+        return TRUE;
+    }
+    if (message != kProbe || !script || script->next >= script->names.size())
+        return FALSE;
+    const std::wstring& name = script->names[script->next++];
+    if (name.empty()) {
+        PostMessageW(GetParent(child), WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+    fileDialogOf(child)->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdWString(name));
+    PostMessageW(GetParent(child), WM_COMMAND, IDOK, 0);
+    PostMessageW(child, kProbe, 0, 0);  // reached only when the dialog stays open
+    return TRUE;
+}
+
+} // namespace
+
+TEST(FileDialog, SaveAddsTheDefaultExtensionAndAsksBeforeReplacing) {
+    TempDir dir;
+    dravo::test::writeFile(dir / "kept.sb", "old");
+    const std::wstring folder = wide(dir.path());
+    platform::MessageBoxCapture boxes;
+    boxes.answerNext(IDNO);
+    boxes.answerNext(IDYES);
+
+    const struct {
+        const char* name;
+        std::vector<std::wstring> typed;
+        DWORD bufferSize;
+        BOOL result;
+        DWORD error;
+        std::wstring path;
+        std::size_t prompts;
+    } cases[] = {
+        {"a new name gets the extension", {L"story"}, 260, TRUE, 0, wide(dir / "story.sb"), 0},
+        {"replacing is asked, no keeps the dialog open", {L"kept", L"kept"}, 260, TRUE, 0, wide(dir / "kept.sb"), 2},
+        {"cancelled", {L""}, 260, FALSE, 0, L"", 0},
+        {"a path longer than the buffer", {L"story"}, 5, FALSE, FNERR_BUFFERTOOSMALL, L"", 0},
+    };
+    for (const auto& c : cases) {
+        const std::size_t promptsBefore = boxes.shown().size();
+        SaveScript script{c.typed, 0};
+        std::wstring buffer(c.bufferSize, L'\0');
+        OPENFILENAMEW ofn;
+        ofn.lpstrFilter = L"Storyboards (.sb)\0*.sb\0\0";
+        ofn.lpstrFile = buffer.data();
+        ofn.nMaxFile = c.bufferSize;
+        ofn.lpstrInitialDir = folder.c_str();
+        ofn.lpstrDefExt = L"sb";
+        ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+        ofn.lpfnHook = saveHook;
+        ofn.lCustData = reinterpret_cast<LPARAM>(&script);
+        EXPECT_EQ(GetSaveFileNameW(&ofn), c.result) << c.name;
+        EXPECT_EQ(CommDlgExtendedError(), c.error) << c.name;
+        if (c.result) {
+            EXPECT_EQ(std::wstring(ofn.lpstrFile), c.path) << c.name;
+            EXPECT_EQ(ofn.nFilterIndex, 1u);
+        }
+        if (c.error == FNERR_BUFFERTOOSMALL) {
+            EXPECT_EQ(static_cast<std::size_t>(buffer[0]), wide(dir / "story.sb").size() + 1) << c.name;
+        }
+        EXPECT_EQ(boxes.shown().size() - promptsBefore, c.prompts) << c.name;
+        if (c.prompts) {
+            EXPECT_EQ(boxes.shown().back().text, L"kept.sb already exists.\nDo you want to replace it?");
+        }
+    }
+}
