@@ -48,10 +48,11 @@ void CCmdUI::SetText(LPCWSTR text) {
     if (m_pMenu) {
         if (m_pSubMenu)
             return;
-        const UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION);
-        const UINT keep = state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MFT_RADIOCHECK | MF_MENUBREAK |
-                                   MF_MENUBARBREAK | MF_DEFAULT);
-        m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | keep, m_nID, text);
+        // Only the text changes: state, type and item bitmap stay.
+        MENUITEMINFOW info;
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = const_cast<LPWSTR>(text ? text : L"");
+        m_pMenu->SetMenuItemInfo(m_nIndex, &info, TRUE);
     } else if (m_pOther) {
         m_pOther->SetWindowText(text);
     }

@@ -56,7 +56,7 @@ BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT
     m_hMenuDefault = menu;
     const bool defaultRect = rect.left == CW_USEDEFAULT;
     if (!CreateEx(exStyle, className, title, style, rect.left, rect.top,
-                  defaultRect ? CW_USEDEFAULT : rect.right - rect.left, rect.bottom - rect.top,
+                  defaultRect ? CW_USEDEFAULT : rect.right - rect.left, defaultRect ? 0 : rect.bottom - rect.top,
                   parent ? parent->GetSafeHwnd() : nullptr, menu, context)) {
         // A window that was never made did not take its menu along.
         if (menu && ::IsMenu(menu))

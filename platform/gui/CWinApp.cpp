@@ -229,10 +229,10 @@ CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaul
     if (!key || RegQueryValueExW(key.get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return fallback;
-    // Read whole, however long the stored text is (sizes count 2 bytes a
-    // character).
+    // Read whole, however long the stored text is: the reported size counts
+    // 2 bytes a character, the buffer holds wide characters.
     std::wstring text(size / 2 + 1, L'\0');
-    DWORD bytes = static_cast<DWORD>(text.size() * 2);
+    DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
     if (RegQueryValueExW(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &bytes) !=
         ERROR_SUCCESS)
         return fallback;
