@@ -329,6 +329,32 @@ TEST_F(FrameworkTest, AcceleratorsReachTheFrameWhileTheViewHasTheFocus) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"F1", "Alt+C"}));
 }
 
+// Registers each script as a resource of the type from firstId on and
+// checks that loading it gives nothing.
+template <std::size_t N, typename Load>
+void expectRefused(UINT type, UINT firstId, const char* (&scripts)[N], Load load) {
+    for (UINT i = 0; i < N; ++i) {
+        platform::registerResourceBlob(type, firstId + i, bytesOf(scripts[i]));
+        EXPECT_FALSE(load(firstId + i)) << scripts[i];
+    }
+}
+
+TEST_F(FrameworkTest, AltWithAMnemonicThatNoAcceleratorTakesOpensThatMenu) {
+    view->SetFocus();
+    guitest::pump();
+    using platform::keyInput;
+    keyInput(VK_MENU, true, false);
+    keyInput('V', true, false, L"v");
+    keyInput('V', false, false);
+    keyInput(VK_MENU, false, false);
+    runQueue();
+    auto* bar = platform::windowWidget(frame->m_hWnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->text(), QString("&View"));
+    bar->activeAction()->menu()->close();
+}
+
 TEST(AcceleratorScript, MalformedTablesAreRefused) {
     const char* bad[] = {
         "\"O\", 57601, VIRTKEY, CTRL\n",  // unknown option
@@ -338,10 +364,7 @@ TEST(AcceleratorScript, MalformedTablesAreRefused) {
         "\"O\" 1\n",                      // no comma
         "\"O, 1\n",                       // unterminated string
     };
-    for (UINT i = 0; i < std::size(bad); ++i) {
-        platform::registerResourceBlob(9, 950 + i, bytesOf(bad[i]));
-        EXPECT_EQ(LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(950 + i)), nullptr) << bad[i];
-    }
+    expectRefused(9, 950, bad, [](UINT id) { return LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(id)) != nullptr; });
 }
 
 TEST(MenuScript, LoadsPopupsTextsIdsAndStates) {
@@ -384,10 +407,7 @@ TEST(MenuScript, MalformedMenusAreRefused) {
         "MENUITEM \"a\\q\", 1\n",                  // unknown escape
         "WINDOW \"a\", 1\n",                       // unknown keyword
     };
-    for (UINT i = 0; i < std::size(bad); ++i) {
-        platform::registerResourceBlob(4, 960 + i, bytesOf(bad[i]));
-        EXPECT_EQ(LoadMenuW(nullptr, MAKEINTRESOURCEW(960 + i)), nullptr) << bad[i];
-    }
+    expectRefused(4, 960, bad, [](UINT id) { return LoadMenuW(nullptr, MAKEINTRESOURCEW(id)) != nullptr; });
 }
 
 TEST_F(FrameworkTest, OwnerDrawnItemsAndItemBitmapsAreMeasuredAndDrawnByTheOwner) {
