@@ -20,6 +20,9 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -162,6 +165,11 @@ class TestApp : public CWinApp {
 public:
     TestApp() : CWinApp(L"FrameworkTest") {}
     std::vector<LONG> idleCounts;
+    std::vector<int> filterCodes;
+    BOOL ProcessMessageFilter(int code, LPMSG msg) override {
+        filterCodes.push_back(code);
+        return msg->message == WM_KEYDOWN;
+    }
     BOOL OnIdle(LONG count) override {
         idleCounts.push_back(count);
         if (idleCounts.size() == 1)
@@ -454,9 +462,64 @@ TEST_F(FrameworkTest, TheMessageLineFollowsTheMenuSelection) {
 
 TEST(ApplicationLoop, RunEndsOnQuitWithItsExitCodeAfterIdleProcessing) {
     TestApp app;
+    const HWND top = guitest::createTopLevel(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+    const HWND bar = guitest::createChild(top, AFX_IDW_CONTROLBAR_FIRST, 0, 0, 100, 20);
+    const HWND plain = guitest::createChild(top, 7, 0, 20, 100, 20);
+    CWnd main, barObject;
+    main.Attach(top);
+    barObject.Attach(bar);
+    app.m_pMainWnd = &main;
+    guitest::pump();
+    guitest::log().clear();
     EXPECT_EQ(app.Run(), 7);
     ASSERT_FALSE(app.idleCounts.empty());
     EXPECT_EQ(app.idleCounts.front(), 0);
+    // The first idle round updates the main window and the windows of it
+    // that have a framework object (its bars).
+    EXPECT_EQ(guitest::messagesOf({WM_IDLEUPDATECMDUI}, top).size(), 1u);
+    EXPECT_EQ(guitest::messagesOf({WM_IDLEUPDATECMDUI}, bar).size(), 1u);
+    EXPECT_TRUE(guitest::messagesOf({WM_IDLEUPDATECMDUI}, plain).empty());
+    app.m_pMainWnd = nullptr;
+    main.Detach();
+    barObject.Detach();
+}
+
+TEST(ApplicationLoop, ModalLoopsOfferTheirMessagesToTheApplicationsFilter) {
+    MSG key{nullptr, WM_KEYDOWN, 'O', 0, 0, {}};
+    MSG paint{nullptr, WM_PAINT, 0, 0, 0, {}};
+    {
+        TestApp app;
+        EXPECT_TRUE(CallMsgFilterW(&key, MSGF_DIALOGBOX));
+        EXPECT_FALSE(CallMsgFilterW(&paint, MSGF_MENU));
+        EXPECT_EQ(app.filterCodes, (std::vector<int>{MSGF_DIALOGBOX, MSGF_MENU}));
+    }
+    EXPECT_FALSE(CallMsgFilterW(&key, MSGF_DIALOGBOX));
+}
+
+TEST_F(FrameworkTest, APopupMenuReturnsOrPostsTheChosenCommand) {
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, 202, L"&Frame");
+    popup.AppendMenu(MF_STRING, 203, L"&Application");
+    // Picks an item of the open menu as the keyboard would.
+    auto choose = [](int index) {
+        QTimer::singleShot(0, [index] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menu->setActiveAction(menu->actions()[index]);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+        });
+    };
+    choose(1);
+    EXPECT_EQ(popup.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, 10, 10, frame), 203);
+    runQueue();
+    EXPECT_TRUE(calls().empty());
+    choose(0);
+    EXPECT_TRUE(popup.TrackPopupMenu(TPM_LEFTALIGN, 10, 10, frame));
+    runQueue();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"frame"}));
 }
 
 TEST(Profile, ValuesRoundTripWholeUnderTheApplicationsKey) {
@@ -536,6 +599,18 @@ TEST(WindowPlacement, RectanglesOnAnyMonitorStayAndOthersComeBack) {
         EXPECT_EQ(placement.rcNormalPosition, c.expected);
         EXPECT_EQ(placement.showCmd, UINT(SW_SHOWNORMAL));
     }
+    // A maximised window keeps the rectangle it returns to.
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(GetWindowPlacement(hwnd, &placement));
+    EXPECT_EQ(placement.showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(placement.rcNormalPosition, (RECT{300, 0, 700, 400}));
+    placement.rcNormalPosition = RECT{100, 100, 500, 400};
+    placement.showCmd = SW_SHOWNORMAL;
+    ASSERT_TRUE(SetWindowPlacement(hwnd, &placement));
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect, (RECT{100, 100, 500, 400}));
     platform::setMonitorsForTesting({});
 }
 
