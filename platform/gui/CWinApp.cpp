@@ -85,14 +85,13 @@ int CWinApp::ExitInstance() {
 }
 
 BOOL CWinApp::IsIdleMessage(MSG* msg) {
-    // Paints, the caret's timer and mouse moves that moved nothing change
-    // nothing the idle update shows.
-    static POINT lastMouse{-1, -1};
-    static UINT lastMessage = 0;
+    // Paints, timers and mouse moves that moved nothing change nothing the
+    // idle update shows.
     if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE) {
-        const bool same = msg->pt.x == lastMouse.x && msg->pt.y == lastMouse.y && msg->message == lastMessage;
-        lastMouse = msg->pt;
-        lastMessage = msg->message;
+        const bool same =
+            msg->pt.x == m_lastMouse.x && msg->pt.y == m_lastMouse.y && msg->message == m_lastMouseMessage;
+        m_lastMouse = msg->pt;
+        m_lastMouseMessage = msg->message;
         return same ? FALSE : TRUE;
     }
     return msg->message != WM_PAINT && msg->message != WM_TIMER;
@@ -102,12 +101,10 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
     if (CWnd* main = m_pMainWnd; main && main->m_hWnd) {
         if (CWnd::WalkPreTranslateTree(main->m_hWnd, msg))
             return TRUE;
-        // Messages of other top-level windows (tool windows) still reach
-        // the main window's accelerators.
-        if (CWnd* target = CWnd::FromHandlePermanent(msg->hwnd); !target || !::IsChild(main->m_hWnd, msg->hwnd)) {
-            if (msg->hwnd != main->m_hWnd && main->PreTranslateMessage(msg))
-                return TRUE;
-        }
+        // Messages of windows outside the main window (its tool windows)
+        // still reach the main window's accelerators.
+        if (msg->hwnd != main->m_hWnd && !::IsChild(main->m_hWnd, msg->hwnd) && main->PreTranslateMessage(msg))
+            return TRUE;
     }
     return FALSE;
 }

@@ -88,6 +88,8 @@ protected:
     std::vector<std::wstring> m_arguments;
     int m_exitCode = 0;
     bool m_idlePending = true;
+    POINT m_lastMouse{-1, -1};
+    UINT m_lastMouseMessage = 0;
     HHOOK m_filterHook = nullptr;
 
     DECLARE_MESSAGE_MAP()

@@ -11,6 +11,7 @@
 #include "CFrameWnd.h"
 #include "CView.h"
 #include "CWinApp.h"
+#include "IconApi.h"
 #include "InputTranslation.h"
 #include "MenuApi.h"
 #include "Registry.h"
@@ -21,6 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QMenu>
@@ -445,6 +448,24 @@ TEST_F(FrameworkTest, OwnerDrawnItemsAndItemBitmapsAreMeasuredAndDrawnByTheOwner
     popup->close();
     runQueue();
     EXPECT_NE(std::find(calls().begin(), calls().end(), "frame"), calls().end());
+}
+
+TEST(Icons, ResourceIconsLoadOnceAndBecomeTheWindowsIcon) {
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    static QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    platform::registerResourceBlob(3, 970, std::as_bytes(std::span<const char>(png.constData(), png.size())));
+    const HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(970));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(970)), icon);
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(971)), nullptr);
+    const HWND hwnd = guitest::createTopLevel(0, 0, 50, 50, WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon)), 0);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)), icon);
+    EXPECT_FALSE(platform::windowWidget(hwnd)->windowIcon().isNull());
 }
 
 TEST_F(FrameworkTest, TheMessageLineFollowsTheMenuSelection) {
