@@ -14,7 +14,10 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <cwchar>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -218,23 +221,30 @@ UINT CWinApp::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue) {
     return value;
 }
 
-CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
-    const CString fallback = defaultValue ? defaultValue : L"";
+std::optional<std::vector<BYTE>> CWinApp::readProfileValue(LPCWSTR section, LPCWSTR entry, DWORD wantedType) const {
     const Key key(openKey(profileKeyPath(section), false));
     DWORD type = 0;
     DWORD size = 0;
     if (!key || RegQueryValueExW(key.get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
-        return fallback;
-    // Read whole, however long the stored text is: the reported size counts
-    // 2 bytes a character, the buffer holds wide characters.
-    std::wstring text(size / 2 + 1, L'\0');
-    DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &bytes) !=
-        ERROR_SUCCESS)
-        return fallback;
-    text.resize(std::wcslen(text.c_str()));
-    return CString(std::move(text));
+        type != wantedType)
+        return std::nullopt;
+    // Read whole, however long the stored value is: text sizes count 2 bytes
+    // a character, the buffer holds wide characters and a terminator.
+    std::vector<BYTE> bytes(wantedType == REG_SZ ? (size / 2 + 1) * sizeof(wchar_t) : size);
+    DWORD got = static_cast<DWORD>(bytes.size());
+    if (RegQueryValueExW(key.get(), entry, nullptr, &type, bytes.data(), &got) != ERROR_SUCCESS)
+        return std::nullopt;
+    if (wantedType != REG_SZ)
+        bytes.resize(got);
+    return bytes;
+}
+
+CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
+    const auto bytes = readProfileValue(section, entry, REG_SZ);
+    if (!bytes)
+        return CString(defaultValue ? defaultValue : L"");
+    const auto* text = reinterpret_cast<const wchar_t*>(bytes->data());
+    return CString(std::wstring(text, wcsnlen(text, bytes->size() / sizeof(wchar_t))));
 }
 
 BOOL CWinApp::GetProfileBinary(LPCWSTR section, LPCWSTR entry, BYTE** data, UINT* bytes) {
@@ -242,17 +252,12 @@ BOOL CWinApp::GetProfileBinary(LPCWSTR section, LPCWSTR entry, BYTE** data, UINT
         return FALSE;
     *data = nullptr;
     *bytes = 0;
-    const Key key(openKey(profileKeyPath(section), false));
-    DWORD type = 0;
-    DWORD size = 0;
-    if (!key || RegQueryValueExW(key.get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_BINARY)
+    const auto value = readProfileValue(section, entry, REG_BINARY);
+    if (!value)
         return FALSE;
-    auto buffer = std::make_unique<BYTE[]>(size ? size : 1);
-    if (RegQueryValueExW(key.get(), entry, nullptr, &type, buffer.get(), &size) != ERROR_SUCCESS)
-        return FALSE;
-    *data = buffer.release();
-    *bytes = size;
+    *data = new BYTE[value->empty() ? 1 : value->size()];
+    std::copy(value->begin(), value->end(), *data);
+    *bytes = static_cast<UINT>(value->size());
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "WinUserTypes.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ protected:
 
 private:
     std::wstring profileKeyPath(LPCWSTR section) const;
+    // The value's bytes when it exists with that type.
+    std::optional<std::vector<BYTE>> readProfileValue(LPCWSTR section, LPCWSTR entry, DWORD wantedType) const;
 };
 
 CWinApp* AfxGetApp();
