@@ -119,6 +119,9 @@ public:
         notify(CDN_INITDONE);
         notify(CDN_FOLDERCHANGE);
         const INT_PTR result = platform::runModalDialog(m_host, owner, filterMessage);
+        // The Qt dialog goes first: nothing it still reports may reach this
+        // session, which ends here.
+        delete m_dialog.data();
         DestroyWindow(m_host);
         if (result != IDOK)
             return FALSE;
@@ -274,15 +277,20 @@ private:
                 GetWindowRect(reserved, &area);
                 MapWindowPoints(nullptr, m_child, reinterpret_cast<POINT*>(&area), 2);
                 ShowWindow(reserved, SW_HIDE);
-            } else {
-                area = RECT{0, 0, 0, 0};
             }
-            const int extraX = std::max(0, need.width() - (area.right - area.left));
-            const int extraY = std::max(0, need.height() - (area.bottom - area.top));
-            moveChildControls(reserved, area, extraX, extraY);
-            area.right += extraX;
-            area.bottom += extraY;
-            client = SIZE{std::max(childRect.right + extraX, area.right), std::max(childRect.bottom + extraY, area.bottom)};
+            if (reserved) {
+                const int extraX = std::max(0, need.width() - (area.right - area.left));
+                const int extraY = std::max(0, need.height() - (area.bottom - area.top));
+                moveChildControls(reserved, area, extraX, extraY);
+                area.right += extraX;
+                area.bottom += extraY;
+                client = SIZE{std::max(childRect.right + extraX, area.right), std::max(childRect.bottom + extraY, area.bottom)};
+            } else {
+                // Without a reserved place the file dialog sits on top.
+                area = RECT{0, 0, need.width(), need.height()};
+                moveChildControls(nullptr, RECT{0, 0, 0, 0}, 0, need.height());
+                client = SIZE{std::max<LONG>(childRect.right, need.width()), childRect.bottom + need.height()};
+            }
             SetWindowPos(m_child, nullptr, 0, 0, client.cx, client.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         }
         RECT frame{0, 0, client.cx, client.cy};
@@ -297,7 +305,8 @@ private:
     }
 
     // Controls right of the file dialog's place move right, those below it
-    // move down, by what the file dialog needs beyond that place.
+    // move down, by what the file dialog needs beyond that place; without a
+    // place (an empty area) every control moves down.
     void moveChildControls(HWND reserved, const RECT& area, int extraX, int extraY) {
         std::vector<HWND> controls;
         for (HWND h = GetWindow(m_child, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
@@ -308,12 +317,10 @@ private:
             RECT r;
             GetWindowRect(h, &r);
             MapWindowPoints(nullptr, m_child, reinterpret_cast<POINT*>(&r), 2);
-            const int dx = r.left >= area.right ? extraX : 0;
+            const int dx = reserved && r.left >= area.right ? extraX : 0;
             const int dy = r.top >= area.bottom ? extraY : 0;
-            // Without a reserved place the file dialog sits on top.
-            const int below = reserved ? 0 : area.bottom + extraY;
-            if (dx || dy || below)
-                SetWindowPos(h, nullptr, r.left + dx, r.top + dy + below, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (dx || dy)
+                SetWindowPos(h, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
 
