@@ -298,7 +298,7 @@ private:
                            static_cast<DWORD>(GetWindowLongW(m_host, GWL_EXSTYLE)));
         SetWindowPos(m_host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        centerOnOwner(m_host);
+        platform::centerOnOwner(m_host);
         m_dialog->setGeometry(area.left, area.top, area.right - area.left, area.bottom - area.top);
         m_dialog->raise();
         followStandardParts();
@@ -322,18 +322,6 @@ private:
             if (dx || dy)
                 SetWindowPos(h, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
-    }
-
-    static void centerOnOwner(HWND hwnd) {
-        HWND owner = GetWindow(hwnd, GW_OWNER);
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        if (owner)
-            GetWindowRect(owner, &area);
-        RECT self;
-        GetWindowRect(hwnd, &self);
-        const int x = (area.left + area.right - (self.right - self.left)) / 2;
-        const int y = (area.top + area.bottom - (self.bottom - self.top)) / 2;
-        SetWindowPos(hwnd, nullptr, std::max(0, x), std::max(0, y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     void connectNotifications() {
