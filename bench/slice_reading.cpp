@@ -1,7 +1,15 @@
 // Reading a stack of 512 slices of 512 x 512 pixels from the page cache
 // through the slice readers into CImg views, against reading the same files
-// with plain open/read/close calls into one buffer. Each iteration reads
-// the stack both ways; "ratio" is the readers' time over the plain reads'.
+// with plain open/read/close calls. Each iteration reads the stack both
+// ways; "ratio" is the readers' time over the plain reads'.
+//
+// Like is compared with like: both sides read every byte of each slice
+// file (for raw stacks, each slice's bytes of the one file) and land them
+// in one slice-sized buffer that is used again for the next slice: the
+// plain side in its buffer, the readers in the bits of one CDib, which the
+// loader views as a CImg without copying. Neither side copies into a
+// volume. What the readers do beyond the plain read is theirs to pay for:
+// checking the header, turning rows bottom up and converting samples.
 // The slices are written to a temporary folder once per run and read once
 // before measuring, so that both sides find them in the page cache.
 #include "CDib.h"
@@ -17,6 +25,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -72,7 +81,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 // Reads every file once, so that the measured passes find it cached.
 void warm(const Stack& stack) {
     std::vector<char> buffer(1 << 20);
-    for (const std::string& path : stack.nativePaths) {
+    for (const std::string& path : std::set<std::string>(stack.nativePaths.begin(), stack.nativePaths.end())) {
         const int fd = ::open(path.c_str(), O_RDONLY);
         while (fd >= 0 && ::read(fd, buffer.data(), buffer.size()) > 0) {
         }

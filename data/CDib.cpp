@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace dravo::data::slice {
 
@@ -25,29 +26,76 @@ bool SliceFile::open(const std::wstring& path) {
 }
 
 UINT SliceFile::read(void* buffer, UINT count) {
-    const UINT got = m_file.Read(buffer, count);
-    m_position += got;
-    return got;
+    const UINT part = static_cast<UINT>(std::min<std::uint64_t>(count, m_length - std::min(m_position, m_length)));
+    if (!readAt(m_position, buffer, part))
+        return 0;
+    m_position += part;
+    return part;
+}
+
+std::uint64_t SliceFile::fromWindows(std::uint64_t offset, BYTE* buffer, std::uint64_t count) const {
+    if (!m_windows)
+        return 0;
+    for (int i = 0; i < 2; ++i) {
+        const Window& w = m_windows[i];
+        if (offset >= w.offset && offset < w.offset + w.bytes) {
+            const std::uint64_t part = std::min(count, w.offset + w.bytes - offset);
+            std::memcpy(buffer, w.data + (offset - w.offset), part);
+            return part;
+        }
+    }
+    return 0;
+}
+
+void SliceFile::readDirect(std::uint64_t offset, BYTE* buffer, std::uint64_t count) {
+    const platform::ReadPiece piece{buffer, count};
+    if (!readPiecesAt(offset, {&piece, 1}))
+        throw CFileException(CFileException::endOfFile, ERROR_HANDLE_EOF, m_file.GetFilePath());
 }
 
 bool SliceFile::readAt(std::uint64_t offset, void* buffer, std::uint64_t count) {
     if (offset > m_length || count > m_length - offset)
         return false;
-    if (offset != m_position) {
-        m_file.Seek(static_cast<LONGLONG>(offset), CFile::begin);
-        m_position = offset;
-    }
+    if (count == 0)
+        return true; // an empty table may come with no buffer at all
     auto* bytes = static_cast<BYTE*>(buffer);
-    // CFile reads at most a UINT at a time.
-    constexpr std::uint64_t chunk = 0x40000000u;
-    while (count > 0) {
-        const UINT part = static_cast<UINT>(std::min(count, chunk));
-        if (read(bytes, part) != part)
-            return false;
-        bytes += part;
-        count -= part;
+    const std::uint64_t held = fromWindows(offset, bytes, count);
+    offset += held;
+    bytes += held;
+    count -= held;
+    if (count == 0)
+        return true;
+    // A small read is part of a header or a table: fetch the neighbourhood
+    // once, since the next small read is likely to fall in it too.
+    constexpr std::uint64_t smallRead = 4096;
+    if (count > smallRead) {
+        readDirect(offset, bytes, count);
+        return true;
     }
-    return true;
+    if (!m_windows)
+        m_windows = std::make_unique_for_overwrite<Window[]>(2);
+    Window& w = m_windows[offset < sizeof(Window::data) && m_windows[0].bytes == 0 ? 0 : 1];
+    constexpr std::uint64_t windowBytes = sizeof(Window::data);
+    const std::uint64_t before = std::min<std::uint64_t>(offset, windowBytes / 2);
+    w.offset = offset - before;
+    w.bytes = std::min(windowBytes, m_length - w.offset);
+    readDirect(w.offset, w.data, w.bytes);
+    return fromWindows(offset, bytes, count) == count;
+}
+
+bool SliceFile::readPiecesAt(std::uint64_t offset, std::span<const platform::ReadPiece> pieces) {
+    std::uint64_t count = 0;
+    for (const platform::ReadPiece& piece : pieces)
+        count += piece.bytes;
+    if (offset > m_length || count > m_length - offset)
+        return false;
+    const std::int64_t got = platform::ReadFileAt(static_cast<HANDLE>(m_file), offset, pieces);
+    if (got < 0) {
+        const DWORD error = GetLastError();
+        throw CFileException(CFileException::OsErrorToException(static_cast<LONG>(error)), static_cast<LONG>(error),
+                             m_file.GetFilePath());
+    }
+    return static_cast<std::uint64_t>(got) == count;
 }
 
 ScratchBuffer::ScratchBuffer(std::size_t bytes) {
@@ -73,6 +121,19 @@ ScratchBuffer::ScratchBuffer(std::size_t bytes) {
 ScratchBuffer::~ScratchBuffer() {
     if (m_lent)
         *m_lent = false;
+}
+
+void reverseRows(BYTE* rows, std::uint64_t rowBytes, std::uint64_t count) {
+    if (count < 2)
+        return;
+    std::vector<BYTE> row(rowBytes);
+    for (std::uint64_t top = 0, bottom = count - 1; top < bottom; ++top, --bottom) {
+        BYTE* a = rows + top * rowBytes;
+        BYTE* b = rows + bottom * rowBytes;
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
 }
 
 void grayRow(const BYTE* src, std::size_t step, BYTE* dst, std::uint64_t width, int mode) {
@@ -110,6 +171,8 @@ void CDib::clear() {
     clearForRead();
     m_bits.reset();
     m_bitsCapacity = 0;
+    m_spareBits.reset();
+    m_spareCapacity = 0;
 }
 
 void CDib::clearForRead() {

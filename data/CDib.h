@@ -106,6 +106,10 @@ private:
     std::size_t m_headerBytes = 0;
     std::unique_ptr<BYTE[]> m_bits;
     std::size_t m_bitsCapacity = 0;
+    // The raw reader's landing place, swapped with the bits once a slice
+    // is complete.
+    std::unique_ptr<BYTE[]> m_spareBits;
+    std::size_t m_spareCapacity = 0;
     DWORD m_imageSize = 0;
     DWORD m_colorCount = 0;
     std::vector<PALETTEENTRY> m_palette;

@@ -49,18 +49,6 @@ bool readFileHeader(SliceFile& file, BITMAPFILEHEADER& fileHeader) {
     return true;
 }
 
-// Top-down files (negative height) become bottom-up like every other slice.
-void flipRows(BYTE* bits, std::uint64_t rowBytes, std::uint64_t height) {
-    std::vector<BYTE> row(rowBytes);
-    for (std::uint64_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        BYTE* a = bits + top * rowBytes;
-        BYTE* b = bits + bottom * rowBytes;
-        std::memcpy(row.data(), a, rowBytes);
-        std::memcpy(a, b, rowBytes);
-        std::memcpy(b, row.data(), rowBytes);
-    }
-}
-
 } // namespace
 
 int readBmpInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
@@ -146,8 +134,10 @@ int CDib::readBmp(const std::wstring& path) {
             showMessage(L"Read error 1");
             return 0;
         }
+        // Top-down files (negative height) become bottom-up like every
+        // other slice.
         if (signedHeight < 0) {
-            flipRows(target, fileRowBytes, height);
+            reverseRows(target, fileRowBytes, height);
             info.biHeight = static_cast<LONG>(height);
         }
         info.biSizeImage = 0;

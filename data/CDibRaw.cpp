@@ -5,9 +5,17 @@
 #include "RawDataInfo.h"
 #include "SliceReading.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 using namespace dravo::data::slice;
 
@@ -32,7 +40,6 @@ void reverseSamples(BYTE* bytes, std::uint64_t count) {
 
 void reverseSampleBytes(BYTE* bytes, std::uint64_t count, int sampleSize) {
     switch (sampleSize) {
-    case 2: reverseSamples<std::uint16_t>(bytes, count); break;
     case 4: reverseSamples<std::uint32_t>(bytes, count); break;
     case 8: reverseSamples<std::uint64_t>(bytes, count); break;
     default: break;
@@ -45,12 +52,107 @@ void convert(CImg<unsigned char, unsigned short>& view, const RawDataInfo& forma
                        reinterpret_cast<const S*>(samples));
 }
 
+// The window of a 16-bit slice in 16-bit fixed point: x = v - low held
+// between 0 and `limit`, then (x * m + 2^23) >> 24 with the 32-bit m split
+// in halves so that each step fits 16 bits. Signed samples are moved into
+// unsigned order first. Only used where it gives the conversion's own
+// result for every one of the 65536 values.
+struct FixedWindow {
+    std::uint16_t flip = 0;
+    std::uint16_t low = 0;
+    std::uint16_t limit = 0;
+    std::uint16_t high = 0; // m >> 16
+    std::uint16_t rest = 0; // m & 0xFFFF
+};
+
+// The fixed-point result, or more than 255 where a 16-bit step would wrap.
+unsigned fixedWindow(std::uint16_t bits, const FixedWindow& w) {
+    const unsigned u = bits ^ w.flip;
+    const unsigned x = std::min(u > w.low ? u - w.low : 0u, unsigned{w.limit});
+    const unsigned sum = (x * w.high & 0xFFFFu) + (x * w.rest >> 16) + 128;
+    return sum > 0xFFFFu ? 256 : sum >> 8;
+}
+
+#if defined(__x86_64__)
+bool vectorWindowAvailable() { return __builtin_cpu_supports("avx2"); }
+
+// fixedWindow on a row, 32 samples a step.
+template <bool Swap>
+__attribute__((target("avx2"))) void fixedWindowRow(const BYTE* src, BYTE* dst, std::size_t width,
+                                                      const FixedWindow& w) {
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(w.flip));
+    const __m256i low = _mm256_set1_epi16(static_cast<short>(w.low));
+    const __m256i limit = _mm256_set1_epi16(static_cast<short>(w.limit));
+    const __m256i high = _mm256_set1_epi16(static_cast<short>(w.high));
+    const __m256i rest = _mm256_set1_epi16(static_cast<short>(w.rest));
+    const __m256i half = _mm256_set1_epi16(128);
+    auto window = [&](__m256i v) __attribute__((target("avx2"))) {
+        if constexpr (Swap)
+            v = _mm256_or_si256(_mm256_slli_epi16(v, 8), _mm256_srli_epi16(v, 8));
+        const __m256i x = _mm256_min_epu16(_mm256_subs_epu16(_mm256_xor_si256(v, flip), low), limit);
+        const __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(x, high), _mm256_mulhi_epu16(x, rest));
+        return _mm256_srli_epi16(_mm256_add_epi16(product, half), 8);
+    };
+    std::size_t x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const __m256i a = window(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x)));
+        const __m256i b = window(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x + 32)));
+        // The pack works within 128-bit halves; the permute puts them in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+    }
+    for (; x < width; ++x) {
+        std::uint16_t bits;
+        std::memcpy(&bits, src + 2 * x, 2);
+        dst[x] = static_cast<BYTE>(fixedWindow(Swap ? __builtin_bswap16(bits) : bits, w));
+    }
+}
+#else
+bool vectorWindowAvailable() { return false; }
+
+template <bool Swap>
+void fixedWindowRow(const BYTE*, BYTE*, std::size_t, const FixedWindow&) {}
+#endif
+
 // The window conversion of every 16-bit value, made by the conversion
-// itself and kept while a stack is read with the same window: a slice then
-// costs one table look-up per sample.
+// itself and kept while a stack is read with the same window; with it a
+// fixed-point form that agrees everywhere, when one is found near the
+// window's slope.
+struct WindowTable {
+    std::array<BYTE, 65536> bytes;
+    std::optional<FixedWindow> fast;
+};
+
 template <class S>
-const std::array<BYTE, 65536>& windowTable(const RawDataInfo& format) {
-    static std::array<BYTE, 65536> table;
+std::optional<FixedWindow> findFixedWindow(const RawDataInfo& format, const std::array<BYTE, 65536>& bytes) {
+    const S lo = RawDataInfo::slotValue<S>(format.minValue);
+    const S hi = RawDataInfo::slotValue<S>(format.maxValue);
+    const std::int32_t d = std::int32_t{hi} - std::int32_t{lo};
+    FixedWindow w;
+    w.flip = std::is_signed_v<S> ? 0x8000 : 0;
+    w.low = static_cast<std::uint16_t>(static_cast<std::uint16_t>(lo) ^ w.flip);
+    // Below 1 and at 255 the window passes differences through unscaled.
+    const bool unscaled = d <= 0 || d == 255;
+    w.limit = static_cast<std::uint16_t>(unscaled ? 255 : d);
+    const std::int64_t nearest = unscaled ? std::int64_t{1} << 24 : ((std::int64_t{255} << 25) / d + 1) / 2;
+    for (const std::int64_t step : {0, 1, -1, 2, -2, 3, -3}) {
+        const std::int64_t m = nearest + step;
+        if (m <= 0 || m > 0xFFFFFFFF)
+            continue;
+        w.high = static_cast<std::uint16_t>(m >> 16);
+        w.rest = static_cast<std::uint16_t>(m & 0xFFFF);
+        bool agrees = true;
+        for (std::uint32_t i = 0; i < 65536 && agrees; ++i)
+            agrees = fixedWindow(static_cast<std::uint16_t>(i), w) == bytes[i];
+        if (agrees)
+            return w;
+    }
+    return std::nullopt;
+}
+
+template <class S>
+const WindowTable& windowTable(const RawDataInfo& format) {
+    static WindowTable table;
     static std::int32_t tableType = -1;
     static std::uint64_t tableMin = 0, tableMax = 0;
     if (tableType != format.dataType || tableMin != format.minValue || tableMax != format.maxValue) {
@@ -60,8 +162,9 @@ const std::array<BYTE, 65536>& windowTable(const RawDataInfo& format) {
             std::memcpy(&values[i], &bits, 2);
         }
         CImg<unsigned char, unsigned short> all(0, 0, 1, 0);
-        all.attach(table.data(), CSize(256, 256), 1);
+        all.attach(table.bytes.data(), CSize(256, 256), 1);
         convert<S>(all, format, reinterpret_cast<const BYTE*>(values.data()));
+        table.fast = vectorWindowAvailable() ? findFixedWindow<S>(format, table.bytes) : std::nullopt;
         tableType = format.dataType;
         tableMin = format.minValue;
         tableMax = format.maxValue;
@@ -70,17 +173,23 @@ const std::array<BYTE, 65536>& windowTable(const RawDataInfo& format) {
 }
 
 template <class S>
-void convertByTable(CImg<unsigned char, unsigned short>& view, const RawDataInfo& format, const BYTE* samples) {
-    const std::array<BYTE, 65536>& table = windowTable<S>(format);
+void convertByTable(CImg<unsigned char, unsigned short>& view, const RawDataInfo& format, const BYTE* samples,
+                    bool swapped) {
+    const WindowTable& table = windowTable<S>(format);
     const std::size_t width = static_cast<std::size_t>(view.width);
     for (LONG y = 0; y < view.height; ++y) {
         const BYTE* src = samples + std::size_t(y) * width * 2;
         BYTE* dst = view.rows[y];
-        for (std::size_t x = 0; x < width; ++x) {
-            std::uint16_t v;
-            std::memcpy(&v, src + 2 * x, 2);
-            dst[x] = table[v];
-        }
+        if (table.fast && swapped)
+            fixedWindowRow<true>(src, dst, width, *table.fast);
+        else if (table.fast)
+            fixedWindowRow<false>(src, dst, width, *table.fast);
+        else
+            for (std::size_t x = 0; x < width; ++x) {
+                std::uint16_t v;
+                std::memcpy(&v, src + 2 * x, 2);
+                dst[x] = table.bytes[swapped ? __builtin_bswap16(v) : v];
+            }
     }
 }
 
@@ -113,42 +222,64 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     SliceFile file;
     if (!file.open(path))
         return 0;
+    const std::uint64_t length = file.length();
+    const std::uint64_t offset = std::uint64_t(format.headerSize) + std::uint64_t(frameIndex) * sliceBytes;
+    if (offset > length || sliceBytes > length - offset)
+        return 0;
+
+    // The slice is read into the spare pixel block and becomes the image
+    // only once it is complete: until then the image stays as it was.
+    const std::size_t rowBytes = dibRowBytes(format.width, 8);
+    const std::size_t imageBytes = rowBytes * std::size_t(format.height);
+    if (!m_spareBits || m_spareCapacity < imageBytes || m_spareCapacity / 2 > imageBytes) {
+        m_spareBits.reset(new BYTE[imageBytes]);
+        m_spareCapacity = imageBytes;
+    }
+    BYTE* const bits = m_spareBits.get();
+    if (rowBytes != std::size_t(format.width))
+        for (std::size_t y = 0; y < std::size_t(format.height); ++y)
+            std::memset(bits + y * rowBytes + format.width, 0, rowBytes - format.width);
+    CImg<unsigned char, unsigned short> view(0, 0, 1, 0);
+    view.attach(bits, CSize(format.width, format.height), 4, nullptr, format.scanOrder != 0);
+
+    // Bytes (and samples of unknown types, taken as bytes) land in their
+    // rows straight from the file; wider samples pass through working
+    // memory on their way to the window conversion.
+    const bool direct = sampleSize == 1;
     std::unique_ptr<ScratchBuffer> samples;
     try {
-        const std::uint64_t length = file.length();
-        const std::uint64_t offset = std::uint64_t(format.headerSize) + std::uint64_t(frameIndex) * sliceBytes;
-        if (offset > length || sliceBytes > length - offset)
-            return 0;
-        samples = std::make_unique<ScratchBuffer>(sliceBytes);
-        if (!file.readAt(offset, samples->data(), sliceBytes))
+        bool complete = false;
+        if (direct) {
+            std::vector<platform::ReadPiece> rows;
+            for (LONG y = 0; y < view.height; ++y)
+                addPiece(rows, view.rows[y], std::size_t(format.width));
+            complete = file.readPiecesAt(offset, rows);
+        } else {
+            samples = std::make_unique<ScratchBuffer>(sliceBytes);
+            complete = file.readAt(offset, samples->data(), sliceBytes);
+        }
+        if (!complete)
             return 0;
     } catch (const CFileException&) {
         return 0;
     }
-    if (format.byteOrder != 0 && format.dataType != rawUnsignedChar)
+    const bool swapped = format.byteOrder != 0;
+    const BYTE* data = direct ? nullptr : samples->data();
+    if (swapped && sampleSize > 2)
         reverseSampleBytes(samples->data(), pixels, sampleSize);
-
-    createForRead(CSize(format.width, format.height), 8);
-    const std::size_t rowBytes = dibRowBytes(format.width, 8);
-    if (rowBytes != std::size_t(format.width))
-        for (std::size_t y = 0; y < std::size_t(format.height); ++y)
-            std::memset(m_bits.get() + y * rowBytes + format.width, 0, rowBytes - format.width);
-    CImg<unsigned char, unsigned short> view(0, 0, 1, 0);
-    view.attach(m_bits.get(), CSize(format.width, format.height), 4, nullptr, format.scanOrder != 0);
-    const BYTE* data = samples->data();
-    switch (format.dataType) {
-    case rawUnsignedShort: convertByTable<std::uint16_t>(view, format, data); break;
-    case rawSignedShort: convertByTable<std::int16_t>(view, format, data); break;
+    switch (direct ? rawUnsignedChar : format.dataType) {
+    case rawUnsignedShort: convertByTable<std::uint16_t>(view, format, data, swapped); break;
+    case rawSignedShort: convertByTable<std::int16_t>(view, format, data, swapped); break;
     case rawUnsignedLong: convert<std::uint32_t>(view, format, data); break;
     case rawSignedLong: convert<std::int32_t>(view, format, data); break;
     case rawFloat: convert<float>(view, format, data); break;
     case rawDouble: convert<double>(view, format, data); break;
     case rawUnsignedInt64: convert<std::uint64_t>(view, format, data); break;
     case rawSignedInt64: convert<std::int64_t>(view, format, data); break;
-    default:
-        for (LONG y = 0; y < view.height; ++y)
-            std::memcpy(view.rows[y], data + std::uint64_t(y) * format.width, format.width);
-        break;
+    default: break;
     }
+    std::swap(m_bits, m_spareBits);
+    std::swap(m_bitsCapacity, m_spareCapacity);
+    createForRead(CSize(format.width, format.height), 8);
     return format.zSize;
 }

@@ -232,14 +232,17 @@ std::vector<BYTE> reductionTable(std::int32_t upper, std::int32_t lower) {
 }
 
 // A row of little-endian 16-bit samples, which need not be aligned, made
-// 8-bit sample by sample.
-template <class Reduce>
-void reduceRow(const BYTE* src, BYTE* dst, std::uint64_t width, Reduce reduce) {
-    for (std::uint64_t x = 0; x < width; ++x) {
-        std::uint16_t v;
-        std::memcpy(&v, src + 2 * x, 2);
-        dst[x] = reduce(v);
-    }
+// 8-bit through a table of every value.
+void reduceRow(const BYTE* src, BYTE* dst, std::uint64_t width, const BYTE* table) {
+    for (std::uint64_t x = 0; x < width; ++x)
+        dst[x] = table[src[2 * x] | unsigned{src[2 * x + 1]} << 8];
+}
+
+// The full range keeps the high byte of each sample; the compiler makes
+// this loop a vector shuffle.
+void highBytes(const BYTE* src, BYTE* dst, std::uint64_t width) {
+    for (std::uint64_t x = 0; x < width; ++x)
+        dst[x] = src[2 * x + 1];
 }
 
 } // namespace
@@ -353,29 +356,48 @@ int CDib::readTiff(const std::wstring& path) {
         auto rowOffset = [&](std::uint64_t row) {
             return starts[row / rowsPerStrip] + row % rowsPerStrip * fileRowBytes;
         };
-        // Rows that follow each other in the file are read together, in
-        // pieces of a few megabytes, whichever strips they belong to.
-        const std::uint64_t pieceRows = std::max<std::uint64_t>(1, (4u << 20) / fileRowBytes);
-        ScratchBuffer scratch(std::min(pieceRows, height) * fileRowBytes);
+        // The file's rows run top down, the bitmap's bottom up. Rows that
+        // follow each other in the file are read together, whichever strips
+        // they belong to: straight into their places when they keep their
+        // samples, else through a piece of working memory that stays in the
+        // cache while it is reduced.
+        const std::uint64_t pieceRows = reduce ? std::max<std::uint64_t>(1, (256u << 10) / fileRowBytes) : height;
+        ScratchBuffer scratch(reduce ? std::min(pieceRows, height) * fileRowBytes : 0);
+        std::vector<platform::ReadPiece> pieces;
         for (std::uint64_t first = 0; first < height;) {
             std::uint64_t rows = 1;
             while (first + rows < height && rows < pieceRows &&
                    rowOffset(first + rows) == rowOffset(first) + rows * fileRowBytes)
                 ++rows;
-            if (!file.readAt(rowOffset(first), scratch.data(), rows * fileRowBytes)) {
+            bool complete = false;
+            BYTE* const lowest = m_bits.get() + (height - first - rows) * rowBytes;
+            if (reduce) {
+                complete = file.readAt(rowOffset(first), scratch.data(), rows * fileRowBytes);
+            } else if (rowBytes == fileRowBytes) {
+                // Unpadded rows: one read into their block, then the block's
+                // rows swapped end for end, which costs less than a scattered
+                // read of many short rows.
+                complete = file.readAt(rowOffset(first), lowest, rows * fileRowBytes);
+                if (complete)
+                    reverseRows(lowest, rowBytes, rows);
+            } else {
+                pieces.clear();
+                for (std::uint64_t k = 0; k < rows; ++k)
+                    addPiece(pieces, m_bits.get() + (height - 1 - (first + k)) * rowBytes, outBytes);
+                complete = file.readPiecesAt(rowOffset(first), pieces);
+            }
+            if (!complete) {
                 showMessage(L"Read error 1");
                 return 0;
             }
             for (std::uint64_t k = 0; k < rows; ++k) {
                 BYTE* dst = m_bits.get() + (height - 1 - (first + k)) * rowBytes;
-                const BYTE* src = scratch.data() + k * fileRowBytes;
-                if (!reduce)
-                    std::memcpy(dst, src, outBytes);
-                else if (fullRange)
-                    reduceRow(src, dst, width, [](std::uint16_t v) { return static_cast<BYTE>(v >> 8); });
-                else
-                    reduceRow(src, dst, width, [&table](std::uint16_t v) { return table[v]; });
-                std::memset(dst + outBytes, 0, rowBytes - outBytes);
+                if (reduce && fullRange)
+                    highBytes(scratch.data() + k * fileRowBytes, dst, width);
+                else if (reduce)
+                    reduceRow(scratch.data() + k * fileRowBytes, dst, width, table.data());
+                if (rowBytes > outBytes)
+                    std::memset(dst + outBytes, 0, rowBytes - outBytes);
             }
             first += rows;
         }

@@ -240,6 +240,7 @@ public:
     }
 
     CSize getSize() const { return CSize(width, height); }
+    bool isEmpty() const { return !rows || width <= 0 || height <= 0; }
     void getValueRange(T& min, T& max) const {
         min = minValue;
         max = maxValue;
@@ -443,7 +444,6 @@ public:
     T minValue{};
 
 private:
-    bool isEmpty() const { return !rows || width <= 0 || height <= 0; }
     bool sameShape(const CImg& other) const {
         return rows && rowBytes == other.rowBytes && width == other.width && height == other.height;
     }

@@ -3,6 +3,7 @@
 // file, bounded reads, and the limits a slice from a file must keep.
 
 #include "CFile.h"
+#include "Files.h"
 #include "WinGdiTypes.h"
 #include "WinTypes.h"
 
@@ -10,7 +11,9 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace dravo::data::slice {
 
@@ -22,25 +25,42 @@ constexpr std::uint64_t maxImageBytes = 0x7FFFFFFFu;
 void showMessage(const wchar_t* text);
 
 // A slice file opened for reading with writing denied to others. It knows
-// its length and where it stands, so that reads which follow each other
-// need no seek.
+// its length, and it answers the small reads of a header from two windows
+// of the file it keeps (near the start and the latest place looked at), so
+// that a slice costs a few system calls whatever its format's layout.
 class SliceFile {
 public:
     // False when the file cannot be opened (readers give 0 without a
     // message then).
     bool open(const std::wstring& path);
     std::uint64_t length() const { return m_length; }
-    // Reads at the current position; returns the bytes read, fewer at the
-    // end of the file.
+    // Reads on from where the last read() ended; returns the bytes read,
+    // fewer at the end of the file.
     UINT read(void* buffer, UINT count);
     // Reads exactly `count` bytes at `offset`, false when the file holds
     // fewer. File exceptions pass through.
     bool readAt(std::uint64_t offset, void* buffer, std::uint64_t count);
+    // Reads the pieces one after another from `offset` on, straight into
+    // them; false when the file holds fewer bytes.
+    bool readPiecesAt(std::uint64_t offset, std::span<const platform::ReadPiece> pieces);
 
 private:
+    struct Window {
+        std::uint64_t offset = 0;
+        std::uint64_t bytes = 0;
+        BYTE data[16384];
+    };
+    // The bytes of [offset, offset + count) the windows hold from `offset`
+    // on, copied out; returns how many.
+    std::uint64_t fromWindows(std::uint64_t offset, BYTE* buffer, std::uint64_t count) const;
+    void readDirect(std::uint64_t offset, BYTE* buffer, std::uint64_t count);
+
     CFile m_file;
     std::uint64_t m_length = 0;
     std::uint64_t m_position = 0;
+    // [0] around the first small read near the start, [1] around the
+    // latest one elsewhere.
+    std::unique_ptr<Window[]> m_windows;
 };
 
 // Working memory of one read, kept from one slice to the next so that a
@@ -59,6 +79,19 @@ private:
     std::unique_ptr<BYTE[]> m_own;
     bool* m_lent = nullptr;
 };
+
+// Adds a destination to a scattered read, joined to the previous one when
+// it continues it.
+inline void addPiece(std::vector<platform::ReadPiece>& pieces, void* data, std::size_t bytes) {
+    if (!pieces.empty() && static_cast<BYTE*>(pieces.back().data) + pieces.back().bytes == data)
+        pieces.back().bytes += bytes;
+    else
+        pieces.push_back({data, bytes});
+}
+
+// Swaps the first of `count` rows with the last, the second with the one
+// before, and so on: top-down rows become bottom-up ones in place.
+void reverseRows(BYTE* rows, std::uint64_t rowBytes, std::uint64_t count);
 
 // One row of colour pixels (blue, green, red first, `step` bytes apart)
 // made grey by a colour-to-grey mode; mode 0 takes the blue byte.

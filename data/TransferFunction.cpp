@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
@@ -22,7 +23,22 @@ std::uint32_t packArgb(COLORREF c)
 
 } // namespace
 
-TransferFunction::TransferFunction(int colorMode) : type(colorMode), baseColorVA(white)
+namespace {
+
+// Every operation picks its curves by the mode, so a function in any other
+// mode would reach for curves it does not have.
+int checkedColorMode(int colorMode, const char* operation)
+{
+    if (colorMode < TransferFunction::RGBA || colorMode > TransferFunction::VA)
+        throw std::logic_error(std::string("TransferFunction::") + operation
+                               + "() : unexpected value for colorMode.");
+    return colorMode;
+}
+
+} // namespace
+
+TransferFunction::TransferFunction(int colorMode)
+    : type(checkedColorMode(colorMode, "TransferFunction")), baseColorVA(white)
 {
     switch (colorMode) {
     case RGBA:
@@ -158,6 +174,7 @@ TransferFunction::Hue TransferFunction::baseHue() const
 
 void TransferFunction::setColorMode(int mode)
 {
+    checkedColorMode(mode, "setColorMode");
     if (mode == type)
         return;
     const bool grey = type == RGBA && isGreyscale();

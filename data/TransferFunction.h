@@ -21,6 +21,7 @@ public:
 
     static constexpr COLORREF white = 0xFFFFFF;
 
+    // Modes other than RGBA, LA and VA throw std::logic_error.
     explicit TransferFunction(int colorMode);
     // For archive loading: curves L and Opacity, white base, mode VA.
     TransferFunction();
@@ -29,6 +30,8 @@ public:
     ~TransferFunction();
 
     int getColorMode() const { return type; }
+    // Converts the curves to the mode; an unknown mode throws
+    // std::logic_error and changes nothing.
     void setColorMode(int mode);
 
     // Null for a type of 0 to 5 that the mode does not own; std::logic_error

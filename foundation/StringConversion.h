@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <ios>
+#include <limits>
 #include <string>
 
 // A plain stream manipulator such as std::dec.
@@ -43,8 +44,16 @@ std::wstring stringToWstring(const std::string& text);
 bool stringToColorW(std::wstring text, COLORREF& color);
 
 // Rounds half up, toward positive infinity: (int) floorf(x + 0.5f), the
-// addition in single precision.
-inline int roundToInt(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
+// addition in single precision. Converting NaN or a value beyond the int
+// range is undefined in C++, and pixel positions and table indices computed
+// from bad input must not be: NaN gives 0, and the rest saturates.
+inline int roundToInt(float x) {
+    const float r = std::floor(x + 0.5f);
+    if (std::isnan(r)) return 0;
+    if (r >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (r < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(r);
+}
 
 // Any point with float members x and y.
 template <typename FloatPoint>

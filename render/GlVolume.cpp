@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -252,32 +253,44 @@ int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<
         glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, info.dims.x, info.dims.y, info.dims.z, fmt.format, type,
                         view.data);
     } else {
-        MemMngr interleaved;
-        if (!interleaved.create(1, channelBytes * n, nullptr)) {
+        std::vector<MappedImg> sources(n);
+        bool mapped = true;
+        for (std::size_t j = 0; mapped && j < n; ++j)
+            mapped = sources[j].map(volChannels[j], 0, 1);
+        if (!mapped) {
+            cleanUp();
+            throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be mapped.");
+        }
+        // A slab of whole z-slices at a time: a buffer of the texture's size
+        // would be touched once, page by page, and thrown away, and fresh
+        // pages are what an upload of this size spends most of its time on.
+        const std::uint64_t bytesPerVoxel = static_cast<std::uint64_t>(info.bytesPerVoxel);
+        const std::uint64_t sliceVoxels = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y);
+        const std::uint64_t sliceBytes = sliceVoxels * bytesPerVoxel * n;
+        const std::uint64_t slabBudget = std::uint64_t(4) << 20;
+        const std::int32_t slabSlices = static_cast<std::int32_t>(
+            std::clamp<std::uint64_t>(slabBudget / sliceBytes, 1, std::uint64_t(info.dims.z)));
+        std::vector<std::uint8_t> slab;
+        try {
+            slab.resize(sliceBytes * std::uint64_t(slabSlices));
+        } catch (const std::bad_alloc&) {
             cleanUp();
             throw std::runtime_error("GlVolume::appendToLastSet() : no room for interleaving the channels.");
         }
-        {
-            MappedImg target(&interleaved, 0, 0);
-            bool mapped = target.data != nullptr;
-            for (std::size_t j = 0; mapped && j < n; ++j) {
-                MappedImg source(volChannels[j], 0, 1);
-                mapped = source.data != nullptr;
-                if (!mapped)
-                    break;
-                if (info.bytesPerVoxel == 1)
-                    steppedByteCopy(target.data, source.data, nrVoxels, n, j);
+        for (std::int32_t z = 0; z < info.dims.z; z += slabSlices) {
+            const std::int32_t depth = std::min(slabSlices, info.dims.z - z);
+            const std::uint64_t first = std::uint64_t(z) * sliceVoxels;
+            const std::uint64_t len = std::uint64_t(depth) * sliceVoxels;
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::uint8_t* source = sources[j].data + first * bytesPerVoxel;
+                if (bytesPerVoxel == 1)
+                    steppedByteCopy(slab.data(), source, len, n, j);
                 else
-                    steppedWordCopy(target.data, source.data, nrVoxels, n, j);
+                    steppedWordCopy(slab.data(), source, len, n, j);
             }
-            if (!mapped) {
-                cleanUp();
-                throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be mapped.");
-            }
-            glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, info.dims.x, info.dims.y, info.dims.z, fmt.format, type,
-                            target.data);
+            glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, info.dims.x, info.dims.y, depth, fmt.format, type,
+                            slab.data());
         }
-        interleaved.release();
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 

@@ -97,6 +97,19 @@ public:
     // neighbouring keys (null when not smooth).
     void interpolate(const GlScene& target, float t, bool smooth, const GlScene* before, const GlScene* after);
 
+    // Starts what the render view's action code asks for and writes the
+    // resulting interaction state back into it; 0 means no drag.
+    void onMouseDown(int& actionCode, CPoint point, CSize viewport);
+    void onMouseMove(CPoint point, CSize viewport);
+    void onMouseUp(CPoint point);
+    // The transfer-function editor's range drag: the colour bar is redrawn
+    // alone over the stored scene image while it runs.
+    static void startTransFunctRangeInteraction();
+    static void endOverlayInteraction();
+    // Moves by the user's fixed steps: target 0 is the interaction mode's
+    // object, 1 the clipping box, 2 the cutting shape.
+    void onKeyCommand(int key, int target);
+
     static SceneInteractionState getOperation() { return operation; }
     static void setOperation(SceneInteractionState op) { operation = op; }
     static OverLayInteractionState getOverLayInteractionState() { return overLayInteractionState; }
@@ -105,6 +118,9 @@ public:
     static void setSelectedObjectIdx(int idx) { selectedObjectIdx = idx; }
 
 private:
+    CBallController* ballOf(SceneInteractionState state);
+    // The object moved by a translation state, or null for the camera.
+    GlObject* translatedBy(SceneInteractionState state);
     void copyMembers(const GlScene& other);
     // Ends a part drag under way and clears the interaction state.
     static void endInteraction();

@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 
@@ -141,6 +144,55 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
         *read = done;
     return TRUE;
 }
+
+namespace platform {
+
+std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces) {
+    const auto object = fileFor(file);
+    if (!object)
+        return -1;
+    if (!object->canRead()) {
+        failWith(ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    constexpr std::size_t batch = IOV_MAX;
+    iovec vectors[batch];
+    std::int64_t total = 0;
+    std::size_t next = 0;      // first piece not yet read in full
+    std::size_t nextDone = 0;  // bytes of that piece already read
+    while (next < pieces.size()) {
+        std::size_t count = 0;
+        for (std::size_t i = next; i < pieces.size() && count < batch; ++i) {
+            const std::size_t skip = i == next ? nextDone : 0;
+            vectors[count++] = iovec{static_cast<char*>(pieces[i].data) + skip, pieces[i].bytes - skip};
+        }
+        if (offset + std::uint64_t(total) > std::uint64_t(std::numeric_limits<off_t>::max())) {
+            failWith(ERROR_NEGATIVE_SEEK);
+            return -1;
+        }
+        const ssize_t n = ::preadv(object->fd(), vectors, static_cast<int>(count), static_cast<off_t>(offset + total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            failWithErrno();
+            return -1;
+        }
+        if (n == 0)
+            break;
+        total += n;
+        // Step past the pieces this call filled.
+        std::size_t got = static_cast<std::size_t>(n);
+        while (next < pieces.size() && got >= pieces[next].bytes - nextDone) {
+            got -= pieces[next].bytes - nextDone;
+            ++next;
+            nextDone = 0;
+        }
+        nextDone += got;
+    }
+    return total;
+}
+
+} // namespace platform
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
     if (written)

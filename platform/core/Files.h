@@ -9,6 +9,10 @@
 
 #include "KernelObjects.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 // Reads until `toRead` bytes or the end of the file; at the end it succeeds
@@ -21,6 +25,22 @@ BOOL GetFileSizeEx(HANDLE file, PLARGE_INTEGER size);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL SetEndOfFile(HANDLE file);
 BOOL FlushFileBuffers(HANDLE file);
+
+namespace platform {
+
+// One destination of a scattered read.
+struct ReadPiece {
+    void* data;
+    std::size_t bytes;
+};
+
+// Reads from `offset` on into the pieces in turn, in as few system calls as
+// the kernel allows, without moving the file pointer: the slice readers use
+// it to land rows straight in their place. Returns the bytes read, fewer at
+// the end of the file, or -1 with the last error set.
+std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces);
+
+} // namespace platform
 
 DWORD GetFileAttributesW(LPCWSTR fileName);
 BOOL PathFileExistsW(LPCWSTR path);

@@ -24,7 +24,9 @@ MessageBoxState& state() {
     return *instance;
 }
 
-std::span<const int> buttonsOf(UINT style) {
+} // namespace
+
+std::span<const int> messageBoxButtons(UINT style) {
     static constexpr std::array<int, 1> ok{IDOK};
     static constexpr std::array<int, 2> okCancel{IDOK, IDCANCEL};
     static constexpr std::array<int, 3> abortRetryIgnore{IDABORT, IDRETRY, IDIGNORE};
@@ -43,6 +45,8 @@ std::span<const int> buttonsOf(UINT style) {
     }
 }
 
+namespace {
+
 int show(MessageBoxRequest request) {
     MessageBoxHandler handler;
     {
@@ -50,10 +54,7 @@ int show(MessageBoxRequest request) {
         handler = state().handler;
     }
     // Called unlocked: a handler may show another box.
-    if (handler)
-        return handler(request);
-    std::fprintf(stderr, "%s: %s\n", wideToUtf8(request.caption).c_str(), wideToUtf8(request.text).c_str());
-    return defaultMessageBoxAnswer(request.style);
+    return handler ? handler(request) : answerOnStandardError(request);
 }
 
 std::wstring appCaption() {
@@ -69,8 +70,13 @@ MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
     return handler;
 }
 
+int answerOnStandardError(const MessageBoxRequest& request) {
+    std::fprintf(stderr, "%s: %s\n", wideToUtf8(request.caption).c_str(), wideToUtf8(request.text).c_str());
+    return defaultMessageBoxAnswer(request.style);
+}
+
 int defaultMessageBoxAnswer(UINT style) {
-    const auto buttons = buttonsOf(style);
+    const auto buttons = messageBoxButtons(style);
     const std::size_t index = (style & MB_DEFMASK) >> 8;
     return index < buttons.size() ? buttons[index] : buttons[0];
 }

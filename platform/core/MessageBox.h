@@ -8,6 +8,7 @@
 #include "WinTypes.h"
 
 #include <functional>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -26,9 +27,16 @@ using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 // restores the standard-error fallback) and returns the previous handler.
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
 
+// The answers of the box's buttons, left to right.
+std::span<const int> messageBoxButtons(UINT style);
+
 // The answer of the box's default button: MB_DEFBUTTON1..4 pick among the
 // buttons of the set; one past the set's buttons falls back to the first.
 int defaultMessageBoxAnswer(UINT style);
+
+// What a box does without a dialog to show it in: writes caption and text
+// to standard error and answers with the default button.
+int answerOnStandardError(const MessageBoxRequest& request);
 
 // The caption AfxMessageBox gives its boxes; "Dravo" until the application
 // sets its title.

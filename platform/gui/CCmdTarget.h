@@ -4,7 +4,11 @@
 
 #include "MessageMap.h"
 
-struct AFX_CMDHANDLERINFO;
+// Given to OnCmdMsg to ask whether a handler exists without calling it;
+// the target that has one is filled in.
+struct AFX_CMDHANDLERINFO {
+    class CCmdTarget* pTarget = nullptr;
+};
 
 // pExtra of OnCmdMsg for a WM_NOTIFY routed as a command.
 struct AFX_NOTIFY {
@@ -20,8 +24,9 @@ public:
     virtual ~CCmdTarget() = default;
 
     // nCode: a control notification or CN_COMMAND; MAKELONG(code, WM_NOTIFY)
-    // with pExtra an AFX_NOTIFY for notifications. Returns TRUE when a
-    // handler took it.
+    // with pExtra an AFX_NOTIFY for notifications; CN_UPDATE_COMMAND_UI with
+    // pExtra the CCmdUI to update. Returns TRUE when a handler took it (an
+    // update handler that called ContinueRouting did not).
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
 protected:
@@ -30,5 +35,7 @@ protected:
 
     // Calls the handlers for (message, code, id) from the most derived map
     // on, until one takes it.
-    bool dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // With a handler-info query the handler is only found, not called.
+    bool dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result,
+                       AFX_CMDHANDLERINFO* query = nullptr);
 };

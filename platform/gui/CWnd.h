@@ -6,8 +6,10 @@
 
 #include "CCmdTarget.h"
 #include "CDC.h"
+#include "CMenu.h"
 #include "CString.h"
 #include "DialogApi.h"
+#include "WinControlTypes.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
@@ -15,7 +17,23 @@
 #include "WindowApi.h"
 
 struct CCreateContext;
+class CFrameWnd;
 class CScrollBar;
+
+// What RepositionBars hands each control bar with WM_SIZEPARENT (lParam):
+// the bar takes its strip off `rect` (the part of the parent's client area
+// still free), moves itself there with AfxRepositionWindow and adds its size
+// to sizeTotal. hDWP is null when the layout is only measured
+// (reposQuery): the bar then moves nothing.
+struct AFX_SIZEPARENTPARAMS {
+    void* hDWP = nullptr;
+    RECT rect{};
+    SIZE sizeTotal{};
+    BOOL bStretch = TRUE;
+};
+// Moves a window to rect (in its parent's client coordinates) unless the
+// layout is only measured.
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* layout, HWND hwnd, const RECT* rect);
 
 class CWnd : public CCmdTarget {
 public:
@@ -71,6 +89,50 @@ public:
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    // Tooltips of the window's own tools: while enabled, every mouse message
+    // for the window or its children asks OnToolHitTest which tool lies
+    // under the mouse, and the thread's tooltip control shows that tool's
+    // text after the usual delay (TTN_NEEDTEXTW to the tool's window for
+    // LPSTR_TEXTCALLBACK). A tool is shown again only after a hit test
+    // reports another one.
+    BOOL EnableToolTips(BOOL enable = TRUE);
+    // The tool at a client point, or -1 for none. By default a child window
+    // with an id is a tool of its own (TTF_IDISHWND, the text asked for).
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const;
+    // Hides the tip being shown.
+    static void CancelToolTips(BOOL keys = FALSE);
+    // Sends the message to every child (and, deep, to their children).
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,
+                                  BOOL permanentOnly = FALSE);
+    // The child (searched through all descendants) with that id.
+    CWnd* GetDescendantWindow(int id, BOOL permanentOnly = FALSE) const;
+    // The first frame window among the parents.
+    CFrameWnd* GetParentFrame() const;
+    // The top-level frame this window belongs to (itself, if it is one).
+    CFrameWnd* GetTopLevelFrame() const;
+
+    enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+    // Lays out the child control bars with ids first..last (WM_SIZEPARENT),
+    // then gives what is left of the client area to the child leftOver.
+    // reposQuery only measures: the free rectangle goes to rectParam.
+    // reposExtra deflates the client area by rectParam's sides first.
+    void RepositionBars(UINT first, UINT last, UINT leftOver, UINT flag = reposDefault,
+                        RECT* rectParam = nullptr, const RECT* rectClient = nullptr, BOOL stretch = TRUE);
+    // Enables, checks and renames the child controls as the update handlers
+    // of target say. With disableIfNoHandler, push buttons whose command
+    // has no handler are disabled.
+    void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
+
+    CMenu* GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+    BOOL SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr); }
+    void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
+    // Whether files dropped on the window reach it as WM_DROPFILES.
+    void DragAcceptFiles(BOOL accept = TRUE);
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+    HICON GetIcon(BOOL bigIcon) const;
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement) { return ::SetWindowPlacement(m_hWnd, placement); }
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
@@ -215,6 +277,12 @@ protected:
     int OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
     BOOL OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
     void OnSysCommand(UINT, LPARAM) { Default(); }
+    void OnInitMenu(CMenu*) { Default(); }
+    void OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+    void OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+    void OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+    void OnDropFiles(HDROP) { Default(); }
     void OnContextMenu(CWnd*, CPoint) { Default(); }
     void OnMouseMove(UINT, CPoint) { Default(); }
     void OnHScroll(UINT, UINT, CScrollBar*) { Default(); }

@@ -3,6 +3,7 @@
 
 #include "CursorApi.h"
 #include "GdiApi.h"
+#include "IconInternals.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
@@ -11,6 +12,9 @@
 #include "WindowInternals.h"
 #include "WindowManager.h"
 #include "WindowWidget.h"
+
+#include <QIcon>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cstring>
@@ -142,7 +146,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* rect = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
                             : reinterpret_cast<RECT*>(lParam);
         if (rect)
-            deflate(*rect, platform::nonClientInsets(w->style, w->exStyle));
+            deflate(*rect, platform::nonClientInsets(w->style, w->exStyle, w->menu != nullptr));
         return 0;
     }
     case WM_NCHITTEST:
@@ -180,6 +184,21 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
         setText(*w, reinterpret_cast<LPCWSTR>(lParam));
         return TRUE;
+    case WM_SETICON: {
+        if (wParam > ICON_BIG)
+            return 0;
+        const HICON previous = w->icons[wParam];
+        w->icons[wParam] = reinterpret_cast<HICON>(lParam);
+        if (w->widget && !w->isChild()) {
+            QImage image = platform::iconImage(w->icons[ICON_BIG]);
+            if (image.isNull())
+                image = platform::iconImage(w->icons[ICON_SMALL]);
+            w->widget->setWindowIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+        }
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON:
+        return wParam <= ICON_BIG ? reinterpret_cast<LRESULT>(w->icons[wParam]) : 0;
     case WM_GETTEXT:
         return getText(*w, wParam, lParam);
     case WM_GETTEXTLENGTH:
@@ -187,6 +206,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_SYSCHAR: {
+        // Alt with a letter that no accelerator took opens the menu of the
+        // top-level window whose mnemonic it is.
+        HWND top = hwnd;
+        while (GetWindowLongW(top, GWL_STYLE) & WS_CHILD)
+            top = GetParent(top);
+        if (top)
+            SendMessageW(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
+    }
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
@@ -200,6 +229,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
+            break;
+        case SC_KEYMENU:
+            platform::openMenuByMnemonic(hwnd, static_cast<wchar_t>(lParam));
             break;
         default:
             break;

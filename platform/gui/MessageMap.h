@@ -89,6 +89,22 @@ private:
                           (p->*fn)(static_cast<UINT>(wParam)); return true)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 
+// Update handlers: lParam carries the CCmdUI. A handler that calls
+// ContinueRouting lets the search go on.
+#define ON_UPDATE_COMMAND_UI_RANGE(first, last, memberFxn)                                          \
+    {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(first), static_cast<UINT>(last), \
+     [](CCmdTarget* target, WPARAM, LPARAM lParam, LRESULT*) -> bool {                             \
+         auto* p = static_cast<ThisClass*>(target);                                                \
+         auto fn = static_cast<void (ThisClass::*)(CCmdUI*)>(&ThisClass::memberFxn);               \
+         auto* ui = reinterpret_cast<CCmdUI*>(lParam);                                             \
+         ui->m_bContinueRouting = FALSE;                                                           \
+         (p->*fn)(ui);                                                                             \
+         const bool taken = !ui->m_bContinueRouting;                                               \
+         ui->m_bContinueRouting = FALSE;                                                           \
+         return taken;                                                                             \
+     }},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) ON_UPDATE_COMMAND_UI_RANGE(id, id, memberFxn)
+
 #define ON_NOTIFY_IMPL(code, first, last, Sig, memberFxn, call)                                 \
     {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(first), static_cast<UINT>(last),     \
      [](CCmdTarget* target, [[maybe_unused]] WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool { \
@@ -173,6 +189,23 @@ private:
     DRAVO_MSG_ENTRY(WM_SETCURSOR, BOOL (ThisClass::*)(CWnd*, UINT, UINT), OnSetCursor,      \
                     *result = (p->*fn)(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)),    \
                                        LOWORD(lParam), HIWORD(lParam)))
+#define ON_WM_INITMENU() \
+    DRAVO_MSG_ENTRY(WM_INITMENU, void (ThisClass::*)(CMenu*), OnInitMenu, (p->*fn)(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam))))
+#define ON_WM_INITMENUPOPUP()                                                                        \
+    DRAVO_MSG_ENTRY(WM_INITMENUPOPUP, void (ThisClass::*)(CMenu*, UINT, BOOL), OnInitMenuPopup,      \
+                    (p->*fn)(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam),     \
+                             static_cast<BOOL>(HIWORD(lParam))))
+#define ON_WM_MENUSELECT()                                                                           \
+    DRAVO_MSG_ENTRY(WM_MENUSELECT, void (ThisClass::*)(UINT, UINT, HMENU), OnMenuSelect,             \
+                    (p->*fn)(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam)))
+#define ON_WM_MEASUREITEM()                                                                          \
+    DRAVO_MSG_ENTRY(WM_MEASUREITEM, void (ThisClass::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem,    \
+                    (p->*fn)(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+#define ON_WM_DRAWITEM()                                                                             \
+    DRAVO_MSG_ENTRY(WM_DRAWITEM, void (ThisClass::*)(int, LPDRAWITEMSTRUCT), OnDrawItem,             \
+                    (p->*fn)(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
+#define ON_WM_DROPFILES() \
+    DRAVO_MSG_ENTRY(WM_DROPFILES, void (ThisClass::*)(HDROP), OnDropFiles, (p->*fn)(reinterpret_cast<HDROP>(wParam)))
 #define ON_WM_SYSCOMMAND()                                                            \
     DRAVO_MSG_ENTRY(WM_SYSCOMMAND, void (ThisClass::*)(UINT, LPARAM), OnSysCommand,   \
                     (p->*fn)(static_cast<UINT>(wParam), lParam))

@@ -1,7 +1,8 @@
 // The tooltip control ("tooltips_class32"): a pop-up window that shows the
 // text of the tool under the mouse after the initial delay. Its owner relays
-// the mouse messages of the tools (TTM_RELAYEVENT); a tool whose text is
-// LPSTR_TEXTCALLBACK asks its window for it with TTN_GETDISPINFO.
+// the mouse messages of the tools (TTM_RELAYEVENT), or the tooltip watches
+// the mouse messages of a TTF_SUBCLASS tool's window itself; a tool whose
+// text is LPSTR_TEXTCALLBACK asks its window for it with TTN_GETDISPINFO.
 
 #include "Control.h"
 
@@ -10,8 +11,11 @@
 #include "MessageApi.h"
 #include "Win32.h"
 #include "WindowApi.h"
+#include "WindowInternals.h"
 
 #include <QLabel>
+
+#include <map>
 
 namespace platform {
 namespace {
@@ -25,9 +29,54 @@ struct Tool {
     bool callback = false;
 };
 
+// The window whose mouse messages tell about the tool.
+HWND toolWindow(const TOOLINFOW& info) {
+    return (info.uFlags & TTF_IDISHWND) ? reinterpret_cast<HWND>(info.uId) : info.hwnd;
+}
+
+// Windows of TTF_SUBCLASS tools and the tooltips that watch them.
+std::multimap<HWND, HWND>& watchers() {
+    static std::multimap<HWND, HWND> instance;
+    return instance;
+}
+
+void unwatch(HWND window, HWND tooltip) {
+    auto [first, last] = watchers().equal_range(window);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == tooltip) {
+            watchers().erase(it);
+            return;
+        }
+    }
+}
+
+// Sends a watched window's mouse message to the tooltips watching it.
+void relayToWatchingTooltips(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (watchers().empty())
+        return;
+    auto [first, last] = watchers().equal_range(hwnd);
+    std::vector<HWND> tooltips;
+    for (auto it = first; it != last; ++it) {
+        if (std::find(tooltips.begin(), tooltips.end(), it->second) == tooltips.end())
+            tooltips.push_back(it->second);
+    }
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetMessageTime();
+    GetCursorPos(&msg.pt);
+    for (HWND tooltip : tooltips)
+        SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+}
+
 class TooltipControl : public Control {
 public:
     explicit TooltipControl(HWND hwnd) : Control(hwnd) {}
+    ~TooltipControl() override {
+        std::erase_if(watchers(), [this](const auto& entry) { return entry.second == hwnd(); });
+    }
 
     LRESULT message(UINT msg, WPARAM wParam, LPARAM lParam) override {
         switch (msg) {
@@ -49,6 +98,11 @@ public:
                 tool.info = *info;
                 setText(tool, info->lpszText);
                 m_tools.push_back(tool);
+                // One watch per tool, so that removing a tool ends only its own.
+                if (info->uFlags & TTF_SUBCLASS) {
+                    addMouseObserver(relayToWatchingTooltips);
+                    watchers().emplace(toolWindow(*info), hwnd());
+                }
                 return TRUE;
             }
             if (!existing)
@@ -61,8 +115,15 @@ public:
         }
         case TTM_DELTOOLW: {
             const auto* info = reinterpret_cast<const TOOLINFOW*>(lParam);
-            if (info)
-                std::erase_if(m_tools, [info](const Tool& t) { return t.info.hwnd == info->hwnd && t.info.uId == info->uId; });
+            if (!info)
+                return 0;
+            if (Tool* tool = find(info->hwnd, info->uId)) {
+                if (tool->info.uFlags & TTF_SUBCLASS)
+                    unwatch(toolWindow(tool->info), hwnd());
+                if (m_current == std::make_pair(info->hwnd, info->uId))
+                    pop();
+            }
+            std::erase_if(m_tools, [info](const Tool& t) { return t.info.hwnd == info->hwnd && t.info.uId == info->uId; });
             return 0;
         }
         case TTM_ACTIVATE:
@@ -82,6 +143,13 @@ public:
                 m_initial = value, m_autoPop = value * 10, m_reshow = value / 5;
             return 0;
         }
+        case TTM_SETMAXTIPWIDTH: {
+            const int previous = m_maxWidth;
+            m_maxWidth = static_cast<int>(lParam);
+            return previous;
+        }
+        case TTM_GETMAXTIPWIDTH:
+            return m_maxWidth;
         case TTM_GETDELAYTIME:
             return wParam == TTDT_AUTOPOP ? m_autoPop : wParam == TTDT_RESHOW ? m_reshow : m_initial;
         case TTM_POP:
@@ -138,7 +206,8 @@ private:
     }
 
     void relay(const MSG& msg) {
-        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN) {
+        if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_MBUTTONDOWN ||
+            msg.message == WM_MOUSELEAVE) {
             pop();
             return;
         }
@@ -178,6 +247,8 @@ private:
             return;
         shownText = text;
         auto* label = static_cast<QLabel*>(widget());
+        label->setWordWrap(m_maxWidth >= 0);
+        label->setMaximumWidth(m_maxWidth >= 0 ? m_maxWidth : QWIDGETSIZE_MAX);
         label->setText(QString::fromStdWString(text));
         const QSize size = label->sizeHint();
         POINT cursor;
@@ -202,6 +273,7 @@ private:
     int m_initial = 500;
     int m_autoPop = 5000;
     int m_reshow = 100;
+    int m_maxWidth = -1;  // no wrapping
 };
 
 } // namespace

@@ -187,6 +187,10 @@ using NMTTDISPINFO = NMTTDISPINFOW;
 using TOOLTIPTEXTW = NMTTDISPINFOW;
 using TOOLTIPTEXT = NMTTDISPINFOW;
 #define TTM_GETDELAYTIME (WM_USER + 21)
+// The framework's own tool flags: a tool that is no toolbar button, and a
+// tip shown even while its window is inactive.
+#define TTF_NOTBUTTON 0x80000000u
+#define TTF_ALWAYSTIP 0x40000000u
 
 // Dialogs
 #define DM_GETDEFID (WM_USER + 0)

@@ -3,9 +3,11 @@
 #include "Win32.h"
 #include "DeviceContext.h"
 #include "InputApi.h"
+#include "MenuApi.h"
 #include "MessageApi.h"
 #include "MessageQueue.h"
 #include "PaintApi.h"
+#include "ScreenLayout.h"
 #include "WindowInternals.h"
 #include "WindowManager.h"
 #include "WindowWidget.h"
@@ -24,18 +26,42 @@ Window* findWindow(HWND hwnd) {
     return WindowManager::instance().find(hwnd);
 }
 
+namespace {
+
+std::vector<MouseObserver>& mouseObservers() {
+    static std::vector<MouseObserver> observers;
+    return observers;
+}
+
+} // namespace
+
+void addMouseObserver(MouseObserver observer) {
+    if (std::find(mouseObservers().begin(), mouseObservers().end(), observer) == mouseObservers().end())
+        mouseObservers().push_back(observer);
+}
+
 LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = findWindow(hwnd);
     if (!w || !w->wndProc)
         return 0;
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
+        for (MouseObserver observer : mouseObservers())
+            observer(hwnd, message, wParam, lParam);
+        // An observer's reaction may have destroyed the window.
+        if ((w = findWindow(hwnd)) == nullptr)
+            return 0;
+    }
     return CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam);
 }
 
-RECT nonClientInsets(DWORD style, DWORD exStyle) {
+RECT nonClientInsets(DWORD style, DWORD exStyle, bool menuBar) {
     RECT insets{0, 0, 0, 0};
     const bool topLevel = !(style & WS_CHILD);
-    if (topLevel && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME)))
+    const int menuHeight = topLevel && menuBar ? GetSystemMetrics(SM_CYMENU) : 0;
+    if (topLevel && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME))) {
+        insets.top = menuHeight;
         return insets;
+    }
     int border = 0;
     if (style & WS_THICKFRAME)
         border = GetSystemMetrics(SM_CXFRAME);
@@ -50,6 +76,7 @@ RECT nonClientInsets(DWORD style, DWORD exStyle) {
     insets = {border, border, border, border};
     if ((style & WS_CAPTION) == WS_CAPTION)
         insets.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    insets.top += menuHeight;
     return insets;
 }
 
@@ -278,6 +305,12 @@ void freeWindow(HWND hwnd) {
         return;
     unlink(*w);
     platform::destroyDc(w->ownDc);
+    // A window's menu goes with it.
+    if (w->menu) {
+        const HMENU menu = w->menu;
+        platform::detachMenuBar(hwnd);
+        DestroyMenu(menu);
+    }
     if (w->windowClass)
         --w->windowClass->windowCount;
     platform::forgetWindowState(hwnd);
@@ -367,6 +400,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     window->style = style & ~DWORD(WS_VISIBLE);
     window->exStyle = exStyle;
     window->id = (style & WS_CHILD) ? static_cast<LONG_PTR>(reinterpret_cast<std::uintptr_t>(menu)) : 0;
+    window->menu = (style & WS_CHILD) || !IsMenu(menu) ? nullptr : menu;
     window->parent = parent;
     window->instance = instance;
     window->windowRect = {x, y, x + width, y + height};
@@ -378,6 +412,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     link(*w);
     resizeImage(*w);
     makeWidget(*w);
+    if (w->menu)
+        platform::attachMenuBar(hwnd, w->menu);
     manager().runCreateHook(hwnd);
 
     CREATESTRUCTW cs;
@@ -638,10 +674,10 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     return static_cast<int>(MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy)));
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     if (!rect)
         return FALSE;
-    const RECT insets = platform::nonClientInsets(style, exStyle);
+    const RECT insets = platform::nonClientInsets(style, exStyle, menu != FALSE);
     rect->left -= insets.left;
     rect->top -= insets.top;
     rect->right += insets.right;
@@ -655,6 +691,9 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         return FALSE;
     const bool wasVisible = (w->style & WS_VISIBLE) != 0;
     const bool show = cmdShow != SW_HIDE;
+    const bool wasNormal = !(w->style & (WS_MINIMIZE | WS_MAXIMIZE));
+    if (wasNormal)
+        w->normalRect = w->windowRect;
     if (cmdShow == SW_MAXIMIZE || cmdShow == SW_SHOWMAXIMIZED)
         w->style = (w->style | WS_MAXIMIZE) & ~DWORD(WS_MINIMIZE);
     else if (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED || cmdShow == SW_SHOWMINNOACTIVE)
@@ -672,10 +711,17 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
             SetActiveWindow(hwnd);
     }
     if ((w = manager().find(hwnd)) != nullptr && w->widget && !w->isChild() && show) {
-        if (w->style & WS_MAXIMIZE)
+        if (w->style & WS_MAXIMIZE) {
             w->widget->showMaximized();
-        else if (w->style & WS_MINIMIZE)
+        } else if (w->style & WS_MINIMIZE) {
             w->widget->showMinimized();
+        } else if (!wasNormal) {
+            // Back from maximised or minimised: to the rectangle it had.
+            w->widget->showNormal();
+            const RECT r = w->normalRect;
+            SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     return wasVisible ? TRUE : FALSE;
 }
@@ -1077,4 +1123,66 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
         return 0;
     platform::MessageQueue::ProcedureScope scope;
     return proc(hwnd, message, wParam, lParam);
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    Window* w = manager().find(hwnd);
+    if (!w || !placement)
+        return FALSE;
+    placement->flags = 0;
+    placement->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                         : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                         : (w->style & WS_VISIBLE)  ? SW_SHOWNORMAL
+                                                    : SW_HIDE;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->windowRect;
+    return TRUE;
+}
+
+namespace {
+
+// Moves a rectangle that lies on no monitor onto the work area of the
+// monitor nearest to it, keeping its size where it fits.
+RECT keepOnMonitors(RECT rect) {
+    const std::vector<platform::Monitor> monitors = platform::monitors();
+    RECT overlap;
+    for (const platform::Monitor& m : monitors)
+        if (IntersectRect(&overlap, &rect, &m.work))
+            return rect;
+    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    const platform::Monitor* nearest = &monitors.front();
+    long long best = -1;
+    for (const platform::Monitor& m : monitors) {
+        const long long dx = std::max<long long>({0, 0LL + m.work.left - centre.x, 0LL + centre.x - m.work.right});
+        const long long dy = std::max<long long>({0, 0LL + m.work.top - centre.y, 0LL + centre.y - m.work.bottom});
+        const long long distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = &m;
+        }
+    }
+    const RECT& work = nearest->work;
+    const int width = std::min(rect.right - rect.left, work.right - work.left);
+    const int height = std::min(rect.bottom - rect.top, work.bottom - work.top);
+    const int x = std::clamp(static_cast<int>(rect.left), static_cast<int>(work.left), static_cast<int>(work.right) - width);
+    const int y = std::clamp(static_cast<int>(rect.top), static_cast<int>(work.top), static_cast<int>(work.bottom) - height);
+    return RECT{x, y, x + width, y + height};
+}
+
+} // namespace
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+    Window* w = manager().find(hwnd);
+    if (!w || !placement)
+        return FALSE;
+    const RECT rect = w->isChild() ? placement->rcNormalPosition : keepOnMonitors(placement->rcNormalPosition);
+    if (w->style & (WS_MINIMIZE | WS_MAXIMIZE))
+        w->normalRect = rect;  // where a restore goes
+    else
+        SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    if (IsWindow(hwnd) && placement->showCmd != SW_HIDE)
+        ShowWindow(hwnd, static_cast<int>(placement->showCmd));
+    return IsWindow(hwnd);
 }

@@ -12,10 +12,17 @@ Window* findWindow(HWND hwnd);
 // Calls the window's procedure (nothing for a stale handle).
 LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Sees every mouse message (WM_MOUSEFIRST..WM_MOUSELAST, WM_MOUSELEAVE)
+// just before the window's procedure gets it: the tooltips that watch
+// their tools' windows. Observers stay for the life of the process.
+using MouseObserver = void (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void addMouseObserver(MouseObserver observer);
+
 // The non-client area the layer draws for a window of these styles:
 // top-level windows with a caption or sizing frame get theirs from the
-// desktop, so their client area is their whole window.
-RECT nonClientInsets(DWORD style, DWORD exStyle);
+// desktop, so their client area is their whole window. A menu bar takes its
+// row at the top of a top-level window's non-client area.
+RECT nonClientInsets(DWORD style, DWORD exStyle, bool menuBar = false);
 
 // Adds the part of the client area to the update region (client
 // coordinates; everything when the region is empty and all is set).
@@ -33,6 +40,14 @@ void drawNonClient(Window& w);
 
 // Translates a local widget position into screen coordinates of the model.
 POINT widgetToScreen(const Window& w, int x, int y);
+
+// The Qt menu bar that shows a top-level window's menu: made when the
+// window gets a menu, removed with it, kept at the top of the window.
+void attachMenuBar(HWND hwnd, HMENU menu);
+void detachMenuBar(HWND hwnd);
+void placeMenuBar(Window& w);
+// Opens the popup of the menu bar whose mnemonic is key; false when none has it.
+bool openMenuByMnemonic(HWND hwnd, wchar_t key);
 
 // Called by the message queue and the window functions so that painting,
 // focus and tracking forget a window when it goes.

@@ -135,8 +135,32 @@ std::vector<ARGB> greyPalette(unsigned levels)
     return palette;
 }
 
+// Whether every chunk's stored length fits in the rest of the file. libpng
+// allocates an ancillary chunk's length before it reads the bytes, so a
+// lying length would cost that much memory before the file runs out.
+bool chunkLengthsFit(std::span<const BYTE> file)
+{
+    constexpr std::size_t signature = 8;
+    constexpr std::size_t framing = 12; // length, type and CRC
+    std::size_t at = signature;
+    while (at < file.size()) {
+        if (file.size() - at < framing)
+            return true; // a truncated end is libpng's to report
+        const std::size_t length = std::size_t{file[at]} << 24 | std::size_t{file[at + 1]} << 16 |
+                                   std::size_t{file[at + 2]} << 8 | file[at + 3];
+        if (length > file.size() - at - framing)
+            return false;
+        if (std::memcmp(file.data() + at + 4, "IEND", 4) == 0)
+            return true;
+        at += framing + length;
+    }
+    return true;
+}
+
 Status decodePngWith(png_structp png, png_infop info, std::span<const BYTE> file, Raster& out)
 {
+    if (!chunkLengthsFit(file))
+        return InvalidParameter;
     MemoryReader reader{file.data(), file.size(), 0};
     HeaderInfo header{};
     if (!readHeader(png, info, reader, header) || header.format == PixelFormatUndefined)

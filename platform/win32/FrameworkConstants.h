@@ -65,3 +65,17 @@
 
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI (static_cast<int>(0xFFFFFFFF))
+
+// Frame styles
+#define FWS_ADDTOTITLE 0x00008000u
+#define FWS_PREFIXTITLE 0x00004000u
+#define FWS_SNAPTOBARS 0x00002000u
+#define AFX_WS_DEFAULT_VIEW (WS_CHILD | WS_VISIBLE | WS_BORDER)
+
+// Standard commands and strings of the framework
+#define ID_FILE_NEW 0xE100
+#define ID_FILE_OPEN 0xE101
+#define ID_APP_ABOUT 0xE140
+#define ID_APP_EXIT 0xE141
+#define AFX_IDS_APP_TITLE 0xE000
+#define AFX_IDS_IDLEMESSAGE 0xE001

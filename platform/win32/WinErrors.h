@@ -69,6 +69,9 @@
 #ifndef ERROR_DIR_NOT_EMPTY
 #define ERROR_DIR_NOT_EMPTY 145
 #endif
+#ifndef ERROR_NOT_LOCKED
+#define ERROR_NOT_LOCKED 158
+#endif
 #ifndef ERROR_ALREADY_EXISTS
 #define ERROR_ALREADY_EXISTS 183
 #endif

@@ -1,6 +1,7 @@
 // Raw slices through the raw slice format, and JPEG and PNG slices through
 // the image services.
 #include "CDib.h"
+#include "CImg.h"
 #include "Gdiplus.h"
 #include "MessageBoxCapture.h"
 #include "RawDataInfo.h"
@@ -135,6 +136,51 @@ TEST_F(RawSlices, EverySampleTypeGoesThroughItsWindow) {
           samplesOf<std::uint64_t>({1ull << 40, (1ull << 40) + 1000}, false), 8);
     check(rawSignedInt64, RawDataInfo::toSlot<std::int64_t>(-(1ll << 40)), RawDataInfo::toSlot<std::int64_t>(0),
           samplesOf<std::int64_t>({-(1ll << 40), 0}, false), 8);
+}
+
+// 16-bit slices take a faster road than the conversion itself where the
+// window allows; every sample value must still come out as the conversion
+// makes it, in either byte order, for windows on and off that road.
+TEST_F(RawSlices, SixteenBitWindowsMatchTheConversionForEveryValue) {
+    struct Case {
+        std::int32_t type;
+        std::int32_t lo;
+        std::int32_t hi;
+    };
+    const Case cases[] = {
+        {rawUnsignedShort, 0, 4095},     {rawUnsignedShort, 0, 65535},   {rawUnsignedShort, 1000, 1255},
+        {rawUnsignedShort, 100, 1100},   {rawUnsignedShort, 0, 10000},   {rawUnsignedShort, 500, 500},
+        {rawUnsignedShort, 3000, 2000},  {rawSignedShort, -1024, 3071},  {rawSignedShort, -32768, 32767},
+        {rawSignedShort, 0, 255},        {rawSignedShort, 200, -200},    {rawSignedShort, -5, 2047},
+    };
+    std::vector<std::uint16_t> every(65536);
+    for (std::uint32_t i = 0; i < every.size(); ++i)
+        every[i] = static_cast<std::uint16_t>(i);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.lo << ".." << c.hi);
+        RawDataInfo format = rawFormat(c.type, 256, 256);
+        format.scanOrder = 1;
+        format.minValue = c.type == rawSignedShort ? RawDataInfo::toSlot<std::int16_t>(std::int16_t(c.lo))
+                                                   : RawDataInfo::toSlot<std::uint16_t>(std::uint16_t(c.lo));
+        format.maxValue = c.type == rawSignedShort ? RawDataInfo::toSlot<std::int16_t>(std::int16_t(c.hi))
+                                                   : RawDataInfo::toSlot<std::uint16_t>(std::uint16_t(c.hi));
+        std::vector<BYTE> expected(65536);
+        CImg<unsigned char, unsigned short> view(0, 0, 1, 0);
+        view.attach(expected.data(), CSize(256, 256), 1);
+        if (c.type == rawSignedShort)
+            view.convertWindow(std::int16_t(c.lo), std::int16_t(c.hi), reinterpret_cast<const std::int16_t*>(every.data()));
+        else
+            view.convertWindow(std::uint16_t(c.lo), std::uint16_t(c.hi), every.data());
+        for (bool bigEndian : {false, true}) {
+            format.byteOrder = bigEndian ? 1 : 0;
+            RawFormat installed(format);
+            CDib dib;
+            ASSERT_EQ(dib.read(file(samplesOf(every, bigEndian)), imgFileRaw, 0), 9);
+            for (int y = 0; y < 256; ++y)
+                ASSERT_EQ(topRow(dib, y), std::vector<BYTE>(expected.begin() + 256 * y, expected.begin() + 256 * y + 256))
+                    << "row " << y << (bigEndian ? " big-endian" : "");
+        }
+    }
 }
 
 TEST_F(RawSlices, ByteSamplesAreCopiedWithTheScanOrder) {

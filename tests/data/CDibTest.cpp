@@ -273,19 +273,25 @@ TEST_F(CDibFiles, EightBitTiffRowsComeOutBottomUp) {
 }
 
 TEST_F(CDibFiles, TiffStripsAreReadEachAtItsOffset) {
-    for (bool shortOffsets : {false, true}) {
-        TiffSpec spec;
-        spec.width = 2;
-        spec.height = 5;
-        spec.rowsPerStrip = 2;
-        spec.stripGap = 3;
-        spec.shortStripOffsets = shortOffsets;
-        spec.pixels = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5};
-        CDib dib;
-        ASSERT_EQ(dib.read(file("s.tif", makeTiff(spec)), imgFileTif, 0), 1);
-        for (int row = 0; row < 5; ++row)
-            EXPECT_EQ(pixel(dib, 1, 4 - row), row + 1) << row;
-    }
+    // Rows of 2 bytes are padded in the bitmap, rows of 4 are not: the two
+    // ways rows reach their places.
+    for (std::uint32_t width : {2u, 4u})
+        for (bool shortOffsets : {false, true}) {
+            SCOPED_TRACE(testing::Message() << width << (shortOffsets ? " short" : " long"));
+            TiffSpec spec;
+            spec.width = width;
+            spec.height = 5;
+            spec.rowsPerStrip = 2;
+            spec.stripGap = 3;
+            spec.shortStripOffsets = shortOffsets;
+            for (BYTE row = 1; row <= 5; ++row)
+                spec.pixels.insert(spec.pixels.end(), width, row);
+            CDib dib;
+            ASSERT_EQ(dib.read(file("s.tif", makeTiff(spec)), imgFileTif, 0), 1);
+            for (int row = 0; row < 5; ++row)
+                for (int x : {0, int(width) - 1})
+                    EXPECT_EQ(pixel(dib, x, 4 - row), row + 1) << row;
+        }
 }
 
 TEST_F(CDibFiles, SixteenBitTiffIsReducedThroughTheConversionRange) {

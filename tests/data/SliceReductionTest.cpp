@@ -1,4 +1,5 @@
 #include "SliceReduction.h"
+#include "TestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,8 @@ namespace {
 
 using Img8 = CImg<unsigned char, unsigned short>;
 using Img16 = CImg<unsigned short, DWORD>;
-
-template <class Img>
-Img imageOf(LONG width, LONG height, const std::vector<int>& values) {
-    Img img(width, height, 4, 0);
-    for (LONG y = 0; y < height; ++y)
-        for (LONG x = 0; x < width; ++x)
-            img.rows[y][x] = static_cast<typename Img::PixelType>(values[std::size_t(y * width + x)]);
-    return img;
-}
-
-template <class Img>
-std::vector<int> pixels(const Img& img) {
-    std::vector<int> out;
-    for (LONG y = 0; y < img.height; ++y)
-        for (LONG x = 0; x < img.width; ++x)
-            out.push_back(img.rows[y][x]);
-    return out;
-}
+using dravo::test::imageOf;
+using dravo::test::pixels;
 
 TEST(SliceReduction, MeanRoundsHalvesUp) {
     struct Case {

@@ -163,6 +163,25 @@ TEST(TransferFunction, ColourModeConversions)
     EXPECT_EQ(la.getTransform(3)->getKnots(), bent);
 }
 
+TEST(TransferFunction, UnknownColourModesAreRefusedBeforeAnyChange)
+{
+    TransferFunction tf(0);
+    tf.getTransform(1)->setKnots({{0.f, 0.f}, {0.5f, 0.9f}, {1.f, 1.f}});
+    const std::vector<std::uint8_t> before = tf.getLookupTable(16);
+    for (int mode : {-1, 3, 5}) {
+        SCOPED_TRACE(mode);
+        try {
+            tf.setColorMode(mode);
+            FAIL();
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "TransferFunction::setColorMode() : unexpected value for colorMode.");
+        }
+        EXPECT_EQ(tf.getColorMode(), 0);
+        EXPECT_EQ(tf.getLookupTable(16), before);
+        EXPECT_THROW(TransferFunction{mode}, std::logic_error);
+    }
+}
+
 TEST(TransferFunction, CopiesAreDeep)
 {
     TransferFunction a(2);

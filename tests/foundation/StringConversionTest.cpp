@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <ios>
+#include <limits>
 #include <locale>
 
 namespace {
@@ -87,6 +88,23 @@ TEST(StringConversion, RoundingHalvesUp) {
     EXPECT_EQ(roundToInt(0.49f), 0);
     struct { float x, y; } p{1.5f, -0.5f};
     EXPECT_EQ(roundToPoint(p), CPoint(2, 0));
+}
+
+TEST(StringConversion, RoundingNaNAndHugeValuesIsDefined) {
+    constexpr int intMax = std::numeric_limits<int>::max();
+    constexpr int intMin = std::numeric_limits<int>::min();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { float x; int expected; };
+    const Case cases[] = {
+        {nan, 0}, {-nan, 0}, {inf, intMax}, {-inf, intMin}, {1e30f, intMax}, {-1e30f, intMin},
+        {2147483648.0f, intMax}, {-2147483648.0f, intMin}, {2147483520.0f, 2147483520},
+        {-2147483520.0f, -2147483520},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(roundToInt(c.x), c.expected) << c.x;
+    struct { float x, y; } p{nan, 1e30f};
+    EXPECT_EQ(roundToPoint(p), CPoint(0, intMax));
 }
 
 TEST(StringConversion, EncodingsRoundTripAndStopAtTheFirstZero) {

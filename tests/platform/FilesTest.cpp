@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using dravo::test::readFile;
 using dravo::test::TempDir;
@@ -87,6 +88,53 @@ TEST(Files, ReadsSeeksAndStopsAtTheEnd) {
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
     EXPECT_FALSE(CloseHandle(h));
     EXPECT_FALSE(CloseHandle(nullptr));
+}
+
+TEST(Files, ScatteredReadsFillEachPieceInTurnWithoutMovingThePointer) {
+    TempDir dir;
+    // More pieces than one system call takes, so that the read goes on
+    // where a call stopped.
+    std::string bytes(3000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 256);
+    writeFile(dir / "rows.bin", bytes);
+    HANDLE h = open(wide(dir / "rows.bin"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+
+    std::vector<char> rows(2000);
+    std::vector<platform::ReadPiece> pieces;
+    for (std::size_t row = 0; row < 1000; ++row) // two bytes a row, last row first, some rows empty
+        pieces.push_back({rows.data() + 2 * (999 - row), row % 3 == 1 ? 0u : 2u});
+    std::int64_t expected = 0;
+    for (const auto& piece : pieces)
+        expected += std::int64_t(piece.bytes);
+    ASSERT_EQ(platform::ReadFileAt(h, 5, pieces), expected);
+    std::size_t from = 5;
+    for (std::size_t row = 0; row < 1000; ++row) {
+        if (row % 3 == 1)
+            continue;
+        ASSERT_EQ(std::string(rows.data() + 2 * (999 - row), 2), bytes.substr(from, 2)) << row;
+        from += 2;
+    }
+
+    char tail[8] = {};
+    const platform::ReadPiece past{tail, sizeof tail};
+    EXPECT_EQ(platform::ReadFileAt(h, 2996, {&past, 1}), 4) << "short at the end";
+    EXPECT_EQ(std::string(tail, 4), bytes.substr(2996));
+    EXPECT_EQ(platform::ReadFileAt(h, 5000, {&past, 1}), 0);
+
+    char first = 0;
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(h, &first, 1, &read, nullptr));
+    EXPECT_EQ(first, bytes[0]) << "the file pointer stays where it was";
+
+    ASSERT_TRUE(CloseHandle(h));
+    EXPECT_EQ(platform::ReadFileAt(h, 0, {&past, 1}), -1);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+    HANDLE w = open(wide(dir / "w.bin"), GENERIC_WRITE, 0, CREATE_ALWAYS);
+    EXPECT_EQ(platform::ReadFileAt(w, 0, {&past, 1}), -1);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+    CloseHandle(w);
 }
 
 TEST(Files, AnOpenFileCannotBeDeletedUnlessSharedForDeletion) {

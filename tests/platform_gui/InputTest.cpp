@@ -3,6 +3,7 @@
 #include "InputTranslation.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -208,4 +209,82 @@ TEST(Input, TheClassCursorShowsOverTheClientArea) {
     mouse(120, 120);
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEWE));
     EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
+}
+
+// A window that draws its own frame: a 10-pixel caption band and 3-pixel
+// borders, painted red in WM_NCPAINT, with the band reporting HTCAPTION.
+TEST(Input, ACustomFrameIsMeasuredPaintedAndHitTestedByTheWindow) {
+    setHandler([](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* result) {
+        if (GetParent(h) != nullptr)
+            return false;
+        if (m == WM_NCCALCSIZE) {
+            RECT& r = w ? reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0] : *reinterpret_cast<RECT*>(l);
+            r.left += 3;
+            r.right -= 3;
+            r.top += 10;
+            r.bottom -= 3;
+            *result = 0;
+            return true;
+        }
+        if (m == WM_NCPAINT) {
+            HDC dc = GetWindowDC(h);
+            RECT whole;
+            GetWindowRect(h, &whole);
+            OffsetRect(&whole, -whole.left, -whole.top);
+            HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+            FillRect(dc, &whole, red);
+            DeleteObject(red);
+            ReleaseDC(h, dc);
+            *result = 0;
+            return true;
+        }
+        if (m == WM_NCHITTEST) {
+            RECT window;
+            GetWindowRect(h, &window);
+            const int y = GET_Y_LPARAM(l) - window.top;
+            const int x = GET_X_LPARAM(l) - window.left;
+            *result = y < 10 ? HTCAPTION : (x < 3 || x >= window.right - window.left - 3) ? HTBORDER : HTCLIENT;
+            return true;
+        }
+        return false;
+    });
+    const HWND top = createTopLevel(100, 100, 60, 40);
+    pump();
+    RECT client;
+    GetClientRect(top, &client);
+    EXPECT_EQ(client.right, 54);
+    EXPECT_EQ(client.bottom, 27);
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    EXPECT_EQ(origin.x, 103);
+    EXPECT_EQ(origin.y, 110);
+
+    // The frame is the window's own red; the client area is the class's white.
+    const QImage* image = platform::windowImage(top);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(30, 5) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image->pixel(1, 20) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image->pixel(30, 38) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image->pixel(30, 20) & 0xFFFFFF, 0xFFFFFFu);
+
+    log().clear();
+    mouse(130, 104, MouseAction::Press, MouseButton::Left);
+    mouse(130, 104, MouseAction::Release, MouseButton::Left);
+    pump();
+    const Logged* down = lastOf(WM_NCLBUTTONDOWN);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->wParam, WPARAM{HTCAPTION});
+    EXPECT_EQ(GET_X_LPARAM(down->lParam), 130) << "screen coordinates";
+    EXPECT_EQ(GET_Y_LPARAM(down->lParam), 104);
+    EXPECT_EQ(lastOf(WM_LBUTTONDOWN), nullptr);
+
+    mouse(130, 120, MouseAction::Press, MouseButton::Left);
+    mouse(130, 120, MouseAction::Release, MouseButton::Left);
+    pump();
+    const Logged* clientDown = lastOf(WM_LBUTTONDOWN);
+    ASSERT_NE(clientDown, nullptr);
+    EXPECT_EQ(GET_X_LPARAM(clientDown->lParam), 27) << "client coordinates";
+    EXPECT_EQ(GET_Y_LPARAM(clientDown->lParam), 10);
+    setHandler(nullptr);
+    DestroyWindow(top);
 }

@@ -72,6 +72,8 @@ TEST(ImageHostileInput, DamagedFilesFailCleanly)
         {"png without its end", png.substr(0, png.size() - 12)},
         {"png bad crc", [&] { std::string f = png; f[f.size() - 20] ^= 0x55; return f; }()},
         {"png absurd size", withBigEndianLong(withBigEndianLong(png, 16, 100000), 20, 100000)},
+        // After the header chunk: an EXIF chunk claiming a gigabyte.
+        {"png chunk longer than the file", png.substr(0, 33) + std::string("\x40\x00\x00\x60" "eXIfII*\0", 12) + png.substr(33)},
         {"jpeg truncated", jpeg.substr(0, jpeg.size() / 2)},
         {"jpeg header only", jpeg.substr(0, 20)},
     };

@@ -113,6 +113,38 @@ TEST_F(GlVolumeTextureTest, InterleavesOneToFourChannelsVoxelByVoxel)
 // Six channels: channel c in texture c / 4, component c % 4; units count
 // on from 5 over every texture of every set, and a dropped set's unit is
 // taken again by the next.
+// Channels are interleaved and uploaded a few megabytes of whole slices at
+// a time: a volume of several such slabs, the last one short, arrives whole.
+TEST_F(GlVolumeTextureTest, AVolumeOfSeveralSlabsArrivesWhole)
+{
+    const int dx = 512;
+    const int dy = 512;
+    const int dz = 5;
+    const std::size_t voxels = std::size_t(dx) * dy * dz;
+    auto word = [](std::size_t k, int j) { return static_cast<std::uint16_t>(k * 7 + 13 * std::size_t(j) + k / 65536); };
+    Channels data;
+    for (int j = 0; j < 2; ++j) {
+        std::vector<std::uint8_t> bytes(voxels * 2);
+        for (std::size_t k = 0; k < voxels; ++k) {
+            bytes[2 * k] = static_cast<std::uint8_t>(word(k, j) & 0xFF);
+            bytes[2 * k + 1] = static_cast<std::uint8_t>(word(k, j) >> 8);
+        }
+        data.stores.push_back(channelStore(bytes));
+        data.pointers.push_back(data.stores.back().get());
+    }
+    ASSERT_EQ(GlVolume::appendSet(volumeInfo(dx, dy, dz, 2), data.pointers), 0);
+    glBindTexture(GL_TEXTURE_3D, GlVolume::getVolTexs()[0][0].texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint16_t> out(voxels * 2);
+    glGetTexImage(GL_TEXTURE_3D, 0, GL_RG, GL_UNSIGNED_SHORT, out.data());
+    glBindTexture(GL_TEXTURE_3D, 0);
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < voxels; ++k)
+        for (int j = 0; j < 2; ++j)
+            wrong += out[2 * k + std::size_t(j)] != word(k, j);
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(GlVolumeTextureTest, SplitsMoreThanFourChannelsAcrossTexturesAndNumbersUnits)
 {
     const int voxels = 2 * 2 * 2;

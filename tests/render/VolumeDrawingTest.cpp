@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using dravo::test::channelStore;
@@ -181,6 +182,42 @@ TEST_F(VolumeDrawingTest, MaximumIntensityProjectionOfASphereShowsItsValueInside
     app->background.setBckgrndColor(0xffffff);
     draw(blendMinIntensity);
     EXPECT_EQ(pixel(kWidth / 2, kHeight / 2)[0], 0);
+}
+
+// The same sphere as 8- or 16-bit data in one to four channels with equal
+// weights: each channel's opacity counts with its share 1 / n, and the
+// shares combine as 1 - (1 - a / n)^n.
+TEST_F(VolumeDrawingTest, MaximumIntensityProjectionCombinesChannelsOfEitherDepth)
+{
+    const struct {
+        int channels;
+        int bytesPerVoxel;
+    } cases[] = {{1, 1}, {2, 1}, {4, 1}, {1, 2}, {3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels of " << c.bytesPerVoxel << " bytes");
+        std::vector<std::uint8_t> sphere = sphereBytes(200);
+        if (c.bytesPerVoxel == 2) {
+            // 200 * 257: the same share of the word range as 200 of a byte.
+            std::vector<std::uint8_t> words(sphere.size() * 2);
+            for (std::size_t i = 0; i < sphere.size(); ++i)
+                words[2 * i] = words[2 * i + 1] = sphere[i];
+            sphere = std::move(words);
+        }
+        load(std::vector<std::vector<std::uint8_t>>(static_cast<std::size_t>(c.channels), sphere), c.bytesPerVoxel);
+        const int len = VolChannelSet::getSizeTransFunctMap(c.bytesPerVoxel);
+        std::vector<std::uint8_t> t(static_cast<std::size_t>(len) * 4, 255);
+        for (int i = 0; i < len; ++i)
+            t[static_cast<std::size_t>(i) * 4 + 3] = static_cast<std::uint8_t>(std::lround(255.0 * i / (len - 1)));
+        for (int j = 0; j < c.channels; ++j)
+            setTable(j, t);
+        draw(blendMaxIntensity);
+        const double a = 200.0 / 255.0 / c.channels;
+        const double expected = 255.0 * (1.0 - std::pow(1.0 - a, c.channels));
+        EXPECT_NEAR(pixel(kWidth / 2, kHeight / 2)[0], expected, 5.0);
+        EXPECT_EQ(pixel(kWidth / 2 + 28, kHeight / 2)[0], 0);
+        stores.clear();
+        GlVolume::dropAllSets();
+    }
 }
 
 TEST_F(VolumeDrawingTest, AttenuationOfASlabSumsToFiveTimesItsOpacityAlongTheChord)
@@ -583,6 +620,44 @@ TEST_F(VolumeCuttingTest, ACuttingSphereRemovesItsInsideOrEverythingElse)
             EXPECT_NEAR(centreShare, 1.0f / 2.128f, 0.08f);
             EXPECT_EQ(at(cut, beside, c), 0.0f);
         }
+    }
+    app->mngr.getVolChannel(0).setCuttingMode(0);
+}
+
+// Cutting away a shape's inside and keeping only its inside split the
+// volume in two: per pixel the two attenuations add up to the whole one,
+// and each removes a part of the image. The shapes sit off centre so that
+// both parts show.
+TEST_F(VolumeCuttingTest, EveryShapeSplitsTheVolumeBetweenItsTwoModes)
+{
+    const std::vector<float> whole = attenuation();
+    for (int type : {cuttingBox, cuttingSphere, cuttingCylinder, cuttingWedge, cuttingPrism}) {
+        SCOPED_TRACE(testing::Message() << "shape " << type);
+        app->scene.setCuttingShapeType(type);
+        GlCuttingShape* shape = app->scene.getCuttingShape();
+        ASSERT_NE(shape, nullptr);
+        shape->resetExtents();
+        shape->setTranslation({0.9f, 0.0f, 0.0f});
+        app->mngr.getVolChannel(0).setCuttingMode(1);
+        const std::vector<float> outside = attenuation();
+        app->mngr.getVolChannel(0).setCuttingMode(2);
+        const std::vector<float> inside = attenuation();
+        int cutByOne = 0;
+        int cutByOther = 0;
+        int badSums = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const float w = at(whole, x, y);
+                if (std::fabs(at(outside, x, y) + at(inside, x, y) - w) > 0.06f)
+                    ++badSums;
+                if (w > 0.1f && at(outside, x, y) < 0.5f * w)
+                    ++cutByOne;
+                if (w > 0.1f && at(inside, x, y) < 0.5f * w)
+                    ++cutByOther;
+            }
+        EXPECT_LE(badSums, kWidth * kHeight / 50);
+        EXPECT_GT(cutByOne, 40);
+        EXPECT_GT(cutByOther, 40);
     }
     app->mngr.getVolChannel(0).setCuttingMode(0);
 }
