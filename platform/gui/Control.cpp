@@ -1,9 +1,12 @@
 #include "Control.h"
 
 #include "CursorApi.h"
+#include "FontFace.h"
+#include "GdiApi.h"
 #include "GdiObject.h"
 #include "InputApi.h"
 #include "MessageApi.h"
+#include "PaintApi.h"
 #include "Win32.h"
 #include "WindowApi.h"
 #include "WindowInternals.h"
@@ -257,8 +260,31 @@ LRESULT Control::message(UINT msg, WPARAM wParam, LPARAM lParam) {
     return handleDefault(msg, wParam, lParam);
 }
 
+QFont Control::font() const {
+    LOGFONTW lf{};
+    if (!m_font || !GetObjectW(m_font, sizeof lf, &lf))
+        return QApplication::font();
+    const FontFace face(lf);
+    QFont f(FontFace::mappedFamily(lf.lfFaceName));
+    const TEXTMETRICW metrics = face.metrics();
+    f.setPixelSize(std::max(1, static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading)));
+    f.setWeight(lf.lfWeight >= FW_SEMIBOLD ? QFont::Bold : QFont::Normal);
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    return f;
+}
+
 LRESULT Control::handleDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_SETFONT:
+        m_font = reinterpret_cast<HFONT>(wParam);
+        if (m_widget)
+            m_widget->setFont(font());
+        if (LOWORD(lParam))
+            InvalidateRect(m_hwnd, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(m_font);
     case WM_SIZE:
     case WM_MOVE:
         if (Window* w = findWindow(m_hwnd); w && m_widget)

@@ -51,6 +51,9 @@ protected:
     // WM_HSCROLL or WM_VSCROLL to the parent.
     void scrollNotify(bool vertical, int code, int position) const;
 
+    // The font given by WM_SETFONT as Qt shows it; Qt's own font without one.
+    QFont font() const;
+
     virtual UINT dialogCode() const { return DLGC_WANTARROWS; }
     virtual bool takesFocusOnClick() const { return true; }
     virtual void onTextSet() {}
@@ -59,6 +62,7 @@ protected:
 private:
     HWND m_hwnd;
     QPointer<QWidget> m_widget;
+    HFONT m_font = nullptr;
 };
 
 // The check list box's messages, private to the layer: a list box shows

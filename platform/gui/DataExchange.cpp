@@ -140,28 +140,30 @@ void CDataExchange::Fail() {
     throw CDataExchangeFailure{};
 }
 
-void DDX_Text(CDataExchange* dx, int id, int& value) {
+namespace {
+
+template <class Integer>
+void exchangeInteger(CDataExchange* dx, int id, Integer& value, const wchar_t* refusal) {
     HWND control = dx->PrepareEditCtrl(id);
     if (!dx->m_bSaveAndValidate) {
         SetWindowTextW(control, std::to_wstring(value).c_str());
         return;
     }
-    const auto read = readInteger(windowText(control), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const auto read = readInteger(windowText(control), std::numeric_limits<Integer>::min(),
+                                  std::numeric_limits<Integer>::max());
     if (!read)
-        refuse(dx, L"Please enter an integer.");
-    value = static_cast<int>(*read);
+        refuse(dx, refusal);
+    value = static_cast<Integer>(*read);
+}
+
+} // namespace
+
+void DDX_Text(CDataExchange* dx, int id, int& value) {
+    exchangeInteger(dx, id, value, L"Please enter an integer.");
 }
 
 void DDX_Text(CDataExchange* dx, int id, UINT& value) {
-    HWND control = dx->PrepareEditCtrl(id);
-    if (!dx->m_bSaveAndValidate) {
-        SetWindowTextW(control, std::to_wstring(value).c_str());
-        return;
-    }
-    const auto read = readInteger(windowText(control), 0, std::numeric_limits<UINT>::max());
-    if (!read)
-        refuse(dx, L"Please enter a positive integer.");
-    value = static_cast<UINT>(*read);
+    exchangeInteger(dx, id, value, L"Please enter a positive integer.");
 }
 
 void DDX_Text(CDataExchange* dx, int id, double& value) {

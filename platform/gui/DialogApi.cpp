@@ -333,16 +333,8 @@ HWND createDialog(const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM par
         if (dialogCode(control) & DLGC_DEFPUSHBUTTON)
             stateOf(dialog)->defId = item.id;
     }
-    if (!(style & WS_CHILD) && ((style & DS_CENTER) || (t.x == 0 && t.y == 0))) {
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        if (owner)
-            GetWindowRect(owner, &area);
-        RECT self;
-        GetWindowRect(dialog, &self);
-        const int x = (area.left + area.right - (self.right - self.left)) / 2;
-        const int y = (area.top + area.bottom - (self.bottom - self.top)) / 2;
-        SetWindowPos(dialog, nullptr, std::max(0, x), std::max(0, y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (!(style & WS_CHILD) && ((style & DS_CENTER) || (t.x == 0 && t.y == 0)))
+        centerOnOwner(dialog);
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
     const LRESULT setFocus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!IsWindow(dialog))
@@ -352,6 +344,18 @@ HWND createDialog(const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM par
     if (t.style & WS_VISIBLE)
         ShowWindow(dialog, SW_SHOWNORMAL);
     return dialog;
+}
+
+void centerOnOwner(HWND dialog) {
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner)
+        GetWindowRect(owner, &area);
+    RECT self;
+    GetWindowRect(dialog, &self);
+    const int x = (area.left + area.right - (self.right - self.left)) / 2;
+    const int y = (area.top + area.bottom - (self.bottom - self.top)) / 2;
+    SetWindowPos(dialog, nullptr, std::max(0, x), std::max(0, y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND modalOwner(HWND parent) {

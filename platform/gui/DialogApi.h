@@ -73,6 +73,8 @@ HWND createDialog(const DialogTemplate& dialogTemplate, HWND parent, DLGPROC pro
 // through `translate` first (IsDialogMessage when it is empty).
 using DialogMessageFilter = bool (*)(HWND dialog, MSG* msg);
 INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate = nullptr);
+// Centres a pop-up dialog on its owner, else on the screen.
+void centerOnOwner(HWND dialog);
 // The owner a modal dialog disables: the top-level window of `parent`, else
 // the active window.
 HWND modalOwner(HWND parent);

@@ -88,8 +88,6 @@ public:
             if (m_text)
                 m_text->ensureCursorVisible();
             return TRUE;
-        case WM_SETFONT:
-            return 0;
         default:
             return handleDefault(msg, wParam, lParam);
         }

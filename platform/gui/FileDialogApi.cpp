@@ -119,6 +119,9 @@ public:
         notify(CDN_INITDONE);
         notify(CDN_FOLDERCHANGE);
         const INT_PTR result = platform::runModalDialog(m_host, owner, filterMessage);
+        // The Qt dialog goes first: nothing it still reports may reach this
+        // session, which ends here.
+        delete m_dialog.data();
         DestroyWindow(m_host);
         if (result != IDOK)
             return FALSE;
@@ -274,15 +277,20 @@ private:
                 GetWindowRect(reserved, &area);
                 MapWindowPoints(nullptr, m_child, reinterpret_cast<POINT*>(&area), 2);
                 ShowWindow(reserved, SW_HIDE);
-            } else {
-                area = RECT{0, 0, 0, 0};
             }
-            const int extraX = std::max(0, need.width() - (area.right - area.left));
-            const int extraY = std::max(0, need.height() - (area.bottom - area.top));
-            moveChildControls(reserved, area, extraX, extraY);
-            area.right += extraX;
-            area.bottom += extraY;
-            client = SIZE{std::max(childRect.right + extraX, area.right), std::max(childRect.bottom + extraY, area.bottom)};
+            if (reserved) {
+                const int extraX = std::max(0, need.width() - (area.right - area.left));
+                const int extraY = std::max(0, need.height() - (area.bottom - area.top));
+                moveChildControls(reserved, area, extraX, extraY);
+                area.right += extraX;
+                area.bottom += extraY;
+                client = SIZE{std::max(childRect.right + extraX, area.right), std::max(childRect.bottom + extraY, area.bottom)};
+            } else {
+                // Without a reserved place the file dialog sits on top.
+                area = RECT{0, 0, need.width(), need.height()};
+                moveChildControls(nullptr, RECT{0, 0, 0, 0}, 0, need.height());
+                client = SIZE{std::max<LONG>(childRect.right, need.width()), childRect.bottom + need.height()};
+            }
             SetWindowPos(m_child, nullptr, 0, 0, client.cx, client.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         }
         RECT frame{0, 0, client.cx, client.cy};
@@ -290,14 +298,15 @@ private:
                            static_cast<DWORD>(GetWindowLongW(m_host, GWL_EXSTYLE)));
         SetWindowPos(m_host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        centerOnOwner(m_host);
+        platform::centerOnOwner(m_host);
         m_dialog->setGeometry(area.left, area.top, area.right - area.left, area.bottom - area.top);
         m_dialog->raise();
         followStandardParts();
     }
 
     // Controls right of the file dialog's place move right, those below it
-    // move down, by what the file dialog needs beyond that place.
+    // move down, by what the file dialog needs beyond that place; without a
+    // place (an empty area) every control moves down.
     void moveChildControls(HWND reserved, const RECT& area, int extraX, int extraY) {
         std::vector<HWND> controls;
         for (HWND h = GetWindow(m_child, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
@@ -308,25 +317,11 @@ private:
             RECT r;
             GetWindowRect(h, &r);
             MapWindowPoints(nullptr, m_child, reinterpret_cast<POINT*>(&r), 2);
-            const int dx = r.left >= area.right ? extraX : 0;
+            const int dx = reserved && r.left >= area.right ? extraX : 0;
             const int dy = r.top >= area.bottom ? extraY : 0;
-            // Without a reserved place the file dialog sits on top.
-            const int below = reserved ? 0 : area.bottom + extraY;
-            if (dx || dy || below)
-                SetWindowPos(h, nullptr, r.left + dx, r.top + dy + below, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (dx || dy)
+                SetWindowPos(h, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
-    }
-
-    static void centerOnOwner(HWND hwnd) {
-        HWND owner = GetWindow(hwnd, GW_OWNER);
-        RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        if (owner)
-            GetWindowRect(owner, &area);
-        RECT self;
-        GetWindowRect(hwnd, &self);
-        const int x = (area.left + area.right - (self.right - self.left)) / 2;
-        const int y = (area.top + area.bottom - (self.bottom - self.top)) / 2;
-        SetWindowPos(hwnd, nullptr, std::max(0, x), std::max(0, y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     void connectNotifications() {

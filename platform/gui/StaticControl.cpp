@@ -11,7 +11,6 @@
 #include "Win32.h"
 #include "WindowApi.h"
 
-#include <QApplication>
 #include <QPainter>
 
 namespace platform {
@@ -119,7 +118,7 @@ private:
             flags |= (style() & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
             if (kind != SS_LEFTNOWORDWRAP && kind != SS_SIMPLE)
                 flags |= Qt::TextWordWrap;
-            painter.setFont(QApplication::font());
+            painter.setFont(font());
             painter.setPen(qColor(GetTextColor(dc)));
             painter.drawText(r, flags, shown);
         }
