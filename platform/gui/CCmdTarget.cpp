@@ -15,12 +15,15 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
 bool CCmdTarget::dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
                                LRESULT* result, AFX_CMDHANDLERINFO* query) {
     const bool command = message == WM_COMMAND || message == WM_NOTIFY;
+    const bool reflected = message == WM_REFLECT_BASE + WM_COMMAND || message == WM_REFLECT_BASE + WM_NOTIFY;
     for (const AFX_MSGMAP* map = GetMessageMap(); map;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->thunk; ++e) {
             if (e->nMessage != message)
                 continue;
             if (command && (e->nCode != code || id < e->nID || id > e->nLastID))
+                continue;
+            if (reflected && e->nCode != code)
                 continue;
             if (query) {
                 query->pTarget = this;

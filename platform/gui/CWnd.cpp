@@ -254,6 +254,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         handled = OnNotify(wParam, lParam, &r) != FALSE;
     } else {
         handled = dispatchToMap(message, 0, 0, wParam, lParam, &r);
+        if (!handled && message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+            handled = reflectToChild(reinterpret_cast<HWND>(lParam), message, wParam, lParam, &r);
     }
     if (handled && result)
         *result = r;
@@ -264,6 +266,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
     int code = HIWORD(wParam);
     if (lParam && m_hWnd && t_lockoutNotify == m_hWnd)
+        return TRUE;
+    LRESULT reflected = 0;
+    if (lParam && reflectToChild(reinterpret_cast<HWND>(lParam), WM_COMMAND, wParam, lParam, &reflected))
         return TRUE;
     // Menus (0) and accelerators (1) send plain commands.
     if (!lParam && (code == 0 || code == 1)) {
@@ -285,9 +290,35 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header)
         return FALSE;
+    if (reflectToChild(header->hwndFrom, WM_NOTIFY, 0, lParam, result))
+        return TRUE;
     AFX_NOTIFY notify{result, header};
     return OnCmdMsg(static_cast<UINT>(header->idFrom), static_cast<int>(MAKELONG(static_cast<WORD>(header->code), WM_NOTIFY)),
                     &notify, nullptr);
+}
+
+bool CWnd::reflectToChild(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    CWnd* control = child && child != m_hWnd ? FromHandlePermanent(child) : nullptr;
+    if (!control)
+        return false;
+    switch (message) {
+    case WM_COMMAND:
+        return control->dispatchToMap(WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0, wParam, lParam, result);
+    case WM_NOTIFY:
+        return control->dispatchToMap(WM_REFLECT_BASE + WM_NOTIFY, reinterpret_cast<NMHDR*>(lParam)->code, 0, 0,
+                                      lParam, result);
+    default:
+        // WM_CTLCOLOR...: the thunk takes the DC and the CTLCOLOR_ kind.
+        return control->dispatchToMap(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, wParam,
+                                      static_cast<LPARAM>(message - WM_CTLCOLORMSGBOX), result);
+    }
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
+    LRESULT brush = 0;
+    if (control && dc && reflectToChild(control->m_hWnd, WM_CTLCOLORMSGBOX + kind, reinterpret_cast<WPARAM>(dc->m_hDC), 0, &brush))
+        return reinterpret_cast<HBRUSH>(brush);
+    return reinterpret_cast<HBRUSH>(Default());
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {

@@ -89,6 +89,10 @@ public:
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Hands a notification of a child control back to the control's own
+    // message map (ON_CONTROL_REFLECT, ON_NOTIFY_REFLECT,
+    // ON_WM_CTLCOLOR_REFLECT); true when the control took it.
+    bool reflectToChild(HWND child, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
     // Tooltips of the window's own tools: while enabled, every mouse message
     // for the window or its children asks OnToolHitTest which tool lies
@@ -306,7 +310,9 @@ protected:
     void OnSysColorChange() { Default(); }
     void OnSettingChange(UINT, LPCWSTR) { Default(); }
     LRESULT OnThemeChanged() { return Default(); }
-    HBRUSH OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+    // Offers the colouring to the control first (ON_WM_CTLCOLOR_REFLECT),
+    // then answers as the default procedure does.
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
     BOOL OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
     void OnKeyDown(UINT, UINT, UINT) { Default(); }
     void OnKeyUp(UINT, UINT, UINT) { Default(); }

@@ -121,6 +121,45 @@ private:
     ON_NOTIFY_IMPL(code, first, last, void (ThisClass::*)(UINT, NMHDR*, LRESULT*), memberFxn, \
                    (p->*fn)(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), result))
 
+// Notifications a control's parent reflects back to the control: the
+// handler runs in the control's class. The _EX form returns FALSE to let
+// the parent handle the notification too.
+#define ON_CONTROL_REFLECT(code, memberFxn)                                                       \
+    {static_cast<UINT>(WM_REFLECT_BASE + WM_COMMAND), static_cast<UINT>(code), 0, 0,             \
+     [](CCmdTarget* target, WPARAM, LPARAM, LRESULT*) -> bool {                                 \
+         auto* p = static_cast<ThisClass*>(target);                                             \
+         auto fn = static_cast<void (ThisClass::*)()>(&ThisClass::memberFxn);                    \
+         (p->*fn)();                                                                            \
+         return true;                                                                           \
+     }},
+#define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                    \
+    {static_cast<UINT>(WM_REFLECT_BASE + WM_COMMAND), static_cast<UINT>(code), 0, 0,             \
+     [](CCmdTarget* target, WPARAM, LPARAM, LRESULT*) -> bool {                                 \
+         auto* p = static_cast<ThisClass*>(target);                                             \
+         auto fn = static_cast<BOOL (ThisClass::*)()>(&ThisClass::memberFxn);                    \
+         return (p->*fn)() != FALSE;                                                            \
+     }},
+#define ON_NOTIFY_REFLECT(code, memberFxn)                                                        \
+    {static_cast<UINT>(WM_REFLECT_BASE + WM_NOTIFY), static_cast<UINT>(code), 0, 0,              \
+     [](CCmdTarget* target, WPARAM, LPARAM lParam, LRESULT* result) -> bool {                   \
+         auto* p = static_cast<ThisClass*>(target);                                             \
+         auto fn = static_cast<void (ThisClass::*)(NMHDR*, LRESULT*)>(&ThisClass::memberFxn);    \
+         (p->*fn)(reinterpret_cast<NMHDR*>(lParam), result);                                    \
+         return true;                                                                           \
+     }},
+// The control colours itself: HBRUSH CtlColor(CDC*, UINT kind). A null
+// brush leaves the colouring to the parent's default.
+#define ON_WM_CTLCOLOR_REFLECT()                                                                  \
+    {static_cast<UINT>(WM_REFLECT_BASE + WM_CTLCOLOR), 0, 0, 0,                                  \
+     [](CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool {            \
+         auto* p = static_cast<ThisClass*>(target);                                             \
+         auto fn = static_cast<HBRUSH (ThisClass::*)(CDC*, UINT)>(&ThisClass::CtlColor);         \
+         const HBRUSH brush = (p->*fn)(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),          \
+                                      static_cast<UINT>(lParam));                              \
+         *result = reinterpret_cast<LRESULT>(brush);                                            \
+         return brush != nullptr;                                                               \
+     }},
+
 // Window messages with the handler signatures of the framework.
 #define ON_WM_CREATE() \
     DRAVO_MSG_ENTRY(WM_CREATE, int (ThisClass::*)(LPCREATESTRUCT), OnCreate, *result = (p->*fn)(reinterpret_cast<LPCREATESTRUCT>(lParam)))

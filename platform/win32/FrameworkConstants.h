@@ -79,3 +79,8 @@
 #define ID_APP_EXIT 0xE141
 #define AFX_IDS_APP_TITLE 0xE000
 #define AFX_IDS_IDLEMESSAGE 0xE001
+
+// A control's own message map sees the notifications its parent reflects
+// back to it under WM_REFLECT_BASE + the message (WM_COMMAND, WM_NOTIFY,
+// WM_CTLCOLOR).
+#define WM_REFLECT_BASE 0xBC00

@@ -277,3 +277,68 @@ TEST(CWnd, BaseHandlersGiveTheDefaultResults) {
     wnd.SendMessage(WM_CLOSE);
     EXPECT_EQ(wnd.m_hWnd, nullptr);
 }
+
+namespace {
+
+// A control that takes the notifications its parent reflects back to it;
+// `keep` decides whether the parent still sees a click.
+class ReflectingControl : public CWnd {
+public:
+    std::vector<std::string> calls;
+    BOOL keep = TRUE;
+
+protected:
+    BOOL onClicked() {
+        calls.push_back("clicked");
+        return keep;
+    }
+    void onNotified(NMHDR* header, LRESULT* result) {
+        calls.push_back("notified " + std::to_string(header->code));
+        *result = 42;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ReflectingControl, CWnd)
+    ON_CONTROL_REFLECT_EX(BN_CLICKED, onClicked)
+    ON_NOTIFY_REFLECT(NM_CLICK, onNotified)
+END_MESSAGE_MAP()
+
+class NotifiedParent : public CWnd {
+public:
+    std::vector<std::string> calls;
+
+protected:
+    void onClicked() { calls.push_back("parent clicked"); }
+    void onNotified(NMHDR*, LRESULT*) { calls.push_back("parent notified"); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(NotifiedParent, CWnd)
+    ON_BN_CLICKED(7, onClicked)
+    ON_NOTIFY(NM_CLICK, 7, onNotified)
+    ON_NOTIFY(NM_DBLCLK, 7, onNotified)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(CWnd, NotificationsAreReflectedToTheControlFirst) {
+    NotifiedParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
+                                nullptr, nullptr));
+    ReflectingControl control;
+    ASSERT_TRUE(control.CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, {0, 0, 20, 20}, &parent, 7));
+    const WPARAM click = MAKEWPARAM(7, BN_CLICKED);
+    parent.SendMessage(WM_COMMAND, click, reinterpret_cast<LPARAM>(control.GetSafeHwnd()));
+    control.keep = FALSE;
+    parent.SendMessage(WM_COMMAND, click, reinterpret_cast<LPARAM>(control.GetSafeHwnd()));
+
+    NMHDR header{control.GetSafeHwnd(), 7, static_cast<UINT>(NM_CLICK)};
+    EXPECT_EQ(parent.SendMessage(WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&header)), 42);
+    header.code = static_cast<UINT>(NM_DBLCLK);
+    parent.SendMessage(WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&header));
+
+    EXPECT_EQ(control.calls, (std::vector<std::string>{"clicked", "clicked", "notified " + std::to_string(static_cast<UINT>(NM_CLICK))}));
+    EXPECT_EQ(parent.calls, (std::vector<std::string>{"parent clicked", "parent notified"}));
+    parent.DestroyWindow();
+}

@@ -1,0 +1,5 @@
+#include "CComboBoxNW.h"
+
+BEGIN_MESSAGE_MAP(CComboBoxNW, CComboBox)
+    ON_WM_MOUSEWHEEL()
+END_MESSAGE_MAP()
