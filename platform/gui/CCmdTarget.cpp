@@ -29,7 +29,26 @@ bool CCmdTarget::dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, 
     return false;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*) {
+bool CCmdTarget::hasMapEntry(UINT message, UINT code, UINT id) const {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->thunk; ++e) {
+            if (e->nMessage == message && e->nCode == code && id >= e->nID && id <= e->nLastID)
+                return true;
+        }
+    }
+    return false;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (pHandlerInfo) {
+        const bool notify = HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY;
+        const UINT code = notify ? LOWORD(static_cast<UINT>(nCode)) : static_cast<UINT>(nCode);
+        if (!hasMapEntry(notify ? WM_NOTIFY : WM_COMMAND, code, nID))
+            return FALSE;
+        pHandlerInfo->pTarget = this;
+        return TRUE;
+    }
     LRESULT ignored = 0;
     if (HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY && pExtra) {
         auto* notify = static_cast<AFX_NOTIFY*>(pExtra);
@@ -41,5 +60,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                    ? TRUE
                    : FALSE;
     }
-    return dispatchToMap(WM_COMMAND, static_cast<UINT>(nCode), nID, nID, 0, &ignored) ? TRUE : FALSE;
+    // An update handler receives its CCmdUI as lParam.
+    const LPARAM extra = nCode == CN_UPDATE_COMMAND_UI ? reinterpret_cast<LPARAM>(pExtra) : 0;
+    return dispatchToMap(WM_COMMAND, static_cast<UINT>(nCode), nID, nID, extra, &ignored) ? TRUE : FALSE;
 }

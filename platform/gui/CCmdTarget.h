@@ -4,7 +4,12 @@
 
 #include "MessageMap.h"
 
-struct AFX_CMDHANDLERINFO;
+class CCmdTarget;
+
+// Given to OnCmdMsg, asks only whether a handler exists: nothing is called.
+struct AFX_CMDHANDLERINFO {
+    CCmdTarget* pTarget = nullptr;
+};
 
 // pExtra of OnCmdMsg for a WM_NOTIFY routed as a command.
 struct AFX_NOTIFY {
@@ -20,14 +25,17 @@ public:
     virtual ~CCmdTarget() = default;
 
     // nCode: a control notification or CN_COMMAND; MAKELONG(code, WM_NOTIFY)
-    // with pExtra an AFX_NOTIFY for notifications. Returns TRUE when a
-    // handler took it.
+    // with pExtra an AFX_NOTIFY for notifications; CN_UPDATE_COMMAND_UI with
+    // pExtra the CCmdUI. Returns TRUE when a handler took it. With
+    // pHandlerInfo it only tells whether a handler exists.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
+    // Whether the maps hold an entry for (message, code, id).
+    bool hasMapEntry(UINT message, UINT code, UINT id) const;
     // Calls the handlers for (message, code, id) from the most derived map
     // on, until one takes it.
     bool dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result);

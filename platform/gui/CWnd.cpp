@@ -1,5 +1,7 @@
 #include "CWnd.h"
 
+#include "CControlBar.h"
+
 #include "Win32.h"
 #include "WindowManager.h"
 
@@ -298,6 +300,51 @@ void CWnd::GetWindowText(CString& text) const {
     const int copied = ::GetWindowTextW(m_hWnd, buffer.data(), length + 1);
     buffer.resize(static_cast<std::size_t>(copied));
     text = CString(buffer);
+}
+
+void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, RECT* rectParam,
+                          const RECT* rectClient, BOOL stretch) {
+    AFX_SIZEPARENTPARAMS layout;
+    layout.bStretch = stretch;
+    if (rectClient)
+        layout.rect = *rectClient;
+    else
+        ::GetClientRect(m_hWnd, &layout.rect);
+    const bool query = (flags & ~reposNoPosLeftOver) == reposQuery;
+    if ((flags & reposExtra) && rectParam) {
+        layout.rect.left += rectParam->left;
+        layout.rect.top += rectParam->top;
+        layout.rect.right -= rectParam->right;
+        layout.rect.bottom -= rectParam->bottom;
+    }
+    std::vector<HWND> children;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    if (!query)
+        layout.hDWP = ::BeginDeferWindowPos(static_cast<int>(children.size()));
+    HWND leftOverWnd = nullptr;
+    for (HWND child : children) {
+        const UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
+        if (id == leftOver)
+            leftOverWnd = child;
+        else if (id >= first && id <= last)
+            ::SendMessageW(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    }
+    if (query) {
+        if (rectParam) {
+            if (stretch)
+                ::CopyRect(rectParam, &layout.rect);
+            else
+                ::SetRect(rectParam, 0, 0, layout.sizeTotal.cx, layout.sizeTotal.cy);
+        }
+        return;
+    }
+    if (leftOverWnd && !(flags & reposNoPosLeftOver)) {
+        const RECT& r = layout.rect;
+        layout.hDWP = ::DeferWindowPos(layout.hDWP, leftOverWnd, nullptr, r.left, r.top, std::max<LONG>(r.right - r.left, 0),
+                                       std::max<LONG>(r.bottom - r.top, 0), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::EndDeferWindowPos(layout.hDWP);
 }
 
 void CWnd::CenterWindow(CWnd* alternate) {

@@ -155,6 +155,14 @@ public:
     // The largest position the bar takes: its maximum less the page.
     int GetScrollLimit(int bar) const;
 
+    // Lays out the child control bars with ids from first to last: each
+    // takes its room with WM_SIZEPARENT, and the child leftOver gets what is
+    // left. reposQuery only measures, into rectParam; reposExtra shrinks
+    // the room by rectParam's sides first.
+    enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+    void RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags = reposDefault, RECT* rectParam = nullptr,
+                        const RECT* rectClient = nullptr, BOOL stretch = TRUE);
+
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
     CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }

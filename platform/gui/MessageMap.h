@@ -9,6 +9,7 @@
 #include "WinUserTypes.h"
 
 class CCmdTarget;
+class CCmdUI;
 
 // Returns false only for handlers that may decline (ON_COMMAND_EX), so the
 // search goes on.
@@ -89,6 +90,19 @@ private:
                           (p->*fn)(static_cast<UINT>(wParam)); return true)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 
+// Update handlers take the CCmdUI of the item (passed as lParam).
+#define ON_UPDATE_COMMAND_UI_IMPL(first, last, memberFxn)                                        \
+    {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(first),              \
+     static_cast<UINT>(last),                                                                    \
+     [](CCmdTarget* target, WPARAM, LPARAM lParam, LRESULT*) -> bool {                           \
+         auto* p = static_cast<ThisClass*>(target);                                              \
+         auto fn = static_cast<void (ThisClass::*)(CCmdUI*)>(&ThisClass::memberFxn);             \
+         (p->*fn)(reinterpret_cast<CCmdUI*>(lParam));                                            \
+         return true;                                                                            \
+     }},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) ON_UPDATE_COMMAND_UI_IMPL(id, id, memberFxn)
+#define ON_UPDATE_COMMAND_UI_RANGE(first, last, memberFxn) ON_UPDATE_COMMAND_UI_IMPL(first, last, memberFxn)
+
 #define ON_NOTIFY_IMPL(code, first, last, Sig, memberFxn, call)                                 \
     {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(first), static_cast<UINT>(last),     \
      [](CCmdTarget* target, [[maybe_unused]] WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool { \
@@ -104,6 +118,16 @@ private:
 #define ON_NOTIFY_RANGE(code, first, last, memberFxn)                                    \
     ON_NOTIFY_IMPL(code, first, last, void (ThisClass::*)(UINT, NMHDR*, LRESULT*), memberFxn, \
                    (p->*fn)(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), result))
+
+// A notification handler that may decline (FALSE), so the search goes on.
+#define ON_NOTIFY_EX_RANGE(code, first, last, memberFxn)                                         \
+    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(first), static_cast<UINT>(last),      \
+     [](CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool {             \
+         auto* p = static_cast<ThisClass*>(target);                                              \
+         auto fn = static_cast<BOOL (ThisClass::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn); \
+         return (p->*fn)(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), result) != FALSE; \
+     }},
+#define ON_NOTIFY_EX(code, id, memberFxn) ON_NOTIFY_EX_RANGE(code, id, id, memberFxn)
 
 // Window messages with the handler signatures of the framework.
 #define ON_WM_CREATE() \
