@@ -13,7 +13,7 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
 }
 
 bool CCmdTarget::dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam,
-                               LRESULT* result) {
+                               LRESULT* result, AFX_CMDHANDLERINFO* query) {
     const bool command = message == WM_COMMAND || message == WM_NOTIFY;
     for (const AFX_MSGMAP* map = GetMessageMap(); map;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
@@ -22,6 +22,10 @@ bool CCmdTarget::dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, 
                 continue;
             if (command && (e->nCode != code || id < e->nID || id > e->nLastID))
                 continue;
+            if (query) {
+                query->pTarget = this;
+                return true;
+            }
             if (e->thunk(this, wParam, lParam, result))
                 return true;
         }
@@ -29,27 +33,13 @@ bool CCmdTarget::dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, 
     return false;
 }
 
-bool CCmdTarget::hasMapEntry(UINT message, UINT code, UINT id) const {
-    for (const AFX_MSGMAP* map = GetMessageMap(); map;
-         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->thunk; ++e) {
-            if (e->nMessage == message && e->nCode == code && id >= e->nID && id <= e->nLastID)
-                return true;
-        }
-    }
-    return false;
-}
-
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (pHandlerInfo) {
-        const bool notify = HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY;
-        const UINT code = notify ? LOWORD(static_cast<UINT>(nCode)) : static_cast<UINT>(nCode);
-        if (!hasMapEntry(notify ? WM_NOTIFY : WM_COMMAND, code, nID))
-            return FALSE;
-        pHandlerInfo->pTarget = this;
-        return TRUE;
-    }
     LRESULT ignored = 0;
+    if (nCode == CN_UPDATE_COMMAND_UI)
+        return dispatchToMap(WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), nID, nID,
+                             reinterpret_cast<LPARAM>(pExtra), &ignored, pHandlerInfo)
+                   ? TRUE
+                   : FALSE;
     if (HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY && pExtra) {
         auto* notify = static_cast<AFX_NOTIFY*>(pExtra);
         if (!notify->pNMHDR)
@@ -60,7 +50,6 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                    ? TRUE
                    : FALSE;
     }
-    // An update handler receives its CCmdUI as lParam.
-    const LPARAM extra = nCode == CN_UPDATE_COMMAND_UI ? reinterpret_cast<LPARAM>(pExtra) : 0;
-    return dispatchToMap(WM_COMMAND, static_cast<UINT>(nCode), nID, nID, extra, &ignored) ? TRUE : FALSE;
+    return dispatchToMap(WM_COMMAND, static_cast<UINT>(nCode), nID, nID, 0, &ignored, pHandlerInfo) ? TRUE
+                                                                                                    : FALSE;
 }

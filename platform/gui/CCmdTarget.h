@@ -4,11 +4,10 @@
 
 #include "MessageMap.h"
 
-class CCmdTarget;
-
-// Given to OnCmdMsg, asks only whether a handler exists: nothing is called.
+// Given to OnCmdMsg to ask whether a handler exists without calling it;
+// the target that has one is filled in.
 struct AFX_CMDHANDLERINFO {
-    CCmdTarget* pTarget = nullptr;
+    class CCmdTarget* pTarget = nullptr;
 };
 
 // pExtra of OnCmdMsg for a WM_NOTIFY routed as a command.
@@ -26,17 +25,17 @@ public:
 
     // nCode: a control notification or CN_COMMAND; MAKELONG(code, WM_NOTIFY)
     // with pExtra an AFX_NOTIFY for notifications; CN_UPDATE_COMMAND_UI with
-    // pExtra the CCmdUI. Returns TRUE when a handler took it. With
-    // pHandlerInfo it only tells whether a handler exists.
+    // pExtra the CCmdUI to update. Returns TRUE when a handler took it (an
+    // update handler that called ContinueRouting did not).
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
-    // Whether the maps hold an entry for (message, code, id).
-    bool hasMapEntry(UINT message, UINT code, UINT id) const;
     // Calls the handlers for (message, code, id) from the most derived map
     // on, until one takes it.
-    bool dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // With a handler-info query the handler is only found, not called.
+    bool dispatchToMap(UINT message, UINT code, UINT id, WPARAM wParam, LPARAM lParam, LRESULT* result,
+                       AFX_CMDHANDLERINFO* query = nullptr);
 };

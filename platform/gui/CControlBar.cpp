@@ -117,9 +117,8 @@ void CControlBar::RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout) {
     m_nStateFlags &= ~(delayHide | delayShow);
     const UINT swp = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                      ((flags & delayShow) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
-    if (lpLayout && lpLayout->hDWP)
-        lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, m_hWnd, nullptr, 0, 0, 0, 0, swp);
-    else
+    // A measuring layout changes nothing.
+    if (!lpLayout || lpLayout->hDWP)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, swp);
 }
 
@@ -212,9 +211,7 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
         }
         placed.bottom = placed.top + size.cy;
     }
-    if (layout->hDWP)
-        layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, nullptr, placed.left, placed.top, placed.Width(),
-                                        placed.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    AfxRepositionWindow(layout, m_hWnd, &placed);
     if (m_bDockBar)
         static_cast<CDockBar*>(this)->m_bLayoutQuery = FALSE;
     return 0;

@@ -17,16 +17,6 @@ class CFrameWnd;
 class CDockBar;
 class CDockContext;
 
-// The bookkeeping of RepositionBars, handed to every bar with WM_SIZEPARENT
-// as lParam: rect is the room still free; hDWP is null for a query, in
-// which case bars only report their size.
-struct AFX_SIZEPARENTPARAMS {
-    HDWP hDWP = nullptr;
-    RECT rect{};
-    SIZE sizeTotal{};
-    BOOL bStretch = TRUE;
-};
-
 // An array of pointers as the dock bars keep their bars: a null entry ends
 // a row, and an entry whose high 16 bits are zero is the id of a hidden
 // bar whose place is kept.

@@ -1,64 +1,126 @@
 #pragma once
-// The framework's frame window: lays out its control bars around the
-// client pane (RecalcLayout), keeps the docking sides and the bars' state,
-// updates the bars at idle time and shows prompts in its message bar.
+// The framework's frame window: a top-level window with a menu bar, control
+// bars laid out along its sides (RecalcLayout, WM_SIZEPARENT) and a view in
+// what is left. It routes commands to its active view (which passes them on
+// to its document), then to itself, then to the application; it runs the
+// update handlers for its menus, keeps the status-bar message line and its
+// title, opens dropped files and translates its accelerators.
+//
+// Control bars (ids AFX_IDW_CONTROLBAR_FIRST..LAST) take part in the layout
+// by answering WM_SIZEPARENT (see AFX_SIZEPARENTPARAMS in CWnd.h): a visible
+// bar cuts its strip from the free rectangle on the side of its CBRS_ALIGN_*
+// style and moves there with AfxRepositionWindow; a hidden bar takes
+// nothing. Bars update their buttons on WM_IDLEUPDATECMDUI with the frame
+// as command target. The message bar (id AFX_IDW_STATUS_BAR) shows the
+// message line through WM_SETTEXT.
 
 #include "CControlBar.h"
+#include "CCreateContext.h"
+#include "CRuntimeClass.h"
 #include "CWnd.h"
 
 #include <list>
 
+class CDocument;
+class CView;
+
 class CFrameWnd : public CWnd {
+    DECLARE_DYNCREATE(CFrameWnd)
+
 public:
     CFrameWnd() = default;
     ~CFrameWnd() override;
 
-    // Every control bar whose docking frame this is, in creation order.
-    std::list<CControlBar*> m_listControlBars;
-    BOOL m_bInRecalcLayout = FALSE;
-    UINT m_nIdleFlags = 0;
-    enum : UINT { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+    static const RECT rectDefault;
 
-    // Places the bars (WM_SIZEPARENT) and gives the rest of the client area
-    // to the pane with id AFX_IDW_PANE_FIRST.
-    virtual void RecalcLayout(BOOL bNotify = TRUE);
+    BOOL Create(LPCWSTR className, LPCWSTR title, DWORD style = WS_OVERLAPPEDWINDOW,
+                const RECT& rect = rectDefault, CWnd* parent = nullptr, LPCWSTR menuName = nullptr,
+                DWORD exStyle = 0, CCreateContext* context = nullptr);
+    // Creates the frame from resource resourceId: its menu and accelerator
+    // table of that id, its icon of that id when there is one, and as title
+    // the first line of the string of that id.
+    virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                           CWnd* parent = nullptr, CCreateContext* context = nullptr);
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
+    // Lays the control bars out along the sides and the view in the rest.
+    virtual void RecalcLayout(BOOL notify = TRUE);
     // Asks for a layout at the next idle time.
-    void DelayRecalcLayout(BOOL bNotify = TRUE);
+    void DelayRecalcLayout(BOOL notify = TRUE);
 
+    // Docking. EnableDocking makes the four CDockBars of the sides the
+    // style allows. DockControlBar: nDockBarID is AFX_IDW_DOCKBAR_*, or 0
+    // for the first side the bar allows; lpRect (screen) chooses the row
+    // and the place in it.
     void EnableDocking(DWORD dwDockStyle);
-    // nDockBarID: AFX_IDW_DOCKBAR_*, or 0 for the first side the bar
-    // allows; lpRect (screen) chooses the row and place.
     void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
     void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     CControlBar* GetControlBar(UINT nID);
-    // The bars' places, sides, visibility and floating positions, kept in
-    // the profile under "<profile>-Summary" and "<profile>-Bar<n>".
+    // The bars' sides, rows, visibility and floating positions, kept in the
+    // profile under "<profile>-Summary" and "<profile>-Bar<n>".
     void SaveBarState(LPCWSTR lpszProfileName) const;
     void LoadBarState(LPCWSTR lpszProfileName);
-
     void AddControlBar(CControlBar* pBar);
     void RemoveControlBar(CControlBar* pBar);
+    // Every control bar whose docking frame this is, in creation order.
+    std::list<CControlBar*> m_listControlBars;
 
-    // The status bar that shows prompts (the bar with AFX_IDW_STATUS_BAR).
-    virtual CWnd* GetMessageBar();
+    CView* GetActiveView() const;
+    void SetActiveView(CView* view, BOOL notify = TRUE);
+    virtual CDocument* GetActiveDocument();
+    // Shows the frame (cmdShow -1: as it is, else normally) and brings it up.
+    virtual void ActivateFrame(int cmdShow = -1);
+    virtual void InitialUpdateFrame(CDocument* document, BOOL makeVisible);
+
+    // The caption: "<document> - <title>" with FWS_ADDTOTITLE.
+    virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    void UpdateFrameTitleForDocument(LPCWSTR documentName);
+    void SetTitle(LPCWSTR title) { m_strTitle = title; }
+    CString GetTitle() const { return m_strTitle; }
+    void DelayUpdateFrameTitle() { m_nIdleFlags |= idleTitle; }
+
+    // The message line of the status bar.
     void SetMessageText(LPCWSTR text);
-    void SetMessageText(UINT nID);
-    // The string of the command or resource id that the message bar shows
-    // for it: the text before "\n".
-    virtual void GetMessageString(UINT nID, CString& rMessage) const;
+    void SetMessageText(UINT id);
+    // The prompt of a command: its string up to the first newline.
+    virtual void GetMessageString(UINT id, CString& message) const;
+    virtual CWnd* GetMessageBar();
 
-    virtual BOOL IsFrameWnd() const { return TRUE; }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void PostNcDestroy() override;
+
+    HACCEL m_hAccelTable = nullptr;
+    HMENU m_hMenuDefault = nullptr;
+    // Menu items without a command handler are greyed.
+    BOOL m_bAutoMenuEnable = TRUE;
+    UINT m_nIDHelp = 0;
+    UINT m_nIDTracking = 0;     // the command the message line describes
+    UINT m_nIDLastMessage = 0;  // the one it shows
+
+    enum IdleFlags { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+    int m_nIdleFlags = 0;
 
 protected:
-    UINT m_nIDTracking = 0;
-    UINT m_nIDLastMessage = 0;
+    virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context);
+    CWnd* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
 
+    int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
-    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    void OnClose();
+    void OnDestroy();
+    void OnSetFocus(CWnd* old);
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
+    void OnMenuSelect(UINT itemId, UINT flags, HMENU menu);
+    void OnDropFiles(HDROP drop);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+
+    CString m_strTitle;
+    CView* m_pViewActive = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };
@@ -76,7 +138,6 @@ public:
 protected:
     void OnClose();
     void OnNcLButtonDblClk(UINT hitTest, CPoint point);
-    void PostNcDestroy() override { delete this; }
 
     DECLARE_MESSAGE_MAP()
 };

@@ -34,20 +34,6 @@ CDockBar* dockBarOf(CFrameWnd* frame, UINT id) {
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-    ON_WM_SIZE()
-    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
-    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
-END_MESSAGE_MAP()
-
-CFrameWnd::~CFrameWnd() {
-    // The bars and floating tool frames still reach this frame while they
-    // go away with its window.
-    DestroyWindow();
-    for (CControlBar* bar : m_listControlBars)
-        bar->m_pDockSite = nullptr;
-}
-
 void CFrameWnd::AddControlBar(CControlBar* pBar) {
     if (std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) == m_listControlBars.end())
         m_listControlBars.push_back(pBar);
@@ -65,76 +51,8 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID) {
     return nullptr;
 }
 
-void CFrameWnd::RecalcLayout(BOOL) {
-    if (m_bInRecalcLayout || !m_hWnd)
-        return;
-    m_bInRecalcLayout = TRUE;
-    m_nIdleFlags &= ~idleLayout;
-    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra);
-    m_bInRecalcLayout = FALSE;
-}
-
 void CFrameWnd::DelayRecalcLayout(BOOL) {
     m_nIdleFlags |= idleLayout;
-}
-
-void CFrameWnd::OnSize(UINT type, int cx, int cy) {
-    CWnd::OnSize(type, cx, cy);
-    if (type != SIZE_MINIMIZED)
-        RecalcLayout();
-}
-
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
-    if (m_nIdleFlags & idleLayout)
-        RecalcLayout();
-    // A copy: an update handler may show, hide or destroy bars.
-    const std::vector<CControlBar*> bars(m_listControlBars.begin(), m_listControlBars.end());
-    for (CControlBar* bar : bars) {
-        if (std::find(m_listControlBars.begin(), m_listControlBars.end(), bar) != m_listControlBars.end() &&
-            bar->m_hWnd)
-            bar->SendMessage(WM_IDLEUPDATECMDUI, wParam);
-    }
-    if (m_nIdleFlags & idleLayout)
-        RecalcLayout();
-    return 0;
-}
-
-CWnd* CFrameWnd::GetMessageBar() {
-    return GetDlgItem(AFX_IDW_STATUS_BAR);
-}
-
-void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
-    rMessage.Empty();
-    const auto text = platform::loadResourceString(nID);
-    if (!text)
-        return;
-    rMessage = text->substr(0, text->find(L'\n')).c_str();
-}
-
-void CFrameWnd::SetMessageText(LPCWSTR text) {
-    SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text));
-}
-
-void CFrameWnd::SetMessageText(UINT nID) {
-    SendMessage(WM_SETMESSAGESTRING, nID);
-}
-
-LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
-    const UINT last = m_nIDLastMessage;
-    m_nIDLastMessage = static_cast<UINT>(wParam);
-    CWnd* bar = GetMessageBar();
-    if (!bar)
-        return last;
-    CString message;
-    LPCWSTR text = L"";
-    if (lParam) {
-        text = reinterpret_cast<LPCWSTR>(lParam);
-    } else if (wParam) {
-        GetMessageString(static_cast<UINT>(wParam), message);
-        text = message;
-    }
-    bar->SetWindowText(text);
-    return last;
 }
 
 // ---- docking ----

@@ -1,7 +1,8 @@
 #include "CWnd.h"
 
-#include "CControlBar.h"
-
+#include "CCmdUI.h"
+#include "CFrameWnd.h"
+#include "ShellApi.h"
 #include "Win32.h"
 #include "WindowManager.h"
 
@@ -234,8 +235,18 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);
     int code = HIWORD(wParam);
     // Menus (0) and accelerators (1) send plain commands.
-    if (!lParam && (code == 0 || code == 1))
+    if (!lParam && (code == 0 || code == 1)) {
+        if (id == 0)
+            return FALSE;
+        // A menu or accelerator may name a command whose update handler
+        // has disabled it since the menu was shown: it is not carried out.
+        CTestCmdUI state;
+        state.m_nID = id;
+        OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled)
+            return TRUE;
         code = CN_COMMAND;
+    }
     return OnCmdMsg(id, code, nullptr, nullptr);
 }
 
@@ -300,51 +311,6 @@ void CWnd::GetWindowText(CString& text) const {
     const int copied = ::GetWindowTextW(m_hWnd, buffer.data(), length + 1);
     buffer.resize(static_cast<std::size_t>(copied));
     text = CString(buffer);
-}
-
-void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, RECT* rectParam,
-                          const RECT* rectClient, BOOL stretch) {
-    AFX_SIZEPARENTPARAMS layout;
-    layout.bStretch = stretch;
-    if (rectClient)
-        layout.rect = *rectClient;
-    else
-        ::GetClientRect(m_hWnd, &layout.rect);
-    const bool query = (flags & ~reposNoPosLeftOver) == reposQuery;
-    if ((flags & reposExtra) && rectParam) {
-        layout.rect.left += rectParam->left;
-        layout.rect.top += rectParam->top;
-        layout.rect.right -= rectParam->right;
-        layout.rect.bottom -= rectParam->bottom;
-    }
-    std::vector<HWND> children;
-    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        children.push_back(child);
-    if (!query)
-        layout.hDWP = ::BeginDeferWindowPos(static_cast<int>(children.size()));
-    HWND leftOverWnd = nullptr;
-    for (HWND child : children) {
-        const UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
-        if (id == leftOver)
-            leftOverWnd = child;
-        else if (id >= first && id <= last)
-            ::SendMessageW(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
-    }
-    if (query) {
-        if (rectParam) {
-            if (stretch)
-                ::CopyRect(rectParam, &layout.rect);
-            else
-                ::SetRect(rectParam, 0, 0, layout.sizeTotal.cx, layout.sizeTotal.cy);
-        }
-        return;
-    }
-    if (leftOverWnd && !(flags & reposNoPosLeftOver)) {
-        const RECT& r = layout.rect;
-        layout.hDWP = ::DeferWindowPos(layout.hDWP, leftOverWnd, nullptr, r.left, r.top, std::max<LONG>(r.right - r.left, 0),
-                                       std::max<LONG>(r.bottom - r.top, 0), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    ::EndDeferWindowPos(layout.hDWP);
 }
 
 void CWnd::CenterWindow(CWnd* alternate) {
@@ -426,4 +392,132 @@ int CWnd::GetScrollLimit(int bar) const {
     if (!::GetScrollInfo(m_hWnd, bar, &info))
         return 0;
     return std::max(info.nMin, info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0));
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL permanentOnly) {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        // The handlers may destroy windows: the next sibling is looked up
+        // from a child that still exists.
+        if (!permanentOnly || FromHandlePermanent(child))
+            ::SendMessageW(child, message, wParam, lParam);
+        if (deep && ::IsWindow(child) && ::GetWindow(child, GW_CHILD))
+            CWnd(child).SendMessageToDescendants(message, wParam, lParam, deep, permanentOnly);
+        if (!::IsWindow(child))
+            break;
+    }
+}
+
+CWnd* CWnd::GetDescendantWindow(int id, BOOL permanentOnly) const {
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(child) == id && (!permanentOnly || FromHandlePermanent(child)))
+            return FromHandle(child);
+    }
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (CWnd* found = CWnd(child).GetDescendantWindow(id, permanentOnly))
+            return found;
+    }
+    return nullptr;
+}
+
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (HWND hwnd = ::GetParent(m_hWnd); hwnd; hwnd = ::GetParent(hwnd)) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(hwnd)))
+            return frame;
+    }
+    return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const {
+    CFrameWnd* frame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(m_hWnd));
+    if (!frame)
+        frame = GetParentFrame();
+    while (frame) {
+        CFrameWnd* outer = frame->GetParentFrame();
+        if (!outer)
+            break;
+        frame = outer;
+    }
+    return frame;
+}
+
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* layout, HWND hwnd, const RECT* rect) {
+    if (!layout || !layout->hDWP || !rect)
+        return;
+    RECT current;
+    ::GetWindowRect(hwnd, &current);
+    ::MapWindowPoints(nullptr, ::GetParent(hwnd), reinterpret_cast<POINT*>(&current), 2);
+    if (::EqualRect(&current, rect))
+        return;
+    ::SetWindowPos(hwnd, nullptr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
+                   SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+void CWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flag, RECT* rectParam,
+                          const RECT* rectClient, BOOL stretch) {
+    AFX_SIZEPARENTPARAMS layout;
+    // Any non-null value: the bars move. Nothing is deferred here, each
+    // bar moves when it takes its place.
+    layout.hDWP = (flag & reposQuery) ? nullptr : this;
+    layout.bStretch = stretch;
+    if (rectClient)
+        layout.rect = *rectClient;
+    else
+        ::GetClientRect(m_hWnd, &layout.rect);
+    if ((flag & reposExtra) && rectParam) {
+        layout.rect.left += rectParam->left;
+        layout.rect.top += rectParam->top;
+        layout.rect.right -= rectParam->right;
+        layout.rect.bottom -= rectParam->bottom;
+    }
+    HWND leftOverWindow = nullptr;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
+        if (id == leftOver)
+            leftOverWindow = child;
+        else if (id >= first && id <= last)
+            ::SendMessageW(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    }
+    if (flag & reposQuery) {
+        if (rectParam)
+            *rectParam = layout.rect;
+        return;
+    }
+    if (leftOverWindow) {
+        RECT rect = layout.rect;
+        rect.right = std::max(rect.right, rect.left);
+        rect.bottom = std::max(rect.bottom, rect.top);
+        AfxRepositionWindow(&layout, leftOverWindow, &rect);
+    }
+}
+
+void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
+    CCmdUI state;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(child);
+        if (id == 0 || LOWORD(static_cast<UINT>(id)) == 0xFFFF)
+            continue;
+        state.m_pOther = FromHandle(child);
+        state.m_nID = static_cast<UINT>(id);
+        // Only command buttons stand for commands: check boxes, radio
+        // buttons and group boxes keep their state when nothing handles them.
+        bool disableThis = false;
+        if (disableIfNoHandler && (::SendMessageW(child, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON)) {
+            const DWORD kind = static_cast<DWORD>(::GetWindowLongW(child, GWL_STYLE)) & BS_TYPEMASK;
+            disableThis = kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+        }
+        state.DoUpdate(target, disableThis ? TRUE : FALSE);
+    }
+}
+
+void CWnd::DragAcceptFiles(BOOL accept) {
+    ::DragAcceptFiles(m_hWnd, accept);
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
+    return reinterpret_cast<HICON>(
+        ::SendMessageW(m_hWnd, WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON CWnd::GetIcon(BOOL bigIcon) const {
+    return reinterpret_cast<HICON>(::SendMessageW(m_hWnd, WM_GETICON, bigIcon ? ICON_BIG : ICON_SMALL, 0));
 }

@@ -6,7 +6,9 @@
 
 #include "CCmdTarget.h"
 #include "CDC.h"
+#include "CMenu.h"
 #include "CString.h"
+#include "WinControlTypes.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
@@ -14,7 +16,23 @@
 #include "WindowApi.h"
 
 struct CCreateContext;
+class CFrameWnd;
 class CScrollBar;
+
+// What RepositionBars hands each control bar with WM_SIZEPARENT (lParam):
+// the bar takes its strip off `rect` (the part of the parent's client area
+// still free), moves itself there with AfxRepositionWindow and adds its size
+// to sizeTotal. hDWP is null when the layout is only measured
+// (reposQuery): the bar then moves nothing.
+struct AFX_SIZEPARENTPARAMS {
+    void* hDWP = nullptr;
+    RECT rect{};
+    SIZE sizeTotal{};
+    BOOL bStretch = TRUE;
+};
+// Moves a window to rect (in its parent's client coordinates) unless the
+// layout is only measured.
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* layout, HWND hwnd, const RECT* rect);
 
 class CWnd : public CCmdTarget {
 public:
@@ -67,6 +85,38 @@ public:
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    // Sends the message to every child (and, deep, to their children).
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE,
+                                  BOOL permanentOnly = FALSE);
+    // The child (searched through all descendants) with that id.
+    CWnd* GetDescendantWindow(int id, BOOL permanentOnly = FALSE) const;
+    // The first frame window among the parents.
+    CFrameWnd* GetParentFrame() const;
+    // The top-level frame this window belongs to (itself, if it is one).
+    CFrameWnd* GetTopLevelFrame() const;
+
+    enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+    // Lays out the child control bars with ids first..last (WM_SIZEPARENT),
+    // then gives what is left of the client area to the child leftOver.
+    // reposQuery only measures: the free rectangle goes to rectParam.
+    // reposExtra deflates the client area by rectParam's sides first.
+    void RepositionBars(UINT first, UINT last, UINT leftOver, UINT flag = reposDefault,
+                        RECT* rectParam = nullptr, const RECT* rectClient = nullptr, BOOL stretch = TRUE);
+    // Enables, checks and renames the child controls as the update handlers
+    // of target say. With disableIfNoHandler, push buttons whose command
+    // has no handler are disabled.
+    void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
+
+    CMenu* GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+    BOOL SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu ? menu->m_hMenu : nullptr); }
+    void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
+    // Whether files dropped on the window reach it as WM_DROPFILES.
+    void DragAcceptFiles(BOOL accept = TRUE);
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+    HICON GetIcon(BOOL bigIcon) const;
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement) { return ::SetWindowPlacement(m_hWnd, placement); }
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
@@ -155,14 +205,6 @@ public:
     // The largest position the bar takes: its maximum less the page.
     int GetScrollLimit(int bar) const;
 
-    // Lays out the child control bars with ids from first to last: each
-    // takes its room with WM_SIZEPARENT, and the child leftOver gets what is
-    // left. reposQuery only measures, into rectParam; reposExtra shrinks
-    // the room by rectParam's sides first.
-    enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
-    void RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags = reposDefault, RECT* rectParam = nullptr,
-                        const RECT* rectClient = nullptr, BOOL stretch = TRUE);
-
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse, proc); }
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
     CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
@@ -197,6 +239,12 @@ protected:
     int OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
     BOOL OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
     void OnSysCommand(UINT, LPARAM) { Default(); }
+    void OnInitMenu(CMenu*) { Default(); }
+    void OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+    void OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+    void OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+    void OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+    void OnDropFiles(HDROP) { Default(); }
     void OnContextMenu(CWnd*, CPoint) { Default(); }
     void OnMouseMove(UINT, CPoint) { Default(); }
     void OnHScroll(UINT, UINT, CScrollBar*) { Default(); }

@@ -3,6 +3,7 @@
 
 #include "CursorApi.h"
 #include "GdiApi.h"
+#include "IconInternals.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
@@ -11,6 +12,9 @@
 #include "WindowInternals.h"
 #include "WindowManager.h"
 #include "WindowWidget.h"
+
+#include <QIcon>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cstring>
@@ -142,7 +146,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* rect = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
                             : reinterpret_cast<RECT*>(lParam);
         if (rect)
-            deflate(*rect, platform::nonClientInsets(w->style, w->exStyle));
+            deflate(*rect, platform::nonClientInsets(w->style, w->exStyle, w->menu != nullptr));
         return 0;
     }
     case WM_NCHITTEST:
@@ -180,6 +184,21 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
         setText(*w, reinterpret_cast<LPCWSTR>(lParam));
         return TRUE;
+    case WM_SETICON: {
+        if (wParam > ICON_BIG)
+            return 0;
+        const HICON previous = w->icons[wParam];
+        w->icons[wParam] = reinterpret_cast<HICON>(lParam);
+        if (w->widget && !w->isChild()) {
+            QImage image = platform::iconImage(w->icons[ICON_BIG]);
+            if (image.isNull())
+                image = platform::iconImage(w->icons[ICON_SMALL]);
+            w->widget->setWindowIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+        }
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON:
+        return wParam <= ICON_BIG ? reinterpret_cast<LRESULT>(w->icons[wParam]) : 0;
     case WM_GETTEXT:
         return getText(*w, wParam, lParam);
     case WM_GETTEXTLENGTH:

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +25,10 @@ void wheelInput(POINT screen, int delta, bool horizontal);
 void mouseLeftWindows();
 // text: the characters the key gives (TranslateMessage posts them).
 void keyInput(UINT virtualKey, bool down, bool autoRepeat, const std::wstring& text = {});
+// Local files dropped at a screen point: the window there that accepts
+// files, or its nearest parent that does, gets WM_DROPFILES (posted).
+// False when no window takes them.
+bool dropFiles(POINT screen, const std::vector<std::wstring>& files);
 // Modifier keys as Qt reports them with every event, so that the key state
 // stays right even when the key event itself went to another program.
 void syncModifiers(bool shift, bool control, bool alt);

@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <unistd.h>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -153,19 +155,71 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     return MessageQueue::instance().killTimer(hwnd, id) ? TRUE : FALSE;
 }
 
+namespace {
+
+struct FilterHook {
+    HHOOK handle;
+    HOOKPROC proc;
+};
+
+// WH_MSGFILTER hooks, the newest first. Their handles carry a tag of their
+// own so that they are never taken for the queue's hooks.
+std::vector<FilterHook>& filterHooks() {
+    static std::vector<FilterHook> hooks;
+    return hooks;
+}
+
+constexpr std::uintptr_t kFilterHookTag = 0x4D46ull << 48;
+
+bool isFilterHook(HHOOK hook) {
+    return (reinterpret_cast<std::uintptr_t>(hook) >> 48) == (kFilterHookTag >> 48);
+}
+
+} // namespace
+
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
     // Only message hooks of the user-interface thread exist here.
-    if (idHook != WH_GETMESSAGE || (threadId != 0 && threadId != uiThreadId()))
+    if (!proc || (threadId != 0 && threadId != uiThreadId()))
+        return nullptr;
+    if (idHook == WH_MSGFILTER) {
+        static std::uintptr_t next = 1;
+        const HHOOK handle = reinterpret_cast<HHOOK>(kFilterHookTag | next++);
+        filterHooks().insert(filterHooks().begin(), FilterHook{handle, proc});
+        return handle;
+    }
+    if (idHook != WH_GETMESSAGE)
         return nullptr;
     return MessageQueue::instance().setGetMessageHook(proc);
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
+    if (isFilterHook(hook)) {
+        auto& hooks = filterHooks();
+        const auto it = std::find_if(hooks.begin(), hooks.end(), [hook](const FilterHook& h) { return h.handle == hook; });
+        if (it == hooks.end())
+            return FALSE;
+        hooks.erase(it);
+        return TRUE;
+    }
     return MessageQueue::instance().unhook(hook) ? TRUE : FALSE;
 }
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    if (isFilterHook(hook)) {
+        const auto hooks = filterHooks();
+        auto it = std::find_if(hooks.begin(), hooks.end(), [hook](const FilterHook& h) { return h.handle == hook; });
+        if (it == hooks.end() || ++it == hooks.end())
+            return 0;
+        return it->proc(code, wParam, lParam);
+    }
     return MessageQueue::instance().callNextHook(hook, code, wParam, lParam);
+}
+
+BOOL CallMsgFilterW(LPMSG msg, int code) {
+    if (!msg || filterHooks().empty())
+        return FALSE;
+    const HOOKPROC first = filterHooks().front().proc;
+    return first(code, 0, reinterpret_cast<LPARAM>(msg)) ? TRUE : FALSE;
 }
 
 DWORD GetCurrentThreadId() {

@@ -20,6 +20,9 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE module, DWORD threadId);
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+// Offers a message of a modal loop or menu (code MSGF_*) to the WH_MSGFILTER
+// hooks, the newest first; TRUE when one of them took it.
+BOOL CallMsgFilterW(LPMSG msg, int code);
 DWORD GetCurrentThreadId();
 
 inline LRESULT SendMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessageW(h, m, w, l); }

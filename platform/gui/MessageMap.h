@@ -9,7 +9,6 @@
 #include "WinUserTypes.h"
 
 class CCmdTarget;
-class CCmdUI;
 
 // Returns false only for handlers that may decline (ON_COMMAND_EX), so the
 // search goes on.
@@ -90,18 +89,21 @@ private:
                           (p->*fn)(static_cast<UINT>(wParam)); return true)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 
-// Update handlers take the CCmdUI of the item (passed as lParam).
-#define ON_UPDATE_COMMAND_UI_IMPL(first, last, memberFxn)                                        \
-    {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(first),              \
-     static_cast<UINT>(last),                                                                    \
-     [](CCmdTarget* target, WPARAM, LPARAM lParam, LRESULT*) -> bool {                           \
-         auto* p = static_cast<ThisClass*>(target);                                              \
-         auto fn = static_cast<void (ThisClass::*)(CCmdUI*)>(&ThisClass::memberFxn);             \
-         (p->*fn)(reinterpret_cast<CCmdUI*>(lParam));                                            \
-         return true;                                                                            \
+// Update handlers: lParam carries the CCmdUI. A handler that calls
+// ContinueRouting lets the search go on.
+#define ON_UPDATE_COMMAND_UI_RANGE(first, last, memberFxn)                                          \
+    {WM_COMMAND, static_cast<UINT>(CN_UPDATE_COMMAND_UI), static_cast<UINT>(first), static_cast<UINT>(last), \
+     [](CCmdTarget* target, WPARAM, LPARAM lParam, LRESULT*) -> bool {                             \
+         auto* p = static_cast<ThisClass*>(target);                                                \
+         auto fn = static_cast<void (ThisClass::*)(CCmdUI*)>(&ThisClass::memberFxn);               \
+         auto* ui = reinterpret_cast<CCmdUI*>(lParam);                                             \
+         ui->m_bContinueRouting = FALSE;                                                           \
+         (p->*fn)(ui);                                                                             \
+         const bool taken = !ui->m_bContinueRouting;                                               \
+         ui->m_bContinueRouting = FALSE;                                                           \
+         return taken;                                                                             \
      }},
-#define ON_UPDATE_COMMAND_UI(id, memberFxn) ON_UPDATE_COMMAND_UI_IMPL(id, id, memberFxn)
-#define ON_UPDATE_COMMAND_UI_RANGE(first, last, memberFxn) ON_UPDATE_COMMAND_UI_IMPL(first, last, memberFxn)
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) ON_UPDATE_COMMAND_UI_RANGE(id, id, memberFxn)
 
 #define ON_NOTIFY_IMPL(code, first, last, Sig, memberFxn, call)                                 \
     {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(first), static_cast<UINT>(last),     \
@@ -118,16 +120,6 @@ private:
 #define ON_NOTIFY_RANGE(code, first, last, memberFxn)                                    \
     ON_NOTIFY_IMPL(code, first, last, void (ThisClass::*)(UINT, NMHDR*, LRESULT*), memberFxn, \
                    (p->*fn)(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), result))
-
-// A notification handler that may decline (FALSE), so the search goes on.
-#define ON_NOTIFY_EX_RANGE(code, first, last, memberFxn)                                         \
-    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(first), static_cast<UINT>(last),      \
-     [](CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool {             \
-         auto* p = static_cast<ThisClass*>(target);                                              \
-         auto fn = static_cast<BOOL (ThisClass::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn); \
-         return (p->*fn)(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), result) != FALSE; \
-     }},
-#define ON_NOTIFY_EX(code, id, memberFxn) ON_NOTIFY_EX_RANGE(code, id, id, memberFxn)
 
 // Window messages with the handler signatures of the framework.
 #define ON_WM_CREATE() \
@@ -197,6 +189,23 @@ private:
     DRAVO_MSG_ENTRY(WM_SETCURSOR, BOOL (ThisClass::*)(CWnd*, UINT, UINT), OnSetCursor,      \
                     *result = (p->*fn)(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)),    \
                                        LOWORD(lParam), HIWORD(lParam)))
+#define ON_WM_INITMENU() \
+    DRAVO_MSG_ENTRY(WM_INITMENU, void (ThisClass::*)(CMenu*), OnInitMenu, (p->*fn)(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam))))
+#define ON_WM_INITMENUPOPUP()                                                                        \
+    DRAVO_MSG_ENTRY(WM_INITMENUPOPUP, void (ThisClass::*)(CMenu*, UINT, BOOL), OnInitMenuPopup,      \
+                    (p->*fn)(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam),     \
+                             static_cast<BOOL>(HIWORD(lParam))))
+#define ON_WM_MENUSELECT()                                                                           \
+    DRAVO_MSG_ENTRY(WM_MENUSELECT, void (ThisClass::*)(UINT, UINT, HMENU), OnMenuSelect,             \
+                    (p->*fn)(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam)))
+#define ON_WM_MEASUREITEM()                                                                          \
+    DRAVO_MSG_ENTRY(WM_MEASUREITEM, void (ThisClass::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem,    \
+                    (p->*fn)(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)))
+#define ON_WM_DRAWITEM()                                                                             \
+    DRAVO_MSG_ENTRY(WM_DRAWITEM, void (ThisClass::*)(int, LPDRAWITEMSTRUCT), OnDrawItem,             \
+                    (p->*fn)(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
+#define ON_WM_DROPFILES() \
+    DRAVO_MSG_ENTRY(WM_DROPFILES, void (ThisClass::*)(HDROP), OnDropFiles, (p->*fn)(reinterpret_cast<HDROP>(wParam)))
 #define ON_WM_SYSCOMMAND()                                                            \
     DRAVO_MSG_ENTRY(WM_SYSCOMMAND, void (ThisClass::*)(UINT, LPARAM), OnSysCommand,   \
                     (p->*fn)(static_cast<UINT>(wParam), lParam))

@@ -2,6 +2,7 @@
 // program was designed for, with the screen size taken from Qt.
 
 #include "GdiObject.h"
+#include "ScreenLayout.h"
 #include "Win32.h"
 #include "WindowApi.h"
 
@@ -13,12 +14,32 @@
 
 namespace {
 
+std::vector<platform::Monitor>& testLayout() {
+    static std::vector<platform::Monitor> layout;
+    return layout;
+}
+
+RECT toRect(const QRect& r) {
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 QRect screenRect(bool available) {
-    if (qGuiApp) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            return available ? screen->availableGeometry() : screen->geometry();
+    const platform::Monitor primary = platform::monitors().front();
+    const RECT& r = available ? primary.work : primary.area;
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+RECT virtualScreen() {
+    RECT all{};
+    bool first = true;
+    for (const platform::Monitor& m : platform::monitors()) {
+        if (first)
+            all = m.area;
+        else
+            UnionRect(&all, &all, &m.area);
+        first = false;
     }
-    return QRect(0, 0, 1920, 1080);
+    return all;
 }
 
 constexpr std::array<COLORREF, 31> kSystemColors = {
@@ -33,6 +54,33 @@ constexpr std::array<COLORREF, 31> kSystemColors = {
 
 } // namespace
 
+namespace platform {
+
+std::vector<Monitor> monitors() {
+    if (!testLayout().empty())
+        return testLayout();
+    std::vector<Monitor> result;
+    if (qGuiApp) {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const Monitor m{toRect(screen->geometry()), toRect(screen->availableGeometry())};
+            if (screen == primary)
+                result.insert(result.begin(), m);
+            else
+                result.push_back(m);
+        }
+    }
+    if (result.empty())
+        result.push_back(Monitor{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1080}});
+    return result;
+}
+
+void setMonitorsForTesting(std::vector<Monitor> layout) {
+    testLayout() = std::move(layout);
+}
+
+} // namespace platform
+
 int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN:
@@ -43,10 +91,14 @@ int GetSystemMetrics(int index) {
         return screenRect(true).width();
     case SM_CYFULLSCREEN:
         return screenRect(true).height() - GetSystemMetrics(SM_CYCAPTION);
+    case SM_XVIRTUALSCREEN:
+        return virtualScreen().left;
+    case SM_YVIRTUALSCREEN:
+        return virtualScreen().top;
     case SM_CXVIRTUALSCREEN:
-        return screenRect(false).width();
+        return virtualScreen().right - virtualScreen().left;
     case SM_CYVIRTUALSCREEN:
-        return screenRect(false).height();
+        return virtualScreen().bottom - virtualScreen().top;
     case SM_CXBORDER:
     case SM_CYBORDER:
         return 1;

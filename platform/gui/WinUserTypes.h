@@ -84,6 +84,16 @@ struct TRACKMOUSEEVENT {
 };
 using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
 
+struct WINDOWPLACEMENT {
+    UINT length = sizeof(WINDOWPLACEMENT);
+    UINT flags = 0;
+    UINT showCmd = 0;
+    POINT ptMinPosition{};
+    POINT ptMaxPosition{};
+    RECT rcNormalPosition{};
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44);
+
 struct MINMAXINFO {
     POINT ptReserved{};
     POINT ptMaxSize{};

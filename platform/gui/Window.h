@@ -33,6 +33,8 @@ public:
     std::vector<HWND> owned;     // top-level windows this window owns
     std::vector<BYTE> extraBytes;  // cbWndExtra
     HINSTANCE instance = nullptr;
+    HMENU menu = nullptr;  // the menu bar of a top-level window
+    HICON icons[2]{};      // ICON_SMALL, ICON_BIG
 
     // Window rectangle relative to the parent's client area (screen
     // coordinates for top-level windows); client rectangle relative to the

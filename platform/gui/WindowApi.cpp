@@ -3,9 +3,11 @@
 #include "Win32.h"
 #include "DeviceContext.h"
 #include "InputApi.h"
+#include "MenuApi.h"
 #include "MessageApi.h"
 #include "MessageQueue.h"
 #include "PaintApi.h"
+#include "ScreenLayout.h"
 #include "WindowInternals.h"
 #include "WindowManager.h"
 #include "WindowWidget.h"
@@ -33,11 +35,14 @@ LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam);
 }
 
-RECT nonClientInsets(DWORD style, DWORD exStyle) {
+RECT nonClientInsets(DWORD style, DWORD exStyle, bool menuBar) {
     RECT insets{0, 0, 0, 0};
     const bool topLevel = !(style & WS_CHILD);
-    if (topLevel && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME)))
+    const int menuHeight = topLevel && menuBar ? GetSystemMetrics(SM_CYMENU) : 0;
+    if (topLevel && ((style & WS_CAPTION) == WS_CAPTION || (style & WS_THICKFRAME))) {
+        insets.top = menuHeight;
         return insets;
+    }
     int border = 0;
     if (style & WS_THICKFRAME)
         border = GetSystemMetrics(SM_CXFRAME);
@@ -52,6 +57,7 @@ RECT nonClientInsets(DWORD style, DWORD exStyle) {
     insets = {border, border, border, border};
     if ((style & WS_CAPTION) == WS_CAPTION)
         insets.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    insets.top += menuHeight;
     return insets;
 }
 
@@ -280,6 +286,12 @@ void freeWindow(HWND hwnd) {
         return;
     unlink(*w);
     platform::destroyDc(w->ownDc);
+    // A window's menu goes with it.
+    if (w->menu) {
+        const HMENU menu = w->menu;
+        platform::detachMenuBar(hwnd);
+        DestroyMenu(menu);
+    }
     if (w->windowClass)
         --w->windowClass->windowCount;
     platform::forgetWindowState(hwnd);
@@ -369,6 +381,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     window->style = style & ~DWORD(WS_VISIBLE);
     window->exStyle = exStyle;
     window->id = (style & WS_CHILD) ? static_cast<LONG_PTR>(reinterpret_cast<std::uintptr_t>(menu)) : 0;
+    window->menu = (style & WS_CHILD) || !IsMenu(menu) ? nullptr : menu;
     window->parent = parent;
     window->instance = instance;
     window->windowRect = {x, y, x + width, y + height};
@@ -380,6 +393,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     link(*w);
     resizeImage(*w);
     makeWidget(*w);
+    if (w->menu)
+        platform::attachMenuBar(hwnd, w->menu);
     manager().runCreateHook(hwnd);
 
     CREATESTRUCTW cs;
@@ -640,10 +655,10 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     return static_cast<int>(MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy)));
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     if (!rect)
         return FALSE;
-    const RECT insets = platform::nonClientInsets(style, exStyle);
+    const RECT insets = platform::nonClientInsets(style, exStyle, menu != FALSE);
     rect->left -= insets.left;
     rect->top -= insets.top;
     rect->right += insets.right;
@@ -1120,4 +1135,65 @@ BOOL EndDeferWindowPos(HDWP set) {
             ok = FALSE;
     }
     return ok;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    Window* w = manager().find(hwnd);
+    if (!w || !placement)
+        return FALSE;
+    placement->flags = 0;
+    placement->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                         : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                         : (w->style & WS_VISIBLE)  ? SW_SHOWNORMAL
+                                                    : SW_HIDE;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = w->windowRect;
+    return TRUE;
+}
+
+namespace {
+
+// Moves a rectangle that lies on no monitor onto the work area of the
+// monitor nearest to it, keeping its size where it fits.
+RECT keepOnMonitors(RECT rect) {
+    const std::vector<platform::Monitor> monitors = platform::monitors();
+    RECT overlap;
+    for (const platform::Monitor& m : monitors)
+        if (IntersectRect(&overlap, &rect, &m.work))
+            return rect;
+    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    const platform::Monitor* nearest = &monitors.front();
+    long long best = -1;
+    for (const platform::Monitor& m : monitors) {
+        const long long dx = std::max<long long>({0, 0LL + m.work.left - centre.x, 0LL + centre.x - m.work.right});
+        const long long dy = std::max<long long>({0, 0LL + m.work.top - centre.y, 0LL + centre.y - m.work.bottom});
+        const long long distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = &m;
+        }
+    }
+    const RECT& work = nearest->work;
+    const int width = std::min(rect.right - rect.left, work.right - work.left);
+    const int height = std::min(rect.bottom - rect.top, work.bottom - work.top);
+    const int x = std::clamp(static_cast<int>(rect.left), static_cast<int>(work.left), static_cast<int>(work.right) - width);
+    const int y = std::clamp(static_cast<int>(rect.top), static_cast<int>(work.top), static_cast<int>(work.bottom) - height);
+    return RECT{x, y, x + width, y + height};
+}
+
+} // namespace
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
+    Window* w = manager().find(hwnd);
+    if (!w || !placement)
+        return FALSE;
+    const RECT rect = w->isChild() ? placement->rcNormalPosition : keepOnMonitors(placement->rcNormalPosition);
+    if (w->style & (WS_MINIMIZE | WS_MAXIMIZE))
+        ShowWindow(hwnd, SW_RESTORE);
+    SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (IsWindow(hwnd) && placement->showCmd != SW_HIDE)
+        ShowWindow(hwnd, static_cast<int>(placement->showCmd));
+    return IsWindow(hwnd);
 }

@@ -23,6 +23,12 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
+// rcNormalPosition is the window rectangle (screen coordinates for a
+// top-level window). Setting a placement keeps the rectangle where it is
+// when it overlaps some monitor, those left of or above the primary one
+// included; a rectangle on no monitor is moved onto the nearest one.
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);

@@ -14,8 +14,9 @@ LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The non-client area the layer draws for a window of these styles:
 // top-level windows with a caption or sizing frame get theirs from the
-// desktop, so their client area is their whole window.
-RECT nonClientInsets(DWORD style, DWORD exStyle);
+// desktop, so their client area is their whole window. A menu bar takes its
+// row at the top of a top-level window's non-client area.
+RECT nonClientInsets(DWORD style, DWORD exStyle, bool menuBar = false);
 
 // Adds the part of the client area to the update region (client
 // coordinates; everything when the region is empty and all is set).
@@ -33,6 +34,12 @@ void drawNonClient(Window& w);
 
 // Translates a local widget position into screen coordinates of the model.
 POINT widgetToScreen(const Window& w, int x, int y);
+
+// The Qt menu bar that shows a top-level window's menu: made when the
+// window gets a menu, removed with it, kept at the top of the window.
+void attachMenuBar(HWND hwnd, HMENU menu);
+void detachMenuBar(HWND hwnd);
+void placeMenuBar(Window& w);
 
 // Called by the message queue and the window functions so that painting,
 // focus and tracking forget a window when it goes.

@@ -7,6 +7,8 @@
 #include "WindowInternals.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -143,6 +145,8 @@ void WindowWidget::moveEvent(QMoveEvent*) {
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
     Window* w = findWindow(m_hwnd);
+    if (w && w->menu)
+        placeMenuBar(*w);
     if (syncing || !w || !isWindow())
         return;
     const QRect g = geometry();
@@ -154,6 +158,33 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
     // The window decides: WM_CLOSE's default destroys it.
     event->ignore();
     PostMessageW(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+namespace {
+
+std::vector<std::wstring> localFiles(const QMimeData* data) {
+    std::vector<std::wstring> files;
+    if (data)
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files.push_back(url.toLocalFile().toStdWString());
+    return files;
+}
+
+} // namespace
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void WindowWidget::dropEvent(QDropEvent* event) {
+    Window* w = findWindow(m_hwnd);
+    if (!w)
+        return;
+    const QPoint p = event->position().toPoint();
+    if (dropFiles(widgetToScreen(*w, p.x(), p.y()), localFiles(event->mimeData())))
+        event->acceptProposedAction();
 }
 
 bool WindowWidget::focusNextPrevChild(bool) {

@@ -96,9 +96,12 @@ END_MESSAGE_MAP()
 
 // A frame with a docked toolbar at the top, a status bar and a view.
 struct Fixture : ::testing::Test {
-    TestFrame frame;
+    // Frames delete themselves when their window goes.
+    TestFrame& frame = *new TestFrame;
     CToolBar toolbar;
     CStatusBar status;
+
+    void TearDown() override { frame.DestroyWindow(); }
 
     void SetUp() override {
         registerToolbarResource();
@@ -248,13 +251,14 @@ TEST_F(Fixture, IdleUpdateDisablesButtonsByHandlerOrLackOfOne) {
     constexpr UINT kUnhandled = 4242;
     toolbar.SetButtonInfo(toolbar.CommandToIndex(kShape), kUnhandled, TBBS_BUTTON, 2);
     frame.stereoEnabled = false;
-    frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    // The application's idle pass reaches every bar of the frame.
+    frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
     auto& ctrl = toolbar.GetToolBarCtrl();
     EXPECT_FALSE(ctrl.IsButtonEnabled(kStereo));
     EXPECT_TRUE(ctrl.IsButtonEnabled(kOpen));        // a command handler, no update handler
     EXPECT_FALSE(ctrl.IsButtonEnabled(kUnhandled));  // no handler at all
     frame.stereoEnabled = true;
-    frame.SendMessage(WM_IDLEUPDATECMDUI, FALSE);
+    frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, FALSE, 0, TRUE, TRUE);
     EXPECT_TRUE(ctrl.IsButtonEnabled(kStereo));
 }
 
@@ -354,7 +358,7 @@ TEST_F(Fixture, BarStateRoundTripsThroughTheProfile) {
 
 TEST(Bars, LoadToolBarRefusesDamagedResources) {
     registerToolbarResource();
-    TestFrame frame;
+    TestFrame& frame = *new TestFrame;
     ASSERT_TRUE(frame.create(200, 100));
     CToolBar bar;
     ASSERT_TRUE(bar.Create(&frame));
@@ -373,6 +377,7 @@ TEST(Bars, LoadToolBarRefusesDamagedResources) {
     EXPECT_FALSE(bar.LoadToolBar(9300));
     EXPECT_FALSE(bar.LoadToolBar(9999));
     EXPECT_EQ(bar.GetCount(), 0);
+    frame.DestroyWindow();
 }
 
 } // namespace
