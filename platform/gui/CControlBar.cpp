@@ -147,7 +147,10 @@ CSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     CRect inside;
     CalcInsideRect(inside, bHorz);
     // What the borders take is what an empty bar needs.
-    CSize size(-inside.Width(), -inside.Height());
+    return stretched(CSize(-inside.Width(), -inside.Height()), bStretch, bHorz);
+}
+
+CSize CControlBar::stretched(CSize size, BOOL bStretch, BOOL bHorz) {
     if (bStretch) {
         if (bHorz)
             size.cx = 32767;
@@ -446,13 +449,7 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
         m_arrBars.InsertAt(at, pBar);
     }
     tidyRows();
-
-    if (::GetParent(pBar->m_hWnd) != m_hWnd)
-        pBar->SetParent(this);
-    pBar->m_pDockBar = this;
-    const DWORD side = m_bFloating ? (pBar->m_dwStyle & CBRS_ALIGN_ANY) : (m_dwStyle & CBRS_ALIGN_ANY);
-    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | side |
-                      (m_bFloating ? CBRS_FLOATING : 0u);
+    takeBar(pBar);
     if (lpRect) {
         CRect rect(*lpRect);
         ScreenToClient(&rect);
@@ -460,6 +457,15 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
     } else {
         pBar->SetWindowPos(nullptr, -kOverlap, -kOverlap, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+void CDockBar::takeBar(CControlBar* pBar) {
+    if (::GetParent(pBar->m_hWnd) != m_hWnd)
+        pBar->SetParent(this);
+    pBar->m_pDockBar = this;
+    const DWORD side = m_bFloating ? (pBar->m_dwStyle & CBRS_ALIGN_ANY) : (m_dwStyle & CBRS_ALIGN_ANY);
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | side |
+                      (m_bFloating ? CBRS_FLOATING : 0u);
 }
 
 CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {

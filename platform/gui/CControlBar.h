@@ -99,6 +99,8 @@ protected:
                          CWnd* parent, UINT id, DWORD exStyle = 0);
     // The bar's room for the layout mode; used by WM_SIZEPARENT.
     CSize layoutSize(BOOL stretch);
+    // A stretched bar is as long as its side can be.
+    static CSize stretched(CSize size, BOOL bStretch, BOOL bHorz);
 
     BOOL m_bDockBar = FALSE;
 
@@ -167,13 +169,15 @@ public:
     // Takes the bar out; with bAddPlaceHolder its place is kept by its id.
     BOOL RemoveControlBar(CControlBar* pBar, int nPosExclude = -1, int nAddPlaceHolder = 0);
     int FindBar(CControlBar* pBar, int nPosExclude = -1) const;
+    // Makes the bar a child of this dock bar, aligned to its side (or
+    // floating); the caller puts it into m_arrBars.
+    void takeBar(CControlBar* pBar);
     // Visible bars (not placeholders).
     int GetDockedVisibleCount() const;
     int GetDockedCount() const;
     BOOL IsHorizontal() const;
-
-protected:
-    // Drops empty rows so that nulls stay single.
+    // Drops empty rows, so that row ends stay single, and keeps the leading
+    // and the final null.
     void tidyRows();
 };
 

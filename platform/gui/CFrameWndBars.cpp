@@ -28,6 +28,13 @@ constexpr DockSide kDockSides[] = {
     {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT},
 };
 
+// The tool frame a floating bar lives in, else null.
+CMiniDockFrameWnd* floatingFrameOf(const CControlBar* bar) {
+    if (!bar->IsFloating())
+        return nullptr;
+    return dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(bar->m_pDockBar->m_hWnd)));
+}
+
 CDockBar* dockBarOf(CFrameWnd* frame, UINT id) {
     return dynamic_cast<CDockBar*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, static_cast<int>(id))));
 }
@@ -95,9 +102,7 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
 void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect) {
     if (!pBar || !pDockBar)
         return;
-    CFrameWnd* oldFrame = nullptr;
-    if (pBar->m_pDockBar && pBar->m_pDockBar->m_bFloating)
-        oldFrame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(::GetParent(pBar->m_pDockBar->m_hWnd)));
+    CMiniDockFrameWnd* oldFrame = floatingFrameOf(pBar);
     pDockBar->DockControlBar(pBar, lpRect);
     if (pBar->m_pDockContext && !pDockBar->m_bFloating) {
         pBar->m_pDockContext->m_uMRUDockID = static_cast<DWORD>(pDockBar->GetDlgCtrlID());
@@ -105,9 +110,8 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lp
     }
     // A floating tool frame left without bars goes away.
     if (oldFrame && oldFrame != this) {
-        auto* mini = dynamic_cast<CMiniDockFrameWnd*>(oldFrame);
-        if (mini && mini->m_wndDockBar.GetDockedCount() == 0)
-            mini->DestroyWindow();
+        if (oldFrame->m_wndDockBar.GetDockedCount() == 0)
+            oldFrame->DestroyWindow();
         else
             oldFrame->RecalcLayout();
     }
@@ -117,9 +121,7 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lp
 void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
     if (!pBar)
         return;
-    CMiniDockFrameWnd* mini = nullptr;
-    if (pBar->IsFloating())
-        mini = dynamic_cast<CMiniDockFrameWnd*>(FromHandlePermanent(::GetParent(pBar->m_pDockBar->m_hWnd)));
+    CMiniDockFrameWnd* mini = floatingFrameOf(pBar);
     if (!mini) {
         mini = new CMiniDockFrameWnd;
         if (!mini->Create(this, dwStyle)) {
@@ -143,9 +145,7 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
     if (!pBar)
         return;
-    CFrameWnd* frame = this;
-    if (pBar->IsFloating())
-        frame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(::GetParent(pBar->m_pDockBar->m_hWnd)));
+    CMiniDockFrameWnd* frame = floatingFrameOf(pBar);
     if (bDelay) {
         pBar->DelayShow(bShow);
         DelayRecalcLayout();
@@ -154,7 +154,7 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                                (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
         pBar->DelayShow(bShow);  // clears a pending change
-        if (frame && frame != this) {
+        if (frame) {
             frame->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
             frame->RecalcLayout();
         }
@@ -276,21 +276,11 @@ void CFrameWnd::LoadBarState(LPCWSTR lpszProfileName) {
             } else if (bar && !bar->IsDockBar()) {
                 if (bar->m_pDockBar)
                     bar->m_pDockBar->RemoveControlBar(bar);
-                if (::GetParent(bar->m_hWnd) != dock->m_hWnd)
-                    bar->SetParent(dock);
-                bar->m_pDockBar = dock;
-                const DWORD side = dock->m_bFloating ? (bar->m_dwStyle & CBRS_ALIGN_ANY) : (dock->m_dwStyle & CBRS_ALIGN_ANY);
-                bar->m_dwStyle = (bar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | side |
-                                 (dock->m_bFloating ? CBRS_FLOATING : 0u);
+                dock->takeBar(bar);
                 dock->m_arrBars.Add(bar);
             }
         }
-        dock->m_arrBars.Add(nullptr);
-        // Drop the doubled row ends the appending left behind.
-        for (int i = dock->m_arrBars.GetSize() - 1; i > 0; --i) {
-            if (!dock->m_arrBars[i] && !dock->m_arrBars[i - 1])
-                dock->m_arrBars.RemoveAt(i);
-        }
+        dock->tidyRows();
     }
     for (const Saved& s : saved) {
         CControlBar* bar = GetControlBar(s.id);

@@ -348,15 +348,9 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     for (const CRect& r : rects)
         length = std::max<int>(length, bHorz ? r.right : r.bottom);
     // The buttons begin after the near borders; the far ones follow them.
-    CSize size = bHorz ? CSize(length - inside.right, m_sizeButton.cy + inside.top - inside.bottom)
-                       : CSize(m_sizeButton.cx + inside.left - inside.right, length - inside.bottom);
-    if (bStretch) {
-        if (bHorz)
-            size.cx = 32767;
-        else
-            size.cy = 32767;
-    }
-    return size;
+    const CSize size = bHorz ? CSize(length - inside.right, m_sizeButton.cy + inside.top - inside.bottom)
+                             : CSize(m_sizeButton.cx + inside.left - inside.right, length - inside.bottom);
+    return stretched(size, bStretch, bHorz);
 }
 
 CSize CToolBar::CalcDynamicLayout(int nLength, DWORD nMode) {
