@@ -74,11 +74,8 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     const bool hasMenu = platform::findResourceBlob(RT_MENU, resourceId).has_value();
     const HICON icon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(resourceId));
     if (!Create(nullptr, title, style, rectDefault, parent, hasMenu ? MAKEINTRESOURCEW(resourceId) : nullptr, 0,
-                context)) {
-        if (icon)
-            ::DestroyIcon(icon);
+                context))
         return FALSE;
-    }
     if (icon)
         SetIcon(icon, TRUE);
     if (!m_hAccelTable)

@@ -80,6 +80,8 @@ public:
     void SetTitle(LPCWSTR title) { m_strTitle = title; }
     CString GetTitle() const { return m_strTitle; }
     void DelayUpdateFrameTitle() { m_nIdleFlags |= idleTitle; }
+    // Lays the frame out again at the next idle time (a bar shown or hidden).
+    void DelayRecalcLayout() { m_nIdleFlags |= idleLayout; }
 
     // The message line of the status bar.
     void SetMessageText(LPCWSTR text);

@@ -14,7 +14,10 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <cwchar>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -85,14 +88,13 @@ int CWinApp::ExitInstance() {
 }
 
 BOOL CWinApp::IsIdleMessage(MSG* msg) {
-    // Paints, the caret's timer and mouse moves that moved nothing change
-    // nothing the idle update shows.
-    static POINT lastMouse{-1, -1};
-    static UINT lastMessage = 0;
+    // Paints, timers and mouse moves that moved nothing change nothing the
+    // idle update shows.
     if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE) {
-        const bool same = msg->pt.x == lastMouse.x && msg->pt.y == lastMouse.y && msg->message == lastMessage;
-        lastMouse = msg->pt;
-        lastMessage = msg->message;
+        const bool same =
+            msg->pt.x == m_lastMouse.x && msg->pt.y == m_lastMouse.y && msg->message == m_lastMouseMessage;
+        m_lastMouse = msg->pt;
+        m_lastMouseMessage = msg->message;
         return same ? FALSE : TRUE;
     }
     return msg->message != WM_PAINT && msg->message != WM_TIMER;
@@ -102,12 +104,10 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
     if (CWnd* main = m_pMainWnd; main && main->m_hWnd) {
         if (CWnd::WalkPreTranslateTree(main->m_hWnd, msg))
             return TRUE;
-        // Messages of other top-level windows (tool windows) still reach
-        // the main window's accelerators.
-        if (CWnd* target = CWnd::FromHandlePermanent(msg->hwnd); !target || !::IsChild(main->m_hWnd, msg->hwnd)) {
-            if (msg->hwnd != main->m_hWnd && main->PreTranslateMessage(msg))
-                return TRUE;
-        }
+        // Messages of windows outside the main window (its tool windows)
+        // still reach the main window's accelerators.
+        if (msg->hwnd != main->m_hWnd && !::IsChild(main->m_hWnd, msg->hwnd) && main->PreTranslateMessage(msg))
+            return TRUE;
     }
     return FALSE;
 }
@@ -221,23 +221,30 @@ UINT CWinApp::GetProfileInt(LPCWSTR section, LPCWSTR entry, int defaultValue) {
     return value;
 }
 
-CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
-    const CString fallback = defaultValue ? defaultValue : L"";
+std::optional<std::vector<BYTE>> CWinApp::readProfileValue(LPCWSTR section, LPCWSTR entry, DWORD wantedType) const {
     const Key key(openKey(profileKeyPath(section), false));
     DWORD type = 0;
     DWORD size = 0;
     if (!key || RegQueryValueExW(key.get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
-        return fallback;
-    // Read whole, however long the stored text is: the reported size counts
-    // 2 bytes a character, the buffer holds wide characters.
-    std::wstring text(size / 2 + 1, L'\0');
-    DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &bytes) !=
-        ERROR_SUCCESS)
-        return fallback;
-    text.resize(std::wcslen(text.c_str()));
-    return CString(std::move(text));
+        type != wantedType)
+        return std::nullopt;
+    // Read whole, however long the stored value is: text sizes count 2 bytes
+    // a character, the buffer holds wide characters and a terminator.
+    std::vector<BYTE> bytes(wantedType == REG_SZ ? (size / 2 + 1) * sizeof(wchar_t) : size);
+    DWORD got = static_cast<DWORD>(bytes.size());
+    if (RegQueryValueExW(key.get(), entry, nullptr, &type, bytes.data(), &got) != ERROR_SUCCESS)
+        return std::nullopt;
+    if (wantedType != REG_SZ)
+        bytes.resize(got);
+    return bytes;
+}
+
+CString CWinApp::GetProfileString(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
+    const auto bytes = readProfileValue(section, entry, REG_SZ);
+    if (!bytes)
+        return CString(defaultValue ? defaultValue : L"");
+    const auto* text = reinterpret_cast<const wchar_t*>(bytes->data());
+    return CString(std::wstring(text, wcsnlen(text, bytes->size() / sizeof(wchar_t))));
 }
 
 BOOL CWinApp::GetProfileBinary(LPCWSTR section, LPCWSTR entry, BYTE** data, UINT* bytes) {
@@ -245,17 +252,12 @@ BOOL CWinApp::GetProfileBinary(LPCWSTR section, LPCWSTR entry, BYTE** data, UINT
         return FALSE;
     *data = nullptr;
     *bytes = 0;
-    const Key key(openKey(profileKeyPath(section), false));
-    DWORD type = 0;
-    DWORD size = 0;
-    if (!key || RegQueryValueExW(key.get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_BINARY)
+    const auto value = readProfileValue(section, entry, REG_BINARY);
+    if (!value)
         return FALSE;
-    auto buffer = std::make_unique<BYTE[]>(size ? size : 1);
-    if (RegQueryValueExW(key.get(), entry, nullptr, &type, buffer.get(), &size) != ERROR_SUCCESS)
-        return FALSE;
-    *data = buffer.release();
-    *bytes = size;
+    *data = new BYTE[value->empty() ? 1 : value->size()];
+    std::copy(value->begin(), value->end(), *data);
+    *bytes = static_cast<UINT>(value->size());
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "WinUserTypes.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,12 +89,16 @@ protected:
     std::vector<std::wstring> m_arguments;
     int m_exitCode = 0;
     bool m_idlePending = true;
+    POINT m_lastMouse{-1, -1};
+    UINT m_lastMouseMessage = 0;
     HHOOK m_filterHook = nullptr;
 
     DECLARE_MESSAGE_MAP()
 
 private:
     std::wstring profileKeyPath(LPCWSTR section) const;
+    // The value's bytes when it exists with that type.
+    std::optional<std::vector<BYTE>> readProfileValue(LPCWSTR section, LPCWSTR entry, DWORD wantedType) const;
 };
 
 CWinApp* AfxGetApp();

@@ -206,6 +206,16 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_SYSCHAR: {
+        // Alt with a letter that no accelerator took opens the menu of the
+        // top-level window whose mnemonic it is.
+        HWND top = hwnd;
+        while (GetWindowLongW(top, GWL_STYLE) & WS_CHILD)
+            top = GetParent(top);
+        if (top)
+            SendMessageW(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return 0;
+    }
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
@@ -219,6 +229,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
+            break;
+        case SC_KEYMENU:
+            platform::openMenuByMnemonic(hwnd, static_cast<wchar_t>(lParam));
             break;
         default:
             break;

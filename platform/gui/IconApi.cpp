@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <map>
 #include <memory>
 
 namespace platform {
@@ -14,8 +15,12 @@ namespace {
 
 struct Icon {
     QImage image;  // empty for a system icon: the desktop's default stands in
-    bool system = false;
 };
+
+std::map<UINT, HICON>& sharedIcons() {
+    static std::map<UINT, HICON> icons;
+    return icons;
+}
 
 HandleTable<Icon>& icons() {
     static HandleTable<Icon> table(0x49);
@@ -35,10 +40,11 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     if (!IS_INTRESOURCE(name))
         return nullptr;
     const UINT id = static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name));
+    HICON& shared = platform::sharedIcons()[id];
+    if (shared)
+        return shared;
     auto icon = std::make_unique<platform::Icon>();
-    if (!instance && id >= 32512 && id <= 32517) {
-        icon->system = true;
-    } else {
+    if (!(!instance && id >= 32512 && id <= 32517)) {
         const auto blob = platform::findResourceBlob(RT_ICON, id);
         if (!blob)
             return nullptr;
@@ -46,9 +52,11 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
         if (icon->image.isNull())
             return nullptr;
     }
-    return platform::icons().insert<HICON>(std::move(icon));
+    shared = platform::icons().insert<HICON>(std::move(icon));
+    return shared;
 }
 
 BOOL DestroyIcon(HICON icon) {
-    return icon && platform::icons().remove(icon) ? TRUE : FALSE;
+    // Every icon is a shared resource icon: it stays for the whole run.
+    return icon && platform::icons().find(icon) ? TRUE : FALSE;
 }

@@ -5,6 +5,8 @@
 
 #include "WinTypes.h"
 
+// An icon resource loads once: later calls give the same shared handle,
+// which stays for the whole run (DestroyIcon leaves it alone).
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 inline HICON LoadIcon(HINSTANCE instance, LPCWSTR name) { return LoadIconW(instance, name); }
 BOOL DestroyIcon(HICON icon);

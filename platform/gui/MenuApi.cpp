@@ -13,6 +13,7 @@
 #include <cwchar>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -298,24 +299,30 @@ BOOL DeleteMenu(HMENU handle, UINT item, UINT flags) {
     return TRUE;
 }
 
-DWORD CheckMenuItem(HMENU handle, UINT item, UINT check) {
-    const MenuItemRef ref = locateMenuItem(handle, item, check & MF_BYPOSITION);
+namespace {
+
+// Replaces the item's state bits of mask with those of flags; the previous
+// bits, or nothing when there is no such item.
+std::optional<UINT> changeState(HMENU handle, UINT item, UINT flags, UINT mask) {
+    const MenuItemRef ref = locateMenuItem(handle, item, flags & MF_BYPOSITION);
     if (!ref.item)
-        return static_cast<DWORD>(-1);
-    const DWORD previous = ref.item->state & MF_CHECKED;
-    ref.item->state = (ref.item->state & ~UINT(MF_CHECKED)) | (check & MF_CHECKED);
+        return std::nullopt;
+    const UINT previous = ref.item->state & mask;
+    ref.item->state = (ref.item->state & ~mask) | (flags & mask);
     platform::menuChanged(ref.menu);
     return previous;
 }
 
+} // namespace
+
+DWORD CheckMenuItem(HMENU handle, UINT item, UINT check) {
+    const auto previous = changeState(handle, item, check, MF_CHECKED);
+    return previous ? *previous : static_cast<DWORD>(-1);
+}
+
 BOOL EnableMenuItem(HMENU handle, UINT item, UINT enable) {
-    const MenuItemRef ref = locateMenuItem(handle, item, enable & MF_BYPOSITION);
-    if (!ref.item)
-        return -1;
-    const BOOL previous = static_cast<BOOL>(ref.item->state & (MF_GRAYED | MF_DISABLED));
-    ref.item->state = (ref.item->state & ~UINT(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-    platform::menuChanged(ref.menu);
-    return previous;
+    const auto previous = changeState(handle, item, enable, MF_GRAYED | MF_DISABLED);
+    return previous ? static_cast<BOOL>(*previous) : -1;
 }
 
 BOOL CheckMenuRadioItem(HMENU handle, UINT first, UINT last, UINT check, UINT flags) {

@@ -314,6 +314,31 @@ void placeMenuBar(Window& w) {
     }
 }
 
+bool openMenuByMnemonic(HWND hwnd, wchar_t key) {
+    Window* w = findWindow(hwnd);
+    QMenuBar* bar = w ? menuBarOf(*w) : nullptr;
+    if (!bar)
+        return false;
+    const QChar wanted = QChar(static_cast<char16_t>(key)).toLower();
+    for (QAction* action : bar->actions()) {
+        const QString text = action->text();
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != u'&')
+                continue;
+            if (text[i + 1] == u'&') {
+                ++i;  // a literal ampersand
+                continue;
+            }
+            if (text[i + 1].toLower() == wanted && action->isEnabled()) {
+                bar->setActiveAction(action);
+                return true;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
 void menuChanged(HMENU handle) {
     const Menu* menu = findMenu(handle);
     if (!menu || !menu->window)

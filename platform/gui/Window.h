@@ -41,6 +41,8 @@ public:
     // window rectangle's top-left corner.
     RECT windowRect{};
     RECT clientRect{};
+    // The window rectangle to return to while maximised or minimised.
+    RECT normalRect{};
 
     // Everything the window shows, non-client area included; the client
     // area is the part at clientRect.

@@ -672,6 +672,9 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         return FALSE;
     const bool wasVisible = (w->style & WS_VISIBLE) != 0;
     const bool show = cmdShow != SW_HIDE;
+    const bool wasNormal = !(w->style & (WS_MINIMIZE | WS_MAXIMIZE));
+    if (wasNormal)
+        w->normalRect = w->windowRect;
     if (cmdShow == SW_MAXIMIZE || cmdShow == SW_SHOWMAXIMIZED)
         w->style = (w->style | WS_MAXIMIZE) & ~DWORD(WS_MINIMIZE);
     else if (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED || cmdShow == SW_SHOWMINNOACTIVE)
@@ -689,10 +692,17 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
             SetActiveWindow(hwnd);
     }
     if ((w = manager().find(hwnd)) != nullptr && w->widget && !w->isChild() && show) {
-        if (w->style & WS_MAXIMIZE)
+        if (w->style & WS_MAXIMIZE) {
             w->widget->showMaximized();
-        else if (w->style & WS_MINIMIZE)
+        } else if (w->style & WS_MINIMIZE) {
             w->widget->showMinimized();
+        } else if (!wasNormal) {
+            // Back from maximised or minimised: to the rectangle it had.
+            w->widget->showNormal();
+            const RECT r = w->normalRect;
+            SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     return wasVisible ? TRUE : FALSE;
 }
@@ -1148,7 +1158,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
                                                     : SW_HIDE;
     placement->ptMinPosition = POINT{-1, -1};
     placement->ptMaxPosition = POINT{-1, -1};
-    placement->rcNormalPosition = w->windowRect;
+    placement->rcNormalPosition = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->normalRect : w->windowRect;
     return TRUE;
 }
 
@@ -1190,9 +1200,10 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         return FALSE;
     const RECT rect = w->isChild() ? placement->rcNormalPosition : keepOnMonitors(placement->rcNormalPosition);
     if (w->style & (WS_MINIMIZE | WS_MAXIMIZE))
-        ShowWindow(hwnd, SW_RESTORE);
-    SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+        w->normalRect = rect;  // where a restore goes
+    else
+        SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     if (IsWindow(hwnd) && placement->showCmd != SW_HIDE)
         ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     return IsWindow(hwnd);

@@ -40,6 +40,8 @@ POINT widgetToScreen(const Window& w, int x, int y);
 void attachMenuBar(HWND hwnd, HMENU menu);
 void detachMenuBar(HWND hwnd);
 void placeMenuBar(Window& w);
+// Opens the popup of the menu bar whose mnemonic is key; false when none has it.
+bool openMenuByMnemonic(HWND hwnd, wchar_t key);
 
 // Called by the message queue and the window functions so that painting,
 // focus and tracking forget a window when it goes.

@@ -53,6 +53,13 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
 bool WindowWidget::event(QEvent* event) {
     if (event->type() == QEvent::DeferredDelete)
         return QWidget::event(event);  // deletes this widget
+    // Keys come to the window as messages before any Qt shortcut, the menu
+    // bar's mnemonics included: the program's accelerators go first, and
+    // what they leave opens the menu through WM_SYSCHAR.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
     ++m_eventDepth;
     const bool result = QWidget::event(event);
     --m_eventDepth;

@@ -36,6 +36,9 @@
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_GETMINMAXINFO 0x0024
 #define WM_NEXTDLGCTL 0x0028
+// Message-filter codes of CallMsgFilter
+#define MSGF_DIALOGBOX 0
+#define MSGF_MENU 2
 #define WM_DRAWITEM 0x002B
 #define WM_MEASUREITEM 0x002C
 #define WM_DELETEITEM 0x002D

@@ -11,6 +11,7 @@
 #include "CFrameWnd.h"
 #include "CView.h"
 #include "CWinApp.h"
+#include "IconApi.h"
 #include "InputTranslation.h"
 #include "MenuApi.h"
 #include "Registry.h"
@@ -20,6 +21,11 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -162,6 +168,11 @@ class TestApp : public CWinApp {
 public:
     TestApp() : CWinApp(L"FrameworkTest") {}
     std::vector<LONG> idleCounts;
+    std::vector<int> filterCodes;
+    BOOL ProcessMessageFilter(int code, LPMSG msg) override {
+        filterCodes.push_back(code);
+        return msg->message == WM_KEYDOWN;
+    }
     BOOL OnIdle(LONG count) override {
         idleCounts.push_back(count);
         if (idleCounts.size() == 1)
@@ -329,6 +340,32 @@ TEST_F(FrameworkTest, AcceleratorsReachTheFrameWhileTheViewHasTheFocus) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"F1", "Alt+C"}));
 }
 
+// Registers each script as a resource of the type from firstId on and
+// checks that loading it gives nothing.
+template <std::size_t N, typename Load>
+void expectRefused(UINT type, UINT firstId, const char* (&scripts)[N], Load load) {
+    for (UINT i = 0; i < N; ++i) {
+        platform::registerResourceBlob(type, firstId + i, bytesOf(scripts[i]));
+        EXPECT_FALSE(load(firstId + i)) << scripts[i];
+    }
+}
+
+TEST_F(FrameworkTest, AltWithAMnemonicThatNoAcceleratorTakesOpensThatMenu) {
+    view->SetFocus();
+    guitest::pump();
+    using platform::keyInput;
+    keyInput(VK_MENU, true, false);
+    keyInput('V', true, false, L"v");
+    keyInput('V', false, false);
+    keyInput(VK_MENU, false, false);
+    runQueue();
+    auto* bar = platform::windowWidget(frame->m_hWnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->text(), QString("&View"));
+    bar->activeAction()->menu()->close();
+}
+
 TEST(AcceleratorScript, MalformedTablesAreRefused) {
     const char* bad[] = {
         "\"O\", 57601, VIRTKEY, CTRL\n",  // unknown option
@@ -338,10 +375,7 @@ TEST(AcceleratorScript, MalformedTablesAreRefused) {
         "\"O\" 1\n",                      // no comma
         "\"O, 1\n",                       // unterminated string
     };
-    for (UINT i = 0; i < std::size(bad); ++i) {
-        platform::registerResourceBlob(9, 950 + i, bytesOf(bad[i]));
-        EXPECT_EQ(LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(950 + i)), nullptr) << bad[i];
-    }
+    expectRefused(9, 950, bad, [](UINT id) { return LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(id)) != nullptr; });
 }
 
 TEST(MenuScript, LoadsPopupsTextsIdsAndStates) {
@@ -384,10 +418,7 @@ TEST(MenuScript, MalformedMenusAreRefused) {
         "MENUITEM \"a\\q\", 1\n",                  // unknown escape
         "WINDOW \"a\", 1\n",                       // unknown keyword
     };
-    for (UINT i = 0; i < std::size(bad); ++i) {
-        platform::registerResourceBlob(4, 960 + i, bytesOf(bad[i]));
-        EXPECT_EQ(LoadMenuW(nullptr, MAKEINTRESOURCEW(960 + i)), nullptr) << bad[i];
-    }
+    expectRefused(4, 960, bad, [](UINT id) { return LoadMenuW(nullptr, MAKEINTRESOURCEW(id)) != nullptr; });
 }
 
 TEST_F(FrameworkTest, OwnerDrawnItemsAndItemBitmapsAreMeasuredAndDrawnByTheOwner) {
@@ -419,6 +450,24 @@ TEST_F(FrameworkTest, OwnerDrawnItemsAndItemBitmapsAreMeasuredAndDrawnByTheOwner
     EXPECT_NE(std::find(calls().begin(), calls().end(), "frame"), calls().end());
 }
 
+TEST(Icons, ResourceIconsLoadOnceAndBecomeTheWindowsIcon) {
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    static QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    platform::registerResourceBlob(3, 970, std::as_bytes(std::span<const char>(png.constData(), png.size())));
+    const HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(970));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(970)), icon);
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(971)), nullptr);
+    const HWND hwnd = guitest::createTopLevel(0, 0, 50, 50, WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon)), 0);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)), icon);
+    EXPECT_FALSE(platform::windowWidget(hwnd)->windowIcon().isNull());
+}
+
 TEST_F(FrameworkTest, TheMessageLineFollowsTheMenuSelection) {
     CWnd statusBar;
     ASSERT_TRUE(statusBar.CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD, RECT{0, 0, 0, 0}, frame,
@@ -434,9 +483,64 @@ TEST_F(FrameworkTest, TheMessageLineFollowsTheMenuSelection) {
 
 TEST(ApplicationLoop, RunEndsOnQuitWithItsExitCodeAfterIdleProcessing) {
     TestApp app;
+    const HWND top = guitest::createTopLevel(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
+    const HWND bar = guitest::createChild(top, AFX_IDW_CONTROLBAR_FIRST, 0, 0, 100, 20);
+    const HWND plain = guitest::createChild(top, 7, 0, 20, 100, 20);
+    CWnd main, barObject;
+    main.Attach(top);
+    barObject.Attach(bar);
+    app.m_pMainWnd = &main;
+    guitest::pump();
+    guitest::log().clear();
     EXPECT_EQ(app.Run(), 7);
     ASSERT_FALSE(app.idleCounts.empty());
     EXPECT_EQ(app.idleCounts.front(), 0);
+    // The first idle round updates the main window and the windows of it
+    // that have a framework object (its bars).
+    EXPECT_EQ(guitest::messagesOf({WM_IDLEUPDATECMDUI}, top).size(), 1u);
+    EXPECT_EQ(guitest::messagesOf({WM_IDLEUPDATECMDUI}, bar).size(), 1u);
+    EXPECT_TRUE(guitest::messagesOf({WM_IDLEUPDATECMDUI}, plain).empty());
+    app.m_pMainWnd = nullptr;
+    main.Detach();
+    barObject.Detach();
+}
+
+TEST(ApplicationLoop, ModalLoopsOfferTheirMessagesToTheApplicationsFilter) {
+    MSG key{nullptr, WM_KEYDOWN, 'O', 0, 0, {}};
+    MSG paint{nullptr, WM_PAINT, 0, 0, 0, {}};
+    {
+        TestApp app;
+        EXPECT_TRUE(CallMsgFilterW(&key, MSGF_DIALOGBOX));
+        EXPECT_FALSE(CallMsgFilterW(&paint, MSGF_MENU));
+        EXPECT_EQ(app.filterCodes, (std::vector<int>{MSGF_DIALOGBOX, MSGF_MENU}));
+    }
+    EXPECT_FALSE(CallMsgFilterW(&key, MSGF_DIALOGBOX));
+}
+
+TEST_F(FrameworkTest, APopupMenuReturnsOrPostsTheChosenCommand) {
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, 202, L"&Frame");
+    popup.AppendMenu(MF_STRING, 203, L"&Application");
+    // Picks an item of the open menu as the keyboard would.
+    auto choose = [](int index) {
+        QTimer::singleShot(0, [index] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menu->setActiveAction(menu->actions()[index]);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+        });
+    };
+    choose(1);
+    EXPECT_EQ(popup.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, 10, 10, frame), 203);
+    runQueue();
+    EXPECT_TRUE(calls().empty());
+    choose(0);
+    EXPECT_TRUE(popup.TrackPopupMenu(TPM_LEFTALIGN, 10, 10, frame));
+    runQueue();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"frame"}));
 }
 
 TEST(Profile, ValuesRoundTripWholeUnderTheApplicationsKey) {
@@ -516,6 +620,18 @@ TEST(WindowPlacement, RectanglesOnAnyMonitorStayAndOthersComeBack) {
         EXPECT_EQ(placement.rcNormalPosition, c.expected);
         EXPECT_EQ(placement.showCmd, UINT(SW_SHOWNORMAL));
     }
+    // A maximised window keeps the rectangle it returns to.
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    WINDOWPLACEMENT placement;
+    ASSERT_TRUE(GetWindowPlacement(hwnd, &placement));
+    EXPECT_EQ(placement.showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(placement.rcNormalPosition, (RECT{300, 0, 700, 400}));
+    placement.rcNormalPosition = RECT{100, 100, 500, 400};
+    placement.showCmd = SW_SHOWNORMAL;
+    ASSERT_TRUE(SetWindowPlacement(hwnd, &placement));
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    EXPECT_EQ(rect, (RECT{100, 100, 500, 400}));
     platform::setMonitorsForTesting({});
 }
 
