@@ -45,8 +45,6 @@ public:
 
     // Lays the control bars out along the sides and the view in the rest.
     virtual void RecalcLayout(BOOL notify = TRUE);
-    // Asks for a layout at the next idle time.
-    void DelayRecalcLayout(BOOL notify = TRUE);
 
     // Docking. EnableDocking makes the four CDockBars of the sides the
     // style allows. DockControlBar: nDockBarID is AFX_IDW_DOCKBAR_*, or 0
@@ -81,7 +79,7 @@ public:
     CString GetTitle() const { return m_strTitle; }
     void DelayUpdateFrameTitle() { m_nIdleFlags |= idleTitle; }
     // Lays the frame out again at the next idle time (a bar shown or hidden).
-    void DelayRecalcLayout() { m_nIdleFlags |= idleLayout; }
+    void DelayRecalcLayout(BOOL = TRUE) { m_nIdleFlags |= idleLayout; }
 
     // The message line of the status bar.
     void SetMessageText(LPCWSTR text);

@@ -58,10 +58,6 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID) {
     return nullptr;
 }
 
-void CFrameWnd::DelayRecalcLayout(BOOL) {
-    m_nIdleFlags |= idleLayout;
-}
-
 // ---- docking ----
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
