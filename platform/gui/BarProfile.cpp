@@ -1,5 +1,6 @@
 #include "BarProfile.h"
 
+#include "CWinApp.h"
 #include "Registry.h"
 #include "Win32.h"
 
@@ -8,24 +9,13 @@
 namespace platform {
 namespace {
 
-std::wstring& storedKey() {
-    static std::wstring key = L"Software\\Dravo\\Dravo";
-    return key;
-}
-
 std::wstring sectionPath(const std::wstring& name) {
-    return storedKey() + L"\\" + name;
+    if (const CWinApp* app = AfxGetApp())
+        return app->profileKeyPath(name.c_str());
+    return L"Software\\Dravo\\" + name;
 }
 
 } // namespace
-
-void setProfileKey(const std::wstring& key) {
-    storedKey() = key;
-}
-
-const std::wstring& profileKey() {
-    return storedKey();
-}
 
 BarProfileSection::BarProfileSection(const std::wstring& name, bool create) {
     const std::wstring path = sectionPath(name);

@@ -1,7 +1,7 @@
 #pragma once
-// Where the framework keeps the application's profile in the registry
-// (HKEY_CURRENT_USER\Software\<registry key>\<application>), and one section
-// of it as the control bars' saved state reads and writes it.
+// One section of the application's profile as the control bars' saved
+// state reads and writes it: under the application's profile key, or,
+// without an application object, under HKEY_CURRENT_USER\Software\Dravo.
 
 #include "WinTypes.h"
 
@@ -9,11 +9,6 @@
 #include <vector>
 
 namespace platform {
-
-// The profile's key under HKEY_CURRENT_USER; the application sets it when
-// it chooses its registry key.
-void setProfileKey(const std::wstring& key);
-const std::wstring& profileKey();
 
 class BarProfileSection {
 public:
