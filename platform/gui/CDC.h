@@ -6,6 +6,7 @@
 #include "CGdiObject.h"
 #include "CString.h"
 #include "GdiApi.h"
+#include "PrintApi.h"
 #include "TextApi.h"
 #include "WinGeometry.h"
 #include "WinUserTypes.h"
@@ -141,6 +142,20 @@ public:
     }
     CFont* GetCurrentFont() const { return CFont::FromHandle(reinterpret_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT))); }
     int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+
+    // Printing: set for a DC on a printer.
+    BOOL m_bPrinting = FALSE;
+    BOOL IsPrinting() const { return m_bPrinting; }
+    int StartDoc(DOCINFOW* info) { return ::StartDocW(m_hDC, info); }
+    int StartDoc(LPCWSTR name) {
+        DOCINFOW info;
+        info.lpszDocName = name;
+        return StartDoc(&info);
+    }
+    int StartPage() { return ::StartPage(m_hDC); }
+    int EndPage() { return ::EndPage(m_hDC); }
+    int EndDoc() { return ::EndDoc(m_hDC); }
+    int AbortDoc() { return ::AbortDoc(m_hDC); }
     UINT SetTextAlign(UINT align) { return ::SetTextAlign(m_hDC, align); }
     UINT GetTextAlign() const { return ::GetTextAlign(m_hDC); }
     BOOL TextOut(int x, int y, LPCWSTR text, int count) { return ::TextOutW(m_hDC, x, y, text, count); }

@@ -45,6 +45,8 @@ CString firstLine(UINT id) {
 CFrameWnd::~CFrameWnd() {
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
+    for (CControlBar* bar : m_listControlBars)
+        bar->m_pDockSite = nullptr;
 }
 
 BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CWnd* parent,

@@ -14,9 +14,12 @@
 // as command target. The message bar (id AFX_IDW_STATUS_BAR) shows the
 // message line through WM_SETTEXT.
 
+#include "CControlBar.h"
 #include "CCreateContext.h"
 #include "CRuntimeClass.h"
 #include "CWnd.h"
+
+#include <list>
 
 class CDocument;
 class CView;
@@ -43,6 +46,25 @@ public:
     // Lays the control bars out along the sides and the view in the rest.
     virtual void RecalcLayout(BOOL notify = TRUE);
 
+    // Docking. EnableDocking makes the four CDockBars of the sides the
+    // style allows. DockControlBar: nDockBarID is AFX_IDW_DOCKBAR_*, or 0
+    // for the first side the bar allows; lpRect (screen) chooses the row
+    // and the place in it.
+    void EnableDocking(DWORD dwDockStyle);
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+    void DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect = nullptr);
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    CControlBar* GetControlBar(UINT nID);
+    // The bars' sides, rows, visibility and floating positions, kept in the
+    // profile under "<profile>-Summary" and "<profile>-Bar<n>".
+    void SaveBarState(LPCWSTR lpszProfileName) const;
+    void LoadBarState(LPCWSTR lpszProfileName);
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    // Every control bar whose docking frame this is, in creation order.
+    std::list<CControlBar*> m_listControlBars;
+
     CView* GetActiveView() const;
     void SetActiveView(CView* view, BOOL notify = TRUE);
     virtual CDocument* GetActiveDocument();
@@ -57,7 +79,7 @@ public:
     CString GetTitle() const { return m_strTitle; }
     void DelayUpdateFrameTitle() { m_nIdleFlags |= idleTitle; }
     // Lays the frame out again at the next idle time (a bar shown or hidden).
-    void DelayRecalcLayout() { m_nIdleFlags |= idleLayout; }
+    void DelayRecalcLayout(BOOL = TRUE) { m_nIdleFlags |= idleLayout; }
 
     // The message line of the status bar.
     void SetMessageText(LPCWSTR text);
@@ -99,6 +121,23 @@ protected:
 
     CString m_strTitle;
     CView* m_pViewActive = nullptr;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// A small tool frame that holds one floating bar in its dock bar.
+class CMiniDockFrameWnd : public CFrameWnd {
+public:
+    CMiniDockFrameWnd() : m_wndDockBar(TRUE) {}
+
+    CDockBar m_wndDockBar;
+
+    virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+protected:
+    void OnClose();
+    void OnNcLButtonDblClk(UINT hitTest, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -3,8 +3,10 @@
 #include "CCreateContext.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
+#include "CPrintInfo.h"
 #include "CursorApi.h"
 #include "Win32.h"
+#include "WinMessageBox.h"
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_WM_CREATE()
@@ -82,4 +84,95 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
 
 void CView::PostNcDestroy() {
     delete this;
+}
+
+CString CView::printJobName() const {
+    if (m_pDocument)
+        return m_pDocument->GetTitle();
+    CString title;
+    if (CWnd* top = GetParentFrame())
+        top->GetWindowText(title);
+    return title;
+}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+    if (!pInfo || !pInfo->m_pPD)
+        return FALSE;
+    CPrintDialog* dialog = pInfo->m_pPD;
+    dialog->setDocumentName(printJobName());
+    if (pInfo->m_bDirect || pInfo->m_bPreview) {
+        if (!dialog->GetDefaults())
+            return FALSE;
+    } else if (dialog->DoModal() != IDOK) {
+        return FALSE;
+    }
+    return dialog->CreatePrinterDC() != nullptr;
+}
+
+bool CView::printPages(CDC& dc, CPrintInfo& info) {
+    const CString name = printJobName();
+    DOCINFOW doc;
+    doc.lpszDocName = name;
+    OnBeginPrinting(&dc, &info);
+    if (dc.StartDoc(&doc) <= 0) {
+        OnEndPrinting(&dc, &info);
+        return false;
+    }
+    bool ok = true;
+    const UINT last = std::min(std::max(info.GetFromPage(), info.GetToPage()), info.GetMaxPage());
+    for (UINT page = info.GetFromPage(); page <= last; ++page) {
+        info.m_nCurPage = page;
+        OnPrepareDC(&dc, &info);
+        // A view that does not know its page count stops after the first
+        // page unless it says otherwise.
+        if (!info.m_bContinuePrinting || (page > info.GetFromPage() && info.GetMaxPage() == 0xFFFF))
+            break;
+        if (dc.StartPage() <= 0) {
+            ok = false;
+            break;
+        }
+        info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        OnPrint(&dc, &info);
+        if (dc.EndPage() <= 0) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok)
+        ok = dc.EndDoc() > 0;
+    else
+        dc.AbortDoc();
+    OnEndPrinting(&dc, &info);
+    return ok;
+}
+
+void CView::OnFilePrint() {
+    CPrintInfo info;
+    const MSG* current = GetCurrentMessage();
+    if (current && current->message == WM_COMMAND && LOWORD(current->wParam) == ID_FILE_PRINT_DIRECT)
+        info.m_bDirect = TRUE;
+    if (!OnPreparePrinting(&info))
+        return;
+    CDC dc;
+    if (!dc.Attach(info.m_pPD->GetPrinterDC()))
+        return;
+    dc.m_bPrinting = TRUE;
+    printPages(dc, info);
+    dc.Detach();
+}
+
+void CView::OnFilePrintPreview() {
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    if (!OnPreparePrinting(&info))
+        return;
+    platform::runPrintPreview(m_hWnd, [&](HDC hdc) {
+        CDC dc;
+        if (!dc.Attach(hdc))
+            return;
+        dc.m_bPrinting = TRUE;
+        info.m_bContinuePrinting = TRUE;
+        printPages(dc, info);
+        dc.Detach();
+    });
 }

@@ -29,6 +29,21 @@ public:
     virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
     virtual void OnActivateFrame(UINT, CFrameWnd*) {}
 
+    // Printing: OnFilePrint (ID_FILE_PRINT, and ID_FILE_PRINT_DIRECT without
+    // the dialog) runs OnPreparePrinting, OnBeginPrinting, then for each page
+    // OnPrepareDC and OnPrint between StartPage and EndPage, then
+    // OnEndPrinting. OnFilePrintPreview runs the same pages into the preview
+    // dialog.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+    virtual void OnBeginPrinting(CDC*, CPrintInfo*) {}
+    virtual void OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+    virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
+    // The print dialog (or the default printer for a direct job or a
+    // preview) and the printer DC; FALSE when cancelled or impossible.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    void OnFilePrint();
+    virtual void OnFilePrintPreview();
+
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void PostNcDestroy() override;
@@ -38,6 +53,10 @@ protected:
     void OnPaint();
     int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
     LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+
+    // Prints the job's pages on the DC; false when the printer failed.
+    bool printPages(CDC& dc, CPrintInfo& info);
+    CString printJobName() const;
 
     CDocument* m_pDocument = nullptr;
     friend class CDocument;

@@ -95,8 +95,12 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
-private:
+public:
+    // The registry key (under HKEY_CURRENT_USER) of a profile section, or of
+    // the profile itself for null.
     std::wstring profileKeyPath(LPCWSTR section) const;
+
+private:
     // The value's bytes when it exists with that type.
     std::optional<std::vector<BYTE>> readProfileValue(LPCWSTR section, LPCWSTR entry, DWORD wantedType) const;
 };

@@ -227,6 +227,10 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
     return FALSE;
 }
 
+const MSG* CWnd::GetCurrentMessage() {
+    return &t_current;
+}
+
 LRESULT CWnd::Default() {
     return DefWindowProc(t_current.message, t_current.wParam, t_current.lParam);
 }

@@ -84,6 +84,8 @@ public:
 
     // Default processing of the message being handled.
     LRESULT Default();
+    // The message being handled.
+    static const MSG* GetCurrentMessage();
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -77,6 +77,8 @@ bool BrushFill::at(int x, int y, std::uint32_t& pixel) const {
 
 QImage* DeviceContext::surface(QPoint& origin) const {
     origin = QPoint(0, 0);
+    if (kind == Kind::Printer)
+        return printer ? printerPageImage(*printer) : nullptr;
     if (kind == Kind::Memory) {
         GdiObject* bitmap = findGdiObject(state.bitmap);
         return bitmap && !bitmap->image.isNull() ? &bitmap->image : nullptr;

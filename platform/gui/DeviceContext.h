@@ -19,12 +19,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform {
 
 class FontFace;
 class GdiObject;
+// The page being printed and the job it belongs to (Printing.cpp).
+class PrintSurface;
 
 // How a brush paints: one colour, or a tile repeated from the device
 // origin (hatches and pattern brushes). Tile pixels with alpha 0 are left
@@ -62,9 +65,10 @@ struct DcState {
 
 class DeviceContext {
 public:
-    enum class Kind { Window, Memory };
+    enum class Kind { Window, Memory, Printer };
 
     Kind kind = Kind::Window;
+    std::shared_ptr<PrintSurface> printer;  // printer DCs
     HWND window = nullptr;
     bool wholeWindow = false;  // GetWindowDC: non-client area included
     bool ownDc = false;        // CS_OWNDC: ReleaseDC keeps it
@@ -154,6 +158,12 @@ HandleTable<DeviceContext>& deviceContexts();
 DeviceContext* findDc(HDC hdc);
 // A DC on a window's image (client area, or the whole window).
 HDC createWindowDc(HWND hwnd, bool wholeWindow);
+// A DC on a printer's pages.
+HDC createPrinterDeviceContext(std::shared_ptr<PrintSurface> surface);
+// The image of the page under way (null between pages) and the printer's
+// answers to GetDeviceCaps.
+QImage* printerPageImage(PrintSurface& surface);
+int printerDeviceCaps(const PrintSurface& surface, int index);
 // Frees a DC and its selections.
 void destroyDc(HDC hdc);
 

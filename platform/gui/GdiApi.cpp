@@ -221,6 +221,14 @@ DcState defaultDcState(bool memory) {
 
 } // namespace
 
+HDC createPrinterDeviceContext(std::shared_ptr<PrintSurface> surface) {
+    auto dc = std::make_unique<DeviceContext>();
+    dc->kind = DeviceContext::Kind::Printer;
+    dc->printer = std::move(surface);
+    dc->state = defaultDcState(false);
+    return insertDc(std::move(dc));
+}
+
 HDC createWindowDc(HWND hwnd, bool wholeWindow) {
     auto dc = std::make_unique<DeviceContext>();
     dc->kind = DeviceContext::Kind::Window;

@@ -431,6 +431,8 @@ int GetDeviceCaps(HDC hdc, int index) {
     DeviceContext* dc = findDc(hdc);
     if (!dc)
         return 0;
+    if (dc->kind == DeviceContext::Kind::Printer)
+        return dc->printer ? platform::printerDeviceCaps(*dc->printer, index) : 0;
     const GdiObject* bitmap = dc->kind == DeviceContext::Kind::Memory ? findGdiObject(dc->state.bitmap) : nullptr;
     switch (index) {
     case LOGPIXELSX:

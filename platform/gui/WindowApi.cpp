@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 using platform::Window;
 using platform::WindowManager;
@@ -1123,6 +1125,47 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
         return 0;
     platform::MessageQueue::ProcedureScope scope;
     return proc(hwnd, message, wParam, lParam);
+}
+
+struct HDWP__ {
+    struct Move {
+        HWND hwnd;
+        HWND insertAfter;
+        int x, y, cx, cy;
+        UINT flags;
+    };
+    std::vector<Move> moves;
+};
+
+HDWP BeginDeferWindowPos(int count) {
+    if (count < 0)
+        return nullptr;
+    auto* set = new HDWP__;
+    set->moves.reserve(static_cast<std::size_t>(count));
+    return set;
+}
+
+HDWP DeferWindowPos(HDWP set, HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    if (!set)
+        return nullptr;
+    if (!IsWindow(hwnd)) {
+        delete set;
+        return nullptr;
+    }
+    set->moves.push_back({hwnd, insertAfter, x, y, cx, cy, flags});
+    return set;
+}
+
+BOOL EndDeferWindowPos(HDWP set) {
+    if (!set)
+        return FALSE;
+    const std::unique_ptr<HDWP__> owned(set);
+    BOOL ok = TRUE;
+    for (const auto& m : owned->moves) {
+        if (!SetWindowPos(m.hwnd, m.insertAfter, m.x, m.y, m.cx, m.cy, m.flags))
+            ok = FALSE;
+    }
+    return ok;
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {

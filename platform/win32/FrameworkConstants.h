@@ -66,6 +66,27 @@
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI (static_cast<int>(0xFFFFFFFF))
 
+// Toolbar button styles of the framework: the control's style in the low
+// word, its state in the high word (disabled standing for not enabled).
+#define TBBS_BUTTON 0x0000u
+#define TBBS_SEPARATOR 0x0001u
+#define TBBS_CHECKBOX 0x0002u
+#define TBBS_GROUP 0x0004u
+#define TBBS_CHECKGROUP (TBBS_GROUP | TBBS_CHECKBOX)
+#define TBBS_DROPDOWN 0x0008u
+#define TBBS_AUTOSIZE 0x0010u
+#define TBBS_CHECKED 0x00010000u
+#define TBBS_PRESSED 0x00020000u
+#define TBBS_DISABLED 0x00040000u
+#define TBBS_HIDDEN 0x00080000u
+#define TBBS_INDETERMINATE 0x00100000u
+
+#define ID_SEPARATOR 0
+#define ID_FILE_PRINT_SETUP 0xE106
+#define ID_FILE_PRINT 0xE107
+#define ID_FILE_PRINT_DIRECT 0xE108
+#define ID_FILE_PRINT_PREVIEW 0xE109
+
 // Frame styles
 #define FWS_ADDTOTITLE 0x00008000u
 #define FWS_PREFIXTITLE 0x00004000u

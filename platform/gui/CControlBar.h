@@ -1,0 +1,187 @@
+#pragma once
+// Control bars: windows that a frame lays out along its edges (toolbars,
+// status bars, docking bars). A bar answers the frame's WM_SIZEPARENT by
+// taking its room from the side it is aligned to, and is updated at idle
+// time through WM_IDLEUPDATECMDUI (OnUpdateCmdUI). Docked bars live in one
+// of the frame's four CDockBars, which keep them in rows; a floating bar
+// lives in the CDockBar of a small tool frame (CMiniDockFrameWnd).
+
+#include "CCmdUI.h"
+#include "CWnd.h"
+#include "FrameworkConstants.h"
+
+#include <cstdint>
+#include <vector>
+
+class CFrameWnd;
+class CDockBar;
+class CDockContext;
+
+// An array of pointers as the dock bars keep their bars: a null entry ends
+// a row, and an entry whose high 16 bits are zero is the id of a hidden
+// bar whose place is kept.
+class CPtrArray {
+public:
+    int GetSize() const { return static_cast<int>(m_items.size()); }
+    int GetUpperBound() const { return GetSize() - 1; }
+    void* GetAt(int index) const { return m_items.at(static_cast<std::size_t>(index)); }
+    void SetAt(int index, void* item) { m_items.at(static_cast<std::size_t>(index)) = item; }
+    void*& operator[](int index) { return m_items.at(static_cast<std::size_t>(index)); }
+    void* operator[](int index) const { return GetAt(index); }
+    int Add(void* item) {
+        m_items.push_back(item);
+        return GetUpperBound();
+    }
+    void InsertAt(int index, void* item, int count = 1);
+    void RemoveAt(int index, int count = 1);
+    void RemoveAll() { m_items.clear(); }
+
+private:
+    std::vector<void*> m_items;
+};
+
+// Bar state bits of m_nStateFlags.
+enum : UINT {
+    delayHide = 0x1,
+    delayShow = 0x2,
+};
+
+class CControlBar : public CWnd {
+public:
+    CControlBar() = default;
+    ~CControlBar() override;
+
+    // Bar styles (CBRS_*), kept apart from the window style.
+    DWORD m_dwStyle = 0;
+    DWORD m_dwDockStyle = 0;  // sides the bar may dock to (CBRS_ALIGN_*)
+    CFrameWnd* m_pDockSite = nullptr;
+    CDockBar* m_pDockBar = nullptr;
+    CDockContext* m_pDockContext = nullptr;
+    UINT m_nStateFlags = 0;
+    BOOL m_bAutoDelete = FALSE;
+    int m_cxLeftBorder = 6;
+    int m_cxRightBorder = 6;
+    int m_cyTopBorder = 2;
+    int m_cyBottomBorder = 2;
+
+    // The size of the docked bar along a horizontal or vertical side; with
+    // stretch, as long as the side.
+    virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz);
+    // The size for a layout mode (LM_*): the docked modes end in
+    // CalcFixedLayout; nLength is the length asked for, -1 for the dock
+    // bar's own layout.
+    virtual CSize CalcDynamicLayout(int nLength, DWORD nMode);
+    virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
+    virtual void DoPaint(CDC* pDC);
+    virtual void DelayShow(BOOL bShow);
+    virtual BOOL IsVisible() const;
+    // The client rectangle less the bar's borders and gripper.
+    virtual void CalcInsideRect(CRect& rect, BOOL bHorz) const;
+
+    DWORD GetBarStyle() const { return m_dwStyle; }
+    virtual void SetBarStyle(DWORD dwStyle);
+    void SetBorders(int left = 0, int top = 0, int right = 0, int bottom = 0);
+    void EnableDocking(DWORD dwDockStyle);
+    BOOL IsFloating() const;
+    BOOL IsDockBar() const { return m_bDockBar; }
+    // The frame that docks the bar: the main frame, also for a floating bar.
+    CFrameWnd* GetDockingFrame() const;
+    // Applies a pending DelayShow now.
+    void RecalcDelayShow(AFX_SIZEPARENTPARAMS* lpLayout);
+    // Draws the CBRS_BORDER_* edges into rect and shrinks it by them.
+    void DrawBorders(CDC* pDC, CRect& rect);
+    void DrawGripper(CDC* pDC, const CRect& rect);
+
+protected:
+    // Creates the window; the bar style comes from the CBRS_* bits of
+    // style, which do not reach the window style.
+    BOOL createBarWindow(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
+                         CWnd* parent, UINT id, DWORD exStyle = 0);
+    // The bar's room for the layout mode; used by WM_SIZEPARENT.
+    CSize layoutSize(BOOL stretch);
+    // A stretched bar is as long as its side can be.
+    static CSize stretched(CSize size, BOOL bStretch, BOOL bHorz);
+
+    BOOL m_bDockBar = FALSE;
+
+    void PostNcDestroy() override {
+        if (m_bAutoDelete)
+            delete this;
+    }
+
+    LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnDestroy();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message);
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// Moving a bar with the mouse: a press on a docked or floating bar drags
+// an outline; releasing it over a side of the frame docks the bar there,
+// elsewhere it floats. A double click toggles between docked and floating.
+class CDockContext {
+public:
+    explicit CDockContext(CControlBar* pBar) : m_pBar(pBar) {}
+
+    CControlBar* m_pBar;
+    CFrameWnd* m_pDockSite = nullptr;
+    int m_nHitTest = 0;             // the border being dragged in a floating frame
+    CRect m_rectFrameDragHorz;      // the floating frame's rectangle while dragged
+    CRect m_rectFrameDragVert;
+    CRect m_rectMRUDockPos;         // where the bar was last docked (screen)
+    DWORD m_uMRUDockID = 0;
+    CPoint m_ptMRUFloatPos;         // where it last floated
+
+    // Runs the drag loop until the button is released (or Esc).
+    void StartDrag(CPoint pt);
+    void ToggleDocking();
+
+private:
+    // The dock bar under a screen point that takes the bar, or null.
+    CDockBar* dockBarAt(CPoint screen) const;
+};
+
+// One side of the frame (or the inside of a floating tool frame): the bars
+// docked there, in rows. m_arrBars begins with a null entry and each row
+// ends with one.
+class CDockBar : public CControlBar {
+public:
+    explicit CDockBar(BOOL bFloating = FALSE) : m_bFloating(bFloating) { m_bDockBar = TRUE; }
+
+    CPtrArray m_arrBars;
+    BOOL m_bFloating;
+    BOOL m_bLayoutQuery = FALSE;  // the layout under way only measures
+    CRect m_rectLayout;           // the room of the layout under way
+
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID);
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+    void DoPaint(CDC* pDC) override;
+
+    // Places the bar in the row at rect (screen coordinates; null: a new
+    // last row), taking it from its previous dock bar.
+    void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);
+    // Takes the bar out; with bAddPlaceHolder its place is kept by its id.
+    BOOL RemoveControlBar(CControlBar* pBar, int nPosExclude = -1, int nAddPlaceHolder = 0);
+    int FindBar(CControlBar* pBar, int nPosExclude = -1) const;
+    // Makes the bar a child of this dock bar, aligned to its side (or
+    // floating); the caller puts it into m_arrBars.
+    void takeBar(CControlBar* pBar);
+    // Visible bars (not placeholders).
+    int GetDockedVisibleCount() const;
+    int GetDockedCount() const;
+    BOOL IsHorizontal() const;
+    // Drops empty rows, so that row ends stay single, and keeps the leading
+    // and the final null.
+    void tidyRows();
+};
+
+// Whether an entry of m_arrBars is a bar rather than a placeholder id.
+inline bool isBarEntry(const void* entry) {
+    return entry && (reinterpret_cast<std::uintptr_t>(entry) >> 16) != 0;
+}

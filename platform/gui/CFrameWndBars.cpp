@@ -1,0 +1,444 @@
+// The frame's control bars: layout, docking sides, floating tool frames,
+// idle updates, prompts in the message bar and the bars' saved state.
+
+#include "CFrameWnd.h"
+
+#include "BarProfile.h"
+#include "Registry.h"
+#include "Resources.h"
+#include "Win32.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct DockSide {
+    UINT id;
+    DWORD style;
+};
+// Created in this order, so that the top and bottom sides span the whole
+// width and the left and right ones the height between them.
+constexpr DockSide kDockSides[] = {
+    {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
+    {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
+    {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
+    {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT},
+};
+
+// The tool frame a floating bar lives in, else null.
+CMiniDockFrameWnd* floatingFrameOf(const CControlBar* bar) {
+    if (!bar->IsFloating())
+        return nullptr;
+    return dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(bar->m_pDockBar->m_hWnd)));
+}
+
+CDockBar* dockBarOf(CFrameWnd* frame, UINT id) {
+    return dynamic_cast<CDockBar*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, static_cast<int>(id))));
+}
+
+} // namespace
+
+void CFrameWnd::AddControlBar(CControlBar* pBar) {
+    if (std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) == m_listControlBars.end())
+        m_listControlBars.push_back(pBar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
+    m_listControlBars.remove(pBar);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) {
+    for (CControlBar* bar : m_listControlBars) {
+        if (bar->m_hWnd && static_cast<UINT>(bar->GetDlgCtrlID()) == nID)
+            return bar;
+    }
+    return nullptr;
+}
+
+// ---- docking ----
+
+void CFrameWnd::EnableDocking(DWORD dwDockStyle) {
+    for (const DockSide& side : kDockSides) {
+        if (!(dwDockStyle & side.style) || dockBarOf(this, side.id))
+            continue;
+        auto* dock = new CDockBar;
+        dock->m_bAutoDelete = TRUE;
+        dock->m_pDockSite = this;
+        if (!dock->Create(this, WS_CHILD | WS_VISIBLE | side.style, side.id)) {
+            delete dock;
+            continue;
+        }
+        AddControlBar(dock);
+    }
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
+    CDockBar* dock = nullptr;
+    if (nDockBarID) {
+        dock = dockBarOf(this, nDockBarID);
+    } else {
+        for (const DockSide& side : kDockSides) {
+            if ((pBar->m_dwDockStyle & side.style) && (pBar->m_dwStyle & side.style)) {
+                dock = dockBarOf(this, side.id);
+                break;
+            }
+        }
+        for (const DockSide& side : kDockSides) {
+            if (!dock && (pBar->m_dwDockStyle & side.style))
+                dock = dockBarOf(this, side.id);
+        }
+    }
+    if (dock)
+        DockControlBar(pBar, dock, lpRect);
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lpRect) {
+    if (!pBar || !pDockBar)
+        return;
+    CMiniDockFrameWnd* oldFrame = floatingFrameOf(pBar);
+    pDockBar->DockControlBar(pBar, lpRect);
+    if (pBar->m_pDockContext && !pDockBar->m_bFloating) {
+        pBar->m_pDockContext->m_uMRUDockID = static_cast<DWORD>(pDockBar->GetDlgCtrlID());
+        pBar->GetWindowRect(&pBar->m_pDockContext->m_rectMRUDockPos);
+    }
+    // A floating tool frame left without bars goes away.
+    if (oldFrame && oldFrame != this) {
+        if (oldFrame->m_wndDockBar.GetDockedCount() == 0)
+            oldFrame->DestroyWindow();
+        else
+            oldFrame->RecalcLayout();
+    }
+    RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
+    if (!pBar)
+        return;
+    CMiniDockFrameWnd* mini = floatingFrameOf(pBar);
+    if (!mini) {
+        mini = new CMiniDockFrameWnd;
+        if (!mini->Create(this, dwStyle)) {
+            delete mini;
+            return;
+        }
+    }
+    pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | (dwStyle & CBRS_ALIGN_ANY);
+    const CDockBar* oldDock = pBar->m_pDockBar;
+    if (oldDock != &mini->m_wndDockBar)
+        DockControlBar(pBar, &mini->m_wndDockBar, nullptr);
+    if (pBar->m_pDockContext)
+        pBar->m_pDockContext->m_ptMRUFloatPos = point;
+    mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    mini->RecalcLayout();
+    if (pBar->GetStyle() & WS_VISIBLE)
+        mini->ShowWindow(SW_SHOWNA);
+    RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
+    if (!pBar)
+        return;
+    CMiniDockFrameWnd* frame = floatingFrameOf(pBar);
+    if (bDelay) {
+        pBar->DelayShow(bShow);
+        DelayRecalcLayout();
+    } else {
+        pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                               (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+        pBar->DelayShow(bShow);  // clears a pending change
+        if (frame) {
+            frame->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+            frame->RecalcLayout();
+        }
+        RecalcLayout();
+    }
+}
+
+// ---- saved state ----
+
+namespace {
+
+std::wstring sectionName(LPCWSTR profile, const wchar_t* suffix) {
+    return std::wstring(profile ? profile : L"") + suffix;
+}
+
+// The entries of one dock bar's array as ids: 0 ends a row; a hidden
+// bar's placeholder is its id like a bar's.
+std::vector<DWORD> arrayIds(const CDockBar& dock) {
+    std::vector<DWORD> ids;
+    for (int i = 1; i < dock.m_arrBars.GetSize(); ++i) {
+        const void* entry = dock.m_arrBars[i];
+        if (!entry)
+            ids.push_back(0);
+        else if (isBarEntry(entry))
+            ids.push_back(static_cast<DWORD>(static_cast<const CControlBar*>(entry)->GetDlgCtrlID()));
+        else
+            ids.push_back(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(entry)));
+    }
+    return ids;
+}
+
+} // namespace
+
+void CFrameWnd::SaveBarState(LPCWSTR lpszProfileName) const {
+    int index = 0;
+    for (const CControlBar* bar : m_listControlBars) {
+        if (!bar->m_hWnd)
+            continue;
+        const std::wstring name = sectionName(lpszProfileName, L"-Bar") + std::to_wstring(index++);
+        platform::BarProfileSection::remove(name);
+        platform::BarProfileSection section(name, true);
+        section.writeInt(L"BarID", bar->GetDlgCtrlID());
+        section.writeInt(L"Visible", bar->IsVisible() ? 1 : 0);
+        if (bar->IsDockBar()) {
+            const auto* dock = static_cast<const CDockBar*>(bar);
+            section.writeIds(L"Bars", arrayIds(*dock));
+            if (dock->m_bFloating) {
+                CRect rect;
+                ::GetWindowRect(::GetParent(dock->m_hWnd), &rect);
+                section.writeInt(L"Floating", 1);
+                section.writeInt(L"XPos", rect.left);
+                section.writeInt(L"YPos", rect.top);
+                section.writeInt(L"Horz", (dock->m_dwStyle & CBRS_ORIENT_HORZ) ? 1 : 0);
+            }
+        } else {
+            CRect rect;
+            bar->GetWindowRect(&rect);
+            if (bar->m_pDockBar && !bar->m_pDockBar->m_bFloating) {
+                CRect dockRect;
+                bar->m_pDockBar->GetWindowRect(&dockRect);
+                rect.OffsetRect(-dockRect.left, -dockRect.top);
+            }
+            section.writeInt(L"XPos", rect.left);
+            section.writeInt(L"YPos", rect.top);
+        }
+    }
+    platform::BarProfileSection summary(sectionName(lpszProfileName, L"-Summary"), true);
+    summary.writeInt(L"Bars", index);
+}
+
+void CFrameWnd::LoadBarState(LPCWSTR lpszProfileName) {
+    const platform::BarProfileSection summary(sectionName(lpszProfileName, L"-Summary"), false);
+    const int count = std::clamp(summary.readInt(L"Bars", 0), 0, 0xFFFF);
+    struct Saved {
+        UINT id;
+        bool visible;
+        bool floating;
+        bool horz;
+        CPoint pos;
+        std::vector<DWORD> bars;
+        bool isDock;
+    };
+    std::vector<Saved> saved;
+    for (int i = 0; i < count; ++i) {
+        const platform::BarProfileSection section(sectionName(lpszProfileName, L"-Bar") + std::to_wstring(i), false);
+        if (!section.exists())
+            continue;
+        Saved s{};
+        s.id = static_cast<UINT>(section.readInt(L"BarID", 0));
+        s.visible = section.readInt(L"Visible", 1) != 0;
+        s.floating = section.readInt(L"Floating", 0) != 0;
+        s.horz = section.readInt(L"Horz", 1) != 0;
+        s.pos = CPoint(section.readInt(L"XPos", 0), section.readInt(L"YPos", 0));
+        s.isDock = section.readIds(L"Bars", s.bars);
+        saved.push_back(std::move(s));
+    }
+    // Rebuild each side's rows first, with the bars where they were in
+    // them; floating bars get a tool frame of their own.
+    for (const Saved& s : saved) {
+        if (!s.isDock)
+            continue;
+        CDockBar* dock = nullptr;
+        if (s.floating) {
+            const auto first = std::find_if(s.bars.begin(), s.bars.end(), [&](DWORD id) { return GetControlBar(id); });
+            if (first == s.bars.end())
+                continue;
+            CControlBar* bar = GetControlBar(*first);
+            FloatControlBar(bar, s.pos, s.horz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+            dock = bar->m_pDockBar;
+        } else {
+            dock = dockBarOf(this, s.id);
+        }
+        if (!dock)
+            continue;
+        for (DWORD id : s.bars) {
+            CControlBar* bar = id ? GetControlBar(id) : nullptr;
+            if (id == 0) {
+                dock->m_arrBars.Add(nullptr);
+            } else if (bar && !bar->IsDockBar()) {
+                if (bar->m_pDockBar)
+                    bar->m_pDockBar->RemoveControlBar(bar);
+                dock->takeBar(bar);
+                dock->m_arrBars.Add(bar);
+            }
+        }
+        dock->tidyRows();
+    }
+    for (const Saved& s : saved) {
+        CControlBar* bar = GetControlBar(s.id);
+        if (!bar || bar->IsDockBar())
+            continue;
+        if (bar->m_pDockBar && !bar->m_pDockBar->m_bFloating)
+            bar->SetWindowPos(nullptr, s.pos.x, s.pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowControlBar(bar, s.visible, FALSE);
+    }
+    RecalcLayout();
+}
+
+// ---- floating tool frames ----
+
+BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CFrameWnd)
+    ON_WM_CLOSE()
+    ON_WM_NCLBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
+    const LPCWSTR cls = AfxRegisterWndClass(CS_DBLCLKS, nullptr, ::GetSysColorBrush(COLOR_BTNFACE));
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    if (!CreateEx(WS_EX_TOOLWINDOW, cls, L"", style, CRect(0, 0, 100, 100), pParent, 0))
+        return FALSE;
+    m_wndDockBar.m_pDockSite = dynamic_cast<CFrameWnd*>(pParent);
+    if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | (dwBarStyle & CBRS_ALIGN_ANY), AFX_IDW_DOCKBAR_FLOAT))
+        return FALSE;
+    // The main frame keeps the floating side with its bars, for its state.
+    if (m_wndDockBar.m_pDockSite)
+        m_wndDockBar.m_pDockSite->AddControlBar(&m_wndDockBar);
+    return TRUE;
+}
+
+void CMiniDockFrameWnd::RecalcLayout(BOOL) {
+    if (!m_hWnd || !m_wndDockBar.m_hWnd)
+        return;
+    // The frame fits its one bar: the dock bar measures it, then the frame
+    // takes that size around its client area.
+    m_wndDockBar.m_bLayoutQuery = FALSE;
+    const BOOL horz = (m_wndDockBar.m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+    const CSize size = m_wndDockBar.CalcFixedLayout(FALSE, horz);
+    m_wndDockBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect rect(0, 0, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
+    ::AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
+    SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
+        if (isBarEntry(m_wndDockBar.m_arrBars[i])) {
+            CString title;
+            static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i])->GetWindowText(title);
+            SetWindowText(title);
+            break;
+        }
+    }
+}
+
+void CMiniDockFrameWnd::OnClose() {
+    // Closing the tool frame hides its bar; the bar lives on.
+    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
+        auto* bar = isBarEntry(m_wndDockBar.m_arrBars[i]) ? static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i])
+                                                          : nullptr;
+        if (bar && bar->m_pDockSite)
+            bar->m_pDockSite->ShowControlBar(bar, FALSE, FALSE);
+    }
+}
+
+void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT hitTest, CPoint point) {
+    if (hitTest == HTCAPTION) {
+        for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
+            auto* bar = isBarEntry(m_wndDockBar.m_arrBars[i]) ? static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i])
+                                                              : nullptr;
+            if (bar && bar->m_pDockContext) {
+                bar->m_pDockContext->ToggleDocking();
+                return;
+            }
+        }
+    }
+    CFrameWnd::OnNcLButtonDblClk(hitTest, point);
+}
+
+// ---- dragging bars ----
+
+CDockBar* CDockContext::dockBarAt(CPoint screen) const {
+    if (!m_pDockSite)
+        return nullptr;
+    for (const DockSide& side : kDockSides) {
+        if (!(m_pBar->m_dwDockStyle & side.style))
+            continue;
+        CDockBar* dock = dockBarOf(m_pDockSite, side.id);
+        if (!dock)
+            continue;
+        CRect rect;
+        dock->GetWindowRect(&rect);
+        // An empty side still takes a bar dropped within reach of it.
+        if (side.style & CBRS_ORIENT_HORZ)
+            rect.InflateRect(0, 8);
+        else
+            rect.InflateRect(8, 0);
+        if (rect.PtInRect(screen))
+            return dock;
+    }
+    return nullptr;
+}
+
+void CDockContext::StartDrag(CPoint pt) {
+    CRect start;
+    m_pBar->GetWindowRect(&start);
+    const CPoint grab(pt.x - start.left, pt.y - start.top);
+    m_pBar->SetCapture();
+    CPoint last = pt;
+    bool cancelled = false;
+    // A local loop over the queue, as the other modal loops of the layer:
+    // it ends with the button's release, Esc or the loss of the capture.
+    for (;;) {
+        MSG msg;
+        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (::GetCapture() != m_pBar->m_hWnd)
+            break;
+        if (msg.message == WM_MOUSEMOVE) {
+            ::GetCursorPos(&last);
+        } else if (msg.message == WM_LBUTTONUP) {
+            ::GetCursorPos(&last);
+            break;
+        } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            cancelled = true;
+            break;
+        } else if (msg.message == WM_RBUTTONDOWN) {
+            cancelled = true;
+            break;
+        } else {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    ::ReleaseCapture();
+    if (cancelled || last == pt || !m_pDockSite)
+        return;
+    const CRect dropped(CPoint(last.x - grab.x, last.y - grab.y), start.Size());
+    if (CDockBar* dock = dockBarAt(last))
+        m_pDockSite->DockControlBar(m_pBar, dock, &dropped);
+    else if (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC || m_pBar->m_dwDockStyle)
+        m_pDockSite->FloatControlBar(m_pBar, dropped.TopLeft(),
+                                     m_pBar->m_dwStyle & CBRS_ORIENT_HORZ ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+}
+
+void CDockContext::ToggleDocking() {
+    if (!m_pDockSite)
+        return;
+    if (m_pBar->IsFloating()) {
+        const UINT side = m_uMRUDockID ? m_uMRUDockID : 0;
+        const CRect* place = m_rectMRUDockPos.IsRectEmpty() ? nullptr : &m_rectMRUDockPos;
+        m_pDockSite->DockControlBar(m_pBar, side, place);
+        return;
+    }
+    CRect rect;
+    m_pBar->GetWindowRect(&rect);
+    if (m_pBar->m_pDockBar) {
+        m_uMRUDockID = static_cast<DWORD>(m_pBar->m_pDockBar->GetDlgCtrlID());
+        m_rectMRUDockPos = rect;
+    }
+    const CPoint at = (m_ptMRUFloatPos.x || m_ptMRUFloatPos.y) ? m_ptMRUFloatPos : rect.TopLeft();
+    m_pDockSite->FloatControlBar(m_pBar, at, m_pBar->m_dwStyle & CBRS_ORIENT_HORZ ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+}

@@ -1,0 +1,146 @@
+#include "CFrameWnd.h"
+#include "CPrintInfo.h"
+#include "CView.h"
+#include "DibApi.h"
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A view that prints a red rectangle and a 4 x 2 DIB stretched 10 times,
+// and records what the printer DC said.
+class PrintView : public CView {
+public:
+    std::vector<std::string> calls;
+    int dpi = 0;
+    CRect rectDraw;
+    COLORREF stretched = 0;
+    COLORREF filled = 0;
+
+    void OnDraw(CDC* dc) override {
+        if (!dc->IsPrinting())
+            return;
+        dpi = dc->GetDeviceCaps(LOGPIXELSX);
+        dc->FillSolidRect(10, 10, 20, 20, RGB(255, 0, 0));
+        // Bottom-up rows of blue-green-red pixels, no padding at width 4.
+        std::array<BYTE, 4 * 3 * 2> pixels{};
+        for (std::size_t i = 0; i < pixels.size(); i += 3)
+            pixels[i] = 0xFF;  // blue
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = 4;
+        info.bmiHeader.biHeight = 2;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc->SetStretchBltMode(HALFTONE);
+        ::StretchDIBits(dc->GetSafeHdc(), 100, 50, 40, 20, 0, 0, 4, 2, pixels.data(), &info, DIB_RGB_COLORS,
+                        SRCCOPY);
+        stretched = dc->GetPixel(120, 60);
+        filled = dc->GetPixel(15, 15);
+    }
+
+protected:
+    BOOL OnPreparePrinting(CPrintInfo* info) override {
+        calls.push_back("prepare");
+        info->SetMaxPage(1);
+        return DoPreparePrinting(info);
+    }
+    void OnBeginPrinting(CDC*, CPrintInfo*) override { calls.push_back("begin"); }
+    void OnPrepareDC(CDC*, CPrintInfo* info) override {
+        if (info)
+            calls.push_back("prepareDC " + std::to_string(info->m_nCurPage));
+    }
+    void OnPrint(CDC* dc, CPrintInfo* info) override {
+        calls.push_back("print");
+        rectDraw = info->m_rectDraw;
+        CView::OnPrint(dc, info);
+    }
+    void OnEndPrinting(CDC*, CPrintInfo*) override { calls.push_back("end"); }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PrintView, CView)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+END_MESSAGE_MAP()
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(Print, ViewPrintsOnePageToPdfWithThePrinterResolution) {
+    dravo::test::TempDir dir;
+    const auto pdf = dir / "page.pdf";
+    platform::setPrintToFileForTesting(pdf.wstring(), 150);
+
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), L"Frame", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    auto* view = new PrintView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame,
+                             AFX_IDW_PANE_FIRST));
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+
+    EXPECT_EQ(view->calls,
+              (std::vector<std::string>{"prepare", "begin", "prepareDC 1", "print", "end"}));
+    EXPECT_EQ(view->dpi, 150);
+    // The printable part of the page at 150 dots per inch.
+    EXPECT_GT(view->rectDraw.Width(), 1000);
+    EXPECT_GT(view->rectDraw.Height(), 1000);
+    EXPECT_EQ(view->filled, RGB(255, 0, 0));
+    EXPECT_EQ(view->stretched, RGB(0, 0, 255));
+
+    const std::string text = fileText(pdf);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(count(text, "/Type /Page\n") + count(text, "/Type /Page ") + count(text, "/Type/Page\n") +
+                  count(text, "/Type/Page/"),
+              1);
+
+    frame->DestroyWindow();
+    platform::setPrintToFileForTesting(L"", 0);
+}
+
+TEST(Print, PageCallsOutOfOrderOrOffPrintersFail) {
+    dravo::test::TempDir dir;
+    platform::setPrintToFileForTesting((dir / "order.pdf").wstring(), 72);
+    CPrintDialog dialog(FALSE);
+    ASSERT_TRUE(dialog.GetDefaults());
+    HDC printer = dialog.CreatePrinterDC();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(::StartPage(printer), SP_ERROR);  // before StartDoc
+    DOCINFOW doc;
+    doc.lpszDocName = L"order";
+    EXPECT_GT(::StartDocW(printer, &doc), 0);
+    EXPECT_EQ(::EndPage(printer), SP_ERROR);  // no page under way
+    EXPECT_GT(::StartPage(printer), 0);
+    EXPECT_EQ(::StartPage(printer), SP_ERROR);
+    EXPECT_EQ(::GetDeviceCaps(printer, LOGPIXELSY), 72);
+    EXPECT_EQ(::GetDeviceCaps(printer, TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_GT(::EndPage(printer), 0);
+    EXPECT_GT(::EndDoc(printer), 0);
+
+    HDC screen = ::GetDC(nullptr);
+    EXPECT_EQ(::StartDocW(screen, &doc), SP_ERROR);
+    ::ReleaseDC(nullptr, screen);
+    platform::setPrintToFileForTesting(L"", 0);
+}
+
+} // namespace
