@@ -1,8 +1,10 @@
-#include "Version.h"
+#include "CVolRenderApp.h"
 
-#include <cstdio>
+// The application object lives for the whole run: its settings records read
+// their registry sections now and write them back at exit.
+CVolRenderApp theApp;
 
-int main() {
-    std::printf("Dravo %s\n", platform::programVersionString());
-    return 0;
+int main(int argc, char** argv)
+{
+    return AfxWinMain(argc, argv);
 }

@@ -61,7 +61,7 @@ endfunction()
 # dravo_embed_resources(<target> [TYPE <type>] <id>=<file> ...)
 # Compiles files into <target> as binary resources, registered at start-up
 # and found with platform::findResourceBlob(type, id). <type> is RCDATA (the
-# default), BITMAP, CURSOR, ICON, MENU, DIALOG, TOOLBAR or a number; relative
+# default), BITMAP, CURSOR, ICON, MENU, DIALOG, ACCELERATOR, TOOLBAR or a number; relative
 # files are taken from the current source folder. The target must link
 # dravo_platform_core; a static library holding them must be linked whole,
 # since nothing refers to the registrations.
@@ -74,6 +74,7 @@ function(dravo_embed_resources target)
   set(type_ICON 3)
   set(type_MENU 4)
   set(type_DIALOG 5)
+  set(type_ACCELERATOR 9)
   set(type_TOOLBAR 241)
   if(NOT ARG_TYPE)
     set(ARG_TYPE RCDATA)

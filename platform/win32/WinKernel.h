@@ -3,6 +3,7 @@
 // files, folder search, file mapping, virtual memory, time, events and
 // processes. Structure layouts keep the Windows field names and widths.
 
+#include "WinKernelConstants.h"
 #include "WinStyles.h"
 #include "WinTypes.h"
 
@@ -37,39 +38,8 @@ using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
 #define MAX_PATH 260
 #endif
 
-// Access rights and share modes.
-constexpr DWORD GENERIC_READ = 0x80000000u;
-constexpr DWORD GENERIC_WRITE = 0x40000000u;
-constexpr DWORD FILE_SHARE_READ = 0x1;
-constexpr DWORD FILE_SHARE_WRITE = 0x2;
-constexpr DWORD FILE_SHARE_DELETE = 0x4;
-
-// Creation dispositions.
-constexpr DWORD CREATE_NEW = 1;
-constexpr DWORD CREATE_ALWAYS = 2;
-constexpr DWORD OPEN_EXISTING = 3;
-constexpr DWORD OPEN_ALWAYS = 4;
-constexpr DWORD TRUNCATE_EXISTING = 5;
-
-// Attributes and flags.
-constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
-constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x2;
-constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
-constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
-constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x100;
-constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u;
-constexpr DWORD FILE_FLAG_RANDOM_ACCESS = 0x10000000u;
-constexpr DWORD FILE_FLAG_DELETE_ON_CLOSE = 0x04000000u;
+// Attributes and flags beyond WinKernelConstants.h.
 constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS = 0x02000000u;
-constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
-constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
-constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
-
-// File pointer move methods.
-constexpr DWORD FILE_BEGIN = 0;
-constexpr DWORD FILE_CURRENT = 1;
-constexpr DWORD FILE_END = 2;
 
 // MoveFileEx flags.
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
@@ -88,22 +58,6 @@ struct WIN32_FIND_DATAW {
 };
 using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 
-// File mapping protections and view access.
-constexpr DWORD PAGE_NOACCESS = 0x01;
-constexpr DWORD PAGE_READONLY = 0x02;
-constexpr DWORD PAGE_READWRITE = 0x04;
-constexpr DWORD PAGE_WRITECOPY = 0x08;
-constexpr DWORD FILE_MAP_COPY = 0x1;
-constexpr DWORD FILE_MAP_WRITE = 0x2;
-constexpr DWORD FILE_MAP_READ = 0x4;
-constexpr DWORD FILE_MAP_ALL_ACCESS = 0xF001F;
-
-// Virtual memory.
-constexpr DWORD MEM_COMMIT = 0x1000;
-constexpr DWORD MEM_RESERVE = 0x2000;
-constexpr DWORD MEM_DECOMMIT = 0x4000;
-constexpr DWORD MEM_RELEASE = 0x8000;
-
 struct SYSTEM_INFO {
     WORD wProcessorArchitecture;
     WORD wReserved;
@@ -118,19 +72,6 @@ struct SYSTEM_INFO {
     WORD wProcessorRevision;
 };
 using LPSYSTEM_INFO = SYSTEM_INFO*;
-
-// Waiting.
-constexpr DWORD INFINITE = 0xFFFFFFFFu;
-constexpr DWORD WAIT_OBJECT_0 = 0;
-constexpr DWORD WAIT_ABANDONED = 0x80;
-constexpr DWORD WAIT_TIMEOUT = 0x102;
-constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
-
-// Processes.
-constexpr DWORD STILL_ACTIVE = 259;
-constexpr DWORD CREATE_DEFAULT_ERROR_MODE = 0x04000000u;
-constexpr DWORD NORMAL_PRIORITY_CLASS = 0x20;
-constexpr DWORD CREATE_NO_WINDOW = 0x08000000u;
 
 struct STARTUPINFOW {
     DWORD cb;

@@ -1,0 +1,172 @@
+#include "CVolRenderApp.h"
+
+#include "PrivateMessages.h"
+#include "AppResources.h"
+#include "CDib.h"
+#include "CDocTemplate.h"
+#include "CDravoCommandLineInfo.h"
+#include "CMainFrame.h"
+#include "CRenderView.h"
+#include "CVolRenderDoc.h"
+#include "GlScene.h"
+#include "LightingContext.h"
+#include "MessageApi.h"
+#include "MessageBoxDialog.h"
+#include "Module.h"
+#include "RenderContext.h"
+#include "TransFunctFile.h"
+#include "TransferFunction.h"
+#include "WindowApi.h"
+#include "ImportUi.h"
+
+#include <stdexcept>
+
+namespace {
+
+CVolRenderApp* runningApp = nullptr;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CVolRenderApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
+
+CVolRenderApp::CVolRenderApp()
+    : CWinApp(L"Dravo")
+{
+    runningApp = this;
+}
+
+CVolRenderApp::~CVolRenderApp()
+{
+    delete m_scene;
+    delete m_pendingTransFunct;
+    delete m_pendingLightingContext;
+    registerAppServices(nullptr);
+    if (runningApp == this)
+        runningApp = nullptr;
+}
+
+CVolRenderApp& theVolRenderApp()
+{
+    if (!runningApp)
+        throw std::logic_error("theVolRenderApp() : no application object.");
+    return *runningApp;
+}
+
+BOOL CVolRenderApp::InitInstance()
+{
+    if (!CWinApp::InitInstance())
+        return FALSE;
+    registerAppResources();
+    platform::installMessageBoxDialog();
+    SetRegistryKey(L"VelDran");
+    LoadStdProfileSettings(0);
+
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVolRenderDoc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CRenderView)));
+    m_accelerators = LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(IDR_MAINFRAME));
+
+    m_fileMngr.setTempFolder(L"c:\\windows\\temp\\Dravo");
+    setColorToGrayMode(1);
+
+    m_scene = new GlScene(0);
+    m_scene->setInitialVisibility();
+    registerAppServices(this);
+
+    m_appDir = platform::programFolder();
+
+    ParseCommandLine(theCommandLineInfo);
+    if (!ProcessShellCommand(theCommandLineInfo))
+        return FALSE;
+    m_glReady = true;
+
+    m_viewBackgroundSettings.apply();
+    m_scene->getView().loadSettings();
+    ::PostMessage(getMainWindow(), UWM_VIEW_ANGLE_CHANGED, 0, 0);
+    m_scene->getLightSource().loadSettings();
+    m_scene->getLightingSettings().loadSettings();
+    m_scene->getClipPlanes().updateScaleMarkerSpacing();
+
+    RenderContext::getInstance()->updateViewport();
+
+    m_pMainWnd->ShowWindow(SW_SHOW);
+    m_pMainWnd->UpdateWindow();
+    ::PostMessage(getMainWindow(), UWM_UPDATE_TITLE, 0, 0);
+    return TRUE;
+}
+
+int CVolRenderApp::ExitInstance()
+{
+    if (m_scene) {
+        m_scene->getView().saveSettings();
+        m_scene->getLightSource().saveSettings();
+        m_scene->getLightingSettings().saveSettings();
+        if (m_glReady)
+            GlScene::releaseGlResources();
+    }
+    TransFunctFile::deleteInstance();
+    if (m_glReady)
+        RenderContext::destroyInstance();
+    return CWinApp::ExitInstance();
+}
+
+BOOL CVolRenderApp::ProcessMessageFilter(int code, LPMSG msg)
+{
+    if (m_accelerators && m_pMainWnd && m_pMainWnd->m_hWnd
+        && ::TranslateAcceleratorW(m_pMainWnd->m_hWnd, m_accelerators, msg))
+        return TRUE;
+    return CWinApp::ProcessMessageFilter(code, msg);
+}
+
+LightingSettings& CVolRenderApp::getLightingSettings()
+{
+    return m_scene->getLightingSettings();
+}
+
+std::wstring CVolRenderApp::getDatasetName() const
+{
+    if (m_volChannelMngr.getNrSets() == 0)
+        return {};
+    return m_volChannelMngr.getVolChannel(0).getFileInfo().fileName;
+}
+
+bool CVolRenderApp::setInteractionMode(int mode)
+{
+    if (mode == m_interactionMode)
+        return false;
+    m_interactionMode = mode;
+    return true;
+}
+
+bool CVolRenderApp::checkInteractionMode()
+{
+    if (m_scene->getVolume().getIllumMode().none() && m_interactionMode == 2) {
+        m_interactionMode = 1;
+        return true;
+    }
+    return false;
+}
+
+void CVolRenderApp::getTransFunctPreviewXRange(int volChanIdx, float& from, float& to) const
+{
+    if (volChanIdx < 0 || volChanIdx >= m_volChannelMngr.getNrVolChannels())
+        throw std::out_of_range("CVolRenderApp::getTransFunctPreviewXRange(): unexpected value for volChanIdx.");
+    // The transfer-function editor's range; the editor keeps none yet.
+    from = 0.0f;
+    to = 1.0f;
+}
+
+const CDravoCommandLineInfo& CVolRenderApp::getCommandLineInfo() const
+{
+    return theCommandLineInfo;
+}
+
+HWND CVolRenderApp::getMainWindow() const
+{
+    return m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+}
+
+void CVolRenderApp::OnAppAbout()
+{
+}
