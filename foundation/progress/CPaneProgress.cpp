@@ -78,18 +78,8 @@ int CPaneProgress::StepIt() {
     CStatusBar* bar = statusBar();
     if (m_textPane < 0 || !bar)
         return 0;
-    int lower = 0;
-    int upper = 0;
-    GetRange(lower, upper);
-    if (upper > lower) {
-        const CString text = percentText(GetPos(), lower, upper);
-        showInPane(*bar, text);
-        showAsTitle(text);
-        if (dialogUp()) {
-            m_infoDlg.SetText(text);
-            m_infoDlg.StepIt();
-        }
-    }
+    if (showPercent(*bar, GetPos()) && dialogUp())
+        m_infoDlg.StepIt();
     return CProgressCtrl::StepIt();
 }
 
@@ -97,19 +87,23 @@ int CPaneProgress::SetPos(int position) {
     CStatusBar* bar = statusBar();
     if (m_textPane < 0 || !bar)
         return 0;
+    if (showPercent(*bar, position) && dialogUp())
+        m_infoDlg.SetPos(position);
+    return CProgressCtrl::SetPos(position);
+}
+
+bool CPaneProgress::showPercent(CStatusBar& bar, int position) {
     int lower = 0;
     int upper = 0;
     GetRange(lower, upper);
-    if (upper > lower) {
-        const CString text = percentText(position, lower, upper);
-        showInPane(*bar, text);
-        showAsTitle(text);
-        if (dialogUp()) {
-            m_infoDlg.SetText(text);
-            m_infoDlg.SetPos(position);
-        }
-    }
-    return CProgressCtrl::SetPos(position);
+    if (upper <= lower)
+        return false;
+    const CString text = percentText(position, lower, upper);
+    bar.SetPaneText(m_textPane, text, TRUE);
+    showAsTitle(text);
+    if (dialogUp())
+        m_infoDlg.SetText(text);
+    return true;
 }
 
 void CPaneProgress::SetText(const wchar_t* text) {
@@ -119,7 +113,7 @@ void CPaneProgress::SetText(const wchar_t* text) {
         m_infoDlg.SetText(text);
     if (CStatusBar* bar = statusBar(); bar && m_textPane >= 0) {
         showAsTitle(m_prefix);
-        showInPane(*bar, m_prefix);
+        bar->SetPaneText(m_textPane, m_prefix, TRUE);
     }
 }
 
@@ -132,10 +126,6 @@ CString CPaneProgress::percentText(int position, int lower, int upper) const {
     CString text;
     text.Format(L"%s%d%%", static_cast<LPCWSTR>(m_prefix), static_cast<int>(percent));
     return text;
-}
-
-void CPaneProgress::showInPane(CStatusBar& bar, LPCWSTR text) {
-    bar.SetPaneText(m_textPane, text, TRUE);
 }
 
 void CPaneProgress::showAsTitle(LPCWSTR text) {

@@ -44,8 +44,10 @@ private:
     // The text with the percentage done at the position, which counts the
     // item being worked on: position 0 of 4 is 25%.
     CString percentText(int position, int lower, int upper) const;
-    // Shows the text in the text pane and as the active document's title.
-    void showInPane(CStatusBar& bar, LPCWSTR text);
+    // Shows the percentage at the position in the text pane, the caption
+    // and the dialog; false when the range is empty, which shows nothing.
+    bool showPercent(CStatusBar& bar, int position);
+    // Makes the text the active document's title, so the caption shows it.
     void showAsTitle(LPCWSTR text);
 
     CInfoDlg m_infoDlg;
