@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace {
 
 constexpr UINT kDocResource = 950;
 constexpr UINT kUpdateTitle = WM_USER + 0x0A;
+constexpr UINT kDialogType = 5;
 
 class TestDoc : public CDocument {
     DECLARE_DYNCREATE(TestDoc)
@@ -233,6 +235,21 @@ TEST_F(PaneProgress, WithoutAStatusBarOnlyTheDialogWorks) {
     EXPECT_EQ(p.SetPos(2), 0);
     EXPECT_EQ(docTitle(), L"scan");
     EXPECT_TRUE(::IsWindow(dialog()));
+    EXPECT_FALSE(p.IsCancelled());
+}
+
+TEST_F(PaneProgress, WhenTheDialogCannotBeMadeTheMainWindowStaysEnabledAndNothingCancels) {
+    const auto original = platform::findResourceBlob(kDialogType, 333);
+    ASSERT_TRUE(original);
+    static const char damaged[] = "DIALOG 0 0 wide high\n";
+    platform::registerResourceBlob(kDialogType, 333, std::as_bytes(std::span(damaged, sizeof damaged - 1)));
+    CPaneProgress& p = start();
+    platform::registerResourceBlob(kDialogType, 333, *original);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(frame->IsWindowEnabled());
+    p.SetRange(0, 4);
+    p.StepIt();
+    EXPECT_EQ(pane0(), L"Loading 25%");
     EXPECT_FALSE(p.IsCancelled());
 }
 
