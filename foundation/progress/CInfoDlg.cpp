@@ -1,8 +1,5 @@
-// The kernel declarations come before the window layer's constants, which
-// define some of the same names as macros.
-#include "Events.h"
-
 #include "CInfoDlg.h"
+#include "Events.h"
 #include "CToolBar.h"
 #include "CWinApp.h"
 

@@ -1,8 +1,5 @@
-// The kernel declarations come before the window layer's constants, which
-// define some of the same names as macros.
-#include "KernelObjects.h"
-
 #include "CIntrProgress.h"
+#include "KernelObjects.h"
 #include "DialogApi.h"
 #include "MessageApi.h"
 
