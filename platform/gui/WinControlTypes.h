@@ -185,6 +185,16 @@ struct NMTTDISPINFOW {
 };
 using NMTTDISPINFO = NMTTDISPINFOW;
 using TOOLTIPTEXTW = NMTTDISPINFOW;
+// The narrow form of TTN_NEEDTEXT: text in code page 1252.
+struct NMTTDISPINFOA {
+    NMHDR hdr;
+    LPSTR lpszText = nullptr;
+    char szText[80]{};
+    HINSTANCE hinst = nullptr;
+    UINT uFlags = 0;
+    LPARAM lParam = 0;
+};
+using TOOLTIPTEXTA = NMTTDISPINFOA;
 using TOOLTIPTEXT = NMTTDISPINFOW;
 #define TTM_GETDELAYTIME (WM_USER + 21)
 // The framework's own tool flags: a tool that is no toolbar button, and a
