@@ -27,9 +27,11 @@ UINT toolId(const NMHDR& header, UINT flags) {
 
 } // namespace
 
+// Notifications are matched by the tool's id, which for a tool registered
+// by window is its handle: every id is taken, not only control ids.
 BEGIN_MESSAGE_MAP(CCustomTooltipToolbar, CToolBar)
-    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, onNeedText)
-    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, onNeedText)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFFFFFFu, onNeedText)
+    ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFFFFFFu, onNeedText)
 END_MESSAGE_MAP()
 
 CCustomTooltipToolbar::~CCustomTooltipToolbar() {
