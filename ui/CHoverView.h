@@ -3,7 +3,9 @@
 // and when the mouse leaves it, through onHover and onLeave. By default
 // these post UWM_PLANE_BUTTON_HOVER and UWM_PLANE_BUTTON_LEAVE to the
 // parent window with the view object as wParam; a derived view that
-// overrides them posts nothing. Drawing is left to the derived view.
+// overrides them posts nothing. Drawing is left to the derived view; one
+// that handles mouse moves, hovers or leaves itself calls the CHoverView
+// handler from its own, or the tracking stops.
 
 #include "CView.h"
 #include "HoverTracking.h"
