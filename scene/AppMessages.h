@@ -9,6 +9,7 @@
 #define UWM_OBJECT_POS_CHANGED (WM_USER + 0x09)
 // wParam: frames per second × 10.
 #define UWM_FPS (WM_USER + 0x10)
+// WM_USER + 0x11 and 0x12 are the hover pair of ui/HoverMessages.h.
 // wParam: plane index.
 #define UWM_PLANE_DRAG_START (WM_USER + 0x13)
 #define UWM_PLANE_DRAG_END (WM_USER + 0x14)

@@ -120,6 +120,15 @@ private:
 #define ON_NOTIFY_RANGE(code, first, last, memberFxn)                                    \
     ON_NOTIFY_IMPL(code, first, last, void (ThisClass::*)(UINT, NMHDR*, LRESULT*), memberFxn, \
                    (p->*fn)(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), result))
+// The handler returns FALSE to decline, so the search goes on to the next
+// entry and the base classes.
+#define ON_NOTIFY_EX_RANGE(code, first, last, memberFxn)                                            \
+    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(first), static_cast<UINT>(last),         \
+     [](CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result) -> bool {                \
+         auto* p = static_cast<ThisClass*>(target);                                                 \
+         auto fn = static_cast<BOOL (ThisClass::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn); \
+         return (p->*fn)(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), result) != FALSE; \
+     }},
 
 // Notifications a control's parent reflects back to the control: the
 // handler runs in the control's class. The _EX form returns FALSE to let

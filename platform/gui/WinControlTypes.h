@@ -175,16 +175,22 @@ struct TOOLINFOW {
     void* lpReserved = nullptr;
 };
 using TOOLINFO = TOOLINFOW;
-struct NMTTDISPINFOW {
+// TTN_NEEDTEXT's structure, in its wide form and its narrow one (text in
+// code page 1252).
+template <typename Char>
+struct NMTTDISPINFOT {
     NMHDR hdr;
-    LPWSTR lpszText = nullptr;
-    WCHAR szText[80]{};
+    Char* lpszText = nullptr;
+    Char szText[80]{};
     HINSTANCE hinst = nullptr;
     UINT uFlags = 0;
     LPARAM lParam = 0;
 };
+using NMTTDISPINFOW = NMTTDISPINFOT<WCHAR>;
+using NMTTDISPINFOA = NMTTDISPINFOT<char>;
 using NMTTDISPINFO = NMTTDISPINFOW;
 using TOOLTIPTEXTW = NMTTDISPINFOW;
+using TOOLTIPTEXTA = NMTTDISPINFOA;
 using TOOLTIPTEXT = NMTTDISPINFOW;
 #define TTM_GETDELAYTIME (WM_USER + 21)
 // The framework's own tool flags: a tool that is no toolbar button, and a

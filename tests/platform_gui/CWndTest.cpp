@@ -41,6 +41,11 @@ protected:
         calls.push_back("notify " + std::to_string(header->idFrom));
         *result = 5;
     }
+    BOOL OnNotifyRange(UINT id, NMHDR*, LRESULT* result) {
+        calls.push_back("notify range " + std::to_string(id));
+        *result = 7;
+        return id % 2 == 0;  // odd ids are declined
+    }
     void OnPaint() {
         CPaintDC dc(this);
         dc.FillSolidRect(0, 0, 4, 4, RGB(10, 20, 30));
@@ -60,6 +65,8 @@ BEGIN_MESSAGE_MAP(BaseWnd, CWnd)
     ON_COMMAND(101, OnOpen)
     ON_COMMAND_RANGE(200, 209, OnRange)
     ON_NOTIFY(NM_CLICK, 300, OnItemClick)
+    ON_NOTIFY_EX_RANGE(NM_DBLCLK, 400, 409, OnNotifyRange)
+    ON_NOTIFY(NM_DBLCLK, 401, OnItemClick)
 END_MESSAGE_MAP()
 
 class DerivedWnd : public BaseWnd {
@@ -106,8 +113,13 @@ TEST(CWnd, MessageMapDispatchesWithTheHandlerSignatures) {
     EXPECT_EQ(wnd.SendMessage(WM_COMMAND, 210, 0), 0);   // nobody's
     NMHDR header{nullptr, 300, static_cast<UINT>(NM_CLICK)};
     EXPECT_EQ(wnd.SendMessage(WM_NOTIFY, 300, reinterpret_cast<LPARAM>(&header)), 5);
-    EXPECT_EQ(wnd.calls,
-              (std::vector<std::string>{"private", "open", "maybe 101", "open", "range 205", "notify 300"}));
+    // Notifications over a range of ids, taken or declined.
+    NMHDR taken{nullptr, 400, static_cast<UINT>(NM_DBLCLK)};
+    EXPECT_EQ(wnd.SendMessage(WM_NOTIFY, 400, reinterpret_cast<LPARAM>(&taken)), 7);
+    NMHDR declined{nullptr, 401, static_cast<UINT>(NM_DBLCLK)};
+    EXPECT_EQ(wnd.SendMessage(WM_NOTIFY, 401, reinterpret_cast<LPARAM>(&declined)), 5);
+    EXPECT_EQ(wnd.calls, (std::vector<std::string>{"private", "open", "maybe 101", "open", "range 205", "notify 300",
+                                                   "notify range 400", "notify range 401", "notify 401"}));
     wnd.calls.clear();
 
     pump();  // the first paint goes through CPaintDC

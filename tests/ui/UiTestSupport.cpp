@@ -1,13 +1,19 @@
 #include "UiTestSupport.h"
 
 #include "PaintApi.h"
+#include "Resources.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <string>
 
 namespace uitest {
 namespace {
@@ -65,6 +71,39 @@ void pump() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+void pumpFor(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        pump();
+}
+
+void registerToolbarResource(UINT id, SIZE imageSize, const std::vector<UINT>& buttons,
+                             const std::vector<COLORREF>& colours) {
+    // The resource table keeps pointers to the bytes.
+    static std::deque<std::string> layouts;
+    static std::deque<QByteArray> strips;
+    std::string layout = std::to_string(imageSize.cx) + " " + std::to_string(imageSize.cy) + "\n";
+    for (UINT button : buttons)
+        layout += std::to_string(button) + " ";
+    layouts.push_back(layout + "\n");
+    const int count = static_cast<int>(colours.size());
+    QImage strip(imageSize.cx * count, imageSize.cy, QImage::Format_RGB32);
+    strip.fill(QColor(192, 192, 192));
+    for (int i = 0; i < count; ++i) {
+        const COLORREF c = colours[static_cast<std::size_t>(i)];
+        for (int y = 3; y < imageSize.cy - 3; ++y)
+            for (int x = 3; x < imageSize.cx - 3; ++x)
+                strip.setPixel(i * imageSize.cx + x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+    }
+    QBuffer buffer(&strips.emplace_back());
+    buffer.open(QIODevice::WriteOnly);
+    strip.save(&buffer, "PNG");
+    platform::registerResourceBlob(241, id, std::as_bytes(std::span(layouts.back().data(), layouts.back().size())));
+    platform::registerResourceBlob(2, id, std::as_bytes(std::span(strips.back().constData(),
+                                                                  static_cast<std::size_t>(strips.back().size()))));
 }
 
 COLORREF clientPixel(HWND hwnd, int x, int y) {

@@ -4,12 +4,22 @@
 
 #include "CWnd.h"
 
+#include <vector>
+
 namespace uitest {
 
 // A visible 600 x 400 pop-up, destroyed at the end of each test.
 CWnd& parentWindow();
 // Dispatches everything waiting.
 void pump();
+// Dispatches for the given time, so that timers and hover tracking fire.
+void pumpFor(int milliseconds);
+// Registers a toolbar resource of that id: buttons (0 a separator) and a
+// strip of one image per button of the given colours, each image light grey
+// (the transparent colour) with a filled square in its middle, which covers
+// the image's centre pixel and leaves a 3-pixel margin.
+void registerToolbarResource(UINT id, SIZE imageSize, const std::vector<UINT>& buttons,
+                             const std::vector<COLORREF>& colours);
 // A client pixel of a window as last painted.
 COLORREF clientPixel(HWND hwnd, int x, int y);
 
