@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -190,4 +192,44 @@ TEST(Preferences, SizeListsAndTheirTexts) {
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "Preferences::videoMemSizeToString() : unexpected video memory size.");
     }
+}
+
+TEST(Preferences, FrameRateAndMaxSizeMethodAreClampedOnLoad) {
+    struct Case {
+        const wchar_t* name;
+        int stored;
+        int loaded;
+    };
+    const Case cases[] = {
+        {L"VideoFramerate", 0, 1},     {L"VideoFramerate", -7, 1},  {L"VideoFramerate", 25, 25},
+        {L"VideoFramerate", 1000, 25}, {L"MaxVolSizeMethod", 1, 1}, {L"MaxVolSizeMethod", 2, 1},
+        {L"MaxVolSizeMethod", -1, 0},
+    };
+    for (const Case& c : cases) {
+        FreshRegistry registry;
+        writeRegistryInt(kApp, kSection, c.name, c.stored);
+        const Preferences prefs;
+        const int loaded =
+            std::wstring(c.name) == L"VideoFramerate" ? prefs.getVideoFramerate() : prefs.getMaxVolSizeMethod();
+        EXPECT_EQ(loaded, c.loaded) << c.stored;
+        EXPECT_NO_THROW(prefs.getMaxVolSize());
+    }
+}
+
+TEST(Preferences, SectionAndValueNamesIgnoreCase) {
+    FreshRegistry registry;
+    writeRegistryInt(L"DRAVO", L"preferences", L"jpegqualityfactor", 40);
+    writeRegistryString(L"dravo", L"PREFERENCES", L"STEREOANGLE", L"1.25");
+    {
+        const Preferences prefs;
+        EXPECT_EQ(prefs.getJpegQualityFactor(), 40);
+        EXPECT_EQ(prefs.getStereoAngle(), 1.25f);
+    }
+    // Saving wrote into the one existing value rather than beside it.
+    std::string file = dravo::test::readFile(registry.file());
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(file.find("\"jpegqualityfactor\""), file.rfind("\"jpegqualityfactor\""));
+    registry.restart();
+    EXPECT_EQ(readRegistryInt(L"dRaVo", L"pReFeReNcEs", L"JPEGQUALITYFACTOR", 0), 40);
+    EXPECT_EQ(Preferences().getJpegQualityFactor(), 40);
 }
