@@ -101,10 +101,7 @@ int CVolRenderApp::ExitInstance()
     if (m_glReady) {
         saveSceneSettings();
         GlScene::releaseGlResources();
-        if (m_volChannelMngr.getNrVolChannels() == 1) {
-            saveLastActiveTransFunct(m_volChannelMngr.getVolChannel(0).getTransFunct());
-            saveLastActiveLightingContext(m_scene->getLightingContext());
-        }
+        saveLastActiveState();
     }
     TransFunctFile::deleteInstance();
     if (m_glReady)

@@ -64,6 +64,9 @@ public:
     // The last-active transfer function and lighting context, kept in the
     // registry when the program closes with exactly one channel. A load
     // fills its argument only when a stored value could be read whole.
+    // What shut-down keeps: with exactly one channel its transfer function
+    // and the scene's lighting; otherwise the stored values stay.
+    void saveLastActiveState();
     void saveLastActiveTransFunct(const TransferFunction& transFunct);
     bool loadLastActiveTransFunct(TransferFunction& transFunct);
     void saveLastActiveLightingContext(const LightingContext& context);

@@ -5,6 +5,7 @@
 #include "CVolRenderApp.h"
 
 #include "AppConstants.h"
+#include "GlScene.h"
 #include "LightingFiles.h"
 #include "RegistryStore.h"
 #include "SettingsRegistry.h"
@@ -27,6 +28,14 @@ constexpr wchar_t kLastLaunch[] = L"LastLaunch";
 constexpr DWORD kFirstVersionMS = 0x10000;
 
 } // namespace
+
+void CVolRenderApp::saveLastActiveState()
+{
+    if (m_volChannelMngr.getNrVolChannels() != 1)
+        return;
+    saveLastActiveTransFunct(m_volChannelMngr.getVolChannel(0).getTransFunct());
+    saveLastActiveLightingContext(m_scene->getLightingContext());
+}
 
 void CVolRenderApp::saveLastActiveTransFunct(const TransferFunction& transFunct)
 {
