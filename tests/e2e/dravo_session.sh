@@ -33,7 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export DRAVO_CONFIG_DIR=$config QT_QPA_PLATFORM=xcb
+mkdir "$config/tmp"
+export DRAVO_CONFIG_DIR=$config TMPDIR=$config/tmp QT_QPA_PLATFORM=xcb
 "$dravo" &
 pid=$!
 
