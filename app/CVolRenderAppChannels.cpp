@@ -10,6 +10,19 @@
 
 #include <stdexcept>
 
+namespace {
+
+// The channel with that single index; std::runtime_error with the caller's
+// text when there is none.
+VolChannel& existingVolChannel(VolChannelMngr& mngr, int idx, const char* error)
+{
+    if (idx < 0 || idx >= mngr.getNrVolChannels())
+        throw std::runtime_error(error);
+    return mngr.getVolChannel(idx);
+}
+
+} // namespace
+
 int CVolRenderApp::getBlendMode() const
 {
     return m_scene->getVolume().getBlendMode();
@@ -50,9 +63,8 @@ bool CVolRenderApp::toggleIllumMode(std::size_t bit)
 
 bool CVolRenderApp::setVolChannelActive(int idx, bool active)
 {
-    if (idx < 0 || idx >= m_volChannelMngr.getNrVolChannels())
-        throw std::runtime_error("CVolRenderApp::setVolChannelActive() : idx out of range.");
-    VolChannel& channel = m_volChannelMngr.getVolChannel(idx);
+    VolChannel& channel =
+        existingVolChannel(m_volChannelMngr, idx, "CVolRenderApp::setVolChannelActive() : idx out of range.");
     if (channel.isActive() == active)
         return false;
     channel.setActive(active);
@@ -90,9 +102,8 @@ void CVolRenderApp::adaptToSeveralActive()
 
 bool CVolRenderApp::setVolChannelLabel(int idx, const std::wstring& label)
 {
-    if (idx < 0 || idx >= m_volChannelMngr.getNrVolChannels())
-        throw std::runtime_error("CVolRenderApp::setVolChannelLabel() : idx out of range.");
-    VolChannel& channel = m_volChannelMngr.getVolChannel(idx);
+    VolChannel& channel =
+        existingVolChannel(m_volChannelMngr, idx, "CVolRenderApp::setVolChannelLabel() : idx out of range.");
     if (channel.getLabel() == label)
         return false;
     channel.setLabel(label);

@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "GlScene.h"
+#include "Module.h"
 #include "RegistryStore.h"
 #include "SettingsRegistry.h"
 #include "TestSupport.h"
@@ -10,6 +11,8 @@
 #include "WindowApi.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using dravo::test::FreshRegistry;
 
@@ -22,6 +25,9 @@ TEST(StartUp, ShowsTheMainWindowAndKeepsTheSceneSettings)
     writeRegistryString(AppConstants::applicationKey, L"View", L"FovAngle", L"42");
     {
         CVolRenderApp app;
+        // Help is HTML help from a file named after the program.
+        EXPECT_EQ(app.m_eHelpType, afxHTMLHelp);
+        EXPECT_EQ(std::wstring(app.m_pszHelpFilePath), platform::programPath() + L".CHM");
         app.setArguments({});
         ASSERT_TRUE(app.InitInstance());
         const HWND main = app.getMainWindow();
