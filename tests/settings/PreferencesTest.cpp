@@ -1,5 +1,6 @@
 #include "Preferences.h"
 
+#include "CodePage.h"
 #include "RegistryStore.h"
 #include "SettingsRegistry.h"
 #include "TestSupport.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -102,7 +104,10 @@ TEST(Preferences, ValuesSurviveARestart) {
     EXPECT_EQ(prefs.getMaxTexSize(), 2200);
 }
 
-TEST(Preferences, StoredSizesAreCorrectedToTheSelectableSizeBelow) {
+// Sizes become the selectable size below them; the frame rate and the size
+// method are clamped into their ranges, so nothing later divides by a zero
+// rate or meets an unknown method.
+TEST(Preferences, StoredValuesOutOfRangeAreCorrectedOnLoad) {
     struct Case {
         const wchar_t* name;
         int stored;
@@ -112,14 +117,22 @@ TEST(Preferences, StoredSizesAreCorrectedToTheSelectableSizeBelow) {
         {L"VideoMemSize", 2000, 1536},  {L"VideoMemSize", 100000, 32768}, {L"VideoMemSize", -5, 0},
         {L"VideoMemSize", 255, 0},      {L"VideoMemSize", 256, 256},      {L"MaxTexSize", 1000, 900},
         {L"MaxTexSize", 100, 500},      {L"MaxTexSize", -1, 500},         {L"MaxTexSize", 5000, 3100},
-        {L"MaxTexSize", 3100, 3100},
+        {L"MaxTexSize", 3100, 3100},    {L"VideoFramerate", 0, 1},        {L"VideoFramerate", -7, 1},
+        {L"VideoFramerate", 25, 25},    {L"VideoFramerate", 1000, 25},    {L"MaxVolSizeMethod", 1, 1},
+        {L"MaxVolSizeMethod", 2, 1},    {L"MaxVolSizeMethod", -1, 0},
+    };
+    const std::map<std::wstring, int (Preferences::*)() const> getters{
+        {L"VideoMemSize", &Preferences::getVideoMemSize},
+        {L"MaxTexSize", &Preferences::getMaxTexSize},
+        {L"VideoFramerate", &Preferences::getVideoFramerate},
+        {L"MaxVolSizeMethod", &Preferences::getMaxVolSizeMethod},
     };
     for (const Case& c : cases) {
         FreshRegistry registry;
         writeRegistryInt(kApp, kSection, c.name, c.stored);
         const Preferences prefs;
-        const int loaded = std::wstring(c.name) == L"VideoMemSize" ? prefs.getVideoMemSize() : prefs.getMaxTexSize();
-        EXPECT_EQ(loaded, c.loaded) << c.stored;
+        EXPECT_EQ((prefs.*getters.at(c.name))(), c.loaded) << platform::wideToUtf8(c.name) << " " << c.stored;
+        EXPECT_NO_THROW(prefs.getMaxVolSize());
     }
 }
 
@@ -191,28 +204,6 @@ TEST(Preferences, SizeListsAndTheirTexts) {
         Preferences::videoMemSizeToString(1000);
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "Preferences::videoMemSizeToString() : unexpected video memory size.");
-    }
-}
-
-TEST(Preferences, FrameRateAndMaxSizeMethodAreClampedOnLoad) {
-    struct Case {
-        const wchar_t* name;
-        int stored;
-        int loaded;
-    };
-    const Case cases[] = {
-        {L"VideoFramerate", 0, 1},     {L"VideoFramerate", -7, 1},  {L"VideoFramerate", 25, 25},
-        {L"VideoFramerate", 1000, 25}, {L"MaxVolSizeMethod", 1, 1}, {L"MaxVolSizeMethod", 2, 1},
-        {L"MaxVolSizeMethod", -1, 0},
-    };
-    for (const Case& c : cases) {
-        FreshRegistry registry;
-        writeRegistryInt(kApp, kSection, c.name, c.stored);
-        const Preferences prefs;
-        const int loaded =
-            std::wstring(c.name) == L"VideoFramerate" ? prefs.getVideoFramerate() : prefs.getMaxVolSizeMethod();
-        EXPECT_EQ(loaded, c.loaded) << c.stored;
-        EXPECT_NO_THROW(prefs.getMaxVolSize());
     }
 }
 
