@@ -1,6 +1,5 @@
 #include "CVolRenderApp.h"
 
-#include "PrivateMessages.h"
 #include "AppResources.h"
 #include "CDib.h"
 #include "CDocTemplate.h"
@@ -9,15 +8,16 @@
 #include "CRenderView.h"
 #include "CVolRenderDoc.h"
 #include "GlScene.h"
+#include "IconApi.h"
 #include "LightingContext.h"
 #include "MessageApi.h"
 #include "MessageBoxDialog.h"
 #include "Module.h"
+#include "PrivateMessages.h"
 #include "RenderContext.h"
 #include "TransFunctFile.h"
 #include "TransferFunction.h"
 #include "WindowApi.h"
-#include "ImportUi.h"
 
 #include <stdexcept>
 
@@ -28,13 +28,13 @@ CVolRenderApp* runningApp = nullptr;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CVolRenderApp, CWinApp)
-    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 CVolRenderApp::CVolRenderApp()
     : CWinApp(L"Dravo")
 {
     runningApp = this;
+    EnableHtmlHelp();
 }
 
 CVolRenderApp::~CVolRenderApp()
@@ -66,14 +66,10 @@ BOOL CVolRenderApp::InitInstance()
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVolRenderDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CRenderView)));
     m_accelerators = LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(IDR_MAINFRAME));
-
     m_fileMngr.setTempFolder(L"c:\\windows\\temp\\Dravo");
     setColorToGrayMode(1);
 
-    m_scene = new GlScene(0);
-    m_scene->setInitialVisibility();
-    registerAppServices(this);
-
+    createScene();
     m_appDir = platform::programFolder();
 
     ParseCommandLine(theCommandLineInfo);
@@ -81,29 +77,31 @@ BOOL CVolRenderApp::InitInstance()
         return FALSE;
     m_glReady = true;
 
-    m_viewBackgroundSettings.apply();
-    m_scene->getView().loadSettings();
-    ::PostMessage(getMainWindow(), UWM_VIEW_ANGLE_CHANGED, 0, 0);
-    m_scene->getLightSource().loadSettings();
-    m_scene->getLightingSettings().loadSettings();
-    m_scene->getClipPlanes().updateScaleMarkerSpacing();
+    if (theCommandLineInfo.useLastActiveSettings() && !theCommandLineInfo.getFileName().empty())
+        restoreLastActiveState();
 
+    m_viewBackgroundSettings.apply();
+    loadSceneSettings();
     RenderContext::getInstance()->updateViewport();
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
+    setMainWindowIcon();
     ::PostMessage(getMainWindow(), UWM_UPDATE_TITLE, 0, 0);
+
+    openCommandLineFile();
     return TRUE;
 }
 
 int CVolRenderApp::ExitInstance()
 {
-    if (m_scene) {
-        m_scene->getView().saveSettings();
-        m_scene->getLightSource().saveSettings();
-        m_scene->getLightingSettings().saveSettings();
-        if (m_glReady)
-            GlScene::releaseGlResources();
+    // Without the view's OpenGL context start-up ended before the scene's
+    // settings were loaded: saving them would overwrite the stored ones
+    // with defaults, and there are no OpenGL resources to release.
+    if (m_glReady) {
+        saveSceneSettings();
+        GlScene::releaseGlResources();
+        saveLastActiveState();
     }
     TransFunctFile::deleteInstance();
     if (m_glReady)
@@ -117,6 +115,65 @@ BOOL CVolRenderApp::ProcessMessageFilter(int code, LPMSG msg)
         && ::TranslateAcceleratorW(m_pMainWnd->m_hWnd, m_accelerators, msg))
         return TRUE;
     return CWinApp::ProcessMessageFilter(code, msg);
+}
+
+void CVolRenderApp::createScene()
+{
+    delete m_scene;
+    m_scene = new GlScene(0);
+    m_scene->setInitialVisibility();
+    registerAppServices(this);
+}
+
+void CVolRenderApp::restoreLastActiveState()
+{
+    TransferFunction transFunct(TransferFunction::VA);
+    if (loadLastActiveTransFunct(transFunct)) {
+        delete m_pendingTransFunct;
+        m_pendingTransFunct = new TransferFunction(transFunct);
+    }
+    LightingContext context;
+    if (loadLastActiveLightingContext(context)) {
+        delete m_pendingLightingContext;
+        m_pendingLightingContext = new LightingContext(context);
+    }
+}
+
+void CVolRenderApp::loadSceneSettings()
+{
+    m_scene->getView().loadSettings();
+    ::PostMessage(getMainWindow(), UWM_VIEW_ANGLE_CHANGED, 0, 0);
+    m_scene->getLightSource().loadSettings();
+    m_scene->getLightingSettings().loadSettings();
+    m_scene->getClipPlanes().updateScaleMarkerSpacing();
+}
+
+void CVolRenderApp::saveSceneSettings()
+{
+    m_scene->getView().saveSettings();
+    m_scene->getLightSource().saveSettings();
+    m_scene->getLightingSettings().saveSettings();
+}
+
+void CVolRenderApp::setMainWindowIcon()
+{
+    HICON icon = LoadIcon(IDR_MAINFRAME);
+    if (!icon)
+        return;
+    const auto previous = reinterpret_cast<HICON>(
+        ::SendMessage(getMainWindow(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+    if (previous && previous != icon)
+        ::DestroyIcon(previous);
+}
+
+void CVolRenderApp::openCommandLineFile()
+{
+    const std::wstring fileName = theCommandLineInfo.getFileName();
+    if (fileName.empty())
+        return;
+    const std::wstring path = resolveFilePath(fileName);
+    if (!path.empty())
+        openDataset(path, theCommandLineInfo.getNrDigits(), 100, 100, 1, false, false, false);
 }
 
 LightingSettings& CVolRenderApp::getLightingSettings()
@@ -165,8 +222,4 @@ const CDravoCommandLineInfo& CVolRenderApp::getCommandLineInfo() const
 HWND CVolRenderApp::getMainWindow() const
 {
     return m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-}
-
-void CVolRenderApp::OnAppAbout()
-{
 }

@@ -8,6 +8,7 @@
 #include "AppServices.h"
 #include "CWinApp.h"
 #include "FileMngr.h"
+#include "IllumMode.h"
 #include "PageLayoutSettings.h"
 #include "Preferences.h"
 #include "UserSettings.h"
@@ -15,7 +16,8 @@
 #include "VolChannelMngr.h"
 #include "WinTypes.h"
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 class GlScene;
@@ -55,6 +57,55 @@ public:
     const CDravoCommandLineInfo& getCommandLineInfo() const override;
     HWND getMainWindow() const override;
 
+    // The scene of start-up: a box cutting shape, the start-up visibility.
+    // Start-up makes it before the main window; tests make it on its own.
+    void createScene();
+
+    // The last-active transfer function and lighting context, kept in the
+    // registry when the program closes with exactly one channel. A load
+    // fills its argument only when a stored value could be read whole.
+    // What shut-down keeps: with exactly one channel its transfer function
+    // and the scene's lighting; otherwise the stored values stay.
+    void saveLastActiveState();
+    void saveLastActiveTransFunct(const TransferFunction& transFunct);
+    bool loadLastActiveTransFunct(TransferFunction& transFunct);
+    void saveLastActiveLightingContext(const LightingContext& context);
+    bool loadLastActiveLightingContext(LightingContext& context);
+    // The product version that launched last; 1.0 when none is recorded.
+    void readHighestVersion(DWORD& versionMS, DWORD& versionLS);
+    // Records the time of this launch and the running product version.
+    void writeLastLaunch();
+
+    // Blending and illumination. Leaving volume blending switches lighting
+    // off; the interaction mode follows the illumination bits.
+    int getBlendMode() const;
+    bool setBlendMode(int mode);
+    IllumMode getIllumMode() const;
+    bool setIllumMode(const IllumMode& mode);
+    // std::out_of_range for a bit the set does not have.
+    bool toggleIllumMode(std::size_t bit);
+
+    // Channel changes that keep blending, illumination and interaction
+    // mode consistent with the active channels. Each returns whether
+    // anything changed; a bad index throws before anything changes.
+    bool setVolChannelActive(int idx, bool active);
+    bool setAllVolChannelsActive(bool active);
+    bool setVolChannelLabel(int idx, const std::wstring& label);
+    // Steps the common cutting mode of the active channels (none, cutting,
+    // clipping); mixed modes become none.
+    void toggleCuttingModeForActive();
+    // After a key frame set the active flags: true when the interaction
+    // mode had to leave light mode.
+    bool onVolChannelsActiveChanged();
+
+    void updateTransFunctTex(int volChanIdx);
+    // Uploads a ready lookup table for the channel.
+    void updateTransFunctTex(int volChanIdx, const std::uint8_t* table);
+    void updateSelectedTransFunctTex();
+    // Copies a whole scene state into the one scene, which stays the same
+    // object.
+    void assignScene(const GlScene& scene);
+
     // Dataset opening, clearing and loading (Dataset*.cpp).
     bool openDataset(const std::wstring& path, int nrDigits, int centralXyPercent, int centralZPercent,
                      int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append);
@@ -62,8 +113,6 @@ public:
     std::wstring resolveFilePath(const std::wstring& path) const;
 
 protected:
-    void OnAppAbout();
-
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -79,7 +128,20 @@ private:
     LightingContext* m_pendingLightingContext = nullptr;
     HACCEL m_accelerators = nullptr;
     std::wstring m_appDir;
+    // Set once the view made the OpenGL context: the shut-down steps that
+    // release OpenGL resources need it.
     bool m_glReady = false;
+
+    // Start-up step 13 for the switch "t" with a file.
+    void restoreLastActiveState();
+    // Step 16 and its counterpart at shut-down.
+    void loadSceneSettings();
+    void saveSceneSettings();
+    void setMainWindowIcon();
+    void openCommandLineFile();
+    // Step 6 of a channel switched on: several active channels blend as a
+    // volume and have no surface lighting.
+    void adaptToSeveralActive();
 };
 
 // The application object as the rest of the program finds it.

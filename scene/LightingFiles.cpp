@@ -4,13 +4,13 @@
 #include "AtomicFile.h"
 #include "Paths.h"
 #include "RegistryStore.h"
+#include "SettingsRegistry.h"
 
 #include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
-#include <array>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -21,7 +21,6 @@ namespace {
 
 const wchar_t kContextSection[] = L"LightingContext";
 const wchar_t kContextValue[] = L"LastActive";
-constexpr UINT kMaxContextBytes = 1024;
 // Far above what a lighting file holds (about 2 kB).
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 // How a binary archive begins: the signature's length as a std::size_t,
@@ -221,13 +220,11 @@ bool saveLastActiveLightingContext(const LightingContext& context)
 
 bool loadLastActiveLightingContext(std::optional<LightingContext>& context)
 {
-    std::array<char, kMaxContextBytes> buffer{};
-    const UINT size =
-        readRegistryBinary(AppConstants::applicationKey, kContextSection, kContextValue, buffer.data(), kMaxContextBytes);
-    if (size == 0)
+    const std::string bytes = readSettingsBinary(kContextSection, kContextValue);
+    if (bytes.empty())
         return false;
     LightingContext loaded;
-    if (!lightingContextFromBytes(std::string_view(buffer.data(), size), loaded))
+    if (!lightingContextFromBytes(bytes, loaded))
         return false;
     context = loaded;
     return true;

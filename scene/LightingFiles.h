@@ -46,6 +46,6 @@ bool lightingContextFromBytes(std::string_view bytes, LightingContext& context);
 // Writes the context as "LastActive"; when the archive cannot be written the
 // old value stays and the result is false.
 bool saveLastActiveLightingContext(const LightingContext& context);
-// Reads at most the first 1024 bytes of "LastActive". False, with context
-// untouched, when there are none or they are not a lighting context.
+// Reads "LastActive" whole. False, with context untouched, when there are
+// no bytes or they are not a lighting context.
 bool loadLastActiveLightingContext(std::optional<LightingContext>& context);

@@ -14,6 +14,8 @@ DRAVO_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the end-to-end test drives the program through the X server
+  xdotool libx11-dev
 )
 
 dravo_missing_packages() {

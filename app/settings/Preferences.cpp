@@ -14,6 +14,9 @@ constexpr int kDefaultMouseWheelMode = 0;
 constexpr bool kDefaultAdjustRenderingQuality = false;
 constexpr int kDefaultJpegQualityFactor = 75;
 constexpr int kDefaultVideoFramerate = 12;
+// The frame rates the preferences dialog offers.
+constexpr int kMinVideoFramerate = 1;
+constexpr int kMaxVideoFramerate = 25;
 constexpr float kDefaultStereoAngle = -2.0f;
 constexpr wchar_t kDefaultStereoAngleText[] = L"-2.0";
 constexpr bool kDefaultDefaultResize = false;
@@ -89,7 +92,10 @@ void Preferences::load() {
     m_mouseWheelMode = readInt(L"MouseWheelMode", kDefaultMouseWheelMode);
     m_adjustRenderingQuality = readInt(L"AdjustRenderingQuality", kDefaultAdjustRenderingQuality) != 0;
     m_jpegQualityFactor = readInt(L"JpegQualityFactor", kDefaultJpegQualityFactor);
-    m_videoFramerate = readInt(L"VideoFramerate", kDefaultVideoFramerate);
+    // Movies divide by the frame rate and the loader switches on the
+    // method, so neither may leave its range.
+    m_videoFramerate =
+        std::clamp(readInt(L"VideoFramerate", kDefaultVideoFramerate), kMinVideoFramerate, kMaxVideoFramerate);
 
     // A text that is not wholly a number keeps the default angle.
     m_stereoAngle = kDefaultStereoAngle;
@@ -102,7 +108,7 @@ void Preferences::load() {
     m_cuttingShapeColor =
         static_cast<COLORREF>(readInt(L"CuttingShapeColor", static_cast<int>(kDefaultCuttingShapeColor)));
     m_tickStyle = readInt(L"TickStyle", kDefaultTickStyle);
-    m_maxVolSizeMethod = readInt(L"MaxVolSizeMethod", kDefaultMaxVolSizeMethod);
+    m_maxVolSizeMethod = std::clamp(readInt(L"MaxVolSizeMethod", kDefaultMaxVolSizeMethod), 0, 1);
     m_videoMemSize = toSelectableSize(readInt(L"VideoMemSize", kDefaultVideoMemSize), getVideoMemSizes());
     m_maxTexSize = toSelectableSize(readInt(L"MaxTexSize", kDefaultMaxTexSize), getVolTexSizes());
 }

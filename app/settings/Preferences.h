@@ -2,8 +2,9 @@
 // The user's global preferences, kept in the registry section
 // "Preferences". A record reads the section when it is built and writes it
 // back when it is destroyed; a copy writes its values again when it ends.
-// Setters store without checking; only the two size choices are corrected
-// on load, to the nearest selectable size below.
+// Setters store without checking. On load the two size choices are
+// corrected to the nearest selectable size below, and the frame rate (1 to
+// 25) and the maximum-size method (0 or 1) are clamped into their ranges.
 
 #include "WinTypes.h"
 

@@ -22,6 +22,14 @@ std::wstring readSettingsText(const wchar_t* section, const wchar_t* name, const
     return std::wstring(buffer.data());
 }
 
+std::string readSettingsBinary(const wchar_t* section, const wchar_t* name) {
+    std::string bytes(readRegistryBinary(AppConstants::applicationKey, section, name, nullptr, 0), '\0');
+    const UINT read = readRegistryBinary(AppConstants::applicationKey, section, name, bytes.data(),
+                                         static_cast<UINT>(bytes.size()));
+    bytes.resize(read);
+    return bytes;
+}
+
 void writeSettingsInt(const wchar_t* section, const wchar_t* name, int value) {
     writeRegistryInt(AppConstants::applicationKey, section, name, value);
 }

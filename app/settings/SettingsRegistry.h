@@ -12,6 +12,10 @@ int readSettingsInt(const wchar_t* section, const wchar_t* name, int defaultValu
 // first zero character); defaultText when the value cannot be read.
 std::wstring readSettingsText(const wchar_t* section, const wchar_t* name, const std::wstring& defaultText);
 
+// The bytes of a stored value, read whole whatever their size; empty when
+// the value is missing or cannot be read.
+std::string readSettingsBinary(const wchar_t* section, const wchar_t* name);
+
 void writeSettingsInt(const wchar_t* section, const wchar_t* name, int value);
 void writeSettingsText(const wchar_t* section, const wchar_t* name, const std::wstring& text);
 

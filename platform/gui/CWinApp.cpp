@@ -8,6 +8,8 @@
 #include "IconApi.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
+#include "Module.h"
+#include "Paths.h"
 #include "Registry.h"
 #include "Resources.h"
 #include "Win32.h"
@@ -173,6 +175,14 @@ HICON CWinApp::LoadStandardIcon(LPCWSTR name) const {
 
 HCURSOR CWinApp::LoadStandardCursor(LPCWSTR name) const {
     return ::LoadCursorW(nullptr, name);
+}
+
+void CWinApp::EnableHtmlHelp() {
+    const std::wstring program = platform::programPath();
+    const std::wstring extension = platform::extensionPart(program);
+    m_helpFilePath = program.substr(0, program.size() - (extension.empty() ? 0 : extension.size() + 1)) + L".CHM";
+    m_pszHelpFilePath = m_helpFilePath.c_str();
+    m_eHelpType = afxHTMLHelp;
 }
 
 void CWinApp::SetRegistryKey(LPCWSTR key) {

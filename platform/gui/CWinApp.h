@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+enum AFX_HELP_TYPE { afxWinHelp = 0, afxHTMLHelp = 1 };
+
 class CDocTemplate;
 class CDocument;
 class CWnd;
@@ -30,6 +32,9 @@ public:
     LPCWSTR m_pszAppName = nullptr;
     LPCWSTR m_pszRegistryKey = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
+    // The help file the help commands open, and its viewer.
+    LPCWSTR m_pszHelpFilePath = nullptr;
+    AFX_HELP_TYPE m_eHelpType = afxWinHelp;
 
     virtual BOOL InitInstance() { return TRUE; }
     // Returns the program's exit code: that of the WM_QUIT that ended Run.
@@ -51,6 +56,10 @@ public:
     HICON LoadIcon(UINT id) const;
     HICON LoadStandardIcon(LPCWSTR name) const;
     HCURSOR LoadStandardCursor(LPCWSTR name) const;
+
+    // Help goes to the HTML help viewer, the help file being the program's
+    // path with the extension ".CHM".
+    void EnableHtmlHelp();
 
     void SetRegistryKey(LPCWSTR key);
     // Recent-file lists are not kept: nothing of the program shows one.
@@ -85,6 +94,7 @@ public:
 protected:
     std::wstring m_appName;
     std::wstring m_registryKey;
+    std::wstring m_helpFilePath;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::vector<std::wstring> m_arguments;
     int m_exitCode = 0;

@@ -311,7 +311,7 @@ TEST(LastActiveLightingContext, RoundTripsThroughTheRegistry)
               saved.lightSource.getBallController().getQuaternion());
     EXPECT_EQ(loaded->lightingSettings.getScene(), nullptr);
 
-    // Bytes past the first 1024 are not read.
+    // Bytes after the archive are ignored.
     std::string bytes(2048, '\x7f');
     readRegistryBinary(kApp, L"LightingContext", L"LastActive", bytes.data(), 1024);
     writeRegistryBinary(kApp, L"LightingContext", L"LastActive", bytes.data(), 2048);

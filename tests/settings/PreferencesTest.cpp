@@ -1,12 +1,16 @@
 #include "Preferences.h"
 
+#include "CodePage.h"
 #include "RegistryStore.h"
 #include "SettingsRegistry.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -100,7 +104,10 @@ TEST(Preferences, ValuesSurviveARestart) {
     EXPECT_EQ(prefs.getMaxTexSize(), 2200);
 }
 
-TEST(Preferences, StoredSizesAreCorrectedToTheSelectableSizeBelow) {
+// Sizes become the selectable size below them; the frame rate and the size
+// method are clamped into their ranges, so nothing later divides by a zero
+// rate or meets an unknown method.
+TEST(Preferences, StoredValuesOutOfRangeAreCorrectedOnLoad) {
     struct Case {
         const wchar_t* name;
         int stored;
@@ -110,14 +117,22 @@ TEST(Preferences, StoredSizesAreCorrectedToTheSelectableSizeBelow) {
         {L"VideoMemSize", 2000, 1536},  {L"VideoMemSize", 100000, 32768}, {L"VideoMemSize", -5, 0},
         {L"VideoMemSize", 255, 0},      {L"VideoMemSize", 256, 256},      {L"MaxTexSize", 1000, 900},
         {L"MaxTexSize", 100, 500},      {L"MaxTexSize", -1, 500},         {L"MaxTexSize", 5000, 3100},
-        {L"MaxTexSize", 3100, 3100},
+        {L"MaxTexSize", 3100, 3100},    {L"VideoFramerate", 0, 1},        {L"VideoFramerate", -7, 1},
+        {L"VideoFramerate", 25, 25},    {L"VideoFramerate", 1000, 25},    {L"MaxVolSizeMethod", 1, 1},
+        {L"MaxVolSizeMethod", 2, 1},    {L"MaxVolSizeMethod", -1, 0},
+    };
+    const std::map<std::wstring, int (Preferences::*)() const> getters{
+        {L"VideoMemSize", &Preferences::getVideoMemSize},
+        {L"MaxTexSize", &Preferences::getMaxTexSize},
+        {L"VideoFramerate", &Preferences::getVideoFramerate},
+        {L"MaxVolSizeMethod", &Preferences::getMaxVolSizeMethod},
     };
     for (const Case& c : cases) {
         FreshRegistry registry;
         writeRegistryInt(kApp, kSection, c.name, c.stored);
         const Preferences prefs;
-        const int loaded = std::wstring(c.name) == L"VideoMemSize" ? prefs.getVideoMemSize() : prefs.getMaxTexSize();
-        EXPECT_EQ(loaded, c.loaded) << c.stored;
+        EXPECT_EQ((prefs.*getters.at(c.name))(), c.loaded) << platform::wideToUtf8(c.name) << " " << c.stored;
+        EXPECT_NO_THROW(prefs.getMaxVolSize());
     }
 }
 
@@ -190,4 +205,22 @@ TEST(Preferences, SizeListsAndTheirTexts) {
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "Preferences::videoMemSizeToString() : unexpected video memory size.");
     }
+}
+
+TEST(Preferences, SectionAndValueNamesIgnoreCase) {
+    FreshRegistry registry;
+    writeRegistryInt(L"DRAVO", L"preferences", L"jpegqualityfactor", 40);
+    writeRegistryString(L"dravo", L"PREFERENCES", L"STEREOANGLE", L"1.25");
+    {
+        const Preferences prefs;
+        EXPECT_EQ(prefs.getJpegQualityFactor(), 40);
+        EXPECT_EQ(prefs.getStereoAngle(), 1.25f);
+    }
+    // Saving wrote into the one existing value rather than beside it.
+    std::string file = dravo::test::readFile(registry.file());
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(file.find("\"jpegqualityfactor\""), file.rfind("\"jpegqualityfactor\""));
+    registry.restart();
+    EXPECT_EQ(readRegistryInt(L"dRaVo", L"pReFeReNcEs", L"JPEGQUALITYFACTOR", 0), 40);
+    EXPECT_EQ(Preferences().getJpegQualityFactor(), 40);
 }

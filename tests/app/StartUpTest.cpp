@@ -1,0 +1,44 @@
+#include "CVolRenderApp.h"
+
+#include "AppConstants.h"
+#include "GlScene.h"
+#include "Module.h"
+#include "RegistryStore.h"
+#include "SettingsRegistry.h"
+#include "TestSupport.h"
+// Gives the process its Qt application.
+#include "GlWindowTest.h"
+#include "WindowApi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using dravo::test::FreshRegistry;
+
+// Start-up on the offscreen platform: the main window with its view and
+// OpenGL context, the scene's settings loaded after the scene exists; shut-
+// down writes them back.
+TEST(StartUp, ShowsTheMainWindowAndKeepsTheSceneSettings)
+{
+    FreshRegistry registry;
+    writeRegistryString(AppConstants::applicationKey, L"View", L"FovAngle", L"42");
+    {
+        CVolRenderApp app;
+        // Help is HTML help from a file named after the program.
+        EXPECT_EQ(app.m_eHelpType, afxHTMLHelp);
+        EXPECT_EQ(std::wstring(app.m_pszHelpFilePath), platform::programPath() + L".CHM");
+        app.setArguments({});
+        ASSERT_TRUE(app.InitInstance());
+        const HWND main = app.getMainWindow();
+        ASSERT_TRUE(IsWindow(main));
+        EXPECT_TRUE(IsWindowVisible(main));
+        EXPECT_EQ(app.getScene().getView().getFovAngle(), 42.0f);
+        EXPECT_EQ(app.getVolChannelMngr().getNrSets(), 0);
+
+        app.getScene().getView().setFovAngle(35.0f);
+        DestroyWindow(main);
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    EXPECT_EQ(readSettingsText(L"View", L"FovAngle", L""), L"35");
+}
