@@ -50,6 +50,8 @@ public:
 
     HICON LoadIcon(UINT id) const;
     HICON LoadStandardIcon(LPCWSTR name) const;
+    // A cursor of the program's resources.
+    HCURSOR LoadCursor(UINT id) const;
     HCURSOR LoadStandardCursor(LPCWSTR name) const;
 
     void SetRegistryKey(LPCWSTR key);
