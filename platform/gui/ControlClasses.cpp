@@ -110,7 +110,7 @@ BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 }
 
 void CProgressCtrl::GetRange(int& lower, int& upper) const {
-    PBRANGE range;
+    PBRANGE range{};
     SendMessage(PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
     lower = range.iLow;
     upper = range.iHigh;
