@@ -5,10 +5,9 @@
 #include "CFrameWnd.h"
 #include "CStatusBar.h"
 
-class CCmdUI;
-
 #include <string>
 
+class CCmdUI;
 class CPaneProgress;
 
 class CMainFrame : public CFrameWnd {
