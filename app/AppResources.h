@@ -9,5 +9,11 @@
 // Menu, accelerators, main toolbar, icon and title of the main frame.
 inline constexpr UINT IDR_MAINFRAME = 128;
 
+// The render view's cursors: a hand for moves, circular arrows for
+// rotations, a magnifier for the view-angle drag.
+inline constexpr UINT IDC_HAND_CURSOR = 131;
+inline constexpr UINT IDC_ROTATE_CURSOR = 134;
+inline constexpr UINT IDC_ZOOM_CURSOR = 1044;
+
 // Adds the application's string table; called once at start-up (and by tests).
 void registerAppResources();

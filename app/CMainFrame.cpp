@@ -9,6 +9,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_MESSAGE(UWM_REDRAW_VIEW, OnRedrawView)
     ON_MESSAGE(UWM_UPDATE_TITLE, OnUpdateTitle)
+    ON_COMMAND(kSaveImageCommand, OnSaveScreenCapture)
+    ON_UPDATE_COMMAND_UI(kSaveImageCommand, OnUpdateSaveScreenCapture)
 END_MESSAGE_MAP()
 
 int CMainFrame::OnCreate(LPCREATESTRUCT createStruct)

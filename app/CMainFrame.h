@@ -7,6 +7,7 @@
 
 #include <string>
 
+class CCmdUI;
 class CPaneProgress;
 
 class CMainFrame : public CFrameWnd {
@@ -17,6 +18,17 @@ public:
 
     // Repaints the view before it returns: the one way to show a change.
     void redrawView();
+
+    // Save Image: the view as a BMP, JPEG or PNG file.
+    static constexpr UINT kSaveImageCommand = 32772;
+    // Step 4 of Save Image once the user chose a path and a filter (1 BMP,
+    // 2 JPEG, 3 PNG): the chosen folder becomes the data folder, then the
+    // image is saved in the filter's format whatever the extension.
+    static void saveScreenCaptureAs(const std::wstring& path, int filterIndex);
+
+protected:
+    void OnSaveScreenCapture();
+    void OnUpdateSaveScreenCapture(CCmdUI* cmdUI);
 
 protected:
     int OnCreate(LPCREATESTRUCT createStruct);

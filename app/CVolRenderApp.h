@@ -20,6 +20,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Gdiplus {
+class Image;
+}
+
 class GlScene;
 class LightingContext;
 class LightingSettings;
@@ -111,6 +115,13 @@ public:
                      int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append);
     void clearDataset();
     std::wstring resolveFilePath(const std::wstring& path) const;
+
+    // Images of the view: format 0 BMP, 1 JPEG (at the preferences' JPEG
+    // quality), 2 PNG; other formats save nothing. Failures are not
+    // reported and leave any earlier file as it was.
+    void saveImage(Gdiplus::Image* image, const std::wstring& path, int format);
+    // Renders the scene with its overlays off screen and saves that.
+    void saveScreenCapture(const std::wstring& path, int format);
 
 protected:
     DECLARE_MESSAGE_MAP()

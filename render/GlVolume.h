@@ -133,7 +133,7 @@ public:
     static void dropLastSet();
     static void dropAllSets();
     static int getNrSets() { return static_cast<int>(volTexs.size()); }
-    static VolTexTable getVolTexs() { return volTexs; }
+    static const VolTexTable& getVolTexs() { return volTexs; }
     // Null restores the probe that asks OpenGL.
     static void setAllocationProbe(AllocationProbe probe);
 

@@ -173,6 +173,10 @@ HICON CWinApp::LoadStandardIcon(LPCWSTR name) const {
     return ::LoadIconW(nullptr, name);
 }
 
+HCURSOR CWinApp::LoadCursor(UINT id) const {
+    return ::LoadCursorW(nullptr, MAKEINTRESOURCEW(id));
+}
+
 HCURSOR CWinApp::LoadStandardCursor(LPCWSTR name) const {
     return ::LoadCursorW(nullptr, name);
 }

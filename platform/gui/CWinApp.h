@@ -55,6 +55,8 @@ public:
 
     HICON LoadIcon(UINT id) const;
     HICON LoadStandardIcon(LPCWSTR name) const;
+    // A cursor of the program's resources.
+    HCURSOR LoadCursor(UINT id) const;
     HCURSOR LoadStandardCursor(LPCWSTR name) const;
 
     // Help goes to the HTML help viewer, the help file being the program's

@@ -1,17 +1,25 @@
 #include "CursorApi.h"
 
+#include "Resources.h"
 #include "Win32.h"
 #include "WindowInternals.h"
 #include "WindowManager.h"
 #include "WindowWidget.h"
 
 #include <QCursor>
+#include <QImage>
+#include <QPixmap>
 
 #include <array>
+#include <map>
+#include <optional>
 
 namespace {
 
 constexpr std::uintptr_t kCursorTag = 0x43;
+// Set in the handle of a cursor of the program's resources, whose low word
+// is the resource id.
+constexpr std::uintptr_t kResourceBit = std::uintptr_t{1} << 32;
 
 struct SystemCursor {
     WORD id;
@@ -29,14 +37,52 @@ constexpr std::array<SystemCursor, 15> kSystemCursors = {{
 HCURSOR g_current = nullptr;
 int g_showCount = 0;
 
-const SystemCursor* find(HCURSOR cursor) {
+// Resource cursors load once and stay for the whole run, as on Windows.
+std::map<UINT, QCursor>& resourceCursors() {
+    static std::map<UINT, QCursor> cursors;
+    return cursors;
+}
+
+HCURSOR makeHandle(std::uintptr_t low) {
+    return reinterpret_cast<HCURSOR>((kCursorTag << 48) | low);
+}
+
+// The Qt cursor a handle stands for; nothing for a handle that names none.
+std::optional<QCursor> find(HCURSOR cursor) {
     const auto value = reinterpret_cast<std::uintptr_t>(cursor);
     if ((value >> 48) != kCursorTag)
-        return nullptr;
+        return std::nullopt;
+    const UINT id = static_cast<UINT>(value & 0xFFFF);
+    if (value & kResourceBit) {
+        const auto it = resourceCursors().find(id);
+        return it == resourceCursors().end() ? std::nullopt : std::optional<QCursor>(it->second);
+    }
     for (const SystemCursor& c : kSystemCursors)
-        if (c.id == (value & 0xFFFF))
-            return &c;
-    return nullptr;
+        if (c.id == id)
+            return QCursor(c.shape);
+    return std::nullopt;
+}
+
+// A cursor resource is an image Qt reads (PNG as a rule) whose text entry
+// "HotSpot" holds "x,y"; without it the hot spot is the image's centre.
+std::optional<QCursor> loadResourceCursor(UINT id) {
+    const auto blob = platform::findResourceBlob(RT_CURSOR, id);
+    if (!blob)
+        return std::nullopt;
+    const QImage image =
+        QImage::fromData(reinterpret_cast<const uchar*>(blob->data()), static_cast<int>(blob->size()));
+    if (image.isNull())
+        return std::nullopt;
+    int x = -1, y = -1;
+    const QStringList hotSpot = image.text(QStringLiteral("HotSpot")).split(QLatin1Char(','));
+    if (hotSpot.size() == 2) {
+        bool xOk = false, yOk = false;
+        x = hotSpot[0].trimmed().toInt(&xOk);
+        y = hotSpot[1].trimmed().toInt(&yOk);
+        if (!xOk || !yOk || x < 0 || y < 0 || x >= image.width() || y >= image.height())
+            x = y = -1;
+    }
+    return QCursor(QPixmap::fromImage(image), x, y);
 }
 
 // Shows the cursor over the window that gets the mouse now.
@@ -45,24 +91,32 @@ void apply() {
     platform::Window* w = platform::findWindow(m.capture ? m.capture : m.mouseWindow);
     if (!w || !w->widget)
         return;
-    const SystemCursor* c = find(g_current);
+    const std::optional<QCursor> c = find(g_current);
     if (g_showCount < 0 || !g_current)
         w->widget->setCursor(Qt::BlankCursor);
     else
-        w->widget->setCursor(c ? c->shape : Qt::ArrowCursor);
+        w->widget->setCursor(c ? *c : QCursor(Qt::ArrowCursor));
 }
 
 } // namespace
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     const auto id = reinterpret_cast<std::uintptr_t>(name);
-    // Cursors of the program's own resources come with the resource data.
-    if (instance || id > 0xFFFF)
+    if (id > 0xFFFF)
         return nullptr;
-    for (const SystemCursor& c : kSystemCursors)
-        if (c.id == id)
-            return reinterpret_cast<HCURSOR>((kCursorTag << 48) | id);
-    return nullptr;
+    if (!instance)
+        for (const SystemCursor& c : kSystemCursors)
+            if (c.id == id)
+                return makeHandle(id);
+    // Any other id is one of the program's own cursors.
+    const UINT resourceId = static_cast<UINT>(id);
+    if (!resourceCursors().count(resourceId)) {
+        std::optional<QCursor> cursor = loadResourceCursor(resourceId);
+        if (!cursor)
+            return nullptr;
+        resourceCursors().emplace(resourceId, *cursor);
+    }
+    return makeHandle(kResourceBit | id);
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
@@ -83,6 +137,6 @@ int ShowCursor(BOOL show) {
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {
-    // System cursors are shared and never destroyed.
+    // System and resource cursors are shared and never destroyed.
     return find(cursor) ? TRUE : FALSE;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Mouse cursors: the system cursors by their IDC_ numbers, shown as the
-// matching Qt cursor shapes over the window that has the mouse.
+// matching Qt cursor shapes, and the program's own cursors from its cursor
+// resources (an image with a "HotSpot" text entry "x,y", PNG as a rule),
+// shown over the window that has the mouse.
 
 #include "WinTypes.h"
 

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct DOCINFOW {
     int cbSize = sizeof(DOCINFOW);
@@ -48,5 +50,19 @@ void runPrintPreview(HWND owner, const std::function<void(HDC)>& render);
 // Where printing without a printer goes, and at what resolution (dots per
 // inch); for tests. An empty path restores the default.
 void setPrintToFileForTesting(const std::wstring& pdfPath, int dotsPerInch);
+
+// A page as it went to the printer: the printable area at the printer's
+// resolution, rows from the top, each pixel 0xRRGGBB.
+struct PrintedPage {
+    int width = 0;
+    int height = 0;
+    int dotsPerInch = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+// While printing goes to a test's file, every finished page is also kept
+// here; this hands them over (oldest first) and forgets them.
+std::vector<PrintedPage> takePrintedPagesForTesting();
 
 } // namespace platform

@@ -18,8 +18,37 @@
 #include <QPrinterInfo>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace platform {
+
+namespace {
+
+std::vector<PrintedPage>& printedPages() {
+    static std::vector<PrintedPage> pages;
+    return pages;
+}
+
+bool printingToTestFile();
+
+void keepPrintedPage(const QImage& page, int dotsPerInch) {
+    if (!printingToTestFile())
+        return;
+    PrintedPage kept;
+    kept.width = page.width();
+    kept.height = page.height();
+    kept.dotsPerInch = dotsPerInch;
+    kept.pixels.reserve(static_cast<std::size_t>(page.width()) * static_cast<std::size_t>(page.height()));
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            kept.pixels.push_back(row[x] & 0xFFFFFFu);
+    }
+    printedPages().push_back(std::move(kept));
+}
+
+} // namespace
 
 class PrintTarget {
 public:
@@ -80,6 +109,7 @@ public:
             return SP_ERROR;
         // The painter's origin is the printable area's top-left.
         m_painter.drawImage(QPoint(0, 0), m_page);
+        keepPrintedPage(m_page, printer().resolution());
         m_page = QImage();
         ++m_pages;
         return 1;
@@ -122,7 +152,15 @@ PrintSurface* surfaceOf(HDC hdc) {
 
 constexpr int kPdfDpi = 300;
 
+bool printingToTestFile() {
+    return !testOutput().file.isEmpty();
+}
+
 } // namespace
+
+std::vector<PrintedPage> takePrintedPagesForTesting() {
+    return std::exchange(printedPages(), {});
+}
 
 void setPrintToFileForTesting(const std::wstring& pdfPath, int dotsPerInch) {
     testOutput() = TestOutput{QString::fromStdWString(pdfPath), dotsPerInch > 0 ? dotsPerInch : kPdfDpi};

@@ -780,6 +780,14 @@ BOOL MessageBeep(UINT) {
     return TRUE;
 }
 
+BOOL Beep(DWORD, DWORD) {
+    return MessageBeep(0);
+}
+
+BOOL PlaySoundW(LPCWSTR, HMODULE, DWORD) {
+    return MessageBeep(0);
+}
+
 BOOL IsWindowVisible(HWND hwnd) {
     Window* w = manager().find(hwnd);
     return w && manager().reallyVisible(*w) ? TRUE : FALSE;

@@ -53,6 +53,12 @@ BOOL IsZoomed(HWND hwnd);
 BOOL BringWindowToTop(HWND hwnd);
 BOOL FlashWindow(HWND hwnd, BOOL invert);
 BOOL MessageBeep(UINT type);
+// Sounds are the desktop's beep, whatever the frequency, duration or sound
+// asked for; asynchronous always.
+BOOL Beep(DWORD frequency, DWORD milliseconds);
+BOOL PlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags);
+#define SND_ASYNC 0x0001
+#define SND_ALIAS 0x00010000
 BOOL IsWindowVisible(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);

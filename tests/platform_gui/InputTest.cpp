@@ -1,13 +1,19 @@
 #include "CursorApi.h"
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
+#include "Resources.h"
+#include "WindowApi.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <span>
 
 using namespace guitest;
 using platform::MouseAction;
@@ -209,6 +215,44 @@ TEST(Input, TheClassCursorShowsOverTheClientArea) {
     mouse(120, 120);
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEWE));
     EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
+}
+
+// A cursor of the program's resources: its image, with the hot spot its
+// "HotSpot" text names, or the centre when the text is missing or outside.
+TEST(Input, ResourceCursorsShowTheirImageWithTheirHotSpot) {
+    auto cursorPng = [](const QString& hotSpot) {
+        QImage image(16, 24, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        if (!hotSpot.isEmpty())
+            image.setText(QStringLiteral("HotSpot"), hotSpot);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    static const QByteArray placed = cursorPng(QStringLiteral("3,5"));
+    static const QByteArray outside = cursorPng(QStringLiteral("3,40"));
+    platform::registerResourceBlob(1, 7001, std::as_bytes(std::span(placed.constData(), placed.size())));
+    platform::registerResourceBlob(1, 7002, std::as_bytes(std::span(outside.constData(), outside.size())));
+
+    const HCURSOR cursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(7001));
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(7001)), cursor);
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(7003)), nullptr);
+
+    const HWND top = createTopLevel(100, 100, 200, 100);
+    mouse(150, 150);
+    SetCursor(cursor);
+    EXPECT_EQ(GetCursor(), cursor);
+    const QCursor shown = platform::windowWidget(top)->cursor();
+    EXPECT_EQ(shown.pixmap().size(), QSize(16, 24));
+    EXPECT_EQ(shown.hotSpot(), QPoint(3, 5));
+
+    SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(7002)));
+    EXPECT_EQ(platform::windowWidget(top)->cursor().hotSpot(), QPoint(8, 12));
+    EXPECT_TRUE(DestroyCursor(cursor));
+    DestroyWindow(top);
 }
 
 // A window that draws its own frame: a 10-pixel caption band and 3-pixel
