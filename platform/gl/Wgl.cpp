@@ -380,6 +380,18 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC handle) {
     }
     if (retired != EGL_NO_SURFACE)
         eglDestroySurface(display, retired);
+    // Mesa's software path sizes a window surface's buffers when it is
+    // created and again only after a swap, so the first frame after a
+    // resize would draw into buffers of the old size. An empty swap when the
+    // size changed makes the frame that follows use the window's size.
+    if (s->onScreen) {
+        const SIZE size = clientSize(hwnd);
+        if (size.cx != s->width || size.cy != s->height) {
+            eglSwapBuffers(display, s->surface);
+            s->width = size.cx;
+            s->height = size.cy;
+        }
+    }
     // SwapBuffers reads through entry points beyond OpenGL 1.1, whether or
     // not the program has loaded them yet; they serve every context.
     static const bool entryPointsLoaded = initGlew() == GLEW_OK;

@@ -141,6 +141,19 @@ TEST_F(WglTest, TheFramebufferFollowsTheClientSize) {
     EXPECT_EQ(clientPixel(hwnd, 0, 0), 0x0000FFu);
 }
 
+// Also on a real window surface (run under Xvfb): the first frame after a
+// resize fills the new size, not the size the surface was made with.
+TEST_F(WglTest, TheFirstFrameAfterAResizeHasTheNewSize) {
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 90, 60, SWP_NOMOVE | SWP_NOZORDER));
+    ASSERT_TRUE(wglMakeCurrent(hdc, context));
+    glViewport(0, 0, 90, 60);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::uint32_t corner = 0;
+    glReadPixels(89, 59, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &corner);
+    EXPECT_EQ(corner & 0xFFFFFFu, 0x0000FFu);
+}
+
 TEST_F(WglTest, CurrentContextLifecycle) {
     EXPECT_EQ(wglGetCurrentContext(), context);
     EXPECT_EQ(wglGetCurrentDC(), hdc);
