@@ -26,6 +26,11 @@ public:
     // image is saved in the filter's format whatever the extension.
     static void saveScreenCaptureAs(const std::wstring& path, int filterIndex);
 
+    // Load Volume: the open dialog, then the dataset it names
+    // (CMainFrameLoad.cpp).
+    static constexpr UINT kLoadVolumeCommand = 57601;
+    void OnLoadVolume();
+
 protected:
     void OnSaveScreenCapture();
     void OnUpdateSaveScreenCapture(CCmdUI* cmdUI);

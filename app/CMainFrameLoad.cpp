@@ -1,0 +1,6 @@
+// Load Volume: the open dialog and the dataset it names.
+#include "CMainFrame.h"
+
+void CMainFrame::OnLoadVolume()
+{
+}
