@@ -154,8 +154,10 @@ void CVolRenderApp::clearScene(int nrGpuSets)
     m_scene->resetObject();
     m_scene->getClipPlanes().updateScaleMarkerSpacing();
     rebuildShaders();
-    if (HWND main = getMainWindow())
+    if (HWND main = getMainWindow()) {
         ::SendMessage(main, UWM_DATASET_CLEARED, 0, 0);
+        ::SendMessage(main, UWM_REDRAW_VIEW, 0, 0);
+    }
 }
 
 void CVolRenderApp::onDatasetLoaded()
@@ -179,8 +181,10 @@ void CVolRenderApp::onDatasetLoaded()
     m_scene->resetObject();
     m_scene->getClipPlanes().updateScaleMarkerSpacing();
     rebuildShaders();
-    if (HWND main = getMainWindow())
+    if (HWND main = getMainWindow()) {
         ::SendMessage(main, UWM_DATASET_LOADED, 0, 0);
+        ::SendMessage(main, UWM_REDRAW_VIEW, 0, 0);
+    }
 }
 
 void CVolRenderApp::rebuildShaders()

@@ -2,6 +2,7 @@
 # The program started on the bundled sample volume shows it: the middle of
 # its window differs from what the same window shows without a dataset.
 # Usage: dravo_sample.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+# With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
 dravo=$1
 window_image=$2
@@ -28,7 +29,7 @@ work=$(mktemp -d)
 pid=
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null; rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -66,10 +67,15 @@ stop
 echo "the empty scene is read back"
 
 start "$sample"
+# Shown: the picture has settled (the load's progress windows are gone)
+# and differs from the empty scene in more than 5 % of its pixels.
 shown() {
   "$window_image" grab "$window" "$work/sample.ppm" || return 1
-  share=$("$window_image" differ "$work/empty.ppm" "$work/sample.ppm") || return 1
-  awk -v s="$share" 'BEGIN { exit !(s > 0.05) }'
+  sleep 1
+  "$window_image" grab "$window" "$work/settled.ppm" || return 1
+  settled=$("$window_image" differ "$work/sample.ppm" "$work/settled.ppm") || return 1
+  share=$("$window_image" differ "$work/empty.ppm" "$work/settled.ppm") || return 1
+  awk -v s="$share" -v t="$settled" 'BEGIN { exit !(s > 0.05 && t == 0) }'
 }
 poll 120 shown || fail "the window does not show the sample volume (share of changed pixels: ${share:-none})"
 echo "the sample volume changes $share of the middle of the window"
