@@ -20,6 +20,7 @@
 
 class CCmdUI;
 class CMenu;
+class COpenDialog;
 class CPaneProgress;
 
 class CMainFrame : public BitmapMenu<CFrameWnd>, public CPersistWnd<&mainWndPersistKey, 1, 800, 500> {
@@ -71,6 +72,8 @@ public:
     // (CMainFrameLoad.cpp).
     static constexpr UINT kLoadVolumeCommand = ID_LOAD_VOLUME;
     void OnLoadVolume();
+    // Presets the dialog from the settings and runs it: true on OK.
+    static bool showOpenDialog(COpenDialog& dialog);
 
     // The pane texts of the formats the panes use; exposed for their users
     // and tests.
