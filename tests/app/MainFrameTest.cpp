@@ -15,6 +15,7 @@
 #include "HelpApi.h"
 #include "InputTranslation.h"
 #include "MenuApi.h"
+#include "MessageBoxCapture.h"
 #include "PaintApi.h"
 #include "PrivateMessages.h"
 #include "RegistryStore.h"
@@ -31,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -296,6 +299,10 @@ TEST_F(MainFrameTest, CuttingRulesActOnMenuItemsOnly)
 
 TEST_F(MainFrameTest, CuttingModeCommandsSetTheSelectedChannelAndItsButton)
 {
+    // Without a selection there is no channel to set.
+    command(ID_CUTTING_CUT);
+    EXPECT_FALSE(buttonHidden(ID_CUTTING_NONE));
+
     loadChannels({true, true});
     mngr().select(1);
     command(ID_CUTTING_CLIP);
@@ -499,6 +506,10 @@ TEST_F(MainFrameTest, ChannelMessagesChangeTheChannelsAndRedrawOnlyOnAChange)
               }),
               0);
 
+    // Also when the index is bad.
+    EXPECT_THROW(send(UWM_VOL_CHANNEL_LABEL, 9, reinterpret_cast<LPARAM>(new std::wstring(L"lost"))),
+                 std::runtime_error);
+
     send(UWM_VOL_CHANNEL_CUTTING_MODE, 1, cuttingCut);
     EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingCut);
     send(UWM_VOL_CHANNEL_SELECTED, 1);
@@ -525,6 +536,24 @@ TEST_F(MainFrameTest, StepMovesMoveTheTargetAndRedraw)
     EXPECT_NE(scene().getVolume().getTranslation().x, before.x);
     send(UWM_OBJECT_POS_CHANGED);
     EXPECT_NE(pane(5), L" Obj. pos.: ( 0.00,  0.00,  0.00)");
+}
+
+// A dropped file is opened as a dataset: this one is refused for its
+// extension, which only the dataset opening reports.
+TEST_F(MainFrameTest, DroppedFilesAreOpenedAsDatasets)
+{
+    dravo::test::TempDir dir;
+    const std::filesystem::path file = dir / "notes.xyz";
+    std::ofstream(file) << "text";
+    platform::MessageBoxCapture boxes;
+    CRect client;
+    m_view->GetClientRect(&client);
+    POINT at{client.Width() / 2, client.Height() / 2};
+    ClientToScreen(m_view->m_hWnd, &at);
+    ASSERT_TRUE(platform::dropFiles(at, {file.wstring()}));
+    pump();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find(L"('xyz') is not supported"), std::wstring::npos);
 }
 
 // The welcome page comes with a newer major or minor version only, and the
