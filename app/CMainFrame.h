@@ -70,7 +70,6 @@ public:
 
     // Load Volume: the open dialog, then the dataset it names
     // (CMainFrameLoad.cpp).
-    static constexpr UINT kLoadVolumeCommand = ID_LOAD_VOLUME;
     void OnLoadVolume();
     // Presets the dialog from the settings and runs it: true on OK.
     static bool showOpenDialog(COpenDialog& dialog);

@@ -49,6 +49,11 @@ find_window() {
 poll 60 find_window || fail "no main window within 60 s"
 echo "main window $window is on screen"
 
+# The caption names the dataset, and with none loaded says so.
+titled() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "< No Data Loaded > - Dravo" ]; }
+poll 30 titled || fail "the caption reads '$(xdotool getwindowname "$window")'"
+echo "the caption says that no data is loaded"
+
 # The view fills the middle of the frame, between toolbar and status bar.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$((X + WIDTH / 2))
