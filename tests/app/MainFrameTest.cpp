@@ -218,6 +218,21 @@ TEST_F(MainFrameTest, StartsWithSevenPanesTheBarsAndNoDataTitle)
                     ID_SHAPE_SPHERE, ID_SHAPE_CYLINDER, ID_SHAPE_WEDGE, ID_SHAPE_PRISM})
         EXPECT_TRUE(buttonHidden(id)) << id;
     EXPECT_FALSE(buttonHidden(ID_LOAD_VOLUME));
+
+    // The menu takes its images from both toolbars; the one of the lighting
+    // items is never shown.
+    int image = -1;
+    CImageList* images = nullptr;
+    for (UINT id : {ID_LOAD_VOLUME, ID_LIGHTING_SHADOWS, ID_RESET_LIGHT}) {
+        m_frame->findToolBarImage(id, image, images);
+        EXPECT_GE(image, 0) << id;
+    }
+    m_frame->findToolBarImage(ID_APP_EXIT, image, images);
+    EXPECT_EQ(image, -1);
+    int visibleBars = 0;
+    for (CControlBar* bar : m_frame->m_listControlBars)
+        visibleBars += IsWindowVisible(bar->m_hWnd) && bar->GetDlgCtrlID() == AFX_IDW_TOOLBAR ? 1 : 0;
+    EXPECT_EQ(visibleBars, 1);
 }
 
 // The update rules as the scene and the channels stand.
