@@ -219,6 +219,19 @@ TEST_F(MainFrameTest, StartsWithSevenPanesTheBarsAndNoDataTitle)
         EXPECT_TRUE(buttonHidden(id)) << id;
     EXPECT_FALSE(buttonHidden(ID_LOAD_VOLUME));
 
+    // The cutting-mode buttons tell that they open the drop-down; the
+    // others show their commands' tooltips.
+    auto tipOf = [&](UINT id) {
+        NMTTDISPINFOW info;
+        info.hdr.hwndFrom = m_frame->getToolBar().GetToolBarCtrl().GetToolTips();
+        info.hdr.idFrom = id;
+        info.hdr.code = TTN_NEEDTEXTW;
+        m_frame->getToolBar().SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&info));
+        return std::wstring(info.szText);
+    };
+    EXPECT_EQ(tipOf(ID_CUTTING_NONE), L"Cutting/Clipping Shape menu");
+    EXPECT_EQ(tipOf(ID_SHOW_CLIPPING_BOX), L"Toggle Clipping Box");
+
     // The menu takes its images from both toolbars; the one of the lighting
     // items is never shown.
     int image = -1;
