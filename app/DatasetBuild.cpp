@@ -48,9 +48,12 @@ int computeVolumeReduction(VolumeGeometryInfo& geometry, int nrVolumes, int maxT
     if (dims.x == 0 || dims.y == 0 || dims.z == 0)
         return 2;
     geometry.dims = dims;
-    geometry.voxelSize = CglXYZ<float>(geometry.originalVoxelSize.x * static_cast<float>(fx),
-                                       geometry.originalVoxelSize.y * static_cast<float>(fy),
-                                       geometry.originalVoxelSize.z * static_cast<float>(fz));
+    // Building bins by originalDims / dims, which exceeds a factor that
+    // stopped shrinking its axis (11 slices at factor 6 make 1 slice of 11):
+    // the voxel size follows the binning that is done.
+    geometry.voxelSize = CglXYZ<float>(geometry.originalVoxelSize.x * static_cast<float>(original.x / dims.x),
+                                       geometry.originalVoxelSize.y * static_cast<float>(original.y / dims.y),
+                                       geometry.originalVoxelSize.z * static_cast<float>(original.z / dims.z));
     return 0;
 }
 

@@ -40,7 +40,13 @@ public:
     void setWeight(float newVal);
 
     std::int32_t getCuttingMode() const { return cuttingMode; }
-    void setCuttingMode(std::int32_t mode) { cuttingMode = mode; }
+    // A mode other than none, cutting and clipping (an edited grid cell
+    // can hold any number) changes nothing.
+    void setCuttingMode(std::int32_t mode)
+    {
+        if (mode >= cuttingNone && mode <= cuttingClip)
+            cuttingMode = mode;
+    }
 
     VolChannelKeyFrame toKeyFrame() const;
 
