@@ -242,6 +242,25 @@ TEST_F(DatasetLoadTest, AChannelListLoadsInGroupsOfFourIntoOneSet)
     EXPECT_EQ(temporaryFiles(), 0);
 }
 
+// The plain series loads alone as a set of its own before the channels'
+// groups; a group that fails takes it back too, GPU set and all.
+TEST_F(DatasetLoadTest, APlainSeriesLoadsFirstAndGoesWithAFailedGroup)
+{
+    writeSeries("tissue", 2);
+    const std::vector<std::wstring> firsts = writeChannels("tissue", 2);
+    ASSERT_TRUE(open(firsts[1]));
+    ASSERT_EQ(channels().getNrSets(), 2);
+    EXPECT_EQ(channels().getVolChannel(0).getLabel(), L"tissue");
+    EXPECT_EQ(channels().getSet(1).getNrVolChannels(), 2);
+    EXPECT_EQ(GlVolume::getNrSets(), 2);
+    EXPECT_EQ(stages.front(), formatString(IDS_READING_IMAGES, L"Volume 1 / 3 : "));
+
+    loadFirst();
+    cancel = [](const std::wstring& text, int) { return text.rfind(L"Volume 3 / 3", 0) == 0; };
+    EXPECT_FALSE(open(firsts[0]));
+    expectFirstStillLoaded();
+}
+
 TEST_F(DatasetLoadTest, AppendingFillsTheFreePlacesAndSaysHowManyFitted)
 {
     ASSERT_TRUE(open(writeChannels("ten", 10)[0]));
