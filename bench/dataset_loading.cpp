@@ -7,6 +7,7 @@
 // driver zero-fills a texture before it is filled, is reported on its own.
 
 #include "CVolRenderApp.h"
+#include "DatasetStrings.h"
 #include "GlVolume.h"
 #include "HeadlessGlContext.h"
 #include "LoadProgress.h"
@@ -144,6 +145,7 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
         return;
     }
     const std::vector<fs::path> files = makeFiles();
+    registerDatasetStrings();
     CVolRenderApp app;
     app.createScene();
     GlVolume::initTransFunctTextures();
@@ -167,6 +169,7 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
 
     const double volumeBytes = double(kEdge) * kEdge * kEdge * bytesPerVoxel;
     double loadTotal = 0, readTotal = 0, peakRatio = 0, uploadTotal = 0;
+    std::map<std::wstring, double> stageTotals;
     for (auto _ : state) {
         state.PauseTiming();
         app.clearDataset();
@@ -189,9 +192,11 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
         loadTotal += std::chrono::duration<double>(end - start).count();
         if (!stage.empty())
             stageSeconds[stage] += std::chrono::duration<double>(end - stageStart).count();
-        for (const auto& [text, seconds] : stageSeconds)
+        for (const auto& [text, seconds] : stageSeconds) {
             if (text.find(L"Uploading volume") != std::wstring::npos)
                 uploadTotal += seconds;
+            stageTotals[text] += seconds;
+        }
         peakRatio = std::max(peakRatio, double(statusKb("VmHWM") - before) * 1024.0 / volumeBytes);
         state.ResumeTiming();
     }
@@ -204,6 +209,9 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
     state.counters["time_vs_read_without_upload"] = (loadTotal - uploadTotal) / readTotal;
     state.counters["peak_rss_vs_volume"] = peakRatio;
     state.counters["read_s"] = readTotal / n;
+    if (std::getenv("DRAVO_BENCH_STAGES"))
+        for (const auto& [text, seconds] : stageTotals)
+            std::fprintf(stderr, "%ls: %.3f s\n", text.c_str(), seconds / n);
 }
 
 void tiff8(benchmark::State& state) { load(state, [] { return tiffStack(8); }, 1); }
