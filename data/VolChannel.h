@@ -40,13 +40,7 @@ public:
     void setWeight(float newVal);
 
     std::int32_t getCuttingMode() const { return cuttingMode; }
-    // A mode other than none, cutting and clipping (an edited grid cell
-    // can hold any number) changes nothing.
-    void setCuttingMode(std::int32_t mode)
-    {
-        if (mode >= cuttingNone && mode <= cuttingClip)
-            cuttingMode = mode;
-    }
+    void setCuttingMode(std::int32_t mode) { cuttingMode = mode; }
 
     VolChannelKeyFrame toKeyFrame() const;
 

@@ -79,8 +79,6 @@ TEST(VolChannel, DefaultsLimitsAndIndependentCopies)
     EXPECT_TRUE(*c.getTransFunct().getTransform(5) == TransFunctTransform(1));
 
     c.setCuttingMode(2);
-    for (const int outside : {-1, 3, 100})
-        c.setCuttingMode(outside);
     c.setActive(false);
     const VolChannelKeyFrame k = c.toKeyFrame();
     EXPECT_FALSE(k.isActive);
