@@ -7,22 +7,42 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace dravo::data::slice {
 
 void showMessage(const wchar_t* text) { AfxMessageBox(text, MB_OK); }
 
+SliceFile::~SliceFile() {
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+}
+
 bool SliceFile::open(const std::wstring& path) {
-    if (!m_file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite))
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+    m_handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_handle == INVALID_HANDLE_VALUE)
         return false;
-    try {
-        m_length = m_file.GetLength();
-    } catch (const CFileException&) {
+    const std::int64_t length = platform::LengthAtOpen(m_handle);
+    if (length < 0)
         return false;
-    }
+    m_path = path;
+    m_length = static_cast<std::uint64_t>(length);
     m_position = 0;
+    m_windows.reset();
     return true;
+}
+
+void SliceFile::throwLastError() const {
+    const DWORD error = GetLastError();
+    throw CFileException(CFileException::OsErrorToException(static_cast<LONG>(error)), static_cast<LONG>(error), m_path);
 }
 
 UINT SliceFile::read(void* buffer, UINT count) {
@@ -47,10 +67,24 @@ std::uint64_t SliceFile::fromWindows(std::uint64_t offset, BYTE* buffer, std::ui
     return 0;
 }
 
+std::uint64_t SliceFile::tailFromWindows(std::uint64_t offset, BYTE* buffer, std::uint64_t count) const {
+    if (!m_windows)
+        return 0;
+    const std::uint64_t end = offset + count;
+    for (int i = 0; i < 2; ++i) {
+        const Window& w = m_windows[i];
+        if (w.bytes != 0 && w.offset > offset && w.offset < end && w.offset + w.bytes >= end) {
+            std::memcpy(buffer + (w.offset - offset), w.data, end - w.offset);
+            return end - w.offset;
+        }
+    }
+    return 0;
+}
+
 void SliceFile::readDirect(std::uint64_t offset, BYTE* buffer, std::uint64_t count) {
     const platform::ReadPiece piece{buffer, count};
     if (!readPiecesAt(offset, {&piece, 1}))
-        throw CFileException(CFileException::endOfFile, ERROR_HANDLE_EOF, m_file.GetFilePath());
+        throw CFileException(CFileException::endOfFile, ERROR_HANDLE_EOF, m_path);
 }
 
 bool SliceFile::readAt(std::uint64_t offset, void* buffer, std::uint64_t count) {
@@ -69,6 +103,9 @@ bool SliceFile::readAt(std::uint64_t offset, void* buffer, std::uint64_t count) 
     // once, since the next small read is likely to fall in it too.
     constexpr std::uint64_t smallRead = 4096;
     if (count > smallRead) {
+        // The end of a long read may be held as well: pixels that run up to
+        // a directory read before them.
+        count -= tailFromWindows(offset, bytes, count);
         readDirect(offset, bytes, count);
         return true;
     }
@@ -89,12 +126,9 @@ bool SliceFile::readPiecesAt(std::uint64_t offset, std::span<const platform::Rea
         count += piece.bytes;
     if (offset > m_length || count > m_length - offset)
         return false;
-    const std::int64_t got = platform::ReadFileAt(static_cast<HANDLE>(m_file), offset, pieces);
-    if (got < 0) {
-        const DWORD error = GetLastError();
-        throw CFileException(CFileException::OsErrorToException(static_cast<LONG>(error)), static_cast<LONG>(error),
-                             m_file.GetFilePath());
-    }
+    const std::int64_t got = platform::ReadFileAt(m_handle, offset, pieces);
+    if (got < 0)
+        throwLastError();
     return static_cast<std::uint64_t>(got) == count;
 }
 
@@ -123,17 +157,59 @@ ScratchBuffer::~ScratchBuffer() {
         *m_lent = false;
 }
 
+namespace {
+
+// Exchanges two rows through registers, 64 bytes a step: each byte is read
+// and written once, where a swap through a spare row would copy it three
+// times.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void swapRowsAvx2(BYTE* a, BYTE* b, std::size_t bytes) {
+    std::size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 32));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + i), b0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + i + 32), b1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i), a0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i + 32), a1);
+    }
+    for (; i < bytes; ++i)
+        std::swap(a[i], b[i]);
+}
+
+void swapRowsSse2(BYTE* a, BYTE* b, std::size_t bytes) {
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 16));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), b0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i + 16), b1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), a0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i + 16), a1);
+    }
+    for (; i < bytes; ++i)
+        std::swap(a[i], b[i]);
+}
+#else
+void swapRowsPortable(BYTE* a, BYTE* b, std::size_t bytes) { std::swap_ranges(a, a + bytes, b); }
+#endif
+
+} // namespace
+
 void reverseRows(BYTE* rows, std::uint64_t rowBytes, std::uint64_t count) {
     if (count < 2)
         return;
-    std::vector<BYTE> row(rowBytes);
-    for (std::uint64_t top = 0, bottom = count - 1; top < bottom; ++top, --bottom) {
-        BYTE* a = rows + top * rowBytes;
-        BYTE* b = rows + bottom * rowBytes;
-        std::memcpy(row.data(), a, rowBytes);
-        std::memcpy(a, b, rowBytes);
-        std::memcpy(b, row.data(), rowBytes);
-    }
+#if defined(__x86_64__)
+    static const auto swapRows = __builtin_cpu_supports("avx2") ? swapRowsAvx2 : swapRowsSse2;
+#else
+    constexpr auto swapRows = swapRowsPortable;
+#endif
+    for (std::uint64_t top = 0, bottom = count - 1; top < bottom; ++top, --bottom)
+        swapRows(rows + top * rowBytes, rows + bottom * rowBytes, static_cast<std::size_t>(rowBytes));
 }
 
 void grayRow(const BYTE* src, std::size_t step, BYTE* dst, std::uint64_t width, int mode) {
@@ -270,10 +346,18 @@ void CDib::makeGrayPalette() {
         }
         return;
     }
+    // Entry i is (n - 1) * i / n, stepped without dividing: q and r are
+    // that quotient and its remainder.
     const std::uint64_t n = m_colorCount;
+    std::uint64_t q = 0, r = 0;
     for (DWORD i = 0; i < entries; ++i) {
-        const BYTE level = static_cast<BYTE>(std::min<std::uint64_t>(255, (n - 1) * i / n));
+        const BYTE level = static_cast<BYTE>(std::min<std::uint64_t>(255, q));
         table[i] = RGBQUAD{level, level, level, 0};
+        r += n - 1;
+        if (r >= n) {
+            r -= n;
+            ++q;
+        }
     }
     makePalette();
 }
@@ -285,9 +369,9 @@ void CDib::makePalette() {
     const std::size_t entries =
         std::min<std::size_t>(m_colorCount, (m_headerBytes - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD));
     const RGBQUAD* table = getColorTable();
-    m_palette.reserve(entries);
+    m_palette.resize(entries);
     for (std::size_t i = 0; i < entries; ++i)
-        m_palette.push_back(PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0});
+        m_palette[i] = PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
 }
 
 BITMAPINFOHEADER* CDib::allocateHeader(std::size_t colors) {

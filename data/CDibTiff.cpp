@@ -353,9 +353,6 @@ int CDib::readTiff(const std::wstring& path) {
         const std::vector<BYTE> table = reduce && !fullRange ? reductionTable(m_rangeUpper, m_rangeLower)
                                                              : std::vector<BYTE>();
         const std::uint64_t outBytes = width * (bitCount / 8);
-        auto rowOffset = [&](std::uint64_t row) {
-            return starts[row / rowsPerStrip] + row % rowsPerStrip * fileRowBytes;
-        };
         // The file's rows run top down, the bitmap's bottom up. Rows that
         // follow each other in the file are read together, whichever strips
         // they belong to: straight into their places when they keep their
@@ -365,26 +362,31 @@ int CDib::readTiff(const std::wstring& path) {
         ScratchBuffer scratch(reduce ? std::min(pieceRows, height) * fileRowBytes : 0);
         std::vector<platform::ReadPiece> pieces;
         for (std::uint64_t first = 0; first < height;) {
-            std::uint64_t rows = 1;
-            while (first + rows < height && rows < pieceRows &&
-                   rowOffset(first + rows) == rowOffset(first) + rows * fileRowBytes)
-                ++rows;
+            // The rest of the strip holding the first row, and the strips
+            // after it that continue it in the file.
+            const std::uint64_t strip = first / rowsPerStrip;
+            const std::uint64_t offset = starts[strip] + (first - strip * rowsPerStrip) * fileRowBytes;
+            std::uint64_t rows = std::min(height, (strip + 1) * rowsPerStrip) - first;
+            for (std::uint64_t next = strip + 1;
+                 next < starts.size() && rows < pieceRows && starts[next] == offset + rows * fileRowBytes; ++next)
+                rows = std::min(height, (next + 1) * rowsPerStrip) - first;
+            rows = std::min(rows, pieceRows);
             bool complete = false;
             BYTE* const lowest = m_bits.get() + (height - first - rows) * rowBytes;
             if (reduce) {
-                complete = file.readAt(rowOffset(first), scratch.data(), rows * fileRowBytes);
+                complete = file.readAt(offset, scratch.data(), rows * fileRowBytes);
             } else if (rowBytes == fileRowBytes) {
                 // Unpadded rows: one read into their block, then the block's
                 // rows swapped end for end, which costs less than a scattered
                 // read of many short rows.
-                complete = file.readAt(rowOffset(first), lowest, rows * fileRowBytes);
+                complete = file.readAt(offset, lowest, rows * fileRowBytes);
                 if (complete)
                     reverseRows(lowest, rowBytes, rows);
             } else {
                 pieces.clear();
                 for (std::uint64_t k = 0; k < rows; ++k)
                     addPiece(pieces, m_bits.get() + (height - 1 - (first + k)) * rowBytes, outBytes);
-                complete = file.readPiecesAt(rowOffset(first), pieces);
+                complete = file.readPiecesAt(offset, pieces);
             }
             if (!complete) {
                 showMessage(L"Read error 1");

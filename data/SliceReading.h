@@ -28,8 +28,17 @@ void showMessage(const wchar_t* text);
 // its length, and it answers the small reads of a header from two windows
 // of the file it keeps (near the start and the latest place looked at), so
 // that a slice costs a few system calls whatever its format's layout.
+//
+// Deleting the file while it is open is allowed: a file that goes away
+// stays readable through its open handle here, so the reader loses nothing,
+// and a stack of slices is spared a lock per file.
 class SliceFile {
 public:
+    SliceFile() = default;
+    ~SliceFile();
+    SliceFile(const SliceFile&) = delete;
+    SliceFile& operator=(const SliceFile&) = delete;
+
     // False when the file cannot be opened (readers give 0 without a
     // message then).
     bool open(const std::wstring& path);
@@ -53,9 +62,16 @@ private:
     // The bytes of [offset, offset + count) the windows hold from `offset`
     // on, copied out; returns how many.
     std::uint64_t fromWindows(std::uint64_t offset, BYTE* buffer, std::uint64_t count) const;
+    // The bytes at the end of [offset, offset + count) that a window
+    // starting inside the range holds, copied to their place; returns how
+    // many.
+    std::uint64_t tailFromWindows(std::uint64_t offset, BYTE* buffer, std::uint64_t count) const;
     void readDirect(std::uint64_t offset, BYTE* buffer, std::uint64_t count);
 
-    CFile m_file;
+    [[noreturn]] void throwLastError() const;
+
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    std::wstring m_path;
     std::uint64_t m_length = 0;
     std::uint64_t m_position = 0;
     // [0] around the first small read near the start, [1] around the

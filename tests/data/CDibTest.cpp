@@ -190,6 +190,74 @@ TEST_F(CDibFiles, TopDownBmpIsStoredBottomUp) {
     EXPECT_EQ(pixel(dib, 0, 2), 1);
 }
 
+TEST_F(CDibFiles, LargeSlicesKeepEveryRowInPlace) {
+    // Files larger than what a reader fetches around its headers, rows of
+    // a length that is no multiple of the copy width, and strips that do
+    // and do not follow each other: every row must land in its place.
+    constexpr std::uint32_t width = 100;
+    constexpr std::uint32_t height = 301;
+    auto value = [](std::uint32_t x, std::uint32_t y) { return static_cast<WORD>(x * 7 + y * 300); };
+    struct Case {
+        const char* name;
+        int fileType;
+        std::uint32_t bits;
+        std::uint32_t rowsPerStrip;
+        std::uint32_t stripGap;
+        bool topDown;
+    };
+    const Case cases[] = {
+        {"tiff one strip", imgFileTif, 8, 0, 0, true},
+        {"tiff joined strips", imgFileTif, 8, 7, 0, true},
+        {"tiff strips apart", imgFileTif, 8, 7, 3, true},
+        {"tiff 16-bit", imgFileTif, 16, 16, 0, true},
+        {"bmp top down", imgFileBmp, 8, 0, 0, true},
+        {"bmp bottom up", imgFileBmp, 8, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t sampleBytes = c.bits / 8;
+        std::vector<BYTE> rows; // top row first
+        for (std::uint32_t y = 0; y < height; ++y)
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const WORD v = value(x, y);
+                rows.push_back(static_cast<BYTE>(sampleBytes == 1 ? v : v & 0xFF));
+                if (sampleBytes == 2)
+                    rows.push_back(static_cast<BYTE>(v >> 8));
+            }
+        std::string bytes;
+        if (c.fileType == imgFileTif) {
+            TiffSpec spec;
+            spec.width = width;
+            spec.height = height;
+            spec.bitsPerSample = c.bits;
+            spec.rowsPerStrip = c.rowsPerStrip;
+            spec.stripGap = c.stripGap;
+            spec.pixels = rows;
+            bytes = makeTiff(spec);
+        } else {
+            BmpSpec spec;
+            spec.width = width;
+            spec.height = c.topDown ? -std::int32_t{height} : std::int32_t{height};
+            spec.palette = grayPalette();
+            for (std::uint32_t y = 0; y < height; ++y) {
+                const std::uint32_t from = c.topDown ? y : height - 1 - y;
+                spec.bits.insert(spec.bits.end(), rows.begin() + from * width, rows.begin() + (from + 1) * width);
+            }
+            bytes = makeBmp(spec);
+        }
+        CDib dib;
+        dib.setConvertTo8Bit(c.bits == 8);
+        ASSERT_EQ(dib.read(file("large", bytes), c.fileType, 0), 1);
+        ASSERT_EQ(dib.getSize(), CSize(width, height));
+        ASSERT_EQ(dib.getHeader()->biBitCount, c.bits);
+        const std::uint32_t rowBytes = width * sampleBytes;
+        for (std::uint32_t y = 0; y < height; ++y) {
+            const BYTE* row = dib.getBits() + std::size_t(height - 1 - y) * rowBytes;
+            ASSERT_EQ(0, std::memcmp(row, rows.data() + std::size_t(y) * rowBytes, rowBytes)) << "row " << y;
+        }
+    }
+}
+
 TEST_F(CDibFiles, BadBmpFilesShowTheirMessage) {
     BmpSpec good;
     good.width = 4;
