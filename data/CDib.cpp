@@ -6,6 +6,7 @@
 #include "VolChannelTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -132,24 +133,27 @@ bool SliceFile::readPiecesAt(std::uint64_t offset, std::span<const platform::Rea
     return static_cast<std::uint64_t>(got) == count;
 }
 
-ScratchBuffer::ScratchBuffer(std::size_t bytes) {
+ScratchBuffer::ScratchBuffer(std::size_t bytes, std::uint64_t phase) {
     // One block serves every read of a stack; a rare huge slice gets its own.
     static std::unique_ptr<BYTE[]> shared;
     static std::size_t sharedBytes = 0;
     static bool lent = false;
     constexpr std::size_t keptLimit = 64u << 20;
+    constexpr std::size_t line = 64;
+    BYTE* block = nullptr;
     if (lent || bytes > keptLimit) {
-        m_own.reset(new BYTE[std::max<std::size_t>(bytes, 1)]);
-        m_data = m_own.get();
-        return;
+        m_own.reset(new BYTE[bytes + line]);
+        block = m_own.get();
+    } else {
+        if (bytes > sharedBytes || !shared) {
+            shared.reset(new BYTE[bytes + line]);
+            sharedBytes = bytes;
+        }
+        lent = true;
+        m_lent = &lent;
+        block = shared.get();
     }
-    if (bytes > sharedBytes || !shared) {
-        shared.reset(new BYTE[std::max<std::size_t>(bytes, 1)]);
-        sharedBytes = std::max<std::size_t>(bytes, 1);
-    }
-    lent = true;
-    m_lent = &lent;
-    m_data = shared.get();
+    m_data = block + ((phase - reinterpret_cast<std::uintptr_t>(block)) & (line - 1));
 }
 
 ScratchBuffer::~ScratchBuffer() {
@@ -230,6 +234,19 @@ namespace {
 
 WORD g_colorToGrayMode = 0;
 
+// The grey ramp of 256 entries as a colour table and as a palette.
+struct GrayRamp {
+    GrayRamp() {
+        for (int i = 0; i < 256; ++i) {
+            const BYTE level = static_cast<BYTE>(255 * i / 256);
+            table[i] = RGBQUAD{level, level, level, 0};
+            palette.push_back(PALETTEENTRY{level, level, level, 0});
+        }
+    }
+    std::array<RGBQUAD, 256> table;
+    std::vector<PALETTEENTRY> palette;
+};
+
 } // namespace
 
 void setColorToGrayMode(WORD mode) {
@@ -246,9 +263,7 @@ CDib::~CDib() { clear(); }
 void CDib::clear() {
     clearForRead();
     m_bits.reset();
-    m_bitsCapacity = 0;
     m_spareBits.reset();
-    m_spareCapacity = 0;
 }
 
 void CDib::clearForRead() {
@@ -277,7 +292,7 @@ void CDib::createForRead(CSize size, int bitCount) {
     info->biPlanes = 1;
     info->biBitCount = static_cast<WORD>(bitCount);
     computeImageSize();
-    allocateBits();
+    allocateBits(m_bits.phase());
     makeGrayPalette();
 }
 
@@ -346,6 +361,13 @@ void CDib::makeGrayPalette() {
         }
         return;
     }
+    if (m_colorCount == 256 && entries == 256) {
+        // Every 8-bit slice of a stack has this one: made once.
+        static const GrayRamp ramp;
+        std::memcpy(table, ramp.table.data(), sizeof ramp.table);
+        m_palette = ramp.palette;
+        return;
+    }
     // Entry i is (n - 1) * i / n, stepped without dividing: q and r are
     // that quotient and its remainder.
     const std::uint64_t n = m_colorCount;
@@ -382,13 +404,29 @@ BITMAPINFOHEADER* CDib::allocateHeader(std::size_t colors) {
     return info;
 }
 
-void CDib::allocateBits() {
-    const std::size_t bytes = std::max<DWORD>(m_imageSize, 1);
-    if (m_bits && m_bitsCapacity >= bytes && m_bitsCapacity / 2 <= bytes)
+void CDib::PixelBlock::reserve(std::size_t bytes, std::size_t phase) {
+    bytes = std::max<std::size_t>(bytes, 1);
+    phase &= 63;
+    if (m_data && m_capacity >= bytes && m_capacity / 2 <= bytes && m_phase == phase)
         return;
+    constexpr std::size_t line = 64;
+    m_storage.reset(new BYTE[bytes + line - 1]);
+    const auto start = reinterpret_cast<std::uintptr_t>(m_storage.get());
+    m_data = m_storage.get() + ((phase - start) & (line - 1));
+    m_capacity = bytes;
+    m_phase = phase;
+}
+
+void CDib::PixelBlock::reset() {
+    m_storage.reset();
+    m_data = nullptr;
+    m_capacity = 0;
+    m_phase = 0;
+}
+
+void CDib::allocateBits(std::size_t phase) {
     // Not value-initialised: every reader writes each byte it keeps.
-    m_bits.reset(new BYTE[bytes]);
-    m_bitsCapacity = bytes;
+    m_bits.reserve(m_imageSize, phase & 60);
 }
 
 void CDib::setIdentityGrayTable() {

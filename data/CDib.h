@@ -98,18 +98,39 @@ private:
     void createForRead(CSize size, int bitCount);
     // A header block of 40 bytes and `colors` table entries, zeroed.
     BITMAPINFOHEADER* allocateHeader(std::size_t colors);
-    // The bits of m_imageSize bytes, not initialised.
-    void allocateBits();
+    // The bits of m_imageSize bytes, not initialised, starting `phase`
+    // bytes into a cache line (a multiple of 4 below 64). A reader that
+    // lands bytes from the file in the bits gives their offset in the file
+    // here: the system copies fastest between places that share their
+    // position in a cache line.
+    void allocateBits(std::size_t phase = 0);
     void setIdentityGrayTable();
+
+    // Pixel memory that starts at a chosen place in a cache line.
+    class PixelBlock {
+    public:
+        BYTE* get() const { return m_data; }
+        explicit operator bool() const { return m_data != nullptr; }
+        std::size_t capacity() const { return m_capacity; }
+        std::size_t phase() const { return m_phase; }
+        // Makes room for `bytes` (not initialised) unless the block already
+        // has about that many at that phase.
+        void reserve(std::size_t bytes, std::size_t phase);
+        void reset();
+
+    private:
+        std::unique_ptr<BYTE[]> m_storage;
+        BYTE* m_data = nullptr;
+        std::size_t m_capacity = 0;
+        std::size_t m_phase = 0;
+    };
 
     std::unique_ptr<BYTE[]> m_header;
     std::size_t m_headerBytes = 0;
-    std::unique_ptr<BYTE[]> m_bits;
-    std::size_t m_bitsCapacity = 0;
+    PixelBlock m_bits;
     // The raw reader's landing place, swapped with the bits once a slice
     // is complete.
-    std::unique_ptr<BYTE[]> m_spareBits;
-    std::size_t m_spareCapacity = 0;
+    PixelBlock m_spareBits;
     DWORD m_imageSize = 0;
     DWORD m_colorCount = 0;
     std::vector<PALETTEENTRY> m_palette;

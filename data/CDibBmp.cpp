@@ -121,13 +121,13 @@ int CDib::readBmp(const std::wstring& path) {
             return 0;
         }
 
-        ScratchBuffer fileBits(widen || toGray ? fileRowBytes * height : 0);
+        ScratchBuffer fileBits(widen || toGray ? fileRowBytes * height : 0, bitsOffset);
         BYTE* target = nullptr;
         if (widen || toGray) {
             target = fileBits.data();
         } else {
             m_imageSize = static_cast<DWORD>(fileRowBytes * height);
-            allocateBits();
+            allocateBits(bitsOffset);
             target = m_bits.get();
         }
         if (!file.readAt(bitsOffset, target, fileRowBytes * height)) {

@@ -231,10 +231,7 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     // only once it is complete: until then the image stays as it was.
     const std::size_t rowBytes = dibRowBytes(format.width, 8);
     const std::size_t imageBytes = rowBytes * std::size_t(format.height);
-    if (!m_spareBits || m_spareCapacity < imageBytes || m_spareCapacity / 2 > imageBytes) {
-        m_spareBits.reset(new BYTE[imageBytes]);
-        m_spareCapacity = imageBytes;
-    }
+    m_spareBits.reserve(imageBytes, offset & 60);
     BYTE* const bits = m_spareBits.get();
     if (rowBytes != std::size_t(format.width))
         for (std::size_t y = 0; y < std::size_t(format.height); ++y)
@@ -249,13 +246,19 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     std::unique_ptr<ScratchBuffer> samples;
     try {
         bool complete = false;
-        if (direct) {
+        if (direct && rowBytes == std::size_t(format.width)) {
+            // Unpadded rows: one read, then the rows turned end for end
+            // when the file has the top row first.
+            complete = file.readAt(offset, bits, sliceBytes);
+            if (complete && format.scanOrder != 0)
+                reverseRows(bits, rowBytes, std::uint64_t(format.height));
+        } else if (direct) {
             std::vector<platform::ReadPiece> rows;
             for (LONG y = 0; y < view.height; ++y)
                 addPiece(rows, view.rows[y], std::size_t(format.width));
             complete = file.readPiecesAt(offset, rows);
         } else {
-            samples = std::make_unique<ScratchBuffer>(sliceBytes);
+            samples = std::make_unique<ScratchBuffer>(sliceBytes, offset);
             complete = file.readAt(offset, samples->data(), sliceBytes);
         }
         if (!complete)
@@ -279,7 +282,6 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     default: break;
     }
     std::swap(m_bits, m_spareBits);
-    std::swap(m_bitsCapacity, m_spareCapacity);
     createForRead(CSize(format.width, format.height), 8);
     return format.zSize;
 }

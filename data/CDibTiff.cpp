@@ -335,7 +335,7 @@ int CDib::readTiff(const std::wstring& path) {
             return 0;
         setColorCount(bitCount);
         computeImageSize();
-        allocateBits();
+        allocateBits(starts.front());
 
         if (layout.bitsPerSample == 16 && layout.calibrationLow != layout.calibrationHigh) {
             const std::int64_t low = layout.calibrationLow;
@@ -359,7 +359,7 @@ int CDib::readTiff(const std::wstring& path) {
         // samples, else through a piece of working memory that stays in the
         // cache while it is reduced.
         const std::uint64_t pieceRows = reduce ? std::max<std::uint64_t>(1, (256u << 10) / fileRowBytes) : height;
-        ScratchBuffer scratch(reduce ? std::min(pieceRows, height) * fileRowBytes : 0);
+        ScratchBuffer scratch(reduce ? std::min(pieceRows, height) * fileRowBytes : 0, starts.front());
         std::vector<platform::ReadPiece> pieces;
         for (std::uint64_t first = 0; first < height;) {
             // The rest of the strip holding the first row, and the strips

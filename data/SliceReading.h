@@ -81,10 +81,12 @@ private:
 
 // Working memory of one read, kept from one slice to the next so that a
 // stack's reads do not fault in fresh pages for every slice. Contents are
-// undefined on entry.
+// undefined on entry. The data start `phase` bytes into a cache line: give
+// the file offset of the bytes read into it, since the system copies
+// fastest between places that share their position in a cache line.
 class ScratchBuffer {
 public:
-    explicit ScratchBuffer(std::size_t bytes);
+    explicit ScratchBuffer(std::size_t bytes, std::uint64_t phase = 0);
     ~ScratchBuffer();
     ScratchBuffer(const ScratchBuffer&) = delete;
     ScratchBuffer& operator=(const ScratchBuffer&) = delete;
