@@ -38,6 +38,31 @@ bool SliceFile::open(const std::wstring& path) {
     m_length = static_cast<std::uint64_t>(length);
     m_position = 0;
     m_windows.reset();
+    m_body = nullptr;
+    return true;
+}
+
+bool SliceFile::readWhole(const Layout& layout, BYTE* body) {
+    constexpr std::uint64_t windowBytes = sizeof(Window::data);
+    if (layout.length != m_length || layout.head > windowBytes || layout.bodyBytes > m_length - layout.head ||
+        m_length - layout.head - layout.bodyBytes > windowBytes || !body)
+        return false;
+    if (!m_windows)
+        m_windows = std::make_unique_for_overwrite<Window[]>(2);
+    Window& head = m_windows[0];
+    Window& tail = m_windows[1];
+    head.offset = 0;
+    head.bytes = layout.head;
+    tail.offset = layout.head + layout.bodyBytes;
+    tail.bytes = m_length - tail.offset;
+    const platform::ReadPiece pieces[] = {{head.data, head.bytes}, {body, layout.bodyBytes}, {tail.data, tail.bytes}};
+    if (!readPiecesAt(0, pieces)) {
+        head.bytes = tail.bytes = 0;
+        return false;
+    }
+    m_body = body;
+    m_bodyOffset = layout.head;
+    m_bodyBytes = layout.bodyBytes;
     return true;
 }
 
@@ -93,6 +118,10 @@ bool SliceFile::readAt(std::uint64_t offset, void* buffer, std::uint64_t count) 
         return false;
     if (count == 0)
         return true; // an empty table may come with no buffer at all
+    if (m_body && buffer == m_body && offset == m_bodyOffset && count == m_bodyBytes) {
+        m_body = nullptr;
+        return true;
+    }
     auto* bytes = static_cast<BYTE*>(buffer);
     const std::uint64_t held = fromWindows(offset, bytes, count);
     offset += held;
@@ -433,6 +462,19 @@ void CDib::setIdentityGrayTable() {
     RGBQUAD* table = colorTable();
     for (int i = 0; i < 256; ++i)
         table[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+}
+
+void CDib::readLikeLast(dravo::data::slice::SliceFile& file, int fileType) {
+    const PixelLayout last = std::exchange(m_lastLayout, PixelLayout{});
+    if (last.fileType != fileType || last.length != file.length())
+        return;
+    // The bits the reader will ask for, if the layout holds.
+    m_bits.reserve(last.imageSize, last.offset & 60);
+    file.readWhole({last.length, last.offset, last.bytes}, m_bits.get());
+}
+
+void CDib::rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes) {
+    m_lastLayout = PixelLayout{fileType, length, offset, bytes, m_imageSize};
 }
 
 int CDib::read(const std::wstring& path, int fileType, int frameIndex) {

@@ -22,6 +22,10 @@
 
 struct RawDataInfo;
 
+namespace dravo::data::slice {
+class SliceFile;
+}
+
 class CDib {
 public:
     // The 52-byte block that marks a calibrated slice: in a BMP file between
@@ -89,6 +93,21 @@ private:
     int readGdiplus(const std::wstring& path);
     int readDicom(const std::wstring& path, int frameIndex);
 
+    // Where the pixels of the last BMP or TIFF slice lay in its file, when
+    // they came in one piece straight into the bits: the next slice of a
+    // stack mostly has the same layout and is then read in one call.
+    struct PixelLayout {
+        int fileType = -1;
+        std::uint64_t length = 0;
+        std::uint64_t offset = 0;
+        std::uint64_t bytes = 0;
+        DWORD imageSize = 0;
+    };
+    // Reads the whole file with the last slice's layout when it may have
+    // it (see SliceFile::readWhole), and forgets that layout.
+    void readLikeLast(dravo::data::slice::SliceFile& file, int fileType);
+    void rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes);
+
     BITMAPINFOHEADER* header() { return reinterpret_cast<BITMAPINFOHEADER*>(m_header.get()); }
     RGBQUAD* colorTable() { return reinterpret_cast<RGBQUAD*>(m_header.get() + sizeof(BITMAPINFOHEADER)); }
     // clear() that keeps the pixel block for the next image of about the
@@ -131,6 +150,7 @@ private:
     // The raw reader's landing place, swapped with the bits once a slice
     // is complete.
     PixelBlock m_spareBits;
+    PixelLayout m_lastLayout;
     DWORD m_imageSize = 0;
     DWORD m_colorCount = 0;
     std::vector<PALETTEENTRY> m_palette;

@@ -4,6 +4,7 @@
 // colour-to-grey mode is set.
 #include "CDib.h"
 #include "SliceReading.h"
+#include "VolChannelTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +81,7 @@ int CDib::readBmp(const std::wstring& path) {
         return 0;
     clearForRead();
     try {
+        readLikeLast(file, imgFileBmp);
         BITMAPFILEHEADER fileHeader;
         if (!readFileHeader(file, fileHeader))
             return 0;
@@ -134,6 +136,8 @@ int CDib::readBmp(const std::wstring& path) {
             showMessage(L"Read error 1");
             return 0;
         }
+        if (!widen && !toGray)
+            rememberLayout(imgFileBmp, length, bitsOffset, fileRowBytes * height);
         // Top-down files (negative height) become bottom-up like every
         // other slice.
         if (signedHeight < 0) {

@@ -4,6 +4,7 @@
 // the image is told to keep them.
 #include "CDib.h"
 #include "SliceReading.h"
+#include "VolChannelTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -83,7 +84,7 @@ struct TiffLayout {
 // Checks the file header and walks the first directory. False after the
 // reader's message.
 bool readLayout(SliceFile& file, TiffLayout& layout) {
-    std::array<BYTE, 16> head{};
+    std::array<BYTE, 8> head{};
     const UINT got = file.read(head.data(), static_cast<UINT>(head.size()));
     WORD byteOrder = 0;
     WORD version = 0;
@@ -287,6 +288,7 @@ int CDib::readTiff(const std::wstring& path) {
         return 0;
     clearForRead();
     try {
+        readLikeLast(file, imgFileTif);
         const std::uint64_t length = file.length();
         TiffLayout layout;
         if (!readLayout(file, layout))
@@ -382,6 +384,8 @@ int CDib::readTiff(const std::wstring& path) {
                 complete = file.readAt(offset, lowest, rows * fileRowBytes);
                 if (complete)
                     reverseRows(lowest, rowBytes, rows);
+                if (complete && rows == height)
+                    rememberLayout(imgFileTif, length, offset, rows * fileRowBytes);
             } else {
                 pieces.clear();
                 for (std::uint64_t k = 0; k < rows; ++k)

@@ -258,6 +258,75 @@ TEST_F(CDibFiles, LargeSlicesKeepEveryRowInPlace) {
     }
 }
 
+TEST_F(CDibFiles, ReadingAStackAgreesWithReadingEachSliceAlone) {
+    // One image reads a stack and expects each slice laid out like the one
+    // before; files of the same length laid out otherwise must come out as
+    // a fresh image reads them, failures included.
+    auto tiff = [](std::uint32_t width, std::uint32_t height, BYTE seed) {
+        TiffSpec spec;
+        spec.width = width;
+        spec.height = height;
+        for (std::uint32_t i = 0; i < width * height; ++i)
+            spec.pixels.push_back(static_cast<BYTE>(i * 31 + seed));
+        return makeTiff(spec);
+    };
+    auto bmp = [](std::int32_t height, std::vector<BYTE> marker, BYTE seed, DWORD colors = 256,
+                  std::size_t trailing = 0) {
+        BmpSpec spec;
+        spec.width = 4;
+        spec.height = height;
+        spec.clrUsed = colors == 256 ? 0 : colors;
+        spec.palette = grayPalette();
+        spec.palette.resize(4 * colors);
+        spec.marker = std::move(marker);
+        for (std::int32_t i = 0; i < 4 * std::abs(height); ++i)
+            spec.bits.push_back(static_cast<BYTE>(i * 7 + seed));
+        return makeBmp(spec) + std::string(trailing, 'x');
+    };
+    std::string misplaced = tiff(100, 300, 5); // the directory said to lie past the end
+    const DWORD past = static_cast<DWORD>(misplaced.size() + 10);
+    std::memcpy(misplaced.data() + 4, &past, 4);
+    const std::vector<BYTE> marker = makeMarker("Veldran", 1, 2, 0);
+    const struct {
+        const char* name;
+        int fileType;
+        std::string bytes;
+    } stack[] = {
+        {"tiff 100x300", imgFileTif, tiff(100, 300, 1)},
+        {"tiff 100x300 again", imgFileTif, tiff(100, 300, 2)},
+        {"tiff 200x150, same length and offsets", imgFileTif, tiff(200, 150, 3)},
+        {"tiff with its directory past the end", imgFileTif, misplaced},
+        {"tiff 100x300 after a failure", imgFileTif, tiff(100, 300, 4)},
+        {"bmp 4x20", imgFileBmp, bmp(20, {}, 1)},
+        {"bmp 4x-20, top down", imgFileBmp, bmp(-20, {}, 2)},
+        {"bmp 4x7 with a marker, same length", imgFileBmp, bmp(7, marker, 3)},
+        {"bmp 4x20 again", imgFileBmp, bmp(20, {}, 4)},
+        // Bits 64 bytes earlier: the same place in a cache line.
+        {"bmp 4x20 and 64 bytes after its bits", imgFileBmp, bmp(20, {}, 5, 256, 64)},
+        {"bmp 4x20 with 240 colours, same length", imgFileBmp, bmp(20, {}, 6, 240, 128)},
+    };
+    CDib image;
+    for (const auto& slice : stack) {
+        SCOPED_TRACE(slice.name);
+        const std::wstring path = file("slice", slice.bytes);
+        const std::size_t before = m_boxes.shown().size();
+        CDib alone;
+        const int expected = alone.read(path, slice.fileType, 0);
+        const std::size_t between = m_boxes.shown().size();
+        ASSERT_EQ(image.read(path, slice.fileType, 0), expected);
+        const std::vector<std::wstring> all = texts(m_boxes);
+        EXPECT_EQ(std::vector<std::wstring>(all.begin() + between, all.end()),
+                  std::vector<std::wstring>(all.begin() + before, all.begin() + between));
+        if (expected == 0)
+            continue;
+        ASSERT_EQ(image.getSize(), alone.getSize());
+        ASSERT_EQ(image.getImageSize(), alone.getImageSize());
+        EXPECT_EQ(std::memcmp(image.getHeader(), alone.getHeader(), sizeof(BITMAPINFOHEADER)), 0);
+        EXPECT_EQ(std::memcmp(image.getBits(), alone.getBits(), alone.getImageSize()), 0);
+        EXPECT_EQ(image.getCalibrationHigh(), alone.getCalibrationHigh());
+    }
+}
+
 TEST_F(CDibFiles, BadBmpFilesShowTheirMessage) {
     BmpSpec good;
     good.width = 4;
