@@ -464,17 +464,25 @@ void CDib::setIdentityGrayTable() {
         table[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
 }
 
-void CDib::readLikeLast(dravo::data::slice::SliceFile& file, int fileType) {
+std::optional<CDib::PixelLayout> CDib::takeLastLayout(int fileType, std::uint64_t length) {
     const PixelLayout last = std::exchange(m_lastLayout, PixelLayout{});
-    if (last.fileType != fileType || last.length != file.length())
-        return;
-    // The bits the reader will ask for, if the layout holds.
-    m_bits.reserve(last.imageSize, last.offset & 60);
-    file.readWhole({last.length, last.offset, last.bytes}, m_bits.get());
+    if (last.fileType != fileType || last.length != length)
+        return std::nullopt;
+    return last;
 }
 
-void CDib::rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes) {
-    m_lastLayout = PixelLayout{fileType, length, offset, bytes, m_imageSize};
+void CDib::readLikeLast(dravo::data::slice::SliceFile& file, int fileType) {
+    const std::optional<PixelLayout> last = takeLastLayout(fileType, file.length());
+    if (!last || last->throughScratch)
+        return;
+    // The bits the reader will ask for, if the layout holds.
+    m_bits.reserve(last->imageSize, last->offset & 60);
+    file.readWhole({last->length, last->offset, last->bytes}, m_bits.get());
+}
+
+void CDib::rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes,
+                          bool throughScratch) {
+    m_lastLayout = PixelLayout{fileType, length, offset, bytes, m_imageSize, throughScratch};
 }
 
 int CDib::read(const std::wstring& path, int fileType, int frameIndex) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,11 +103,16 @@ private:
         std::uint64_t offset = 0;
         std::uint64_t bytes = 0;
         DWORD imageSize = 0;
+        bool throughScratch = false; // read into working memory, not the bits
     };
-    // Reads the whole file with the last slice's layout when it may have
-    // it (see SliceFile::readWhole), and forgets that layout.
+    // The last slice's layout when a file of this type and length may
+    // have it; forgotten as it is handed out.
+    std::optional<PixelLayout> takeLastLayout(int fileType, std::uint64_t length);
+    // Reads the whole file straight into the bits with the last slice's
+    // layout when it may have it (see SliceFile::readWhole).
     void readLikeLast(dravo::data::slice::SliceFile& file, int fileType);
-    void rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes);
+    void rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes,
+                        bool throughScratch);
 
     BITMAPINFOHEADER* header() { return reinterpret_cast<BITMAPINFOHEADER*>(m_header.get()); }
     RGBQUAD* colorTable() { return reinterpret_cast<RGBQUAD*>(m_header.get() + sizeof(BITMAPINFOHEADER)); }

@@ -137,7 +137,7 @@ int CDib::readBmp(const std::wstring& path) {
             return 0;
         }
         if (!widen && !toGray)
-            rememberLayout(imgFileBmp, length, bitsOffset, fileRowBytes * height);
+            rememberLayout(imgFileBmp, length, bitsOffset, fileRowBytes * height, false);
         // Top-down files (negative height) become bottom-up like every
         // other slice.
         if (signedHeight < 0) {

@@ -107,11 +107,47 @@ __attribute__((target("avx2"))) void fixedWindowRow(const BYTE* src, BYTE* dst, 
         dst[x] = static_cast<BYTE>(fixedWindow(Swap ? __builtin_bswap16(bits) : bits, w));
     }
 }
+
+// The same with 512-bit registers, 64 samples a step; the rest of the row
+// goes the 256-bit way.
+template <bool Swap>
+__attribute__((target("avx512bw"))) void fixedWindowRowWide(const BYTE* src, BYTE* dst, std::size_t width,
+                                                             const FixedWindow& w) {
+    const __m512i flip = _mm512_set1_epi16(static_cast<short>(w.flip));
+    const __m512i low = _mm512_set1_epi16(static_cast<short>(w.low));
+    const __m512i limit = _mm512_set1_epi16(static_cast<short>(w.limit));
+    const __m512i high = _mm512_set1_epi16(static_cast<short>(w.high));
+    const __m512i rest = _mm512_set1_epi16(static_cast<short>(w.rest));
+    const __m512i half = _mm512_set1_epi16(128);
+    // The pack works within 128-bit quarters; this puts them in order.
+    const __m512i order = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+    auto window = [&](__m512i v) __attribute__((target("avx512bw"))) {
+        if constexpr (Swap)
+            v = _mm512_or_si512(_mm512_slli_epi16(v, 8), _mm512_srli_epi16(v, 8));
+        const __m512i x = _mm512_min_epu16(_mm512_subs_epu16(_mm512_xor_si512(v, flip), low), limit);
+        const __m512i product = _mm512_add_epi16(_mm512_mullo_epi16(x, high), _mm512_mulhi_epu16(x, rest));
+        return _mm512_srli_epi16(_mm512_add_epi16(product, half), 8);
+    };
+    std::size_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        const __m512i a = window(_mm512_loadu_si512(src + 2 * x));
+        const __m512i b = window(_mm512_loadu_si512(src + 2 * x + 64));
+        // (The masked permute: the plain one trips a false warning about an
+        // uninitialised operand in this compiler's header.)
+        _mm512_storeu_si512(dst + x, _mm512_maskz_permutexvar_epi64(0xFF, order, _mm512_packus_epi16(a, b)));
+    }
+    fixedWindowRow<Swap>(src + 2 * x, dst + x, width - x, w);
+}
+
+bool wideWindowAvailable() { return __builtin_cpu_supports("avx512bw"); }
 #else
 bool vectorWindowAvailable() { return false; }
+bool wideWindowAvailable() { return false; }
 
 template <bool Swap>
 void fixedWindowRow(const BYTE*, BYTE*, std::size_t, const FixedWindow&) {}
+template <bool Swap>
+void fixedWindowRowWide(const BYTE*, BYTE*, std::size_t, const FixedWindow&) {}
 #endif
 
 // The window conversion of every 16-bit value, made by the conversion
@@ -177,13 +213,15 @@ void convertByTable(CImg<unsigned char, unsigned short>& view, const RawDataInfo
                     bool swapped) {
     const WindowTable& table = windowTable<S>(format);
     const std::size_t width = static_cast<std::size_t>(view.width);
+    static const bool wide = wideWindowAvailable();
+    const auto row = !table.fast ? nullptr
+                     : wide      ? (swapped ? fixedWindowRowWide<true> : fixedWindowRowWide<false>)
+                                 : (swapped ? fixedWindowRow<true> : fixedWindowRow<false>);
     for (LONG y = 0; y < view.height; ++y) {
         const BYTE* src = samples + std::size_t(y) * width * 2;
         BYTE* dst = view.rows[y];
-        if (table.fast && swapped)
-            fixedWindowRow<true>(src, dst, width, *table.fast);
-        else if (table.fast)
-            fixedWindowRow<false>(src, dst, width, *table.fast);
+        if (row)
+            row(src, dst, width, *table.fast);
         else
             for (std::size_t x = 0; x < width; ++x) {
                 std::uint16_t v;

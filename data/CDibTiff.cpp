@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 using namespace dravo::data::slice;
 
 namespace {
@@ -241,10 +245,34 @@ void reduceRow(const BYTE* src, BYTE* dst, std::uint64_t width, const BYTE* tabl
 
 // The full range keeps the high byte of each sample; the compiler makes
 // this loop a vector shuffle.
-void highBytes(const BYTE* src, BYTE* dst, std::uint64_t width) {
+void highBytesPlain(const BYTE* src, BYTE* dst, std::uint64_t width) {
     for (std::uint64_t x = 0; x < width; ++x)
         dst[x] = src[2 * x + 1];
 }
+
+#if defined(__x86_64__)
+// The same with 512-bit registers, 64 samples a step.
+__attribute__((target("avx512bw"))) void highBytesWide(const BYTE* src, BYTE* dst, std::uint64_t width) {
+    // The pack works within 128-bit quarters; this puts them in order.
+    const __m512i order = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+    std::uint64_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        const __m512i a = _mm512_srli_epi16(_mm512_loadu_si512(src + 2 * x), 8);
+        const __m512i b = _mm512_srli_epi16(_mm512_loadu_si512(src + 2 * x + 64), 8);
+        // (The masked permute: the plain one trips a false warning about an
+        // uninitialised operand in this compiler's header.)
+        _mm512_storeu_si512(dst + x, _mm512_maskz_permutexvar_epi64(0xFF, order, _mm512_packus_epi16(a, b)));
+    }
+    highBytesPlain(src + 2 * x, dst + x, width - x);
+}
+
+void highBytes(const BYTE* src, BYTE* dst, std::uint64_t width) {
+    static const auto row = __builtin_cpu_supports("avx512bw") ? highBytesWide : highBytesPlain;
+    row(src, dst, width);
+}
+#else
+void highBytes(const BYTE* src, BYTE* dst, std::uint64_t width) { highBytesPlain(src, dst, width); }
+#endif
 
 } // namespace
 
@@ -288,8 +316,22 @@ int CDib::readTiff(const std::wstring& path) {
         return 0;
     clearForRead();
     try {
-        readLikeLast(file, imgFileTif);
         const std::uint64_t length = file.length();
+        // A stack's slices mostly share their layout: the whole file in one
+        // call, its pixels into the bits or (to be reduced) working memory.
+        std::optional<ScratchBuffer> wholeScratch;
+        std::uint64_t wholeBytes = 0;
+        if (const std::optional<PixelLayout> last = takeLastLayout(imgFileTif, length)) {
+            BYTE* body = nullptr;
+            if (last->throughScratch) {
+                body = wholeScratch.emplace(last->bytes, last->offset).data();
+                wholeBytes = last->bytes;
+            } else {
+                m_bits.reserve(last->imageSize, last->offset & 60);
+                body = m_bits.get();
+            }
+            file.readWhole({last->length, last->offset, last->bytes}, body);
+        }
         TiffLayout layout;
         if (!readLayout(file, layout))
             return 0;
@@ -360,8 +402,19 @@ int CDib::readTiff(const std::wstring& path) {
         // they belong to: straight into their places when they keep their
         // samples, else through a piece of working memory that stays in the
         // cache while it is reduced.
-        const std::uint64_t pieceRows = reduce ? std::max<std::uint64_t>(1, (256u << 10) / fileRowBytes) : height;
-        ScratchBuffer scratch(reduce ? std::min(pieceRows, height) * fileRowBytes : 0, starts.front());
+        // Working memory that holds the whole image's samples already is
+        // used as one piece.
+        bool oneRun = true; // every row follows the one before in the file
+        for (std::uint64_t strip = 1; strip < starts.size() && oneRun; ++strip)
+            oneRun = starts[strip] == starts.front() + strip * rowsPerStrip * fileRowBytes;
+        const bool wholeInScratch = reduce && wholeScratch && oneRun &&
+                                    height * fileRowBytes <= wholeBytes;
+        const std::uint64_t pieceRows =
+            reduce && !wholeInScratch ? std::max<std::uint64_t>(1, (256u << 10) / fileRowBytes) : height;
+        std::optional<ScratchBuffer> pieceScratch;
+        if (!wholeInScratch)
+            pieceScratch.emplace(reduce ? std::min(pieceRows, height) * fileRowBytes : 0, starts.front());
+        ScratchBuffer& scratch = wholeInScratch ? *wholeScratch : *pieceScratch;
         std::vector<platform::ReadPiece> pieces;
         for (std::uint64_t first = 0; first < height;) {
             // The rest of the strip holding the first row, and the strips
@@ -384,8 +437,6 @@ int CDib::readTiff(const std::wstring& path) {
                 complete = file.readAt(offset, lowest, rows * fileRowBytes);
                 if (complete)
                     reverseRows(lowest, rowBytes, rows);
-                if (complete && rows == height)
-                    rememberLayout(imgFileTif, length, offset, rows * fileRowBytes);
             } else {
                 pieces.clear();
                 for (std::uint64_t k = 0; k < rows; ++k)
@@ -407,6 +458,8 @@ int CDib::readTiff(const std::wstring& path) {
             }
             first += rows;
         }
+        if (oneRun && (reduce || rowBytes == fileRowBytes))
+            rememberLayout(imgFileTif, length, starts.front(), height * fileRowBytes, reduce);
 
         if (layout.photometric.value_or(1) == 3 && layout.colorMap && layout.colorMap->value != 0) {
             std::vector<WORD> map(3 * *colors);

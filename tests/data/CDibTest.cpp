@@ -204,12 +204,14 @@ TEST_F(CDibFiles, LargeSlicesKeepEveryRowInPlace) {
         std::uint32_t rowsPerStrip;
         std::uint32_t stripGap;
         bool topDown;
+        bool reduced = false; // 16-bit samples made 8-bit (their high bytes)
     };
     const Case cases[] = {
         {"tiff one strip", imgFileTif, 8, 0, 0, true},
         {"tiff joined strips", imgFileTif, 8, 7, 0, true},
         {"tiff strips apart", imgFileTif, 8, 7, 3, true},
         {"tiff 16-bit", imgFileTif, 16, 16, 0, true},
+        {"tiff 16-bit reduced", imgFileTif, 16, 16, 0, true, true},
         {"bmp top down", imgFileBmp, 8, 0, 0, true},
         {"bmp bottom up", imgFileBmp, 8, 0, 0, false},
     };
@@ -246,11 +248,17 @@ TEST_F(CDibFiles, LargeSlicesKeepEveryRowInPlace) {
             bytes = makeBmp(spec);
         }
         CDib dib;
-        dib.setConvertTo8Bit(c.bits == 8);
+        dib.setConvertTo8Bit(c.bits == 8 || c.reduced);
         ASSERT_EQ(dib.read(file("large", bytes), c.fileType, 0), 1);
         ASSERT_EQ(dib.getSize(), CSize(width, height));
-        ASSERT_EQ(dib.getHeader()->biBitCount, c.bits);
-        const std::uint32_t rowBytes = width * sampleBytes;
+        if (c.reduced) {
+            std::vector<BYTE> high;
+            for (std::size_t i = 1; i < rows.size(); i += 2)
+                high.push_back(rows[i]);
+            rows = high;
+        }
+        ASSERT_EQ(dib.getHeader()->biBitCount, c.reduced ? 8u : c.bits);
+        const std::uint32_t rowBytes = width * (c.reduced ? 1 : sampleBytes);
         for (std::uint32_t y = 0; y < height; ++y) {
             const BYTE* row = dib.getBits() + std::size_t(height - 1 - y) * rowBytes;
             ASSERT_EQ(0, std::memcmp(row, rows.data() + std::size_t(y) * rowBytes, rowBytes)) << "row " << y;
@@ -262,11 +270,12 @@ TEST_F(CDibFiles, ReadingAStackAgreesWithReadingEachSliceAlone) {
     // One image reads a stack and expects each slice laid out like the one
     // before; files of the same length laid out otherwise must come out as
     // a fresh image reads them, failures included.
-    auto tiff = [](std::uint32_t width, std::uint32_t height, BYTE seed) {
+    auto tiff = [](std::uint32_t width, std::uint32_t height, BYTE seed, std::uint32_t bits = 8) {
         TiffSpec spec;
         spec.width = width;
         spec.height = height;
-        for (std::uint32_t i = 0; i < width * height; ++i)
+        spec.bitsPerSample = bits;
+        for (std::uint32_t i = 0; i < width * height * (bits / 8); ++i)
             spec.pixels.push_back(static_cast<BYTE>(i * 31 + seed));
         return makeTiff(spec);
     };
@@ -297,6 +306,12 @@ TEST_F(CDibFiles, ReadingAStackAgreesWithReadingEachSliceAlone) {
         {"tiff 200x150, same length and offsets", imgFileTif, tiff(200, 150, 3)},
         {"tiff with its directory past the end", imgFileTif, misplaced},
         {"tiff 100x300 after a failure", imgFileTif, tiff(100, 300, 4)},
+        // 16-bit samples, reduced through working memory.
+        {"tiff 16-bit 100x300", imgFileTif, tiff(100, 300, 5, 16)},
+        {"tiff 16-bit 100x300 again", imgFileTif, tiff(100, 300, 6, 16)},
+        {"tiff 16-bit 200x150, same length and offsets", imgFileTif, tiff(200, 150, 7, 16)},
+        {"tiff 8-bit 200x300, same length and offsets", imgFileTif, tiff(200, 300, 8)},
+        {"tiff 16-bit 100x300 after 8-bit", imgFileTif, tiff(100, 300, 9, 16)},
         {"bmp 4x20", imgFileBmp, bmp(20, {}, 1)},
         {"bmp 4x-20, top down", imgFileBmp, bmp(-20, {}, 2)},
         {"bmp 4x7 with a marker, same length", imgFileBmp, bmp(7, marker, 3)},
