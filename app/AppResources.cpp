@@ -1,5 +1,6 @@
 #include "AppResources.h"
 
+#include "DatasetStrings.h"
 #include "Resources.h"
 
 #include <array>
@@ -19,4 +20,5 @@ constexpr std::array strings{
 void registerAppResources()
 {
     platform::registerResourceStrings(strings);
+    registerDatasetStrings();
 }

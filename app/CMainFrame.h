@@ -8,6 +8,7 @@
 #include <string>
 
 class CCmdUI;
+class COpenDialog;
 class CPaneProgress;
 
 class CMainFrame : public CFrameWnd {
@@ -30,6 +31,8 @@ public:
     // (CMainFrameLoad.cpp).
     static constexpr UINT kLoadVolumeCommand = 57601;
     void OnLoadVolume();
+    // Presets the dialog from the settings and runs it: true on OK.
+    static bool showOpenDialog(COpenDialog& dialog);
 
 protected:
     void OnSaveScreenCapture();

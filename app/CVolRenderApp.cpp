@@ -28,6 +28,7 @@ CVolRenderApp* runningApp = nullptr;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CVolRenderApp, CWinApp)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 CVolRenderApp::CVolRenderApp()

@@ -10,6 +10,7 @@
 #include "FileMngr.h"
 #include "IllumMode.h"
 #include "PageLayoutSettings.h"
+#include "RGBtriplet.h"
 #include "Preferences.h"
 #include "UserSettings.h"
 #include "ViewBackgroundSettings.h"
@@ -18,7 +19,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Gdiplus {
 class Image;
@@ -26,6 +29,8 @@ class Image;
 
 class GlScene;
 class LightingContext;
+class MemMngr;
+struct VxmContext;
 class LightingSettings;
 class TransferFunction;
 
@@ -110,11 +115,63 @@ public:
     // object.
     void assignScene(const GlScene& scene);
 
-    // Dataset opening, clearing and loading (Dataset*.cpp).
+    // Dataset opening, clearing and loading (Dataset*.cpp). A load works
+    // on a copy of the channel manager; the loaded dataset is replaced only
+    // once the new one is complete, so a failed, refused or cancelled load
+    // leaves it as it was. True when anything was loaded.
     bool openDataset(const std::wstring& path, int nrDigits, int centralXyPercent, int centralZPercent,
                      int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append);
     void clearDataset();
+    // The file to open for a command-line argument: itself when it exists,
+    // else the first match of it as a wildcard pattern, else empty.
     std::wstring resolveFilePath(const std::wstring& path) const;
+
+    // Most volumes loaded at once, over all channel sets.
+    static constexpr int maxNrVolumes = 12;
+
+    // Result codes of scanDataset.
+    enum ScanResult { scanOk = 0, scanUnsupported = 1, scanBadMarker = 2, scanBadVxm = 3 };
+    // What a picked file stands for: its type, the number of volumes, and
+    // for a multi-channel series the first slice of every channel to load.
+    struct DatasetScan {
+        int fileType = 0;
+        int count = 0;
+        bool isList = false;
+        bool hasPlainSeries = false;
+        std::vector<std::wstring> files;
+    };
+    int scanDataset(const std::wstring& path, DatasetScan& scan);
+
+    // Result codes of the loaders.
+    enum LoadResult { loadOk = 0, loadCancelled = 1, loadFailed = 2, loadUploadFailed = 3 };
+    int loadSingleVolume(VolChannelMngr& mngr, const std::wstring& path, int centralXyPercent, int centralZPercent,
+                         int resizeFactor, bool convertTo8Bit, bool markDiscrete, int volumeNr, int total);
+    int loadVolumeGroup(VolChannelMngr& mngr, bool firstGroup, const std::vector<std::wstring>& paths,
+                        int centralXyPercent, int centralZPercent, int resizeFactor, bool convertTo8Bit,
+                        bool markDiscrete, int firstVolumeNr, int total);
+    int loadMultiChannelDataset(VolChannelMngr& mngr, const std::wstring& path);
+    // True when the ".tf" file beside the channel's dataset exists; it was
+    // then read into the channel's transfer function.
+    bool loadDatasetTransFunct(VolChannel& channel);
+
+    // One volume's slices into the slice-file manager: 0 read, 1 cancelled
+    // (also a refused set-up). Errors throw.
+    int readVolumeFiles(const std::wstring& path, int centralXyPercent, int centralZPercent, int resizeFactor,
+                        bool convertTo8Bit, bool markDiscrete, const VolChannelMngr& mngr, VolFileInfo& fileInfo,
+                        VolumeGeometryInfo& geometry, std::vector<TransferFunction>& transFuncts,
+                        VxmContext& vxmContext, int volumeNr, int total, int groupSize, int indexInGroup);
+    // 0 fits (dims and voxel size set), 1 no budget left, 2 a dimension
+    // would shrink to nothing.
+    int computeReduction(const VolChannelMngr& mngr, VolumeGeometryInfo& geometry, int nrVolumes);
+    // Builds volume `volumeIdx` of `nrSideBySide` interleaved along x from
+    // the slice-file manager into `volume`: 0 built, 1 cancelled.
+    int buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& geometry, std::vector<std::uint64_t>& histogram,
+                        int volumeIdx, int nrSideBySide, int volumeNr, int total);
+    // 0 uploaded, 1 the adapter had no room.
+    int uploadVolumeData(bool newSet, const std::vector<MemMngr*>& volumes, const VolumeGeometryInfo& geometry);
+    int uploadSingleVolumeData(MemMngr& volume, const VolumeGeometryInfo& geometry);
+    int uploadTransFuncts(const VolChannelMngr& mngr, int volChanIdx);
+    void reportUploadError();
 
     // Images of the view: format 0 BMP, 1 JPEG (at the preferences' JPEG
     // quality), 2 PNG; other formats save nothing. Failures are not
@@ -150,6 +207,23 @@ private:
     void saveSceneSettings();
     void setMainWindowIcon();
     void openCommandLineFile();
+    // The steps of clearDataset after the channel manager was emptied,
+    // with the GPU sets of the first `nrGpuSets` sets dropped.
+    void clearScene(int nrGpuSets);
+    void onDatasetLoaded();
+    // Runs the loaders for a scanned dataset on mngr; the loader result and
+    // the number of volumes it loaded.
+    int loadScanned(VolChannelMngr& mngr, const DatasetScan& scan, int freePlaces, int centralXyPercent,
+                    int centralZPercent, int resizeFactor, bool convertTo8Bit, bool markDiscrete, int& loaded);
+    // Background colour of a loaded VXM file: applied with the load's
+    // commit, dropped with a failed load.
+    std::optional<RGBtriplet> m_loadedBackground;
+    // Uploads that report a refused texture (string 145): 0 or 1.
+    int uploadNewSet(const std::vector<MemMngr*>& volumes, const VolumeGeometryInfo& geometry);
+    int uploadToLastSet(const std::vector<MemMngr*>& volumes, const VolumeGeometryInfo& geometry);
+    int uploadChecked(bool newSet, const std::vector<MemMngr*>& volumes, const VolumeGeometryInfo& geometry);
+    // Rebuilds the shader programs once the program's render context runs.
+    void rebuildShaders();
     // Step 6 of a channel switched on: several active channels blend as a
     // volume and have no surface lighting.
     void adaptToSeveralActive();

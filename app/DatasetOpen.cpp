@@ -1,18 +1,206 @@
+// The entry of every load and its inverse: scan the picked file, load what
+// fits into a copy of the channel manager, and only then replace the loaded
+// dataset; clearing puts the scene back into its no-data state.
 #include "CVolRenderApp.h"
 
-#include "FileUtils.h"
+#include "ColourConversion.h"
+#include "DatasetFiles.h"
+#include "DatasetStrings.h"
+#include "FileNames.h"
+#include "Files.h"
+#include "GlScene.h"
+#include "GlVolume.h"
+#include "InvalidVxmFile.h"
+#include "LightingContext.h"
+#include "MessageApi.h"
+#include "MessageBox.h"
+#include "PrivateMessages.h"
+#include "RenderContext.h"
+#include "SceneFrame.h"
+#include "StringConversion.h"
+
+#include <algorithm>
+
+namespace {
+
+void reportLoadError(const std::string& text)
+{
+    AfxMessageBox(formatString(IDS_LOAD_ERROR, (L"\r\n" + utf8ToWstring(text)).c_str()).c_str(), MB_OK | MB_ICONERROR);
+}
+
+} // namespace
 
 bool CVolRenderApp::openDataset(const std::wstring& path, int nrDigits, int centralXyPercent, int centralZPercent,
                                 int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append)
 {
-    return false;
+    m_fileMngr.setNrDigits(nrDigits);
+    m_userSettings.setDataDir(getFolder(path).GetStdString());
+
+    DatasetScan scan;
+    switch (scanDataset(path, scan)) {
+    case scanOk:
+        break;
+    // A file the program cannot open is said to be one, whichever way it
+    // was named (dropped, typed or on the command line).
+    case scanUnsupported:
+        reportLoadError("This file extension ('" + wstringToUtf8(getFileExt(path).GetStdString()) +
+                        "') is not supported.");
+        return false;
+    case scanBadVxm:
+        reportLoadError(InvalidVxmFile(path).what());
+        return false;
+    default:
+        return false;
+    }
+
+    const int loadedBefore = append ? m_volChannelMngr.getNrVolChannels() : 0;
+    const int freePlaces = maxNrVolumes - loadedBefore;
+    VolChannelMngr working;
+    if (append)
+        working = m_volChannelMngr;
+    // Until the new dataset is complete the loaded one stays, GPU sets and
+    // all: the new sets come after its sets.
+    const int gpuSetsBefore = GlVolume::getNrSets();
+    m_loadedBackground.reset();
+
+    int loaded = 0;
+    const int result = loadScanned(working, scan, freePlaces, centralXyPercent, centralZPercent, resizeFactor,
+                                   convertTo8Bit, markDiscrete, loaded);
+    if (result != loadOk) {
+        while (GlVolume::getNrSets() > gpuSetsBefore)
+            GlVolume::dropLastSet();
+        m_fileMngr.clear();
+        m_loadedBackground.reset();
+        // The loaders wrote their lookup tables into the layers of the
+        // channels that are still loaded.
+        for (int i = 0; i < m_volChannelMngr.getNrVolChannels(); ++i)
+            GlVolume::updateTransFunctTex(m_volChannelMngr, i);
+        return false;
+    }
+
+    if (!append) {
+        m_volChannelMngr.clear();
+        clearScene(gpuSetsBefore);
+    }
+    if (m_loadedBackground) {
+        m_viewBackgroundSettings.setBckgrndType(0);
+        m_viewBackgroundSettings.setBckgrndColor(RGBtoColorref(*m_loadedBackground));
+        m_loadedBackground.reset();
+    }
+    m_volChannelMngr = working;
+    m_volChannelMngr.select(loadedBefore);
+    onDatasetLoaded();
+
+    if (loaded != scan.count)
+        AfxMessageBox(formatString(IDS_MAX_VOLUMES_PARTLY, maxNrVolumes, loaded, scan.count,
+                                   loaded == 1 ? L"has" : L"have")
+                          .c_str(),
+                      MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+int CVolRenderApp::loadScanned(VolChannelMngr& mngr, const DatasetScan& scan, int freePlaces, int centralXyPercent,
+                               int centralZPercent, int resizeFactor, bool convertTo8Bit, bool markDiscrete,
+                               int& loaded)
+{
+    if (scan.fileType == imgFileVxm) {
+        if (scan.count > freePlaces) {
+            AfxMessageBox(formatString(IDS_MAX_VOLUMES_REFUSED, maxNrVolumes, scan.count).c_str(),
+                          MB_OK | MB_ICONINFORMATION);
+            return loadFailed;
+        }
+        loaded = scan.count;
+        return loadMultiChannelDataset(mngr, scan.files.front());
+    }
+    if (!scan.isList) {
+        loaded = scan.count;
+        return loadSingleVolume(mngr, scan.files.front(), centralXyPercent, centralZPercent, resizeFactor,
+                                convertTo8Bit, markDiscrete, 0, 0);
+    }
+    loaded = std::min(scan.count, freePlaces);
+    int taken = 0;
+    if (scan.hasPlainSeries) {
+        // The plain series is never discrete data.
+        const int result = loadSingleVolume(mngr, scan.files.front(), centralXyPercent, centralZPercent, resizeFactor,
+                                            convertTo8Bit, false, 1, loaded);
+        if (result != loadOk)
+            return result;
+        taken = 1;
+    }
+    const int remaining = loaded - taken;
+    for (int g = 0; g * 4 < remaining; ++g) {
+        const int n = std::min(remaining - 4 * g, 4);
+        const std::vector<std::wstring> paths(scan.files.begin() + taken, scan.files.begin() + taken + n);
+        const int result = loadVolumeGroup(mngr, g == 0, paths, centralXyPercent, centralZPercent, resizeFactor,
+                                           convertTo8Bit, markDiscrete, taken + 1, loaded);
+        if (result != loadOk)
+            return result;
+        taken += n;
+    }
+    return loadOk;
 }
 
 void CVolRenderApp::clearDataset()
 {
+    m_volChannelMngr.clear();
+    clearScene(GlVolume::getNrSets());
+}
+
+void CVolRenderApp::clearScene(int nrGpuSets)
+{
+    GlVolume::dropFirstSets(nrGpuSets);
+    if (getIllumMode().any())
+        setIllumMode(IllumMode());
+    m_scene->resetObject();
+    m_scene->getClipPlanes().updateScaleMarkerSpacing();
+    rebuildShaders();
+    if (HWND main = getMainWindow()) {
+        ::SendMessage(main, UWM_DATASET_CLEARED, 0, 0);
+        ::SendMessage(main, UWM_REDRAW_VIEW, 0, 0);
+    }
+}
+
+void CVolRenderApp::onDatasetLoaded()
+{
+    const int active = m_volChannelMngr.getNrActiveVolChannels();
+    GlVolume::updateGeometry(m_volChannelMngr);
+    if (m_pendingLightingContext) {
+        m_scene->setLightingContext(*m_pendingLightingContext);
+        delete m_pendingLightingContext;
+        m_pendingLightingContext = nullptr;
+    }
+    if (active > 1) {
+        // Several channels blend as a volume and have no surface lighting.
+        setBlendMode(0);
+        IllumMode illum = getIllumMode();
+        if (illum.test(0)) {
+            illum.reset(0);
+            setIllumMode(illum);
+        }
+    }
+    m_scene->resetObject();
+    m_scene->getClipPlanes().updateScaleMarkerSpacing();
+    rebuildShaders();
+    if (HWND main = getMainWindow()) {
+        ::SendMessage(main, UWM_DATASET_LOADED, 0, 0);
+        ::SendMessage(main, UWM_REDRAW_VIEW, 0, 0);
+    }
+}
+
+void CVolRenderApp::rebuildShaders()
+{
+    if (!m_glReady)
+        return;
+    SceneFrame frame(*m_scene, m_volChannelMngr);
+    RenderContext::getInstance()->rebuildShaderPrograms(frame);
 }
 
 std::wstring CVolRenderApp::resolveFilePath(const std::wstring& path) const
 {
-    return path;
+    if (path.empty())
+        return {};
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return path;
+    const std::vector<std::wstring> matches = findDatasetFiles(path);
+    return matches.empty() ? std::wstring() : matches.front();
 }

@@ -62,6 +62,8 @@ public:
     bool allocMem();
 
     bool setFileSlot(std::uint32_t index, const FileSlot& slot);
+    // The slot at index; null outside the slots.
+    const FileSlot* getFileSlot(std::uint32_t index) const { return index < nrSlices ? &slots[index] : nullptr; }
     // Records the slot and writes the image into slice memory. False for an
     // index outside the slots, an empty image, an image whose size or depth
     // is not the volume's, or without slice memory.

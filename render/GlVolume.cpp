@@ -322,6 +322,20 @@ void GlVolume::dropAllSets()
         dropLastSet();
 }
 
+void GlVolume::dropFirstSets(int count)
+{
+    const auto n = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(count, 0, std::ptrdiff_t(volTexs.size())));
+    for (std::size_t i = 0; i < n; ++i)
+        for (const TexBinding& binding : volTexs[i])
+            glDeleteTextures(1, &binding.texture);
+    volTexs.erase(volTexs.begin(), volTexs.begin() + static_cast<std::ptrdiff_t>(n));
+    // Units are bound when drawing, so renumbering them is all it takes.
+    std::int32_t unit = firstVolTexUnit;
+    for (std::vector<TexBinding>& set : volTexs)
+        for (TexBinding& binding : set)
+            binding.unit = unit++;
+}
+
 // ---------------------------------------------------------------------------
 // Transfer-function arrays
 

@@ -132,6 +132,10 @@ public:
     static int appendToLastSet(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels);
     static void dropLastSet();
     static void dropAllSets();
+    // Deletes the first count sets (all when there are fewer); the sets
+    // after them move to the front and take the texture units from the
+    // first on.
+    static void dropFirstSets(int count);
     static int getNrSets() { return static_cast<int>(volTexs.size()); }
     static const VolTexTable& getVolTexs() { return volTexs; }
     // Null restores the probe that asks OpenGL.

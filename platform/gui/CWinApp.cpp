@@ -8,6 +8,7 @@
 #include "IconApi.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
+#include "PrintApi.h"
 #include "Module.h"
 #include "Paths.h"
 #include "Registry.h"
@@ -330,6 +331,10 @@ void CWinApp::OnFileNew() {
 void CWinApp::OnFileOpen() {
     // The program opens its files through its own dialog; without one the
     // framework has nothing to ask the user with.
+}
+
+void CWinApp::OnFilePrintSetup() {
+    platform::runPageSetupDialog(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
 }
 
 void CWinApp::OnAppExit() {

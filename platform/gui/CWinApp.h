@@ -89,6 +89,8 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAppExit();
+    // Print Setup: the page set-up that later print jobs start from.
+    void OnFilePrintSetup();
 
     // The program's arguments (without its own name), as main received them.
     void setArguments(std::vector<std::wstring> arguments) { m_arguments = std::move(arguments); }

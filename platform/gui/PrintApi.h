@@ -44,6 +44,12 @@ std::shared_ptr<PrintTarget> defaultPrintTarget(const std::wstring& documentName
 bool runPrintDialog(PrintTarget& target, HWND owner, int minPage, int maxPage, int& fromPage, int& toPage);
 // A DC that prints to the target; null when it cannot print.
 HDC createPrinterDc(const std::shared_ptr<PrintTarget>& target);
+// The page set-up dialog over the printer that later print jobs start from
+// (the default target until the user chose otherwise): paper, orientation
+// and margins. False when the user cancels, which changes nothing.
+bool runPageSetupDialog(HWND owner);
+// The orientation later print jobs start with: true for landscape.
+bool pageSetupIsLandscape();
 // Shows the preview dialog; render prints the document to the DC it is
 // given (StartDoc to EndDoc), as often as the preview needs.
 void runPrintPreview(HWND owner, const std::function<void(HDC)>& render);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -31,6 +32,17 @@ std::vector<PrintedPage>& printedPages() {
 }
 
 bool printingToTestFile();
+
+// What Print Setup chose: later print jobs start from it.
+struct PageSetup {
+    QString printerName;
+    std::optional<QPageLayout> layout;
+};
+
+PageSetup& pageSetup() {
+    static PageSetup setup;
+    return setup;
+}
 
 void keepPrintedPage(const QImage& page, int dotsPerInch) {
     if (!printingToTestFile())
@@ -169,10 +181,16 @@ void setPrintToFileForTesting(const std::wstring& pdfPath, int dotsPerInch) {
 std::shared_ptr<PrintTarget> defaultPrintTarget(const std::wstring& documentName) {
     auto target = std::make_shared<PrintTarget>();
     QPrinter& printer = target->printer();
+    if (pageSetup().layout)
+        printer.setPageLayout(*pageSetup().layout);
     if (testOutput().file.isEmpty()) {
-        const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+        QPrinterInfo system = QPrinterInfo::printerInfo(pageSetup().printerName);
+        if (system.isNull())
+            system = QPrinterInfo::defaultPrinter();
         if (!system.isNull()) {
             printer.setPrinterName(system.printerName());
+            if (pageSetup().layout)
+                printer.setPageLayout(*pageSetup().layout);
             return target;
         }
     }
@@ -196,6 +214,23 @@ bool runPrintDialog(PrintTarget& target, HWND, int minPage, int maxPage, int& fr
     fromPage = target.printer().fromPage() ? target.printer().fromPage() : minPage;
     toPage = target.printer().toPage() ? target.printer().toPage() : maxPage;
     return true;
+}
+
+bool runPageSetupDialog(HWND) {
+    const auto target = defaultPrintTarget(std::wstring());
+    QPageSetupDialog dialog(&target->printer());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QPrinter& printer = target->printer();
+    pageSetup().layout = printer.pageLayout();
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        pageSetup().printerName = printer.printerName();
+    return true;
+}
+
+bool pageSetupIsLandscape() {
+    const auto& layout = pageSetup().layout;
+    return layout && layout->orientation() == QPageLayout::Landscape;
 }
 
 HDC createPrinterDc(const std::shared_ptr<PrintTarget>& target) {

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QRadioButton>
+#include <QTimer>
+
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -144,3 +149,46 @@ TEST(Print, PageCallsOutOfOrderOrOffPrintersFail) {
 }
 
 } // namespace
+
+namespace {
+
+// Answers the page set-up dialog once it is up: landscape and OK, or Cancel.
+void answerPageSetup(bool landscape) {
+    QTimer::singleShot(0, [landscape] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (!landscape) {
+            dialog->reject();
+            return;
+        }
+        auto* button = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        dialog->accept();
+    });
+}
+
+bool printerPageIsLandscape() {
+    CPrintDialog dialog(FALSE);
+    EXPECT_TRUE(dialog.GetDefaults());
+    HDC printer = dialog.CreatePrinterDC();
+    const bool landscape = ::GetDeviceCaps(printer, PHYSICALWIDTH) > ::GetDeviceCaps(printer, PHYSICALHEIGHT);
+    ::DeleteDC(printer);
+    return landscape;
+}
+
+} // namespace
+
+TEST(Print, PrintSetupChoosesThePageOfLaterJobs) {
+    dravo::test::TempDir dir;
+    platform::setPrintToFileForTesting((dir / "setup.pdf").wstring(), 72);
+    EXPECT_FALSE(printerPageIsLandscape());
+    answerPageSetup(false);
+    EXPECT_FALSE(platform::runPageSetupDialog(nullptr));
+    EXPECT_FALSE(printerPageIsLandscape());
+    answerPageSetup(true);
+    EXPECT_TRUE(platform::runPageSetupDialog(nullptr));
+    EXPECT_TRUE(platform::pageSetupIsLandscape());
+    EXPECT_TRUE(printerPageIsLandscape());
+    platform::setPrintToFileForTesting(L"", 0);
+}

@@ -1,0 +1,175 @@
+// The last steps of loading one volume: how far it must shrink, building it
+// at that size into a temporary file with its histogram, and handing the
+// built volumes and transfer functions to the adapter.
+#include "CVolRenderApp.h"
+
+#include "DatasetStrings.h"
+#include "GlVolume.h"
+#include "LoadProgress.h"
+#include "MappedImg.h"
+#include "MemMngr.h"
+#include "MemMngrAllocException.h"
+#include "MessageBox.h"
+#include "ReadFileException.h"
+#include "RenderContext.h"
+#include "SliceReduction.h"
+#include "VolumeReduction.h"
+
+#include <algorithm>
+#include <cstring>
+
+int computeVolumeReduction(VolumeGeometryInfo& geometry, int nrVolumes, int maxTex, int maxVolSize,
+                           std::int64_t usedBytes)
+{
+    const std::int64_t edge = maxVolSize == -1 ? maxTex : maxVolSize == 0 ? maxTex / 4 : maxVolSize;
+    const std::int64_t budget = edge * edge * edge - usedBytes;
+    if (budget < minFreeBudget)
+        return 1;
+    const CglXYZ<std::int32_t>& original = geometry.originalDims;
+    std::int32_t fx = 1, fy = 1, fz = 1;
+    while (original.x / fx > maxTex)
+        ++fx, ++fy;
+    while (original.y / fy > maxTex)
+        ++fx, ++fy;
+    while (original.z / fz > maxTex)
+        ++fz;
+    for (;;) {
+        const std::int64_t size = std::int64_t(original.x / fx) * std::int64_t(original.y / fy) *
+                                  std::int64_t(original.z / fz) * geometry.bytesPerVoxel * nrVolumes;
+        if (size < budget)
+            break;
+        // z shrinks first at equal factors.
+        if (fz <= fx)
+            ++fz;
+        else
+            ++fx, ++fy;
+    }
+    const CglXYZ<std::int32_t> dims(original.x / fx, original.y / fy, original.z / fz);
+    if (dims.x == 0 || dims.y == 0 || dims.z == 0)
+        return 2;
+    geometry.dims = dims;
+    geometry.voxelSize = CglXYZ<float>(geometry.originalVoxelSize.x * static_cast<float>(fx),
+                                       geometry.originalVoxelSize.y * static_cast<float>(fy),
+                                       geometry.originalVoxelSize.z * static_cast<float>(fz));
+    return 0;
+}
+
+int CVolRenderApp::computeReduction(const VolChannelMngr& mngr, VolumeGeometryInfo& geometry, int nrVolumes)
+{
+    return computeVolumeReduction(geometry, nrVolumes, RenderContext::getInstance()->getMax3DTextureSize(),
+                                  m_preferences.getMaxVolSize(), mngr.getDataSize());
+}
+
+namespace {
+
+// One output slice from the stored slices z .. z + rz - 1, each first cut
+// to volume a of n side by side, binned by rx, ry and rz.
+template <class Image>
+Image buildSlice(FileMngr& files, std::uint32_t z, const CglXYZ<std::int32_t>& r, int a, int n, bool discrete)
+{
+    std::vector<Image> stack(static_cast<std::size_t>(r.z));
+    for (std::int32_t k = 0; k < r.z; ++k) {
+        Image& slice = stack[static_cast<std::size_t>(k)];
+        if (!files.loadSlice(z + static_cast<std::uint32_t>(k), slice)) {
+            const FileSlot* slot = files.getFileSlot(z + static_cast<std::uint32_t>(k));
+            throw ReadFileException((files.getDataFolder() + (slot ? slot->fileName : L"")).GetStdString());
+        }
+        if (n > 1) {
+            Image reduced = ImageReduceX(slice, a, n);
+            slice.clear();
+            slice = std::move(reduced);
+        }
+    }
+    if (r.x == 1 && r.y == 1 && r.z == 1)
+        return std::move(stack[0]);
+    return discrete ? ImageBinMedian(stack.data(), r.x, r.y, r.z) : ImageBinMean(stack.data(), r.x, r.y, r.z);
+}
+
+} // namespace
+
+int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& geometry,
+                                   std::vector<std::uint64_t>& histogram, int volumeIdx, int nrSideBySide,
+                                   int volumeNr, int total)
+{
+    const CglXYZ<std::int32_t>& original = geometry.originalDims;
+    const CglXYZ<std::int32_t>& dims = geometry.dims;
+    const CglXYZ<std::int32_t> r(original.x / dims.x, original.y / dims.y, original.z / dims.z);
+    LoadProgress progress(formatString(IDS_BUILDING_VOLUME, volumePrefix(volumeNr, total).c_str()), true, 0,
+                          original.z - r.z, r.z);
+    const std::uint64_t rowBytes = std::uint64_t(dims.x) * std::uint64_t(geometry.bytesPerVoxel);
+    const std::uint64_t sliceBytes = rowBytes * std::uint64_t(dims.y);
+    if (!volume.create(1, sliceBytes * std::uint64_t(dims.z), nullptr))
+        throw MemMngrAllocException();
+    MappedImg view(&volume, 0, 0);
+    if (!view.data) {
+        volume.release();
+        throw MemMngrAllocException();
+    }
+    const std::size_t bins = geometry.bytesPerVoxel == 2 ? 65536 : 256;
+    histogram.assign(bins, 0);
+    std::vector<ULONGLONG> counts(bins);
+    const bool discrete = geometry.isDiscrete != 0;
+
+    auto writeSlice = [&](const auto& slice, std::int32_t outZ) {
+        if (slice.width < dims.x || slice.height < dims.y)
+            throw ReadFileException(m_fileMngr.getDataFolder().GetStdString());
+        BYTE* out = view.data + sliceBytes * std::uint64_t(outZ);
+        for (std::int32_t y = 0; y < dims.y; ++y)
+            std::memcpy(out + rowBytes * std::uint64_t(y), slice.rows[y], rowBytes);
+        slice.calcHistogram(counts.data(), static_cast<DWORD>(bins), 1, 1);
+        // Only the part that was copied counts.
+        if (slice.width != dims.x || slice.height != dims.y) {
+            std::fill(counts.begin(), counts.end(), 0);
+            for (std::int32_t y = 0; y < dims.y; ++y)
+                for (std::int32_t x = 0; x < dims.x; ++x)
+                    ++counts[static_cast<std::size_t>(slice.rows[y][x])];
+        }
+        for (std::size_t i = 0; i < bins; ++i)
+            histogram[i] += counts[i];
+    };
+    std::int32_t outZ = 0;
+    for (std::int32_t z = 0; z <= original.z - r.z && outZ < dims.z; z += r.z, ++outZ) {
+        if (progress.stepCancelled()) {
+            progress.close();
+            view.release();
+            return 1;
+        }
+        if (geometry.bytesPerVoxel == 2)
+            writeSlice(buildSlice<CImg<unsigned short, DWORD>>(m_fileMngr, static_cast<std::uint32_t>(z), r,
+                                                              volumeIdx, nrSideBySide, discrete),
+                       outZ);
+        else
+            writeSlice(buildSlice<CImg<unsigned char, unsigned short>>(m_fileMngr, static_cast<std::uint32_t>(z), r,
+                                                                      volumeIdx, nrSideBySide, discrete),
+                       outZ);
+    }
+    view.flush();
+    return 0;
+}
+
+int CVolRenderApp::uploadVolumeData(bool newSet, const std::vector<MemMngr*>& volumes,
+                                    const VolumeGeometryInfo& geometry)
+{
+    LoadProgress progress(formatString(IDS_UPLOADING_VOLUME), false, 0, 1, 1);
+    const int result = newSet ? GlVolume::appendSet(geometry, volumes) : GlVolume::appendToLastSet(geometry, volumes);
+    progress.stepCancelled();
+    return result;
+}
+
+int CVolRenderApp::uploadSingleVolumeData(MemMngr& volume, const VolumeGeometryInfo& geometry)
+{
+    return uploadVolumeData(true, {&volume}, geometry);
+}
+
+int CVolRenderApp::uploadTransFuncts(const VolChannelMngr& mngr, int volChanIdx)
+{
+    LoadProgress progress(formatString(IDS_UPLOADING_TRANS_FUNCT), false, 0, 1, 1);
+    GlVolume::updateTransFunctTex(mngr, volChanIdx);
+    progress.stepCancelled();
+    return 0;
+}
+
+void CVolRenderApp::reportUploadError()
+{
+    AfxMessageBox(formatString(IDS_UPLOAD_ERROR).c_str(), MB_OK | MB_ICONERROR);
+}

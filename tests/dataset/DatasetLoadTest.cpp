@@ -1,0 +1,352 @@
+#include "DatasetFixture.h"
+#include "DatasetStrings.h"
+#include "GlScene.h"
+#include "TransFunctFile.h"
+#include "TransferFunction.h"
+#include "VxmTestFile.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+using dravo::test::DatasetTest;
+using dravo::test::greyBmp;
+using dravo::test::numbered;
+using dravo::test::VxmTestFile;
+using dravo::test::VxmTestLevel;
+using dravo::test::writeFile;
+
+std::uint64_t sum(const std::vector<std::uint64_t>& counts)
+{
+    return std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
+}
+
+class DatasetLoadTest : public DatasetTest {
+protected:
+    // A loaded dataset of one channel that the failing loads must leave.
+    void loadFirst()
+    {
+        ASSERT_TRUE(open(writeSeries("first", 3)));
+        ASSERT_EQ(channels().getNrVolChannels(), 1);
+        boxes.shown();
+    }
+    void expectFirstStillLoaded()
+    {
+        ASSERT_EQ(channels().getNrVolChannels(), 1);
+        EXPECT_EQ(channels().getVolChannel(0).getLabel(), L"first");
+        EXPECT_EQ(GlVolume::getNrSets(), 1);
+        EXPECT_EQ(temporaryFiles(), 0);
+    }
+    // Channel series prefix~#cc nn~ of count slices each.
+    std::vector<std::wstring> writeChannels(const std::string& prefix, int nrChannels, int count = 2)
+    {
+        std::vector<std::wstring> firsts;
+        for (int c = 0; c < nrChannels; ++c) {
+            char marker[32];
+            std::snprintf(marker, sizeof marker, "~#%02d%02d~", c, nrChannels);
+            firsts.push_back(writeSeries(prefix + marker, count));
+        }
+        return firsts;
+    }
+    std::wstring writeVxm(const std::string& name, VxmTestFile file)
+    {
+        const auto bytes = file.build();
+        writeFile(dir / name, std::string(bytes.begin(), bytes.end()));
+        return (dir / name).wstring();
+    }
+    static VxmTestFile twoVolumes()
+    {
+        VxmTestFile file;
+        file.nrVolumes = 2;
+        file.names = {"", "DAPI"};
+        file.weights = {0.25f, 0.75f};
+        VxmTestLevel level;
+        level.level = 2; // the finest levels only, for more than one volume
+        level.dims = {2, 2, 2};
+        for (int i = 0; i < 16; ++i)
+            level.voxels.push_back(static_cast<std::uint8_t>(i));
+        file.levels = {level};
+        return file;
+    }
+};
+
+TEST_F(DatasetLoadTest, ASliceSeriesBecomesOneChannelOfItsOwn)
+{
+    const std::wstring first = writeSeries("bone", 5, 6, 4, [](int x, int, int k) { return x + 10 * k; }, 1, 10000);
+    ASSERT_TRUE(open(first));
+    ASSERT_EQ(channels().getNrSets(), 1);
+    ASSERT_EQ(channels().getNrVolChannels(), 1);
+    EXPECT_EQ(channels().getSelected(), 0);
+    const VolChannel& channel = channels().getVolChannel(0);
+    EXPECT_EQ(channel.getLabel(), L"bone");
+    EXPECT_EQ(channel.getTransFunct().getBaseColor(), VolChannelSet::getBaseColors()[0]);
+    const VolumeGeometryInfo& g = channels().getSet(0).getVolumeGeometryInfo();
+    EXPECT_EQ(g.dims.x, 6);
+    EXPECT_EQ(g.dims.z, 5);
+    EXPECT_NEAR(g.voxelSize.x, 0.1f, 1e-6);
+    ASSERT_EQ(channel.getHistogram().size(), 256u);
+    EXPECT_EQ(sum(channel.getHistogram()), 6u * 4u * 5u);
+    EXPECT_EQ(channel.getHistogram()[45], 4u); // x = 5 of slice 4
+    EXPECT_EQ(GlVolume::getNrSets(), 1);
+    EXPECT_EQ(temporaryFiles(), 0);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Binning takes the mean, or for discrete data the median, of each block.
+TEST_F(DatasetLoadTest, ResizingBinsBlocksByMeanOrMedian)
+{
+    // Slices 1 .. 4 of 4 x 4: value 0 everywhere but 200 at (0, 0) of slice 1.
+    const std::wstring first =
+        writeSeries("spot", 4, 4, 4, [](int x, int y, int k) { return x == 0 && y == 0 && k == 0 ? 200 : 0; });
+    ASSERT_TRUE(open(first, 100, 100, 2));
+    const VolChannel& mean = channels().getVolChannel(0);
+    EXPECT_EQ(channels().getSet(0).getVolumeGeometryInfo().dims.x, 2);
+    EXPECT_EQ(sum(mean.getHistogram()), 8u);
+    EXPECT_EQ(mean.getHistogram()[25], 1u); // 200 / 8 in one block
+
+    ASSERT_TRUE(open(first, 100, 100, 2, false, true));
+    EXPECT_EQ(channels().getVolChannel(0).getHistogram()[0], 8u);
+    EXPECT_TRUE(channels().getSet(0).getVolumeGeometryInfo().isDiscrete);
+}
+
+TEST_F(DatasetLoadTest, SixteenBitTiffLoadsAsSixteenBitData)
+{
+    for (int k = 1; k <= 3; ++k) {
+        dravo::slicefiles::TiffSpec spec;
+        spec.width = 3;
+        spec.height = 2;
+        spec.bitsPerSample = 16;
+        for (int i = 0; i < 6; ++i) {
+            const int v = 1000 * k + i;
+            spec.pixels.push_back(static_cast<BYTE>(v & 0xFF));
+            spec.pixels.push_back(static_cast<BYTE>(v >> 8));
+        }
+        writeFile(dir / numbered("deep", k, "tif"), dravo::slicefiles::makeTiff(spec));
+    }
+    const std::wstring first = (dir / numbered("deep", 1, "tif")).wstring();
+    ASSERT_TRUE(open(first));
+    const VolChannel& channel = channels().getVolChannel(0);
+    EXPECT_EQ(channels().getSet(0).getVolumeGeometryInfo().bytesPerVoxel, 2);
+    ASSERT_EQ(channel.getHistogram().size(), 65536u);
+    EXPECT_EQ(sum(channel.getHistogram()), 18u);
+    EXPECT_EQ(channel.getHistogram()[2005], 1u);
+
+    // Choosing an 8-bit window needs the conversion dialog, which is not
+    // there yet: the user is told, and the loaded data stay.
+    EXPECT_FALSE(open(first, 100, 100, 1, true));
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_NE(boxTexts()[0].find(L"not available yet"), std::wstring::npos);
+    EXPECT_EQ(channels().getSet(0).getVolumeGeometryInfo().bytesPerVoxel, 2);
+}
+
+// Every way a replacing load can fail leaves the loaded dataset, its GPU
+// set and no temporary file behind; errors name the file.
+TEST_F(DatasetLoadTest, AFailedReplacingLoadKeepsTheLoadedDataset)
+{
+    writeSeries("short", 3);
+    writeFile(dir / numbered("short", 4, "bmp"), "BM broken");
+    writeSeries("sizes", 3, 4, 4, {}, 2);
+    writeFile(dir / numbered("sizes", 1, "bmp"), greyBmp(5, 4, [](int, int) { return 1; }));
+    writeSeries("gap", 2);
+    writeSeries("gap", 2, 4, 4, {}, 4);
+    VxmTestFile cut = twoVolumes();
+    auto vxmBytes = cut.build();
+    vxmBytes.resize(vxmBytes.size() - 5);
+    writeFile(dir / "cut.vxm", std::string(vxmBytes.begin(), vxmBytes.end()));
+
+    struct Case {
+        const char* what;
+        std::wstring path;
+        int factor;
+        std::wstring message; // empty: none
+    };
+    const Case cases[] = {
+        {"a mistyped path", (dir / "nothing.bmp").wstring(), 1,
+         L"An error occurred during loading of the volume data.\r\nThe file '" + (dir / "nothing.bmp").wstring() +
+             L"' could not be read."},
+        {"an unsupported extension", (dir / "notes.txt").wstring(), 1, L"This file extension ('txt') is not supported."},
+        {"an unreadable slice", (dir / "short0001.bmp").wstring(), 1,
+         L"An error occurred during loading of the volume data.\r\nThe file '" + (dir / "short0004.bmp").wstring() +
+             L"' could not be read."},
+        {"an unreadable slice while binning", (dir / "short0001.bmp").wstring(), 2, L"short0004.bmp"},
+        {"a slice of another size", (dir / "sizes0002.bmp").wstring(), 1, L"sizes0001.bmp"},
+        {"a missing slice", (dir / "gap0001.bmp").wstring(), 1, L"gap0003.bmp"},
+        {"a VXM file cut short", (dir / "cut.vxm").wstring(), 1, L"is not a valid VXM file."},
+    };
+    loadFirst();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = boxes.shown().size();
+        EXPECT_FALSE(open(c.path, 100, 100, c.factor));
+        const std::vector<std::wstring> texts = boxTexts();
+        if (c.message.empty()) {
+            EXPECT_EQ(texts.size(), before);
+        } else {
+            // A reader may have said what it found wrong first.
+            ASSERT_GE(texts.size(), before + 1);
+            EXPECT_NE(texts.back().find(c.message), std::wstring::npos) << texts.back();
+            EXPECT_EQ(boxes.shown().back().style & MB_ICONMASK, UINT(MB_ICONERROR));
+        }
+        expectFirstStillLoaded();
+    }
+}
+
+TEST_F(DatasetLoadTest, CancellingAnyStageKeepsTheLoadedDataset)
+{
+    const std::wstring next = writeSeries("next", 4);
+    loadFirst();
+    const std::pair<UINT, int> stages[] = {
+        {IDS_READING_IMAGES, 1}, {IDS_REDUCING_IMAGES, 2}, {IDS_BUILDING_VOLUME, 1}, {IDS_BUILDING_VOLUME, 2}};
+    for (const auto& [stage, factor] : stages) {
+        SCOPED_TRACE(testing::Message() << "stage " << stage << ", factor " << factor);
+        const std::wstring text = formatString(stage, L"");
+        cancel = [&](const std::wstring& stageText, int step) { return stageText == text && step == 1; };
+        EXPECT_FALSE(open(next, 100, 100, factor));
+        expectFirstStillLoaded();
+        EXPECT_EQ(boxes.shown().size(), 0u);
+    }
+}
+
+TEST_F(DatasetLoadTest, ARefusedUploadIsReportedAndLeavesNoGpuSet)
+{
+    loadFirst();
+    GlVolume::setAllocationProbe([](GLenum) { return 0; });
+    EXPECT_FALSE(open(writeSeries("big", 2)));
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], formatString(IDS_UPLOAD_ERROR));
+    GlVolume::setAllocationProbe(nullptr);
+    expectFirstStillLoaded();
+}
+
+// Six channel series make one set of six channels in two textures; a
+// cancel in the second group takes the whole set back.
+TEST_F(DatasetLoadTest, AChannelListLoadsInGroupsOfFourIntoOneSet)
+{
+    const std::vector<std::wstring> firsts = writeChannels("cells", 6);
+    ASSERT_TRUE(open(firsts[2]));
+    ASSERT_EQ(channels().getNrSets(), 1);
+    ASSERT_EQ(channels().getNrVolChannels(), 6);
+    EXPECT_EQ(GlVolume::getVolTexs().at(0).size(), 2u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(channels().getVolChannel(i).getTransFunct().getBaseColor(), VolChannelSet::getBaseColors()[i]);
+    EXPECT_EQ(channels().getVolChannel(5).getLabel(), L"cells~#0506~");
+    EXPECT_EQ(stages.front(), formatString(IDS_READING_IMAGES, L"Volume 1 / 6 : "));
+
+    stages.clear();
+    cancel = [](const std::wstring& text, int) { return text.rfind(L"Volume 6 / 6", 0) == 0; };
+    EXPECT_FALSE(open(firsts[0]));
+    EXPECT_EQ(channels().getNrVolChannels(), 6);
+    EXPECT_EQ(GlVolume::getNrSets(), 1);
+    EXPECT_EQ(temporaryFiles(), 0);
+}
+
+TEST_F(DatasetLoadTest, AppendingFillsTheFreePlacesAndSaysHowManyFitted)
+{
+    ASSERT_TRUE(open(writeChannels("ten", 10)[0]));
+    ASSERT_EQ(channels().getNrVolChannels(), 10);
+    EXPECT_EQ(GlVolume::getNrSets(), 1);
+
+    const std::vector<std::wstring> three = writeChannels("three", 3);
+    ASSERT_TRUE(open(three[0], 100, 100, 1, false, false, true));
+    EXPECT_EQ(channels().getNrVolChannels(), 12);
+    EXPECT_EQ(channels().getSelected(), 10);
+    EXPECT_EQ(GlVolume::getNrSets(), 2);
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(boxTexts()[0], L"The maximum number of volumes (12) has been reached.\r\n"
+                             L"Only 2 out of the 3 selected volumes have been loaded.");
+}
+
+TEST_F(DatasetLoadTest, AVxmFileThatDoesNotFitIsRefusedWhole)
+{
+    ASSERT_TRUE(open(writeChannels("eleven", 11)[0]));
+    VxmTestFile file = twoVolumes();
+    const std::wstring vxm = writeVxm("pair.vxm", file);
+    EXPECT_FALSE(open(vxm, 100, 100, 1, false, false, true));
+    EXPECT_EQ(boxTexts(), std::vector<std::wstring>{L"The maximum number of volumes (12) has been reached.\r\n"
+                                                    L"The 2 selected volumes cannot be loaded."});
+    EXPECT_EQ(channels().getNrVolChannels(), 11);
+    EXPECT_EQ(GlVolume::getNrSets(), 1);
+
+    // One place left: a plain list takes what fits and says so.
+    const std::vector<std::wstring> two = writeChannels("two", 2);
+    ASSERT_TRUE(open(two[0], 100, 100, 1, false, false, true));
+    EXPECT_NE(boxTexts().back().find(L"Only 1 out of the 2 selected volumes has been loaded."), std::wstring::npos);
+}
+
+// The file's volumes become the channels of one set with its names,
+// weights and functions; its background shows once the load succeeded.
+TEST_F(DatasetLoadTest, AVxmFileLoadsItsVolumesNamesWeightsAndBackground)
+{
+    VxmTestFile file = twoVolumes();
+    file.background = std::array<float, 3>{1.0f, 0.0f, 0.0f};
+    file.labels = {"", "Ca Ka"};
+    const std::wstring vxm = writeVxm("scan.vxm", file);
+    app.getViewBackgroundSettings().setBckgrndType(1);
+
+    GlVolume::setAllocationProbe([](GLenum) { return 0; });
+    EXPECT_FALSE(open(vxm));
+    EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndType(), 1);
+    GlVolume::setAllocationProbe(nullptr);
+
+    ASSERT_TRUE(open(vxm)) << testing::PrintToString(boxTexts());
+    ASSERT_EQ(channels().getNrVolChannels(), 2);
+    EXPECT_EQ(channels().getVolChannel(0).getLabel(), L"scan-1");
+    EXPECT_EQ(channels().getVolChannel(1).getLabel(), L"DAPI");
+    EXPECT_FLOAT_EQ(channels().getVolChannel(0).getWeight(), 0.25f);
+    EXPECT_FLOAT_EQ(channels().getVolChannel(1).getWeight(), 0.75f);
+    EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndType(), 0);
+    EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndColor(), COLORREF(0x0000FF));
+    // Volume 1 holds the odd bytes of every row: 1, 3, ..., 15.
+    const std::vector<std::uint64_t>& odd = channels().getVolChannel(1).getHistogram();
+    EXPECT_EQ(sum(odd), 8u);
+    for (int v = 1; v < 16; v += 2)
+        EXPECT_EQ(odd[static_cast<std::size_t>(v)], 1u) << v;
+    EXPECT_EQ(temporaryFiles(), 0);
+}
+
+TEST_F(DatasetLoadTest, TransferFunctionFromTheLogColourMarkOrTheFileBeside)
+{
+    const std::wstring first = writeSeries("xrf", 2);
+    writeFile(dir / "xrf.log", "[Acquisition]\r\nMode=micro-XRF\r\nCharacteristic Lines=Fe Ka\r\n"
+                               "Color Mark (RGB)=255 0 0\r\n");
+    TransferFunction saved(TransferFunction::VA);
+    saved.setBaseColor(0x00FF00);
+    // The colour mark comes before a ".tf" file beside the dataset.
+    ASSERT_EQ(TransFunctFile::getInstance().save((dir / "xrf.tf").wstring(), saved), 0);
+    ASSERT_TRUE(open(first));
+    const VolChannel& marked = channels().getVolChannel(0);
+    EXPECT_EQ(marked.getLabel(), L"Fe Ka");
+    EXPECT_EQ(marked.getTransFunct().getBaseColor(), COLORREF(0x0000FF));
+
+    const std::wstring other = writeSeries("tfed", 2);
+    ASSERT_EQ(TransFunctFile::getInstance().save((dir / "tfed.tf").wstring(), saved), 0);
+    ASSERT_TRUE(open(other));
+    EXPECT_EQ(channels().getVolChannel(0).getTransFunct().getBaseColor(), COLORREF(0x00FF00));
+
+    // A ".tf" file that cannot be read gives the default colour.
+    writeFile(dir / "tfed.tf", "not a transfer function");
+    ASSERT_TRUE(open(other));
+    EXPECT_EQ(channels().getVolChannel(0).getTransFunct().getBaseColor(), VolChannelSet::getBaseColors()[0]);
+}
+
+TEST_F(DatasetLoadTest, ClearingEmptiesTheDatasetAndTheGpu)
+{
+    loadFirst();
+    app.clearDataset();
+    EXPECT_EQ(channels().getNrVolChannels(), 0);
+    EXPECT_EQ(channels().getSelected(), -1);
+    EXPECT_EQ(GlVolume::getNrSets(), 0);
+}
+
+TEST_F(DatasetLoadTest, ACommandLineArgumentIsAFileOrAPattern)
+{
+    writeSeries("cmd", 2);
+    EXPECT_EQ(app.resolveFilePath(L""), L"");
+    EXPECT_EQ(app.resolveFilePath((dir / "cmd0002.bmp").wstring()), (dir / "cmd0002.bmp").wstring());
+    EXPECT_EQ(app.resolveFilePath((dir / "cmd*.bmp").wstring()), (dir / "cmd0001.bmp").wstring());
+    EXPECT_EQ(app.resolveFilePath((dir / "none*.bmp").wstring()), L"");
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+// Reads back what an X window shows, for the end-to-end tests: the middle
+// of the window (half its width and height) as a binary PPM file, and the
+// share of pixels in which two such files differ.
+// Usage: window_image grab WINDOW-ID FILE
+//        window_image differ FILE FILE   (prints the share, 0 to 1)
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+bool readPpm(const char* file, Image& image)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int top = 0;
+    if (!(in >> magic >> image.width >> image.height >> top) || magic != "P6" || image.width <= 0 ||
+        image.height <= 0 || image.width > 8192 || image.height > 8192)
+        return false;
+    in.get();
+    image.rgb.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
+    return bool(in.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size())));
+}
+
+int grab(const char* windowText, const char* file)
+{
+    char* end = nullptr;
+    const unsigned long window = std::strtoul(windowText, &end, 0);
+    if (!end || *end != '\0' || window == 0)
+        return 2;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        XCloseDisplay(display);
+        return 1;
+    }
+    const int w = attributes.width / 2, h = attributes.height / 2;
+    XImage* image = XGetImage(display, window, attributes.width / 4, attributes.height / 4, unsigned(w), unsigned(h),
+                              AllPlanes, ZPixmap);
+    if (!image) {
+        XCloseDisplay(display);
+        return 1;
+    }
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << w << " " << h << "\n255\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const unsigned char rgb[3] = {static_cast<unsigned char>((pixel & image->red_mask) >> 16),
+                                          static_cast<unsigned char>((pixel & image->green_mask) >> 8),
+                                          static_cast<unsigned char>(pixel & image->blue_mask)};
+            out.write(reinterpret_cast<const char*>(rgb), 3);
+        }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    return out ? 0 : 1;
+}
+
+int differ(const char* a, const char* b)
+{
+    Image first, second;
+    if (!readPpm(a, first) || !readPpm(b, second) || first.width != second.width || first.height != second.height)
+        return 1;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < first.rgb.size(); i += 3)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(first.rgb[i + c]) - int(second.rgb[i + c])) > 16) {
+                ++differing;
+                break;
+            }
+    std::printf("%.4f\n", double(differing) / double(first.rgb.size() / 3));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "grab")
+        return grab(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "differ")
+        return differ(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: window_image grab WINDOW-ID FILE | window_image differ FILE FILE\n");
+    return 2;
+}

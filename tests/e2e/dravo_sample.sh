@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The program started on the bundled sample volume shows it: the middle of
+# its window differs from what the same window shows without a dataset.
+# Usage: dravo_sample.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+# With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
+set -euo pipefail
+dravo=$1
+window_image=$2
+close_window=$3
+sample=$4
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+poll() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null; rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts dravo with the arguments given, waits for its window and leaves
+# its process in pid and its window in window.
+start() {
+  rm -rf "$work/config"
+  mkdir -p "$work/config/tmp"
+  DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb "$dravo" "$@" &
+  pid=$!
+  window=
+  find_window() {
+    kill -0 "$pid" 2>/dev/null || fail "dravo ended during start-up"
+    window=$(xdotool search --onlyvisible --name 'Dravo$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+  }
+  poll 60 find_window || fail "no main window within 60 s"
+}
+
+stop() {
+  "$close_window" "$window" || fail "could not ask the main window to close"
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  poll 60 ended || fail "dravo still runs 60 s after its window was asked to close"
+  local rc=0
+  wait "$pid" || rc=$?
+  pid=
+  [ "$rc" -eq 0 ] || fail "dravo ended with code $rc"
+}
+
+start
+# Let the first frames settle before the read-back.
+sleep 2
+"$window_image" grab "$window" "$work/empty.ppm" || fail "cannot read the empty window back"
+stop
+echo "the empty scene is read back"
+
+start "$sample"
+# Shown: the picture has settled (the load's progress windows are gone)
+# and differs from the empty scene in more than 5 % of its pixels.
+shown() {
+  "$window_image" grab "$window" "$work/sample.ppm" || return 1
+  sleep 1
+  "$window_image" grab "$window" "$work/settled.ppm" || return 1
+  settled=$("$window_image" differ "$work/sample.ppm" "$work/settled.ppm") || return 1
+  share=$("$window_image" differ "$work/empty.ppm" "$work/settled.ppm") || return 1
+  awk -v s="$share" -v t="$settled" 'BEGIN { exit !(s > 0.05 && t == 0) }'
+}
+poll 120 shown || fail "the window does not show the sample volume (share of changed pixels: ${share:-none})"
+echo "the sample volume changes $share of the middle of the window"
+stop
