@@ -59,8 +59,9 @@ public:
     // straight into `body`. A stack's slices mostly share their layout, so
     // a reader that expects the previous slice's layout reads each slice
     // with one call. Reads then find the head and tail in the windows, and
-    // a readAt of exactly the body into `body` is already done; anything
-    // else is read as usual. False, with nothing kept, when the file is of
+    // a readAt of exactly the body into `body` is already done (the caller
+    // must not write there before it asks); anything else is read as
+    // usual. False, with nothing kept, when the file is of
     // another length or the read falls short.
     struct Layout {
         std::uint64_t length = 0;
