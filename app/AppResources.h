@@ -9,6 +9,13 @@
 // Menu, accelerators, main toolbar, icon and title of the main frame.
 inline constexpr UINT IDR_MAINFRAME = 128;
 
+// The toolbar that only lends its images to the menu (lighting items).
+inline constexpr UINT IDR_MENU_IMAGES = 176;
+
+// Tooltip and prompt of the cutting-mode buttons, which open the
+// cutting/clipping drop-down.
+inline constexpr UINT IDS_CUTTING_SHAPE_DROPDOWN = 104;
+
 // The render view's cursors: a hand for moves, circular arrows for
 // rotations, a magnifier for the view-angle drag.
 inline constexpr UINT IDC_HAND_CURSOR = 131;

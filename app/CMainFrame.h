@@ -1,27 +1,68 @@
 #pragma once
-// The one top-level window: menu, toolbar, status panes, the render view,
-// and the window every private message goes to.
+// The one top-level window: the menu (drawn with the toolbars' images), the
+// main toolbar, the seven status panes, the render view, and the window
+// every private message goes to. Commands are in CMainFrameCommands.cpp,
+// the private messages in CMainFrameMessages.cpp.
 
+#include "BitmapMenu.h"
+#include "CCustomTooltipToolbar.h"
 #include "CFrameWnd.h"
+#include "CPersistWnd.h"
 #include "CStatusBar.h"
+#include "CToolBar.h"
+#include "CglXYZ.h"
+#include "CommandIds.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 class CCmdUI;
+class CMenu;
 class COpenDialog;
 class CPaneProgress;
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public BitmapMenu<CFrameWnd>, public CPersistWnd<&mainWndPersistKey, 1, 800, 500> {
     DECLARE_DYNCREATE(CMainFrame)
 
 public:
     CMainFrame() = default;
+    ~CMainFrame() override = default;
+
+    // The cutting-mode commands in order, their modes, and the cutting-shape
+    // commands in the order of their shape types 0 to 4.
+    static const std::vector<UINT> cuttingModeCommands;
+    static const std::map<UINT, int> cuttingModeByCommand;
+    static const std::vector<UINT> cuttingShapeCommands;
+
+    // The status panes.
+    enum Pane { paneMessage, paneProgress, paneDataSize, paneCameraPos, paneViewAngle, paneObjectPos, paneFps, nrPanes };
 
     // Repaints the view before it returns: the one way to show a change.
+    // Nothing while the frame has no active view yet.
     void redrawView();
+    // After a change of blending or of channel activity: brings the tool
+    // windows up to date, then redraws.
+    void refreshToolDialogs();
+    // A progress bar on pane 1 with its icon in pane 0; with showDialog the
+    // progress dialog comes up too. The caller deletes it when the job ends.
+    CPaneProgress* createPaneProgress(const std::wstring& caption, bool showDialog);
+    // Shows the one cutting-mode button of the selected channel's mode (mode
+    // 0 without a selection) and hides the other two.
+    void updateCuttingModeButtons();
+
+    void updateDataSizePane();
+    void updateCameraPosPane();
+    void updateViewAnglePane();
+    void updateObjectPosPane();
+    void updateFpsPane(float fps);
+    // One pane, or all of them for -1, to the empty text.
+    void clearStatusPane(int pane);
+    // "< No Data Loaded >" or the file name of channel 0.
+    void updateDocumentTitle();
 
     // Save Image: the view as a BMP, JPEG or PNG file.
-    static constexpr UINT kSaveImageCommand = 32772;
     // Step 4 of Save Image once the user chose a path and a filter (1 BMP,
     // 2 JPEG, 3 PNG): the chosen folder becomes the data folder, then the
     // image is saved in the filter's format whatever the extension.
@@ -29,22 +70,114 @@ public:
 
     // Load Volume: the open dialog, then the dataset it names
     // (CMainFrameLoad.cpp).
-    static constexpr UINT kLoadVolumeCommand = 57601;
+    static constexpr UINT kLoadVolumeCommand = ID_LOAD_VOLUME;
     void OnLoadVolume();
     // Presets the dialog from the settings and runs it: true on OK.
     static bool showOpenDialog(COpenDialog& dialog);
 
-protected:
-    void OnSaveScreenCapture();
-    void OnUpdateSaveScreenCapture(CCmdUI* cmdUI);
+    // The pane texts of the formats the panes use; exposed for their users
+    // and tests.
+    static std::wstring dataSizeText(const CglXYZ<std::int32_t>& originalDims, const CglXYZ<std::int32_t>& dims);
+    static std::wstring cameraPosText(const CglXYZ<float>& position);
+    static std::wstring viewAngleText(float degrees);
+    static std::wstring objectPosText(const CglXYZ<float>& position);
+    static std::wstring fpsText(float fps);
+
+    CStatusBar& getStatusBar() { return m_statusBar; }
+    CCustomTooltipToolbar& getToolBar() { return m_toolBar; }
+    // The cutting/clipping drop-down while it is open, else null.
+    CMenu* getDropDownMenu() const { return m_dropDownMenu; }
+
+    BOOL DestroyWindow() override;
 
 protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+
     int OnCreate(LPCREATESTRUCT createStruct);
-    LRESULT OnRedrawView(WPARAM, LPARAM);
-    LRESULT OnUpdateTitle(WPARAM, LPARAM);
+    void OnDestroy();
+    void onToolbarDropDown(NMHDR* header, LRESULT* result);
+
+    // Commands (CMainFrameCommands.cpp).
+    void OnSaveScreenCapture();
+    void OnUpdateSaveScreenCapture(CCmdUI* cmdUI);
+    void onUpdateUnavailable(CCmdUI* cmdUI);
+    void onInteractionMode(UINT id);
+    void onUpdateInteractionMode(CCmdUI* cmdUI);
+    void onResetCamera();
+    void onResetObject();
+    void onResetLight();
+    void onUpdateResetLight(CCmdUI* cmdUI);
+    void onBlendMode(UINT id);
+    void onUpdateBlendMode(CCmdUI* cmdUI);
+    void onShadows();
+    void onUpdateShadows(CCmdUI* cmdUI);
+    void onSurface();
+    void onUpdateSurface(CCmdUI* cmdUI);
+    void onCuttingMode(UINT id);
+    void onUpdateCuttingMode(CCmdUI* cmdUI);
+    void onCuttingShape(UINT id);
+    void onUpdateCuttingShape(CCmdUI* cmdUI);
+    void onResetCuttingShape();
+    void onShowCuttingShape();
+    void onUpdateShowCuttingShape(CCmdUI* cmdUI);
+    void onShowClippingBox();
+    void onUpdateShowClippingBox(CCmdUI* cmdUI);
+    void onShowScaleMarkers();
+    void onUpdateShowScaleMarkers(CCmdUI* cmdUI);
+    void onStereoMode();
+    void onUpdateStereoMode(CCmdUI* cmdUI);
+    void onControlsHelp();
+
+    // Private messages (CMainFrameMessages.cpp).
+    LRESULT onRedrawView(WPARAM, LPARAM);
+    LRESULT onTransFunctChanged(WPARAM, LPARAM);
+    LRESULT onCameraPosChanged(WPARAM, LPARAM);
+    LRESULT onViewAngleChanged(WPARAM, LPARAM);
+    LRESULT onObjectPosChanged(WPARAM, LPARAM);
+    LRESULT onUpdateTitle(WPARAM, LPARAM);
+    LRESULT onStepMove(WPARAM key, LPARAM target);
+    LRESULT onDatasetLoaded(WPARAM, LPARAM);
+    LRESULT onViewAngleEdited(WPARAM, LPARAM);
+    LRESULT onKeyFrameApplied(WPARAM, LPARAM);
+    LRESULT onFps(WPARAM fpsTimesTen, LPARAM);
+    LRESULT onHighlightPlane(WPARAM plane, LPARAM planeType);
+    LRESULT onResetHighlightPlane(WPARAM, LPARAM planeType);
+    LRESULT onLightSourceChanged(WPARAM, LPARAM);
+    LRESULT onFrameInterpolated(WPARAM, LPARAM);
+    LRESULT onCubeSizeChanged(WPARAM, LPARAM);
+    LRESULT onBckgrndChanged(WPARAM, LPARAM);
+    LRESULT onVolChannelSelected(WPARAM idx, LPARAM);
+    LRESULT onVolChannelActive(WPARAM idx, LPARAM active);
+    LRESULT onAllVolChannelsActive(WPARAM, LPARAM);
+    LRESULT onAllVolChannelsInactive(WPARAM, LPARAM);
+    LRESULT onVolChannelLabel(WPARAM idx, LPARAM label);
+    LRESULT onVolChannelWeight(WPARAM idx, LPARAM percent);
+    LRESULT onResetVolChannelWeights(WPARAM, LPARAM);
+    LRESULT onVolChannelColor(WPARAM, LPARAM color);
+    LRESULT onDatasetCleared(WPARAM, LPARAM);
+    LRESULT onVolChannelCuttingMode(WPARAM idx, LPARAM mode);
+    LRESULT onToggleCuttingModes(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    bool createMainToolBar();
+    bool createStatusBar();
+    // Opens the welcome page when the running version is newer than any
+    // that launched before, then records this launch.
+    void checkLaunchVersion();
+    void showWelcomePage();
+    // The camera, object and view-angle panes after the scene moved as a
+    // whole (key frames, background changes).
+    void updateScenePanes();
+    // The refresh after channels were switched on or off.
+    void refreshAfterActiveChange();
+    // Pane text without redrawing anything else.
+    void setPaneText(int pane, const std::wstring& text);
+
     CStatusBar m_statusBar;
+    CCustomTooltipToolbar m_toolBar;
+    // Never shown: it only gives the menu the images of the lighting items.
+    CToolBar m_menuImageToolBar;
+    CMenu* m_dropDownMenu = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "AppResources.h"
 #include "CDC.h"
 #include "CMainFrame.h"
+#include "CommandIds.h"
 #include "CPrintInfo.h"
 #include "CVolRenderApp.h"
 #include "CursorApi.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-// Main frame commands the view sends.
-constexpr UINT kCmdCameraMode = 32788;
-constexpr UINT kCmdObjectMode = 32841;
-
 // The help context a click in context-help mode reports for the view.
 constexpr LRESULT kViewHelpContext = 98333;
 
@@ -33,9 +30,9 @@ bool isKeyDown(int virtualKey)
 
 } // namespace
 
-IMPLEMENT_DYNCREATE(CRenderView, CView)
+IMPLEMENT_DYNCREATE(CRenderView, CHoverView)
 
-BEGIN_MESSAGE_MAP(CRenderView, CView)
+BEGIN_MESSAGE_MAP(CRenderView, CHoverView)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_ERASEBKGND()
@@ -69,19 +66,19 @@ CRenderView::CRenderView()
 BOOL CRenderView::PreCreateWindow(CREATESTRUCT& cs)
 {
     cs.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    return CView::PreCreateWindow(cs);
+    return CHoverView::PreCreateWindow(cs);
 }
 
 int CRenderView::OnCreate(LPCREATESTRUCT createStruct)
 {
-    if (CView::OnCreate(createStruct) == -1)
+    if (CHoverView::OnCreate(createStruct) == -1)
         return -1;
     return RenderContext::getInstance()->init(m_hWnd) ? 0 : -1;
 }
 
 void CRenderView::OnSize(UINT type, int cx, int cy)
 {
-    CView::OnSize(type, cx, cy);
+    CHoverView::OnSize(type, cx, cy);
     RenderContext::getInstance()->resize(cx, cy);
 }
 
@@ -107,7 +104,7 @@ BOOL CRenderView::OnPreparePrinting(CPrintInfo* info)
 
 void CRenderView::OnFilePrintPreview()
 {
-    CView::OnFilePrintPreview();
+    CHoverView::OnFilePrintPreview();
 }
 
 void CRenderView::redraw()
@@ -188,7 +185,7 @@ void CRenderView::showCursor(ViewCursor cursor)
 
 void CRenderView::OnLButtonDown(UINT flags, CPoint point)
 {
-    CView::OnLButtonDown(flags, point);
+    CHoverView::OnLButtonDown(flags, point);
     takeFocus();
     const PressAction action = pressAction(ViewButton::left, flags);
     if (action.ignored)
@@ -224,13 +221,13 @@ bool CRenderView::startOtherDrag(ViewButton button, UINT flags, CPoint point)
 void CRenderView::OnMButtonDown(UINT flags, CPoint point)
 {
     if (startOtherDrag(ViewButton::middle, flags, point))
-        CView::OnMButtonDown(flags, point);
+        CHoverView::OnMButtonDown(flags, point);
 }
 
 void CRenderView::OnRButtonDown(UINT flags, CPoint point)
 {
     if (startOtherDrag(ViewButton::right, flags, point))
-        CView::OnRButtonDown(flags, point);
+        CHoverView::OnRButtonDown(flags, point);
 }
 
 bool CRenderView::endDrag(int button, CPoint point)
@@ -247,19 +244,19 @@ bool CRenderView::endDrag(int button, CPoint point)
 void CRenderView::OnLButtonUp(UINT flags, CPoint point)
 {
     endDrag(1, point);
-    CView::OnLButtonUp(flags, point);
+    CHoverView::OnLButtonUp(flags, point);
 }
 
 void CRenderView::OnMButtonUp(UINT flags, CPoint point)
 {
     endDrag(2, point);
-    CView::OnMButtonUp(flags, point);
+    CHoverView::OnMButtonUp(flags, point);
 }
 
 void CRenderView::OnRButtonUp(UINT flags, CPoint point)
 {
     endDrag(3, point);
-    CView::OnRButtonUp(flags, point);
+    CHoverView::OnRButtonUp(flags, point);
 }
 
 // Without a drag the cursor follows what lies under the mouse; the scene's
@@ -273,7 +270,7 @@ void CRenderView::OnMouseMove(UINT flags, CPoint point)
     } else {
         m_cursor = ::LoadCursorW(nullptr, IDC_ARROW);
     }
-    CView::OnMouseMove(flags, point);
+    CHoverView::OnMouseMove(flags, point);
 }
 
 BOOL CRenderView::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
@@ -282,7 +279,7 @@ BOOL CRenderView::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
         ::SetCursor(m_cursor);
         return TRUE;
     }
-    return CView::OnSetCursor(window, hitTest, message);
+    return CHoverView::OnSetCursor(window, hitTest, message);
 }
 
 // The legend, labels, colour bar and scale bar, whose double-clicks open
@@ -291,13 +288,13 @@ BOOL CRenderView::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 void CRenderView::OnLButtonDblClk(UINT flags, CPoint point)
 {
     toggleCameraObjectMode();
-    CView::OnLButtonDblClk(flags, point);
+    CHoverView::OnLButtonDblClk(flags, point);
 }
 
 void CRenderView::OnRButtonDblClk(UINT flags, CPoint point)
 {
     toggleCameraObjectMode();
-    CView::OnRButtonDblClk(flags, point);
+    CHoverView::OnRButtonDblClk(flags, point);
 }
 
 // The frame's handler changes the mode and refreshes the tool windows
@@ -306,11 +303,11 @@ void CRenderView::toggleCameraObjectMode()
 {
     HWND mainWindow = theVolRenderApp().getMainWindow();
     if (theVolRenderApp().getInteractionMode() == 1) {
-        ::SendMessageW(mainWindow, WM_COMMAND, kCmdCameraMode, 0);
+        ::SendMessageW(mainWindow, WM_COMMAND, ID_MOVE_CAMERA, 0);
         ::PlaySoundW(L"SystemDefault", nullptr, SND_ALIAS | SND_ASYNC);
         ::Beep(2400, 30);
     } else {
-        ::SendMessageW(mainWindow, WM_COMMAND, kCmdObjectMode, 0);
+        ::SendMessageW(mainWindow, WM_COMMAND, ID_MOVE_OBJECT, 0);
         ::PlaySoundW(L"SystemAsterisk", nullptr, SND_ALIAS | SND_ASYNC);
         ::Beep(800, 30);
     }
@@ -320,7 +317,7 @@ BOOL CRenderView::OnMouseWheel(UINT flags, short delta, CPoint point)
 {
     const std::optional<int> keyFactor = wheelKeyFactor(flags);
     if (!keyFactor)
-        return CView::OnMouseWheel(flags, delta, point);
+        return CHoverView::OnMouseWheel(flags, delta, point);
     CVolRenderApp& app = theVolRenderApp();
     const float notches = static_cast<float>(delta) / 120.0f;
     // One stopwatch for every wheel message of the process.
@@ -331,7 +328,7 @@ BOOL CRenderView::OnMouseWheel(UINT flags, short delta, CPoint point)
     app.getScene().getView().translateBy(CglXYZ<float>(0.0f, 0.0f, shift));
     ::PostMessageW(app.getMainWindow(), UWM_CAMERA_POS_CHANGED, 0, 0);
     redraw();
-    return CView::OnMouseWheel(flags, delta, point);
+    return CHoverView::OnMouseWheel(flags, delta, point);
 }
 
 void CRenderView::OnKeyDown(UINT key, UINT repeat, UINT flags)
@@ -341,7 +338,7 @@ void CRenderView::OnKeyDown(UINT key, UINT repeat, UINT flags)
                                                   keyCommandTarget(isKeyDown(VK_CONTROL), isKeyDown(VK_MENU)));
         redraw();
     }
-    CView::OnKeyDown(key, repeat, flags);
+    CHoverView::OnKeyDown(key, repeat, flags);
 }
 
 // Alt with a step key moves the cutting shape. Other Alt keys go on to the
@@ -350,7 +347,7 @@ void CRenderView::OnKeyDown(UINT key, UINT repeat, UINT flags)
 void CRenderView::OnSysKeyDown(UINT key, UINT repeat, UINT flags)
 {
     if (!isSceneStepKey(key)) {
-        CView::OnSysKeyDown(key, repeat, flags);
+        CHoverView::OnSysKeyDown(key, repeat, flags);
         return;
     }
     theVolRenderApp().getScene().onKeyCommand(static_cast<int>(key), keyCommandTarget(false, true));

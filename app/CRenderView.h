@@ -1,12 +1,13 @@
 #pragma once
 // The one view: it holds the OpenGL context, draws the scene, prints it,
-// and turns mouse, wheel and keys into scene interactions.
+// and turns mouse, wheel and keys into scene interactions. As a hover view
+// it tells the frame when the mouse rests on it and when it leaves.
 
 #include "CRuntimeClass.h"
-#include "CView.h"
+#include "CHoverView.h"
 #include "RenderViewInput.h"
 
-class CRenderView : public CView {
+class CRenderView : public CHoverView {
     DECLARE_DYNCREATE(CRenderView)
 
 public:

@@ -1,0 +1,255 @@
+// What the main frame does on the private messages of the scene, the
+// renderer, the tool windows and the dataset loading. Every handler returns
+// 0. The tool windows that would refresh here (transfer-function editor,
+// volume manager, view options, lighting, annotations, movements) join the
+// handlers as they are built.
+
+#include "CMainFrame.h"
+
+#include "CVolRenderApp.h"
+#include "GlScene.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+VolChannelMngr& volChannelMngr()
+{
+    return theVolRenderApp().getVolChannelMngr();
+}
+
+} // namespace
+
+LRESULT CMainFrame::onRedrawView(WPARAM, LPARAM)
+{
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onTransFunctChanged(WPARAM, LPARAM)
+{
+    theVolRenderApp().updateSelectedTransFunctTex();
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onCameraPosChanged(WPARAM, LPARAM)
+{
+    updateCameraPosPane();
+    return 0;
+}
+
+LRESULT CMainFrame::onViewAngleChanged(WPARAM, LPARAM)
+{
+    updateViewAnglePane();
+    return 0;
+}
+
+LRESULT CMainFrame::onObjectPosChanged(WPARAM, LPARAM)
+{
+    updateObjectPosPane();
+    return 0;
+}
+
+LRESULT CMainFrame::onUpdateTitle(WPARAM, LPARAM)
+{
+    updateDocumentTitle();
+    return 0;
+}
+
+LRESULT CMainFrame::onStepMove(WPARAM key, LPARAM target)
+{
+    theVolRenderApp().getScene().onKeyCommand(static_cast<int>(key), static_cast<int>(target));
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onDatasetLoaded(WPARAM, LPARAM)
+{
+    updateDocumentTitle();
+    updateDataSizePane();
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onViewAngleEdited(WPARAM, LPARAM)
+{
+    updateViewAnglePane();
+    return 0;
+}
+
+void CMainFrame::updateScenePanes()
+{
+    updateCameraPosPane();
+    updateObjectPosPane();
+    updateViewAnglePane();
+}
+
+LRESULT CMainFrame::onKeyFrameApplied(WPARAM, LPARAM)
+{
+    updateScenePanes();
+    updateCuttingModeButtons();
+    // Toolbar and menu states follow the key frame at once, not at the next
+    // idle time.
+    if (CWinApp* app = AfxGetApp())
+        app->OnIdle(0);
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onFps(WPARAM fpsTimesTen, LPARAM)
+{
+    updateFpsPane(static_cast<float>(static_cast<UINT>(fpsTimesTen)) / 10.0f);
+    return 0;
+}
+
+LRESULT CMainFrame::onHighlightPlane(WPARAM plane, LPARAM planeType)
+{
+    switch (planeType) {
+    case 0:
+        GlClipPlanes::setHighlightedPlane(static_cast<int>(plane));
+        break;
+    case 1:
+        GlCuttingShape::setHighlightedPlane(static_cast<int>(plane));
+        break;
+    default:
+        throw std::logic_error("CMainFrame::onHighlightPlane() : unexpected value for planeType.");
+    }
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onResetHighlightPlane(WPARAM, LPARAM planeType)
+{
+    switch (planeType) {
+    case 0:
+        GlClipPlanes::resetHighlightedPlane();
+        break;
+    case 1:
+        GlCuttingShape::resetHighlightedPlane();
+        break;
+    default:
+        throw std::logic_error("CMainFrame::onResetHighlightPlane() : unexpected value for planeType.");
+    }
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onLightSourceChanged(WPARAM, LPARAM)
+{
+    theVolRenderApp().getScene().getLightSource().onLightingChanged();
+    return 0;
+}
+
+LRESULT CMainFrame::onFrameInterpolated(WPARAM, LPARAM)
+{
+    updateScenePanes();
+    updateCuttingModeButtons();
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onCubeSizeChanged(WPARAM, LPARAM)
+{
+    updateCameraPosPane();
+    updateObjectPosPane();
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onBckgrndChanged(WPARAM wParam, LPARAM lParam)
+{
+    return onCubeSizeChanged(wParam, lParam);
+}
+
+LRESULT CMainFrame::onVolChannelSelected(WPARAM idx, LPARAM)
+{
+    volChannelMngr().select(static_cast<int>(idx));
+    updateCuttingModeButtons();
+    updateDataSizePane();
+    redrawView();
+    return 0;
+}
+
+void CMainFrame::refreshAfterActiveChange()
+{
+    redrawView();
+}
+
+LRESULT CMainFrame::onVolChannelActive(WPARAM idx, LPARAM active)
+{
+    if (theVolRenderApp().setVolChannelActive(static_cast<int>(idx), active != 0))
+        refreshAfterActiveChange();
+    return 0;
+}
+
+LRESULT CMainFrame::onAllVolChannelsActive(WPARAM, LPARAM)
+{
+    if (theVolRenderApp().setAllVolChannelsActive(true))
+        refreshAfterActiveChange();
+    return 0;
+}
+
+LRESULT CMainFrame::onAllVolChannelsInactive(WPARAM, LPARAM)
+{
+    if (theVolRenderApp().setAllVolChannelsActive(false))
+        refreshAfterActiveChange();
+    return 0;
+}
+
+// The string is the receiver's whatever happens.
+LRESULT CMainFrame::onVolChannelLabel(WPARAM idx, LPARAM label)
+{
+    const std::unique_ptr<std::wstring> text(reinterpret_cast<std::wstring*>(label));
+    if (text && theVolRenderApp().setVolChannelLabel(static_cast<int>(idx), *text))
+        redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onVolChannelWeight(WPARAM idx, LPARAM percent)
+{
+    volChannelMngr().setNormActiveWeight(static_cast<int>(idx), static_cast<float>(percent) / 100.0f);
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onResetVolChannelWeights(WPARAM, LPARAM)
+{
+    volChannelMngr().resetWeights();
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onVolChannelColor(WPARAM, LPARAM color)
+{
+    volChannelMngr().getSelectedVolChannel().getTransFunct().setBaseColor(static_cast<COLORREF>(color));
+    theVolRenderApp().updateSelectedTransFunctTex();
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
+{
+    updateDocumentTitle();
+    updateDataSizePane();
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onVolChannelCuttingMode(WPARAM idx, LPARAM mode)
+{
+    volChannelMngr().getVolChannel(static_cast<int>(idx)).setCuttingMode(static_cast<int>(mode));
+    updateCuttingModeButtons();
+    redrawView();
+    return 0;
+}
+
+LRESULT CMainFrame::onToggleCuttingModes(WPARAM, LPARAM)
+{
+    theVolRenderApp().toggleCuttingModeForActive();
+    updateCuttingModeButtons();
+    redrawView();
+    return 0;
+}

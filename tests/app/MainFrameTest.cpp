@@ -1,0 +1,593 @@
+// The main frame inside the running application: its status panes and
+// title, the update rules and effects of its commands, the cutting/clipping
+// drop-down, accelerators reaching it from the view, and the private
+// messages.
+
+#include "CMainFrame.h"
+
+#include "CCmdUI.h"
+#include "CDocument.h"
+#include "CMenu.h"
+#include "CRenderView.h"
+#include "CVolRenderApp.h"
+#include "GlScene.h"
+#include "GlWindowTest.h"
+#include "HelpApi.h"
+#include "InputTranslation.h"
+#include "MenuApi.h"
+#include "PaintApi.h"
+#include "PrivateMessages.h"
+#include "RegistryStore.h"
+#include "SettingsRegistry.h"
+#include "TestSupport.h"
+#include "VersionInfo.h"
+#include "VirtualKeys.h"
+#include "Win32.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Paints of the view while a test counts them. The view draws nothing
+// here: the channels of these tests have no volume textures to draw.
+int* viewPaints = nullptr;
+WNDPROC viewProcedure = nullptr;
+
+LRESULT countPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return CallWindowProcW(viewProcedure, hwnd, message, wParam, lParam);
+    if (viewPaints)
+        ++*viewPaints;
+    PAINTSTRUCT paint;
+    BeginPaint(hwnd, &paint);
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+// What an update handler made of a menu item or button.
+class RecordingCmdUI : public CCmdUI {
+public:
+    RecordingCmdUI(UINT id, CMenu* menu)
+    {
+        m_nID = id;
+        m_pMenu = menu;
+    }
+    void Enable(BOOL on) override
+    {
+        enabled = on != FALSE;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int check) override { checked = check != 0; }
+    void SetRadio(BOOL on) override { checked = on != FALSE; }
+
+    bool enabled = true;
+    bool checked = false;
+};
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_registry = std::make_unique<dravo::test::FreshRegistry>();
+        m_app = std::make_unique<CVolRenderApp>();
+        ASSERT_TRUE(m_app->InitInstance());
+        m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+        ASSERT_NE(m_frame, nullptr);
+        m_view = dynamic_cast<CRenderView*>(m_frame->GetActiveView());
+        ASSERT_NE(m_view, nullptr);
+        viewProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(m_view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countPaints)));
+        pump();
+    }
+
+    void TearDown() override
+    {
+        viewPaints = nullptr;
+        GlClipPlanes::setShowScaleMarkers(false);
+        GlClipPlanes::resetHighlightedPlane();
+        GlCuttingShape::resetHighlightedPlane();
+        GlView::setStereoMode(false);
+        if (m_frame)
+            m_frame->DestroyWindow();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        if (m_app) {
+            m_app->ExitInstance();
+            m_app.reset();
+        }
+        m_registry.reset();
+    }
+
+    void pump()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT)
+            m_app->PumpMessage();
+    }
+
+    // One channel set holding one channel per entry, active as given; the
+    // first channel is selected.
+    void loadChannels(const std::vector<bool>& active)
+    {
+        VolFileInfo file;
+        file.fileName = L"scan";
+        VolumeGeometryInfo geometry;
+        geometry.originalDims = CglXYZ<std::int32_t>(512, 480, 1200);
+        geometry.dims = CglXYZ<std::int32_t>(256, 240, 600);
+        VolChannelSet set(VolChannel(file), geometry);
+        for (std::size_t i = 1; i < active.size(); ++i)
+            set.addVolChannel(VolChannel(file));
+        for (std::size_t i = 0; i < active.size(); ++i)
+            set.getVolChannel(static_cast<int>(i)).setActive(active[i]);
+        mngr().addSet(set);
+        mngr().select(0);
+    }
+
+    VolChannelMngr& mngr() { return m_app->getVolChannelMngr(); }
+    GlScene& scene() { return m_app->getScene(); }
+
+    std::wstring pane(int index) { return std::wstring(m_frame->getStatusBar().GetPaneText(index)); }
+
+    RecordingCmdUI update(UINT id, bool asMenuItem = true)
+    {
+        RecordingCmdUI cmdUI(id, asMenuItem ? CMenu::FromHandle(GetMenu(m_frame->m_hWnd)) : nullptr);
+        cmdUI.DoUpdate(m_frame, TRUE);
+        return cmdUI;
+    }
+
+    // The view's paints during f.
+    int paintsDuring(const std::function<void()>& f)
+    {
+        int paints = 0;
+        viewPaints = &paints;
+        f();
+        viewPaints = nullptr;
+        return paints;
+    }
+
+    LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return m_frame->SendMessage(message, wParam, lParam);
+    }
+    void command(UINT id) { send(WM_COMMAND, id, 0); }
+
+    bool buttonHidden(UINT id) { return m_frame->getToolBar().GetToolBarCtrl().IsButtonHidden(static_cast<int>(id)); }
+
+    std::unique_ptr<dravo::test::FreshRegistry> m_registry;
+    std::unique_ptr<CVolRenderApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    CRenderView* m_view = nullptr;
+};
+
+TEST(MainFramePaneTexts, FormatTheirNumbersInFixedFields)
+{
+    EXPECT_EQ(CMainFrame::cameraPosText({0.0f, 0.0f, 10.0f}), L" Cam. pos.: ( 0.00,  0.00, 10.00)");
+    // A number wider than its field widens the text and is never cut.
+    EXPECT_EQ(CMainFrame::objectPosText({-9.99f, 99.99f, -10.0f}), L" Obj. pos.: (-9.99, 99.99, -10.00)");
+    EXPECT_EQ(CMainFrame::viewAngleText(29.9f), L" View angle:  29\u00B0");
+    EXPECT_EQ(CMainFrame::fpsText(12.34f), L" FPS:  12.3");
+    EXPECT_EQ(CMainFrame::fpsText(0.0f), L" FPS:   0.0");
+    EXPECT_EQ(CMainFrame::dataSizeText({512, 480, 1200}, {256, 240, 600}),
+              L" Data: ( 512,  480, 1200)   Actual: ( 256,  240,  600)");
+}
+
+TEST_F(MainFrameTest, StartsWithSevenPanesTheBarsAndNoDataTitle)
+{
+    CStatusBar& bar = m_frame->getStatusBar();
+    ASSERT_EQ(bar.GetCount(), 7);
+    const int widths[] = {150, 270, 160, 90, 150, 60};
+    for (int i = 1; i < 7; ++i) {
+        UINT id = 1;
+        UINT style = 0;
+        int width = 0;
+        bar.GetPaneInfo(i, id, style, width);
+        EXPECT_EQ(id, static_cast<UINT>(ID_SEPARATOR));
+        EXPECT_EQ(width, widths[i - 1]) << "pane " << i;
+    }
+    EXPECT_EQ(pane(2), L"");
+    EXPECT_EQ(pane(3), CMainFrame::cameraPosText(scene().getView().getEyePosition()));
+    EXPECT_EQ(pane(4), CMainFrame::viewAngleText(scene().getView().getFovAngle()));
+    EXPECT_EQ(pane(5), L" Obj. pos.: ( 0.00,  0.00,  0.00)");
+    EXPECT_EQ(pane(6), L" FPS:   0.0");
+
+    // Start-up posted the title message.
+    ASSERT_NE(m_frame->GetActiveDocument(), nullptr);
+    EXPECT_EQ(std::wstring(m_frame->GetActiveDocument()->GetTitle()), L"< No Data Loaded >");
+
+    // Only one of the cutting-mode buttons shows, and none of the buttons
+    // that the drop-down stands for.
+    EXPECT_TRUE(IsWindowVisible(m_frame->getToolBar().m_hWnd));
+    EXPECT_FALSE(buttonHidden(ID_CUTTING_NONE));
+    for (UINT id : {ID_CUTTING_CUT, ID_CUTTING_CLIP, ID_SHOW_CUTTING_SHAPE, ID_RESET_SHAPE, ID_SHAPE_BOX,
+                    ID_SHAPE_SPHERE, ID_SHAPE_CYLINDER, ID_SHAPE_WEDGE, ID_SHAPE_PRISM})
+        EXPECT_TRUE(buttonHidden(id)) << id;
+    EXPECT_FALSE(buttonHidden(ID_LOAD_VOLUME));
+}
+
+// The update rules as the scene and the channels stand.
+TEST_F(MainFrameTest, UpdateRulesFollowChannelsBlendingAndLighting)
+{
+    struct Case {
+        const char* what;
+        std::vector<bool> channels;
+        int blendMode;
+        bool shadows;
+        UINT id;
+        bool enabled;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"no data: lighting off", {}, 0, false, ID_LIGHTING_SHADOWS, false, false},
+        {"no data: lighting off", {}, 0, false, ID_LIGHTING_SURFACE, false, false},
+        {"no data: no cutting mode", {}, 0, false, ID_CUTTING_NONE, false, false},
+        {"no data: every blending", {}, 0, false, ID_BLEND_MIP, true, false},
+        {"one channel: surface", {true}, 0, false, ID_LIGHTING_SURFACE, true, false},
+        {"one channel: shadows", {true}, 0, false, ID_LIGHTING_SHADOWS, true, false},
+        {"one channel: its cutting mode", {true}, 0, false, ID_CUTTING_NONE, true, true},
+        {"one channel: not another", {true}, 0, false, ID_CUTTING_CLIP, true, false},
+        {"inactive selection: no cutting mode", {false}, 0, false, ID_CUTTING_CUT, false, false},
+        {"one channel, MIP: no lighting", {true}, 2, false, ID_LIGHTING_SHADOWS, false, false},
+        {"one channel, MIP marked", {true}, 2, false, ID_BLEND_MIP, true, true},
+        {"two active: no attenuation", {true, true}, 0, false, ID_BLEND_ATTENUATION, false, false},
+        {"two active: no MIP", {true, true}, 0, false, ID_BLEND_MIP, false, false},
+        {"two active: no MinIP", {true, true}, 0, false, ID_BLEND_MINIP, false, false},
+        {"two active: volume blending", {true, true}, 0, false, ID_BLEND_VOLUME, true, true},
+        {"two active: no surface", {true, true}, 0, false, ID_LIGHTING_SURFACE, false, false},
+        {"two active: shadows", {true, true}, 0, true, ID_LIGHTING_SHADOWS, true, true},
+        {"one of two active: MIP", {true, false}, 0, false, ID_BLEND_MIP, true, false},
+        {"no light: Light disabled", {true}, 0, false, ID_MOVE_LIGHT, false, false},
+        {"no light: Reset Light disabled", {true}, 0, false, ID_RESET_LIGHT, false, false},
+        {"shadows: Light enabled", {true}, 0, true, ID_MOVE_LIGHT, true, false},
+        {"shadows: Reset Light enabled", {true}, 0, true, ID_RESET_LIGHT, true, false},
+        {"object mode marked", {}, 0, false, ID_MOVE_OBJECT, true, true},
+        {"camera mode not marked", {}, 0, false, ID_MOVE_CAMERA, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mngr().clear();
+        scene().getVolume().setBlendMode(0);
+        scene().getVolume().setIllumMode(IllumMode());
+        if (!c.channels.empty())
+            loadChannels(c.channels);
+        scene().getVolume().setBlendMode(c.blendMode);
+        scene().getVolume().setIllumMode(c.shadows ? IllumMode(0b010) : IllumMode());
+        const RecordingCmdUI state = update(c.id);
+        EXPECT_EQ(state.enabled, c.enabled);
+        EXPECT_EQ(state.checked, c.checked);
+    }
+}
+
+TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
+{
+    for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT, ID_EXPORT_I3M, ID_EXPORT_VXM, ID_MOVEMENTS, ID_SHOW_AXES,
+                    ID_VOLUME_MANAGER, ID_TRANS_FUNCT_EDITOR, ID_VIEW_OPTIONS, ID_LIGHTING_OPTIONS, ID_ANNOTATIONS,
+                    ID_VOLUME_PROPERTIES, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT),
+                    static_cast<UINT>(ID_HELP_FINDER), static_cast<UINT>(ID_CONTEXT_HELP)}) {
+        EXPECT_FALSE(update(id).enabled) << id;
+        EXPECT_FALSE(update(id, false).enabled) << id;
+    }
+    // What works is enabled, on the toolbar too.
+    for (UINT id : {ID_LOAD_VOLUME, ID_SAVE_IMAGE, ID_SHOW_CLIPPING_BOX, ID_STEREO_MODE, ID_RESET_CAMERA})
+        EXPECT_TRUE(update(id, false).enabled) << id;
+}
+
+// On the toolbar the cutting and shape buttons are only shown or hidden.
+TEST_F(MainFrameTest, CuttingRulesActOnMenuItemsOnly)
+{
+    RecordingCmdUI button = update(ID_CUTTING_NONE, false);
+    EXPECT_TRUE(button.enabled);
+    EXPECT_FALSE(button.checked);
+    EXPECT_FALSE(update(ID_SHAPE_BOX, false).checked);
+    EXPECT_TRUE(update(ID_SHAPE_BOX).checked);
+}
+
+TEST_F(MainFrameTest, CuttingModeCommandsSetTheSelectedChannelAndItsButton)
+{
+    loadChannels({true, true});
+    mngr().select(1);
+    command(ID_CUTTING_CLIP);
+    EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingClip);
+    EXPECT_EQ(mngr().getVolChannel(0).getCuttingMode(), cuttingNone);
+    EXPECT_TRUE(buttonHidden(ID_CUTTING_NONE));
+    EXPECT_TRUE(buttonHidden(ID_CUTTING_CUT));
+    EXPECT_FALSE(buttonHidden(ID_CUTTING_CLIP));
+
+    // Selecting the other channel shows its mode's button.
+    send(UWM_VOL_CHANNEL_SELECTED, 0);
+    EXPECT_FALSE(buttonHidden(ID_CUTTING_NONE));
+    EXPECT_TRUE(buttonHidden(ID_CUTTING_CLIP));
+}
+
+TEST_F(MainFrameTest, ChoosingTheCurrentShapeChangesAndRedrawsNothing)
+{
+    EXPECT_EQ(paintsDuring([&] { command(ID_SHAPE_SPHERE); }), 1);
+    const GlCuttingShape* sphere = scene().getCuttingShape();
+    EXPECT_EQ(sphere->getType(), 1);
+    EXPECT_TRUE(update(ID_SHAPE_SPHERE).checked);
+    EXPECT_EQ(paintsDuring([&] { command(ID_SHAPE_SPHERE); }), 0);
+    EXPECT_EQ(scene().getCuttingShape(), sphere);
+    command(ID_SHAPE_PRISM);
+    EXPECT_EQ(scene().getCuttingShape()->getType(), 4);
+}
+
+TEST_F(MainFrameTest, TogglesFlipWhatTheyShowAndRedraw)
+{
+    struct Toggle {
+        UINT id;
+        std::function<bool()> state;
+    };
+    const Toggle toggles[] = {
+        {ID_SHOW_CLIPPING_BOX, [&] { return scene().getClipPlanes().isVisible(); }},
+        {ID_SHOW_CUTTING_SHAPE, [&] { return scene().getCuttingShape()->isVisible(); }},
+        {ID_SHOW_SCALE_MARKERS, [] { return GlClipPlanes::getShowScaleMarkers(); }},
+        {ID_STEREO_MODE, [] { return GlView::isStereoMode(); }},
+    };
+    for (const Toggle& t : toggles) {
+        const bool before = t.state();
+        EXPECT_EQ(update(t.id).checked, before) << t.id;
+        EXPECT_EQ(paintsDuring([&] { command(t.id); }), 1) << t.id;
+        EXPECT_EQ(t.state(), !before) << t.id;
+        EXPECT_EQ(update(t.id).checked, !before) << t.id;
+        command(t.id);
+        EXPECT_EQ(t.state(), before) << t.id;
+    }
+}
+
+TEST_F(MainFrameTest, ModeCommandsChangeTheModesAndRefreshOnlyOnAChange)
+{
+    loadChannels({true});
+    EXPECT_EQ(paintsDuring([&] { command(ID_BLEND_MIP); }), 1);
+    EXPECT_EQ(m_app->getBlendMode(), 2);
+    EXPECT_EQ(paintsDuring([&] { command(ID_BLEND_MIP); }), 0);
+    command(ID_BLEND_MINIP);
+    EXPECT_EQ(m_app->getBlendMode(), 3);
+    command(ID_BLEND_VOLUME);
+
+    command(ID_LIGHTING_SURFACE);
+    command(ID_LIGHTING_SHADOWS);
+    EXPECT_EQ(m_app->getIllumMode(), IllumMode(0b011));
+    command(ID_MOVE_LIGHT);
+    EXPECT_EQ(m_app->getInteractionMode(), 2);
+    EXPECT_EQ(paintsDuring([&] { command(ID_MOVE_LIGHT); }), 0);
+    command(ID_MOVE_CAMERA);
+    EXPECT_EQ(m_app->getInteractionMode(), 0);
+}
+
+// A command its update rule disables is not carried out, from the menu or
+// a key alike.
+TEST_F(MainFrameTest, DisabledCommandsAreNotCarriedOut)
+{
+    loadChannels({true, true});
+    command(ID_BLEND_MIP);
+    EXPECT_EQ(m_app->getBlendMode(), 0);
+    command(ID_MOVE_LIGHT);
+    EXPECT_EQ(m_app->getInteractionMode(), 1);
+}
+
+TEST_F(MainFrameTest, AcceleratorsReachTheFrameWhileTheViewHasTheFocus)
+{
+    m_view->SetFocus();
+    pump();
+    ASSERT_EQ(GetFocus(), m_view->m_hWnd);
+    auto chord = [&](UINT modifier, UINT key) {
+        platform::keyInput(modifier, true, false);
+        platform::keyInput(key, true, false);
+        platform::keyInput(key, false, false);
+        platform::keyInput(modifier, false, false);
+        pump();
+    };
+    const bool box = scene().getClipPlanes().isVisible();
+    chord(VK_CONTROL, 'C');
+    EXPECT_NE(scene().getClipPlanes().isVisible(), box);
+    const bool shape = scene().getCuttingShape()->isVisible();
+    chord(VK_MENU, 'C');
+    EXPECT_NE(scene().getCuttingShape()->isVisible(), shape);
+    chord(VK_CONTROL, 'T');
+    EXPECT_TRUE(GlClipPlanes::getShowScaleMarkers());
+}
+
+TEST_F(MainFrameTest, TheDropDownListsTheShapeItemsWithTheirStates)
+{
+    scene().getCuttingShape()->setVisible(true);
+    loadChannels({true});
+    CToolBar& toolBar = m_frame->getToolBar();
+    // What the open menu holds, read while it is up; then it is closed.
+    std::vector<std::wstring> texts;
+    UINT showState = 0;
+    UINT sphereState = 0;
+    UINT noneState = 0;
+    QTimer::singleShot(0, [&] {
+        CMenu* menu = m_frame->getDropDownMenu();
+        if (menu) {
+            for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+                CString text;
+                menu->GetMenuString(i, text, MF_BYPOSITION);
+                texts.emplace_back(text);
+            }
+            showState = menu->GetMenuState(ID_SHOW_CUTTING_SHAPE, MF_BYCOMMAND);
+            sphereState = menu->GetMenuState(ID_SHAPE_SPHERE, MF_BYCOMMAND);
+            noneState = menu->GetMenuState(ID_CUTTING_NONE, MF_BYCOMMAND);
+        }
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(popup, &escape);
+        }
+    });
+    NMTOOLBAR info;
+    info.hdr.hwndFrom = toolBar.m_hWnd;
+    info.hdr.idFrom = AFX_IDW_TOOLBAR;
+    info.hdr.code = TBN_DROPDOWN;
+    info.iItem = static_cast<int>(ID_CUTTING_NONE);
+    toolBar.GetItemRect(toolBar.CommandToIndex(ID_CUTTING_NONE), &info.rcButton);
+    send(WM_NOTIFY, AFX_IDW_TOOLBAR, reinterpret_cast<LPARAM>(&info));
+
+    const std::vector<std::wstring> expected = {
+        L"Show Cutting/Clipping &Shape\tAlt+C", L"", L"&No Cutting/Clipping", L"&Cutting", L"C&lipping", L"",
+        L"&Box", L"&Sphere", L"C&ylinder", L"&Wedge", L"&Prism", L"", L"&Reset Shape"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(showState & MF_CHECKED);
+    EXPECT_FALSE(sphereState & MF_CHECKED);
+    EXPECT_TRUE(noneState & MF_CHECKED);
+    EXPECT_FALSE(noneState & MF_GRAYED);
+    EXPECT_EQ(m_frame->getDropDownMenu(), nullptr);
+}
+
+TEST_F(MainFrameTest, TheFpsMessageShowsTenthsOfItsNumber)
+{
+    send(UWM_FPS, 123);
+    EXPECT_EQ(pane(6), L" FPS:  12.3");
+    send(UWM_FPS, 0);
+    EXPECT_EQ(pane(6), L" FPS:   0.0");
+}
+
+TEST_F(MainFrameTest, LoadAndClearMessagesSetTitleAndDataSize)
+{
+    loadChannels({true});
+    send(UWM_DATASET_LOADED);
+    EXPECT_EQ(std::wstring(m_frame->GetActiveDocument()->GetTitle()), L"scan");
+    EXPECT_EQ(pane(2), L" Data: ( 512,  480, 1200)   Actual: ( 256,  240,  600)");
+    mngr().clear();
+    send(UWM_DATASET_CLEARED);
+    EXPECT_EQ(std::wstring(m_frame->GetActiveDocument()->GetTitle()), L"< No Data Loaded >");
+    EXPECT_EQ(pane(2), L"");
+}
+
+TEST_F(MainFrameTest, HighlightMessagesReachTheirPlaneTypeOnly)
+{
+    send(UWM_HIGHLIGHT_PLANE, 3, 0);
+    EXPECT_EQ(GlClipPlanes::getHighlightedPlane(), 3);
+    send(UWM_HIGHLIGHT_PLANE, 2, 1);
+    EXPECT_EQ(GlCuttingShape::getHighlightedPlane(), 2);
+    EXPECT_THROW(send(UWM_HIGHLIGHT_PLANE, 5, 2), std::logic_error);
+    EXPECT_EQ(GlClipPlanes::getHighlightedPlane(), 3);
+    EXPECT_EQ(GlCuttingShape::getHighlightedPlane(), 2);
+    EXPECT_THROW(send(UWM_RESET_HIGHLIGHT_PLANE, 0, 2), std::logic_error);
+    send(UWM_RESET_HIGHLIGHT_PLANE, 0, 0);
+    EXPECT_EQ(GlClipPlanes::getHighlightedPlane(), -1);
+    EXPECT_EQ(GlCuttingShape::getHighlightedPlane(), 2);
+}
+
+TEST_F(MainFrameTest, ChannelMessagesChangeTheChannelsAndRedrawOnlyOnAChange)
+{
+    loadChannels({true, false});
+    EXPECT_EQ(paintsDuring([&] { send(UWM_VOL_CHANNEL_ACTIVE, 0, 1); }), 0);
+    EXPECT_EQ(paintsDuring([&] { send(UWM_VOL_CHANNEL_ACTIVE, 1, 1); }), 1);
+    EXPECT_TRUE(mngr().getVolChannel(1).isActive());
+    EXPECT_EQ(paintsDuring([&] { send(UWM_ALL_VOL_CHANNELS_ACTIVE); }), 0);
+    send(UWM_ALL_VOL_CHANNELS_INACTIVE);
+    EXPECT_EQ(mngr().getNrActiveVolChannels(), 0);
+    EXPECT_THROW(send(UWM_VOL_CHANNEL_ACTIVE, 7, 1), std::runtime_error);
+
+    // The label string belongs to the frame, changed or not.
+    send(UWM_VOL_CHANNEL_LABEL, 1, reinterpret_cast<LPARAM>(new std::wstring(L"bone")));
+    EXPECT_EQ(mngr().getVolChannel(1).getLabel(), L"bone");
+    EXPECT_EQ(paintsDuring([&] {
+                  send(UWM_VOL_CHANNEL_LABEL, 1, reinterpret_cast<LPARAM>(new std::wstring(L"bone")));
+              }),
+              0);
+
+    send(UWM_VOL_CHANNEL_CUTTING_MODE, 1, cuttingCut);
+    EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingCut);
+    send(UWM_VOL_CHANNEL_SELECTED, 1);
+    EXPECT_EQ(mngr().getSelected(), 1);
+    EXPECT_FALSE(buttonHidden(ID_CUTTING_CUT));
+
+    send(UWM_ALL_VOL_CHANNELS_ACTIVE);
+    send(UWM_TOGGLE_CUTTING_MODES);
+    EXPECT_EQ(mngr().getVolChannel(0).getCuttingMode(), cuttingNone);
+    EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingNone);
+}
+
+TEST_F(MainFrameTest, MessagesForWindowsNotShownNeverRedraw)
+{
+    for (UINT message : {UWM_TRANS_FUNCT_RANGE_CHANGED, UWM_LIGHT_MOVED, UWM_LIGHT_SOURCE_CHANGED,
+                         UWM_CAMERA_POS_CHANGED, UWM_FPS})
+        EXPECT_EQ(paintsDuring([&] { send(message); }), 0) << std::hex << message;
+}
+
+TEST_F(MainFrameTest, StepMovesMoveTheTargetAndRedraw)
+{
+    const CglXYZ<float> before = scene().getVolume().getTranslation();
+    EXPECT_EQ(paintsDuring([&] { send(UWM_STEP_MOVE, 'R', 0); }), 1);
+    EXPECT_NE(scene().getVolume().getTranslation().x, before.x);
+    send(UWM_OBJECT_POS_CHANGED);
+    EXPECT_NE(pane(5), L" Obj. pos.: ( 0.00,  0.00,  0.00)");
+}
+
+// The welcome page comes with a newer major or minor version only, and the
+// launch is recorded either way.
+TEST(MainFrameLaunch, OpensTheWelcomePageOnceForANewerVersion)
+{
+    VersionInfo info{};
+    readVersionInfo(info, nullptr);
+    const DWORD running = info.fixedFileInfo.dwProductVersionMS;
+    ASSERT_NE(running, 0u);
+    dravo::test::FreshRegistry registry;
+    std::vector<std::wstring> pages;
+    platform::setHelpObserver([&](const platform::HelpRequest& request) { pages.push_back(request.helpFile); });
+    auto launch = [] {
+        CVolRenderApp app;
+        ASSERT_TRUE(app.InitInstance());
+        app.m_pMainWnd->DestroyWindow();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        app.ExitInstance();
+    };
+    writeSettingsInt(L"LastLaunch", L"HighestVersionMS", static_cast<int>(running - 1));
+    launch();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find(L"::/welcomeScreen_direct.htm>welcomeScreen"), std::wstring::npos);
+    EXPECT_EQ(static_cast<DWORD>(readSettingsInt(L"LastLaunch", L"HighestVersionMS", 0)), running);
+    launch();
+    EXPECT_EQ(pages.size(), 1u);
+    platform::setHelpObserver({});
+}
+
+// Closing keeps the window rectangle and the bar layout, which the next
+// start restores.
+TEST(MainFrameLayout, SurvivesARestart)
+{
+    dravo::test::FreshRegistry registry;
+    {
+        CVolRenderApp app;
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+        frame->SetWindowPos(nullptr, 60, 70, 700, 520, SWP_NOZORDER);
+        frame->ShowControlBar(&frame->getToolBar(), FALSE, FALSE);
+        frame->DestroyWindow();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        app.ExitInstance();
+    }
+    EXPECT_EQ(readSettingsInt(L"MainWnd", L"LeftWindowPosition", 0), 60);
+    EXPECT_EQ(readSettingsInt(L"MainWnd", L"BottomWindowPosition", 0), 590);
+    CVolRenderApp app;
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    CRect rect;
+    frame->GetWindowRect(&rect);
+    EXPECT_EQ(rect, CRect(60, 70, 760, 590));
+    EXPECT_FALSE(frame->getToolBar().IsVisible());
+    frame->DestroyWindow();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    app.ExitInstance();
+}
+
+} // namespace
