@@ -48,9 +48,12 @@ int computeVolumeReduction(VolumeGeometryInfo& geometry, int nrVolumes, int maxT
     if (dims.x == 0 || dims.y == 0 || dims.z == 0)
         return 2;
     geometry.dims = dims;
-    geometry.voxelSize = CglXYZ<float>(geometry.originalVoxelSize.x * static_cast<float>(fx),
-                                       geometry.originalVoxelSize.y * static_cast<float>(fy),
-                                       geometry.originalVoxelSize.z * static_cast<float>(fz));
+    // Building bins by originalDims / dims, which exceeds a factor that
+    // stopped shrinking its axis (11 slices at factor 6 make 1 slice of 11):
+    // the voxel size follows the binning that is done.
+    geometry.voxelSize = CglXYZ<float>(geometry.originalVoxelSize.x * static_cast<float>(original.x / dims.x),
+                                       geometry.originalVoxelSize.y * static_cast<float>(original.y / dims.y),
+                                       geometry.originalVoxelSize.z * static_cast<float>(original.z / dims.z));
     return 0;
 }
 
@@ -62,28 +65,49 @@ int CVolRenderApp::computeReduction(const VolChannelMngr& mngr, VolumeGeometryIn
 
 namespace {
 
-// One output slice from the stored slices z .. z + rz - 1, each first cut
-// to volume a of n side by side, binned by rx, ry and rz.
+// Output slices from the stored slices z .. z + rz - 1, each first cut to
+// volume a of n side by side, binned by rx, ry and rz. The slice images are
+// kept from one output slice to the next: a stack of fresh slice-sized
+// blocks would cost page faults on every slice.
 template <class Image>
-Image buildSlice(FileMngr& files, std::uint32_t z, const CglXYZ<std::int32_t>& r, int a, int n, bool discrete)
-{
-    std::vector<Image> stack(static_cast<std::size_t>(r.z));
-    for (std::int32_t k = 0; k < r.z; ++k) {
-        Image& slice = stack[static_cast<std::size_t>(k)];
-        if (!files.loadSlice(z + static_cast<std::uint32_t>(k), slice)) {
-            const FileSlot* slot = files.getFileSlot(z + static_cast<std::uint32_t>(k));
-            throw ReadFileException((files.getDataFolder() + (slot ? slot->fileName : L"")).GetStdString());
-        }
-        if (n > 1) {
-            Image reduced = ImageReduceX(slice, a, n);
-            slice.clear();
-            slice = std::move(reduced);
-        }
+class SliceBuilder {
+public:
+    SliceBuilder(FileMngr& files, const CglXYZ<std::int32_t>& r, int a, int n, bool discrete)
+        : m_files(files), m_r(r), m_a(a), m_n(n), m_discrete(discrete), m_stack(static_cast<std::size_t>(r.z))
+    {
     }
-    if (r.x == 1 && r.y == 1 && r.z == 1)
-        return std::move(stack[0]);
-    return discrete ? ImageBinMedian(stack.data(), r.x, r.y, r.z) : ImageBinMean(stack.data(), r.x, r.y, r.z);
-}
+
+    const Image& build(std::uint32_t z)
+    {
+        for (std::int32_t k = 0; k < m_r.z; ++k) {
+            Image& slice = m_stack[static_cast<std::size_t>(k)];
+            if (!m_files.loadSlice(z + static_cast<std::uint32_t>(k), slice)) {
+                const FileSlot* slot = m_files.getFileSlot(z + static_cast<std::uint32_t>(k));
+                throw ReadFileException((m_files.getDataFolder() + (slot ? slot->fileName : L"")).GetStdString());
+            }
+            if (m_n > 1) {
+                Image reduced = ImageReduceX(slice, m_a, m_n);
+                slice.clear();
+                slice = std::move(reduced);
+            }
+        }
+        if (m_r.x == 1 && m_r.y == 1 && m_r.z == 1)
+            return m_stack[0];
+        m_binned.clear();
+        m_binned = m_discrete ? ImageBinMedian(m_stack.data(), m_r.x, m_r.y, m_r.z)
+                              : ImageBinMean(m_stack.data(), m_r.x, m_r.y, m_r.z);
+        return m_binned;
+    }
+
+private:
+    FileMngr& m_files;
+    CglXYZ<std::int32_t> m_r;
+    int m_a;
+    int m_n;
+    bool m_discrete;
+    std::vector<Image> m_stack;
+    Image m_binned;
+};
 
 } // namespace
 
@@ -127,6 +151,8 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
         for (std::size_t i = 0; i < bins; ++i)
             histogram[i] += counts[i];
     };
+    SliceBuilder<CImg<unsigned char, unsigned short>> bytes(m_fileMngr, r, volumeIdx, nrSideBySide, discrete);
+    SliceBuilder<CImg<unsigned short, DWORD>> words(m_fileMngr, r, volumeIdx, nrSideBySide, discrete);
     std::int32_t outZ = 0;
     for (std::int32_t z = 0; z <= original.z - r.z && outZ < dims.z; z += r.z, ++outZ) {
         if (progress.stepCancelled()) {
@@ -135,13 +161,9 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
             return 1;
         }
         if (geometry.bytesPerVoxel == 2)
-            writeSlice(buildSlice<CImg<unsigned short, DWORD>>(m_fileMngr, static_cast<std::uint32_t>(z), r,
-                                                              volumeIdx, nrSideBySide, discrete),
-                       outZ);
+            writeSlice(words.build(static_cast<std::uint32_t>(z)), outZ);
         else
-            writeSlice(buildSlice<CImg<unsigned char, unsigned short>>(m_fileMngr, static_cast<std::uint32_t>(z), r,
-                                                                      volumeIdx, nrSideBySide, discrete),
-                       outZ);
+            writeSlice(bytes.build(static_cast<std::uint32_t>(z)), outZ);
     }
     view.flush();
     return 0;

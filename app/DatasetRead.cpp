@@ -199,7 +199,10 @@ int CVolRenderApp::readVolumeFiles(const std::wstring& path, int centralXyPercen
         }
         std::sort(files.begin(), files.end(), std::greater<>());
     }
-    auto sliceNumber = [&](std::size_t i) { return m_fileMngr.toFileIndex(m_fileMngr.getFileIndexStr(files[i])); };
+    // A file without a slice number stands at 0.
+    auto sliceNumber = [&](std::size_t i) {
+        return std::max(m_fileMngr.toFileIndex(m_fileMngr.getFileIndexStr(files[i])), 0);
+    };
     // A gap in the numbering is a slice that is missing: the stack would be
     // shown with its slices at the wrong heights.
     if (files.size() > 2) {

@@ -137,14 +137,22 @@ Stack makeStack(const std::string& kind, int bits) {
     return stack;
 }
 
-double plainPass(const Stack& stack, std::vector<char>& buffer) {
+// The plain side's buffer starts on a cache line: the kernel copies from
+// the page cache fastest into an aligned place, and the plain reads should
+// get their best case.
+struct alignas(64) CacheLine {
+    char bytes[64];
+};
+
+double plainPass(const Stack& stack, std::vector<CacheLine>& lines) {
+    char* const buffer = lines.front().bytes;
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < stack.nativePaths.size(); ++i) {
         const int fd = ::open(stack.nativePaths[i].c_str(), O_RDONLY);
-        const ssize_t got = ::pread(fd, buffer.data(), stack.bytesPerRead, off_t(stack.offsets[i]));
+        const ssize_t got = ::pread(fd, buffer, stack.bytesPerRead, off_t(stack.offsets[i]));
         ::close(fd);
         benchmark::DoNotOptimize(got);
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(buffer);
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -186,7 +194,7 @@ void readStack(benchmark::State& state, const std::string& kind, int bits, bool 
         format.maxValue = bits == 16 ? 4095 : 255;
         setRawSliceFormat(format);
     }
-    std::vector<char> buffer(stack.bytesPerRead);
+    std::vector<CacheLine> buffer((stack.bytesPerRead + sizeof(CacheLine) - 1) / sizeof(CacheLine));
     double plain = 0, readers = 0;
     for (auto _ : state) {
         plain += plainPass(stack, buffer);

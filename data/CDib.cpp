@@ -6,23 +6,69 @@
 #include "VolChannelTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace dravo::data::slice {
 
 void showMessage(const wchar_t* text) { AfxMessageBox(text, MB_OK); }
 
+SliceFile::~SliceFile() {
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+}
+
 bool SliceFile::open(const std::wstring& path) {
-    if (!m_file.Open(path.c_str(), CFile::modeRead | CFile::shareDenyWrite))
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+    m_handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_handle == INVALID_HANDLE_VALUE)
         return false;
-    try {
-        m_length = m_file.GetLength();
-    } catch (const CFileException&) {
+    const std::int64_t length = platform::LengthAtOpen(m_handle);
+    if (length < 0)
+        return false;
+    m_path = path;
+    m_length = static_cast<std::uint64_t>(length);
+    m_position = 0;
+    m_windows.reset();
+    m_body = nullptr;
+    return true;
+}
+
+bool SliceFile::readWhole(const Layout& layout, BYTE* body) {
+    constexpr std::uint64_t windowBytes = sizeof(Window::data);
+    if (layout.length != m_length || layout.head > windowBytes || layout.bodyBytes > m_length - layout.head ||
+        m_length - layout.head - layout.bodyBytes > windowBytes || !body)
+        return false;
+    if (!m_windows)
+        m_windows = std::make_unique_for_overwrite<Window[]>(2);
+    Window& head = m_windows[0];
+    Window& tail = m_windows[1];
+    head.offset = 0;
+    head.bytes = layout.head;
+    tail.offset = layout.head + layout.bodyBytes;
+    tail.bytes = m_length - tail.offset;
+    const platform::ReadPiece pieces[] = {{head.data, head.bytes}, {body, layout.bodyBytes}, {tail.data, tail.bytes}};
+    if (!readPiecesAt(0, pieces)) {
+        head.bytes = tail.bytes = 0;
         return false;
     }
-    m_position = 0;
+    m_body = body;
+    m_bodyOffset = layout.head;
+    m_bodyBytes = layout.bodyBytes;
     return true;
+}
+
+void SliceFile::throwLastError() const {
+    const DWORD error = GetLastError();
+    throw CFileException(CFileException::OsErrorToException(static_cast<LONG>(error)), static_cast<LONG>(error), m_path);
 }
 
 UINT SliceFile::read(void* buffer, UINT count) {
@@ -47,10 +93,24 @@ std::uint64_t SliceFile::fromWindows(std::uint64_t offset, BYTE* buffer, std::ui
     return 0;
 }
 
+std::uint64_t SliceFile::tailFromWindows(std::uint64_t offset, BYTE* buffer, std::uint64_t count) const {
+    if (!m_windows)
+        return 0;
+    const std::uint64_t end = offset + count;
+    for (int i = 0; i < 2; ++i) {
+        const Window& w = m_windows[i];
+        if (w.bytes != 0 && w.offset > offset && w.offset < end && w.offset + w.bytes >= end) {
+            std::memcpy(buffer + (w.offset - offset), w.data, end - w.offset);
+            return end - w.offset;
+        }
+    }
+    return 0;
+}
+
 void SliceFile::readDirect(std::uint64_t offset, BYTE* buffer, std::uint64_t count) {
     const platform::ReadPiece piece{buffer, count};
     if (!readPiecesAt(offset, {&piece, 1}))
-        throw CFileException(CFileException::endOfFile, ERROR_HANDLE_EOF, m_file.GetFilePath());
+        throw CFileException(CFileException::endOfFile, ERROR_HANDLE_EOF, m_path);
 }
 
 bool SliceFile::readAt(std::uint64_t offset, void* buffer, std::uint64_t count) {
@@ -58,6 +118,10 @@ bool SliceFile::readAt(std::uint64_t offset, void* buffer, std::uint64_t count) 
         return false;
     if (count == 0)
         return true; // an empty table may come with no buffer at all
+    if (m_body && buffer == m_body && offset == m_bodyOffset && count == m_bodyBytes) {
+        m_body = nullptr;
+        return true;
+    }
     auto* bytes = static_cast<BYTE*>(buffer);
     const std::uint64_t held = fromWindows(offset, bytes, count);
     offset += held;
@@ -69,6 +133,9 @@ bool SliceFile::readAt(std::uint64_t offset, void* buffer, std::uint64_t count) 
     // once, since the next small read is likely to fall in it too.
     constexpr std::uint64_t smallRead = 4096;
     if (count > smallRead) {
+        // The end of a long read may be held as well: pixels that run up to
+        // a directory read before them.
+        count -= tailFromWindows(offset, bytes, count);
         readDirect(offset, bytes, count);
         return true;
     }
@@ -89,33 +156,33 @@ bool SliceFile::readPiecesAt(std::uint64_t offset, std::span<const platform::Rea
         count += piece.bytes;
     if (offset > m_length || count > m_length - offset)
         return false;
-    const std::int64_t got = platform::ReadFileAt(static_cast<HANDLE>(m_file), offset, pieces);
-    if (got < 0) {
-        const DWORD error = GetLastError();
-        throw CFileException(CFileException::OsErrorToException(static_cast<LONG>(error)), static_cast<LONG>(error),
-                             m_file.GetFilePath());
-    }
+    const std::int64_t got = platform::ReadFileAt(m_handle, offset, pieces);
+    if (got < 0)
+        throwLastError();
     return static_cast<std::uint64_t>(got) == count;
 }
 
-ScratchBuffer::ScratchBuffer(std::size_t bytes) {
+ScratchBuffer::ScratchBuffer(std::size_t bytes, std::uint64_t phase) {
     // One block serves every read of a stack; a rare huge slice gets its own.
     static std::unique_ptr<BYTE[]> shared;
     static std::size_t sharedBytes = 0;
     static bool lent = false;
     constexpr std::size_t keptLimit = 64u << 20;
+    constexpr std::size_t line = 64;
+    BYTE* block = nullptr;
     if (lent || bytes > keptLimit) {
-        m_own.reset(new BYTE[std::max<std::size_t>(bytes, 1)]);
-        m_data = m_own.get();
-        return;
+        m_own.reset(new BYTE[bytes + line]);
+        block = m_own.get();
+    } else {
+        if (bytes > sharedBytes || !shared) {
+            shared.reset(new BYTE[bytes + line]);
+            sharedBytes = bytes;
+        }
+        lent = true;
+        m_lent = &lent;
+        block = shared.get();
     }
-    if (bytes > sharedBytes || !shared) {
-        shared.reset(new BYTE[std::max<std::size_t>(bytes, 1)]);
-        sharedBytes = std::max<std::size_t>(bytes, 1);
-    }
-    lent = true;
-    m_lent = &lent;
-    m_data = shared.get();
+    m_data = block + ((phase - reinterpret_cast<std::uintptr_t>(block)) & (line - 1));
 }
 
 ScratchBuffer::~ScratchBuffer() {
@@ -123,17 +190,59 @@ ScratchBuffer::~ScratchBuffer() {
         *m_lent = false;
 }
 
+namespace {
+
+// Exchanges two rows through registers, 64 bytes a step: each byte is read
+// and written once, where a swap through a spare row would copy it three
+// times.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void swapRowsAvx2(BYTE* a, BYTE* b, std::size_t bytes) {
+    std::size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+        const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i + 32));
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + i), b0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + i + 32), b1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i), a0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i + 32), a1);
+    }
+    for (; i < bytes; ++i)
+        std::swap(a[i], b[i]);
+}
+
+void swapRowsSse2(BYTE* a, BYTE* b, std::size_t bytes) {
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 16));
+        const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), b0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i + 16), b1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i), a0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + i + 16), a1);
+    }
+    for (; i < bytes; ++i)
+        std::swap(a[i], b[i]);
+}
+#else
+void swapRowsPortable(BYTE* a, BYTE* b, std::size_t bytes) { std::swap_ranges(a, a + bytes, b); }
+#endif
+
+} // namespace
+
 void reverseRows(BYTE* rows, std::uint64_t rowBytes, std::uint64_t count) {
     if (count < 2)
         return;
-    std::vector<BYTE> row(rowBytes);
-    for (std::uint64_t top = 0, bottom = count - 1; top < bottom; ++top, --bottom) {
-        BYTE* a = rows + top * rowBytes;
-        BYTE* b = rows + bottom * rowBytes;
-        std::memcpy(row.data(), a, rowBytes);
-        std::memcpy(a, b, rowBytes);
-        std::memcpy(b, row.data(), rowBytes);
-    }
+#if defined(__x86_64__)
+    static const auto swapRows = __builtin_cpu_supports("avx2") ? swapRowsAvx2 : swapRowsSse2;
+#else
+    constexpr auto swapRows = swapRowsPortable;
+#endif
+    for (std::uint64_t top = 0, bottom = count - 1; top < bottom; ++top, --bottom)
+        swapRows(rows + top * rowBytes, rows + bottom * rowBytes, static_cast<std::size_t>(rowBytes));
 }
 
 void grayRow(const BYTE* src, std::size_t step, BYTE* dst, std::uint64_t width, int mode) {
@@ -154,6 +263,19 @@ namespace {
 
 WORD g_colorToGrayMode = 0;
 
+// The grey ramp of 256 entries as a colour table and as a palette.
+struct GrayRamp {
+    GrayRamp() {
+        for (int i = 0; i < 256; ++i) {
+            const BYTE level = static_cast<BYTE>(255 * i / 256);
+            table[i] = RGBQUAD{level, level, level, 0};
+            palette.push_back(PALETTEENTRY{level, level, level, 0});
+        }
+    }
+    std::array<RGBQUAD, 256> table;
+    std::vector<PALETTEENTRY> palette;
+};
+
 } // namespace
 
 void setColorToGrayMode(WORD mode) {
@@ -170,9 +292,7 @@ CDib::~CDib() { clear(); }
 void CDib::clear() {
     clearForRead();
     m_bits.reset();
-    m_bitsCapacity = 0;
     m_spareBits.reset();
-    m_spareCapacity = 0;
 }
 
 void CDib::clearForRead() {
@@ -201,7 +321,7 @@ void CDib::createForRead(CSize size, int bitCount) {
     info->biPlanes = 1;
     info->biBitCount = static_cast<WORD>(bitCount);
     computeImageSize();
-    allocateBits();
+    allocateBits(m_bits.phase());
     makeGrayPalette();
 }
 
@@ -270,10 +390,25 @@ void CDib::makeGrayPalette() {
         }
         return;
     }
+    if (m_colorCount == 256 && entries == 256) {
+        // Every 8-bit slice of a stack has this one: made once.
+        static const GrayRamp ramp;
+        std::memcpy(table, ramp.table.data(), sizeof ramp.table);
+        m_palette = ramp.palette;
+        return;
+    }
+    // Entry i is (n - 1) * i / n, stepped without dividing: q and r are
+    // that quotient and its remainder.
     const std::uint64_t n = m_colorCount;
+    std::uint64_t q = 0, r = 0;
     for (DWORD i = 0; i < entries; ++i) {
-        const BYTE level = static_cast<BYTE>(std::min<std::uint64_t>(255, (n - 1) * i / n));
+        const BYTE level = static_cast<BYTE>(std::min<std::uint64_t>(255, q));
         table[i] = RGBQUAD{level, level, level, 0};
+        r += n - 1;
+        if (r >= n) {
+            r -= n;
+            ++q;
+        }
     }
     makePalette();
 }
@@ -285,9 +420,9 @@ void CDib::makePalette() {
     const std::size_t entries =
         std::min<std::size_t>(m_colorCount, (m_headerBytes - sizeof(BITMAPINFOHEADER)) / sizeof(RGBQUAD));
     const RGBQUAD* table = getColorTable();
-    m_palette.reserve(entries);
+    m_palette.resize(entries);
     for (std::size_t i = 0; i < entries; ++i)
-        m_palette.push_back(PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0});
+        m_palette[i] = PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
 }
 
 BITMAPINFOHEADER* CDib::allocateHeader(std::size_t colors) {
@@ -298,19 +433,56 @@ BITMAPINFOHEADER* CDib::allocateHeader(std::size_t colors) {
     return info;
 }
 
-void CDib::allocateBits() {
-    const std::size_t bytes = std::max<DWORD>(m_imageSize, 1);
-    if (m_bits && m_bitsCapacity >= bytes && m_bitsCapacity / 2 <= bytes)
+void CDib::PixelBlock::reserve(std::size_t bytes, std::size_t phase) {
+    bytes = std::max<std::size_t>(bytes, 1);
+    phase &= 63;
+    if (m_data && m_capacity >= bytes && m_capacity / 2 <= bytes && m_phase == phase)
         return;
+    constexpr std::size_t line = 64;
+    m_storage.reset(new BYTE[bytes + line - 1]);
+    const auto start = reinterpret_cast<std::uintptr_t>(m_storage.get());
+    m_data = m_storage.get() + ((phase - start) & (line - 1));
+    m_capacity = bytes;
+    m_phase = phase;
+}
+
+void CDib::PixelBlock::reset() {
+    m_storage.reset();
+    m_data = nullptr;
+    m_capacity = 0;
+    m_phase = 0;
+}
+
+void CDib::allocateBits(std::size_t phase) {
     // Not value-initialised: every reader writes each byte it keeps.
-    m_bits.reset(new BYTE[bytes]);
-    m_bitsCapacity = bytes;
+    m_bits.reserve(m_imageSize, phase & 60);
 }
 
 void CDib::setIdentityGrayTable() {
     RGBQUAD* table = colorTable();
     for (int i = 0; i < 256; ++i)
         table[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+}
+
+std::optional<CDib::PixelLayout> CDib::takeLastLayout(int fileType, std::uint64_t length) {
+    const PixelLayout last = std::exchange(m_lastLayout, PixelLayout{});
+    if (last.fileType != fileType || last.length != length)
+        return std::nullopt;
+    return last;
+}
+
+void CDib::readLikeLast(dravo::data::slice::SliceFile& file, int fileType) {
+    const std::optional<PixelLayout> last = takeLastLayout(fileType, file.length());
+    if (!last || last->throughScratch)
+        return;
+    // The bits the reader will ask for, if the layout holds.
+    m_bits.reserve(last->imageSize, last->offset & 60);
+    file.readWhole({last->length, last->offset, last->bytes}, m_bits.get());
+}
+
+void CDib::rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes,
+                          bool throughScratch) {
+    m_lastLayout = PixelLayout{fileType, length, offset, bytes, m_imageSize, throughScratch};
 }
 
 int CDib::read(const std::wstring& path, int fileType, int frameIndex) {

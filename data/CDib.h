@@ -16,11 +16,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct RawDataInfo;
+
+namespace dravo::data::slice {
+class SliceFile;
+}
 
 class CDib {
 public:
@@ -89,6 +94,26 @@ private:
     int readGdiplus(const std::wstring& path);
     int readDicom(const std::wstring& path, int frameIndex);
 
+    // Where the pixels of the last BMP or TIFF slice lay in its file, when
+    // they came in one piece straight into the bits: the next slice of a
+    // stack mostly has the same layout and is then read in one call.
+    struct PixelLayout {
+        int fileType = -1;
+        std::uint64_t length = 0;
+        std::uint64_t offset = 0;
+        std::uint64_t bytes = 0;
+        DWORD imageSize = 0;
+        bool throughScratch = false; // read into working memory, not the bits
+    };
+    // The last slice's layout when a file of this type and length may
+    // have it; forgotten as it is handed out.
+    std::optional<PixelLayout> takeLastLayout(int fileType, std::uint64_t length);
+    // Reads the whole file straight into the bits with the last slice's
+    // layout when it may have it (see SliceFile::readWhole).
+    void readLikeLast(dravo::data::slice::SliceFile& file, int fileType);
+    void rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes,
+                        bool throughScratch);
+
     BITMAPINFOHEADER* header() { return reinterpret_cast<BITMAPINFOHEADER*>(m_header.get()); }
     RGBQUAD* colorTable() { return reinterpret_cast<RGBQUAD*>(m_header.get() + sizeof(BITMAPINFOHEADER)); }
     // clear() that keeps the pixel block for the next image of about the
@@ -98,18 +123,40 @@ private:
     void createForRead(CSize size, int bitCount);
     // A header block of 40 bytes and `colors` table entries, zeroed.
     BITMAPINFOHEADER* allocateHeader(std::size_t colors);
-    // The bits of m_imageSize bytes, not initialised.
-    void allocateBits();
+    // The bits of m_imageSize bytes, not initialised, starting `phase`
+    // bytes into a cache line (a multiple of 4 below 64). A reader that
+    // lands bytes from the file in the bits gives their offset in the file
+    // here: the system copies fastest between places that share their
+    // position in a cache line.
+    void allocateBits(std::size_t phase = 0);
     void setIdentityGrayTable();
+
+    // Pixel memory that starts at a chosen place in a cache line.
+    class PixelBlock {
+    public:
+        BYTE* get() const { return m_data; }
+        explicit operator bool() const { return m_data != nullptr; }
+        std::size_t capacity() const { return m_capacity; }
+        std::size_t phase() const { return m_phase; }
+        // Makes room for `bytes` (not initialised) unless the block already
+        // has about that many at that phase.
+        void reserve(std::size_t bytes, std::size_t phase);
+        void reset();
+
+    private:
+        std::unique_ptr<BYTE[]> m_storage;
+        BYTE* m_data = nullptr;
+        std::size_t m_capacity = 0;
+        std::size_t m_phase = 0;
+    };
 
     std::unique_ptr<BYTE[]> m_header;
     std::size_t m_headerBytes = 0;
-    std::unique_ptr<BYTE[]> m_bits;
-    std::size_t m_bitsCapacity = 0;
+    PixelBlock m_bits;
     // The raw reader's landing place, swapped with the bits once a slice
     // is complete.
-    std::unique_ptr<BYTE[]> m_spareBits;
-    std::size_t m_spareCapacity = 0;
+    PixelBlock m_spareBits;
+    PixelLayout m_lastLayout;
     DWORD m_imageSize = 0;
     DWORD m_colorCount = 0;
     std::vector<PALETTEENTRY> m_palette;

@@ -4,6 +4,7 @@
 // colour-to-grey mode is set.
 #include "CDib.h"
 #include "SliceReading.h"
+#include "VolChannelTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,6 +81,7 @@ int CDib::readBmp(const std::wstring& path) {
         return 0;
     clearForRead();
     try {
+        readLikeLast(file, imgFileBmp);
         BITMAPFILEHEADER fileHeader;
         if (!readFileHeader(file, fileHeader))
             return 0;
@@ -121,19 +123,21 @@ int CDib::readBmp(const std::wstring& path) {
             return 0;
         }
 
-        ScratchBuffer fileBits(widen || toGray ? fileRowBytes * height : 0);
+        ScratchBuffer fileBits(widen || toGray ? fileRowBytes * height : 0, bitsOffset);
         BYTE* target = nullptr;
         if (widen || toGray) {
             target = fileBits.data();
         } else {
             m_imageSize = static_cast<DWORD>(fileRowBytes * height);
-            allocateBits();
+            allocateBits(bitsOffset);
             target = m_bits.get();
         }
         if (!file.readAt(bitsOffset, target, fileRowBytes * height)) {
             showMessage(L"Read error 1");
             return 0;
         }
+        if (!widen && !toGray)
+            rememberLayout(imgFileBmp, length, bitsOffset, fileRowBytes * height, false);
         // Top-down files (negative height) become bottom-up like every
         // other slice.
         if (signedHeight < 0) {

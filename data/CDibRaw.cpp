@@ -107,11 +107,47 @@ __attribute__((target("avx2"))) void fixedWindowRow(const BYTE* src, BYTE* dst, 
         dst[x] = static_cast<BYTE>(fixedWindow(Swap ? __builtin_bswap16(bits) : bits, w));
     }
 }
+
+// The same with 512-bit registers, 64 samples a step; the rest of the row
+// goes the 256-bit way.
+template <bool Swap>
+__attribute__((target("avx512bw"))) void fixedWindowRowWide(const BYTE* src, BYTE* dst, std::size_t width,
+                                                             const FixedWindow& w) {
+    const __m512i flip = _mm512_set1_epi16(static_cast<short>(w.flip));
+    const __m512i low = _mm512_set1_epi16(static_cast<short>(w.low));
+    const __m512i limit = _mm512_set1_epi16(static_cast<short>(w.limit));
+    const __m512i high = _mm512_set1_epi16(static_cast<short>(w.high));
+    const __m512i rest = _mm512_set1_epi16(static_cast<short>(w.rest));
+    const __m512i half = _mm512_set1_epi16(128);
+    // The pack works within 128-bit quarters; this puts them in order.
+    const __m512i order = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+    auto window = [&](__m512i v) __attribute__((target("avx512bw"))) {
+        if constexpr (Swap)
+            v = _mm512_or_si512(_mm512_slli_epi16(v, 8), _mm512_srli_epi16(v, 8));
+        const __m512i x = _mm512_min_epu16(_mm512_subs_epu16(_mm512_xor_si512(v, flip), low), limit);
+        const __m512i product = _mm512_add_epi16(_mm512_mullo_epi16(x, high), _mm512_mulhi_epu16(x, rest));
+        return _mm512_srli_epi16(_mm512_add_epi16(product, half), 8);
+    };
+    std::size_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        const __m512i a = window(_mm512_loadu_si512(src + 2 * x));
+        const __m512i b = window(_mm512_loadu_si512(src + 2 * x + 64));
+        // (The masked permute: the plain one trips a false warning about an
+        // uninitialised operand in this compiler's header.)
+        _mm512_storeu_si512(dst + x, _mm512_maskz_permutexvar_epi64(0xFF, order, _mm512_packus_epi16(a, b)));
+    }
+    fixedWindowRow<Swap>(src + 2 * x, dst + x, width - x, w);
+}
+
+bool wideWindowAvailable() { return __builtin_cpu_supports("avx512bw"); }
 #else
 bool vectorWindowAvailable() { return false; }
+bool wideWindowAvailable() { return false; }
 
 template <bool Swap>
 void fixedWindowRow(const BYTE*, BYTE*, std::size_t, const FixedWindow&) {}
+template <bool Swap>
+void fixedWindowRowWide(const BYTE*, BYTE*, std::size_t, const FixedWindow&) {}
 #endif
 
 // The window conversion of every 16-bit value, made by the conversion
@@ -177,13 +213,15 @@ void convertByTable(CImg<unsigned char, unsigned short>& view, const RawDataInfo
                     bool swapped) {
     const WindowTable& table = windowTable<S>(format);
     const std::size_t width = static_cast<std::size_t>(view.width);
+    static const bool wide = wideWindowAvailable();
+    const auto row = !table.fast ? nullptr
+                     : wide      ? (swapped ? fixedWindowRowWide<true> : fixedWindowRowWide<false>)
+                                 : (swapped ? fixedWindowRow<true> : fixedWindowRow<false>);
     for (LONG y = 0; y < view.height; ++y) {
         const BYTE* src = samples + std::size_t(y) * width * 2;
         BYTE* dst = view.rows[y];
-        if (table.fast && swapped)
-            fixedWindowRow<true>(src, dst, width, *table.fast);
-        else if (table.fast)
-            fixedWindowRow<false>(src, dst, width, *table.fast);
+        if (row)
+            row(src, dst, width, *table.fast);
         else
             for (std::size_t x = 0; x < width; ++x) {
                 std::uint16_t v;
@@ -231,10 +269,7 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     // only once it is complete: until then the image stays as it was.
     const std::size_t rowBytes = dibRowBytes(format.width, 8);
     const std::size_t imageBytes = rowBytes * std::size_t(format.height);
-    if (!m_spareBits || m_spareCapacity < imageBytes || m_spareCapacity / 2 > imageBytes) {
-        m_spareBits.reset(new BYTE[imageBytes]);
-        m_spareCapacity = imageBytes;
-    }
+    m_spareBits.reserve(imageBytes, offset & 60);
     BYTE* const bits = m_spareBits.get();
     if (rowBytes != std::size_t(format.width))
         for (std::size_t y = 0; y < std::size_t(format.height); ++y)
@@ -249,13 +284,19 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     std::unique_ptr<ScratchBuffer> samples;
     try {
         bool complete = false;
-        if (direct) {
+        if (direct && rowBytes == std::size_t(format.width)) {
+            // Unpadded rows: one read, then the rows turned end for end
+            // when the file has the top row first.
+            complete = file.readAt(offset, bits, sliceBytes);
+            if (complete && format.scanOrder != 0)
+                reverseRows(bits, rowBytes, std::uint64_t(format.height));
+        } else if (direct) {
             std::vector<platform::ReadPiece> rows;
             for (LONG y = 0; y < view.height; ++y)
                 addPiece(rows, view.rows[y], std::size_t(format.width));
             complete = file.readPiecesAt(offset, rows);
         } else {
-            samples = std::make_unique<ScratchBuffer>(sliceBytes);
+            samples = std::make_unique<ScratchBuffer>(sliceBytes, offset);
             complete = file.readAt(offset, samples->data(), sliceBytes);
         }
         if (!complete)
@@ -279,7 +320,6 @@ int CDib::readRaw(const std::wstring& path, int frameIndex) {
     default: break;
     }
     std::swap(m_bits, m_spareBits);
-    std::swap(m_bitsCapacity, m_spareCapacity);
     createForRead(CSize(format.width, format.height), 8);
     return format.zSize;
 }

@@ -4,12 +4,17 @@
 // the image is told to keep them.
 #include "CDib.h"
 #include "SliceReading.h"
+#include "VolChannelTypes.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 using namespace dravo::data::slice;
 
@@ -83,7 +88,7 @@ struct TiffLayout {
 // Checks the file header and walks the first directory. False after the
 // reader's message.
 bool readLayout(SliceFile& file, TiffLayout& layout) {
-    std::array<BYTE, 16> head{};
+    std::array<BYTE, 8> head{};
     const UINT got = file.read(head.data(), static_cast<UINT>(head.size()));
     WORD byteOrder = 0;
     WORD version = 0;
@@ -240,10 +245,34 @@ void reduceRow(const BYTE* src, BYTE* dst, std::uint64_t width, const BYTE* tabl
 
 // The full range keeps the high byte of each sample; the compiler makes
 // this loop a vector shuffle.
-void highBytes(const BYTE* src, BYTE* dst, std::uint64_t width) {
+void highBytesPlain(const BYTE* src, BYTE* dst, std::uint64_t width) {
     for (std::uint64_t x = 0; x < width; ++x)
         dst[x] = src[2 * x + 1];
 }
+
+#if defined(__x86_64__)
+// The same with 512-bit registers, 64 samples a step.
+__attribute__((target("avx512bw"))) void highBytesWide(const BYTE* src, BYTE* dst, std::uint64_t width) {
+    // The pack works within 128-bit quarters; this puts them in order.
+    const __m512i order = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+    std::uint64_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        const __m512i a = _mm512_srli_epi16(_mm512_loadu_si512(src + 2 * x), 8);
+        const __m512i b = _mm512_srli_epi16(_mm512_loadu_si512(src + 2 * x + 64), 8);
+        // (The masked permute: the plain one trips a false warning about an
+        // uninitialised operand in this compiler's header.)
+        _mm512_storeu_si512(dst + x, _mm512_maskz_permutexvar_epi64(0xFF, order, _mm512_packus_epi16(a, b)));
+    }
+    highBytesPlain(src + 2 * x, dst + x, width - x);
+}
+
+void highBytes(const BYTE* src, BYTE* dst, std::uint64_t width) {
+    static const auto row = __builtin_cpu_supports("avx512bw") ? highBytesWide : highBytesPlain;
+    row(src, dst, width);
+}
+#else
+void highBytes(const BYTE* src, BYTE* dst, std::uint64_t width) { highBytesPlain(src, dst, width); }
+#endif
 
 } // namespace
 
@@ -288,6 +317,21 @@ int CDib::readTiff(const std::wstring& path) {
     clearForRead();
     try {
         const std::uint64_t length = file.length();
+        // A stack's slices mostly share their layout: the whole file in one
+        // call, its pixels into the bits or (to be reduced) working memory.
+        std::optional<ScratchBuffer> wholeScratch;
+        std::uint64_t wholeBytes = 0;
+        if (const std::optional<PixelLayout> last = takeLastLayout(imgFileTif, length)) {
+            BYTE* body = nullptr;
+            if (last->throughScratch) {
+                body = wholeScratch.emplace(last->bytes, last->offset).data();
+                wholeBytes = last->bytes;
+            } else {
+                m_bits.reserve(last->imageSize, last->offset & 60);
+                body = m_bits.get();
+            }
+            file.readWhole({last->length, last->offset, last->bytes}, body);
+        }
         TiffLayout layout;
         if (!readLayout(file, layout))
             return 0;
@@ -335,7 +379,7 @@ int CDib::readTiff(const std::wstring& path) {
             return 0;
         setColorCount(bitCount);
         computeImageSize();
-        allocateBits();
+        allocateBits(starts.front());
 
         if (layout.bitsPerSample == 16 && layout.calibrationLow != layout.calibrationHigh) {
             const std::int64_t low = layout.calibrationLow;
@@ -353,38 +397,51 @@ int CDib::readTiff(const std::wstring& path) {
         const std::vector<BYTE> table = reduce && !fullRange ? reductionTable(m_rangeUpper, m_rangeLower)
                                                              : std::vector<BYTE>();
         const std::uint64_t outBytes = width * (bitCount / 8);
-        auto rowOffset = [&](std::uint64_t row) {
-            return starts[row / rowsPerStrip] + row % rowsPerStrip * fileRowBytes;
-        };
         // The file's rows run top down, the bitmap's bottom up. Rows that
         // follow each other in the file are read together, whichever strips
         // they belong to: straight into their places when they keep their
         // samples, else through a piece of working memory that stays in the
         // cache while it is reduced.
-        const std::uint64_t pieceRows = reduce ? std::max<std::uint64_t>(1, (256u << 10) / fileRowBytes) : height;
-        ScratchBuffer scratch(reduce ? std::min(pieceRows, height) * fileRowBytes : 0);
+        // Working memory that holds the whole image's samples already is
+        // used as one piece.
+        bool oneRun = true; // every row follows the one before in the file
+        for (std::uint64_t strip = 1; strip < starts.size() && oneRun; ++strip)
+            oneRun = starts[strip] == starts.front() + strip * rowsPerStrip * fileRowBytes;
+        const bool wholeInScratch = reduce && wholeScratch && oneRun &&
+                                    height * fileRowBytes <= wholeBytes;
+        const std::uint64_t pieceRows =
+            reduce && !wholeInScratch ? std::max<std::uint64_t>(1, (256u << 10) / fileRowBytes) : height;
+        std::optional<ScratchBuffer> pieceScratch;
+        if (!wholeInScratch)
+            pieceScratch.emplace(reduce ? std::min(pieceRows, height) * fileRowBytes : 0, starts.front());
+        ScratchBuffer& scratch = wholeInScratch ? *wholeScratch : *pieceScratch;
         std::vector<platform::ReadPiece> pieces;
         for (std::uint64_t first = 0; first < height;) {
-            std::uint64_t rows = 1;
-            while (first + rows < height && rows < pieceRows &&
-                   rowOffset(first + rows) == rowOffset(first) + rows * fileRowBytes)
-                ++rows;
+            // The rest of the strip holding the first row, and the strips
+            // after it that continue it in the file.
+            const std::uint64_t strip = first / rowsPerStrip;
+            const std::uint64_t offset = starts[strip] + (first - strip * rowsPerStrip) * fileRowBytes;
+            std::uint64_t rows = std::min(height, (strip + 1) * rowsPerStrip) - first;
+            for (std::uint64_t next = strip + 1;
+                 next < starts.size() && rows < pieceRows && starts[next] == offset + rows * fileRowBytes; ++next)
+                rows = std::min(height, (next + 1) * rowsPerStrip) - first;
+            rows = std::min(rows, pieceRows);
             bool complete = false;
             BYTE* const lowest = m_bits.get() + (height - first - rows) * rowBytes;
             if (reduce) {
-                complete = file.readAt(rowOffset(first), scratch.data(), rows * fileRowBytes);
+                complete = file.readAt(offset, scratch.data(), rows * fileRowBytes);
             } else if (rowBytes == fileRowBytes) {
                 // Unpadded rows: one read into their block, then the block's
                 // rows swapped end for end, which costs less than a scattered
                 // read of many short rows.
-                complete = file.readAt(rowOffset(first), lowest, rows * fileRowBytes);
+                complete = file.readAt(offset, lowest, rows * fileRowBytes);
                 if (complete)
                     reverseRows(lowest, rowBytes, rows);
             } else {
                 pieces.clear();
                 for (std::uint64_t k = 0; k < rows; ++k)
                     addPiece(pieces, m_bits.get() + (height - 1 - (first + k)) * rowBytes, outBytes);
-                complete = file.readPiecesAt(rowOffset(first), pieces);
+                complete = file.readPiecesAt(offset, pieces);
             }
             if (!complete) {
                 showMessage(L"Read error 1");
@@ -401,6 +458,8 @@ int CDib::readTiff(const std::wstring& path) {
             }
             first += rows;
         }
+        if (oneRun && (reduce || rowBytes == fileRowBytes))
+            rememberLayout(imgFileTif, length, starts.front(), height * fileRowBytes, reduce);
 
         if (layout.photometric.value_or(1) == 3 && layout.colorMap && layout.colorMap->value != 0) {
             std::vector<WORD> map(3 * *colors);

@@ -112,6 +112,28 @@ void MemMngr::unmapItem(void* view, bool readOnly) {
     UnmapViewOfFile(view);
 }
 
+MemMngr::RangeView MemMngr::mapRange(UINT index, ULONGLONG offset, ULONGLONG count) {
+    RangeView range;
+    if (!mapping || index >= UINT(nrItems) || count == 0 || offset > itemSize || count > itemSize - offset)
+        return range;
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    const ULONGLONG granularity = info.dwAllocationGranularity ? info.dwAllocationGranularity : 65536;
+    const ULONGLONG first = ULONGLONG(index) * itemSize + offset;
+    const ULONGLONG start = first / granularity * granularity;
+    range.view = MapViewOfFile(mapping, FILE_MAP_READ, highHalf(start), lowHalf(start),
+                               static_cast<SIZE_T>(first - start + count));
+    if (range.view)
+        range.data = static_cast<const BYTE*>(range.view) + (first - start);
+    return range;
+}
+
+void MemMngr::unmapRange(RangeView& range) {
+    if (range.view)
+        UnmapViewOfFile(range.view);
+    range = RangeView{};
+}
+
 int MemMngr::release() {
     if (mapping)
         CloseHandle(mapping);

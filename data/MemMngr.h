@@ -46,6 +46,17 @@ public:
     // Writes a writable view back to the file and unmaps it.
     void unmapItem(void* view, bool readOnly);
 
+    // A read-only view of bytes [offset, offset + count) of item index, so
+    // that a large item can be read piece by piece without all of it
+    // resident at once. data is null when the range lies outside the item
+    // or cannot be mapped; unmapRange releases the view.
+    struct RangeView {
+        void* view = nullptr;
+        const BYTE* data = nullptr;
+    };
+    RangeView mapRange(UINT index, ULONGLONG offset, ULONGLONG count);
+    void unmapRange(RangeView& range);
+
     // Closes the mapping and deletes the file. The slice geometry stays.
     int release();
 

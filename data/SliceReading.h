@@ -28,8 +28,17 @@ void showMessage(const wchar_t* text);
 // its length, and it answers the small reads of a header from two windows
 // of the file it keeps (near the start and the latest place looked at), so
 // that a slice costs a few system calls whatever its format's layout.
+//
+// Deleting the file while it is open is allowed: a file that goes away
+// stays readable through its open handle here, so the reader loses nothing,
+// and a stack of slices is spared a lock per file.
 class SliceFile {
 public:
+    SliceFile() = default;
+    ~SliceFile();
+    SliceFile(const SliceFile&) = delete;
+    SliceFile& operator=(const SliceFile&) = delete;
+
     // False when the file cannot be opened (readers give 0 without a
     // message then).
     bool open(const std::wstring& path);
@@ -44,6 +53,23 @@ public:
     // them; false when the file holds fewer bytes.
     bool readPiecesAt(std::uint64_t offset, std::span<const platform::ReadPiece> pieces);
 
+    // Reads the whole file in one call when it is `layout.length` bytes
+    // long and its parts fit: the first `head` bytes and whatever follows
+    // the body into the two windows, the `bodyBytes` after the head
+    // straight into `body`. A stack's slices mostly share their layout, so
+    // a reader that expects the previous slice's layout reads each slice
+    // with one call. Reads then find the head and tail in the windows, and
+    // a readAt of exactly the body into `body` is already done (the caller
+    // must not write there before it asks); anything else is read as
+    // usual. False, with nothing kept, when the file is of
+    // another length or the read falls short.
+    struct Layout {
+        std::uint64_t length = 0;
+        std::uint64_t head = 0;
+        std::uint64_t bodyBytes = 0;
+    };
+    bool readWhole(const Layout& layout, BYTE* body);
+
 private:
     struct Window {
         std::uint64_t offset = 0;
@@ -53,22 +79,35 @@ private:
     // The bytes of [offset, offset + count) the windows hold from `offset`
     // on, copied out; returns how many.
     std::uint64_t fromWindows(std::uint64_t offset, BYTE* buffer, std::uint64_t count) const;
+    // The bytes at the end of [offset, offset + count) that a window
+    // starting inside the range holds, copied to their place; returns how
+    // many.
+    std::uint64_t tailFromWindows(std::uint64_t offset, BYTE* buffer, std::uint64_t count) const;
     void readDirect(std::uint64_t offset, BYTE* buffer, std::uint64_t count);
 
-    CFile m_file;
+    [[noreturn]] void throwLastError() const;
+
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    std::wstring m_path;
     std::uint64_t m_length = 0;
     std::uint64_t m_position = 0;
     // [0] around the first small read near the start, [1] around the
     // latest one elsewhere.
     std::unique_ptr<Window[]> m_windows;
+    // The body readWhole landed, until a readAt takes it.
+    const BYTE* m_body = nullptr;
+    std::uint64_t m_bodyOffset = 0;
+    std::uint64_t m_bodyBytes = 0;
 };
 
 // Working memory of one read, kept from one slice to the next so that a
 // stack's reads do not fault in fresh pages for every slice. Contents are
-// undefined on entry.
+// undefined on entry. The data start `phase` bytes into a cache line: give
+// the file offset of the bytes read into it, since the system copies
+// fastest between places that share their position in a cache line.
 class ScratchBuffer {
 public:
-    explicit ScratchBuffer(std::size_t bytes);
+    explicit ScratchBuffer(std::size_t bytes, std::uint64_t phase = 0);
     ~ScratchBuffer();
     ScratchBuffer(const ScratchBuffer&) = delete;
     ScratchBuffer& operator=(const ScratchBuffer&) = delete;

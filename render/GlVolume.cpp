@@ -3,7 +3,6 @@
 #include "AppServices.h"
 #include "GlScene.h"
 #include "GlView.h"
-#include "MappedImg.h"
 #include "MatrixOps.h"
 #include "MemMngr.h"
 #include "RenderContext.h"
@@ -244,53 +243,54 @@ int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<
         glBindTexture(GL_TEXTURE_3D, 0);
         glDeleteTextures(1, &texture);
     };
-    if (n == 1) {
-        MappedImg view(volChannels[0], 0, 1);
-        if (!view.data) {
-            cleanUp();
-            throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be mapped.");
-        }
-        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, info.dims.x, info.dims.y, info.dims.z, fmt.format, type,
-                        view.data);
-    } else {
-        std::vector<MappedImg> sources(n);
-        bool mapped = true;
-        for (std::size_t j = 0; mapped && j < n; ++j)
-            mapped = sources[j].map(volChannels[j], 0, 1);
-        if (!mapped) {
-            cleanUp();
-            throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be mapped.");
-        }
-        // A slab of whole z-slices at a time: a buffer of the texture's size
-        // would be touched once, page by page, and thrown away, and fresh
-        // pages are what an upload of this size spends most of its time on.
-        const std::uint64_t bytesPerVoxel = static_cast<std::uint64_t>(info.bytesPerVoxel);
-        const std::uint64_t sliceVoxels = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y);
-        const std::uint64_t sliceBytes = sliceVoxels * bytesPerVoxel * n;
-        const std::uint64_t slabBudget = std::uint64_t(4) << 20;
-        const std::int32_t slabSlices = static_cast<std::int32_t>(
-            std::clamp<std::uint64_t>(slabBudget / sliceBytes, 1, std::uint64_t(info.dims.z)));
-        std::vector<std::uint8_t> slab;
+    // A slab of whole z-slices at a time, each store mapped only for its
+    // slab: a volume the size of the texture is then never resident twice,
+    // and no buffer of the texture's size is touched once, page by page,
+    // and thrown away.
+    const std::uint64_t bytesPerVoxel = static_cast<std::uint64_t>(info.bytesPerVoxel);
+    const std::uint64_t sliceVoxels = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y);
+    const std::uint64_t sliceBytes = sliceVoxels * bytesPerVoxel * n;
+    const std::uint64_t slabBudget = std::uint64_t(4) << 20;
+    const std::int32_t slabSlices = static_cast<std::int32_t>(
+        std::clamp<std::uint64_t>(slabBudget / sliceBytes, 1, std::uint64_t(info.dims.z)));
+    std::vector<std::uint8_t> slab;
+    if (n > 1) {
         try {
             slab.resize(sliceBytes * std::uint64_t(slabSlices));
         } catch (const std::bad_alloc&) {
             cleanUp();
             throw std::runtime_error("GlVolume::appendToLastSet() : no room for interleaving the channels.");
         }
-        for (std::int32_t z = 0; z < info.dims.z; z += slabSlices) {
-            const std::int32_t depth = std::min(slabSlices, info.dims.z - z);
-            const std::uint64_t first = std::uint64_t(z) * sliceVoxels;
-            const std::uint64_t len = std::uint64_t(depth) * sliceVoxels;
-            for (std::size_t j = 0; j < n; ++j) {
-                const std::uint8_t* source = sources[j].data + first * bytesPerVoxel;
-                if (bytesPerVoxel == 1)
-                    steppedByteCopy(slab.data(), source, len, n, j);
-                else
-                    steppedWordCopy(slab.data(), source, len, n, j);
+    }
+    std::vector<MemMngr::RangeView> sources(n);
+    auto unmapSources = [&] {
+        for (std::size_t j = 0; j < n; ++j)
+            volChannels[j]->unmapRange(sources[j]);
+    };
+    for (std::int32_t z = 0; z < info.dims.z; z += slabSlices) {
+        const std::int32_t depth = std::min(slabSlices, info.dims.z - z);
+        const std::uint64_t first = std::uint64_t(z) * sliceVoxels;
+        const std::uint64_t len = std::uint64_t(depth) * sliceVoxels;
+        for (std::size_t j = 0; j < n; ++j) {
+            sources[j] = volChannels[j]->mapRange(0, first * bytesPerVoxel, len * bytesPerVoxel);
+            if (!sources[j].data) {
+                unmapSources();
+                cleanUp();
+                throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be mapped.");
             }
-            glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, info.dims.x, info.dims.y, depth, fmt.format, type,
-                            slab.data());
         }
+        const void* pixels = sources[0].data;
+        if (n > 1) {
+            for (std::size_t j = 0; j < n; ++j) {
+                if (bytesPerVoxel == 1)
+                    steppedByteCopy(slab.data(), sources[j].data, len, n, j);
+                else
+                    steppedWordCopy(slab.data(), sources[j].data, len, n, j);
+            }
+            pixels = slab.data();
+        }
+        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, info.dims.x, info.dims.y, depth, fmt.format, type, pixels);
+        unmapSources();
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 

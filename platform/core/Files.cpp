@@ -110,7 +110,8 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     const bool deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
-    HANDLE handle = platform::registerHandle(std::make_shared<FileObject>(fd, path, access, deleteOnClose));
+    HANDLE handle = platform::registerHandle(
+        std::make_shared<FileObject>(fd, path, access, deleteOnClose, std::int64_t{st.st_size}));
     SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
 }
@@ -146,6 +147,11 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 }
 
 namespace platform {
+
+std::int64_t LengthAtOpen(HANDLE file) {
+    const auto object = fileFor(file);
+    return object ? object->lengthAtOpen() : -1;
+}
 
 std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces) {
     const auto object = fileFor(file);

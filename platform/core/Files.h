@@ -34,6 +34,12 @@ struct ReadPiece {
     std::size_t bytes;
 };
 
+// The length the file had when CreateFileW opened it, known without asking
+// the system again: a reader that checks a file against its length right
+// after opening it needs no further call. -1 for a handle that is not a
+// file.
+std::int64_t LengthAtOpen(HANDLE file);
+
 // Reads from `offset` on into the pieces in turn, in as few system calls as
 // the kernel allows, without moving the file pointer: the slice readers use
 // it to land rows straight in their place. Returns the bytes read, fewer at

@@ -190,6 +190,158 @@ TEST_F(CDibFiles, TopDownBmpIsStoredBottomUp) {
     EXPECT_EQ(pixel(dib, 0, 2), 1);
 }
 
+TEST_F(CDibFiles, LargeSlicesKeepEveryRowInPlace) {
+    // Files larger than what a reader fetches around its headers, rows of
+    // a length that is no multiple of the copy width, and strips that do
+    // and do not follow each other: every row must land in its place.
+    constexpr std::uint32_t width = 100;
+    constexpr std::uint32_t height = 301;
+    auto value = [](std::uint32_t x, std::uint32_t y) { return static_cast<WORD>(x * 7 + y * 300); };
+    struct Case {
+        const char* name;
+        int fileType;
+        std::uint32_t bits;
+        std::uint32_t rowsPerStrip;
+        std::uint32_t stripGap;
+        bool topDown;
+        bool reduced = false; // 16-bit samples made 8-bit (their high bytes)
+    };
+    const Case cases[] = {
+        {"tiff one strip", imgFileTif, 8, 0, 0, true},
+        {"tiff joined strips", imgFileTif, 8, 7, 0, true},
+        {"tiff strips apart", imgFileTif, 8, 7, 3, true},
+        {"tiff 16-bit", imgFileTif, 16, 16, 0, true},
+        {"tiff 16-bit reduced", imgFileTif, 16, 16, 0, true, true},
+        {"bmp top down", imgFileBmp, 8, 0, 0, true},
+        {"bmp bottom up", imgFileBmp, 8, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t sampleBytes = c.bits / 8;
+        std::vector<BYTE> rows; // top row first
+        for (std::uint32_t y = 0; y < height; ++y)
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const WORD v = value(x, y);
+                rows.push_back(static_cast<BYTE>(sampleBytes == 1 ? v : v & 0xFF));
+                if (sampleBytes == 2)
+                    rows.push_back(static_cast<BYTE>(v >> 8));
+            }
+        std::string bytes;
+        if (c.fileType == imgFileTif) {
+            TiffSpec spec;
+            spec.width = width;
+            spec.height = height;
+            spec.bitsPerSample = c.bits;
+            spec.rowsPerStrip = c.rowsPerStrip;
+            spec.stripGap = c.stripGap;
+            spec.pixels = rows;
+            bytes = makeTiff(spec);
+        } else {
+            BmpSpec spec;
+            spec.width = width;
+            spec.height = c.topDown ? -std::int32_t{height} : std::int32_t{height};
+            spec.palette = grayPalette();
+            for (std::uint32_t y = 0; y < height; ++y) {
+                const std::uint32_t from = c.topDown ? y : height - 1 - y;
+                spec.bits.insert(spec.bits.end(), rows.begin() + from * width, rows.begin() + (from + 1) * width);
+            }
+            bytes = makeBmp(spec);
+        }
+        CDib dib;
+        dib.setConvertTo8Bit(c.bits == 8 || c.reduced);
+        ASSERT_EQ(dib.read(file("large", bytes), c.fileType, 0), 1);
+        ASSERT_EQ(dib.getSize(), CSize(width, height));
+        if (c.reduced) {
+            std::vector<BYTE> high;
+            for (std::size_t i = 1; i < rows.size(); i += 2)
+                high.push_back(rows[i]);
+            rows = high;
+        }
+        ASSERT_EQ(dib.getHeader()->biBitCount, c.reduced ? 8u : c.bits);
+        const std::uint32_t rowBytes = width * (c.reduced ? 1 : sampleBytes);
+        for (std::uint32_t y = 0; y < height; ++y) {
+            const BYTE* row = dib.getBits() + std::size_t(height - 1 - y) * rowBytes;
+            ASSERT_EQ(0, std::memcmp(row, rows.data() + std::size_t(y) * rowBytes, rowBytes)) << "row " << y;
+        }
+    }
+}
+
+TEST_F(CDibFiles, ReadingAStackAgreesWithReadingEachSliceAlone) {
+    // One image reads a stack and expects each slice laid out like the one
+    // before; files of the same length laid out otherwise must come out as
+    // a fresh image reads them, failures included.
+    auto tiff = [](std::uint32_t width, std::uint32_t height, BYTE seed, std::uint32_t bits = 8) {
+        TiffSpec spec;
+        spec.width = width;
+        spec.height = height;
+        spec.bitsPerSample = bits;
+        for (std::uint32_t i = 0; i < width * height * (bits / 8); ++i)
+            spec.pixels.push_back(static_cast<BYTE>(i * 31 + seed));
+        return makeTiff(spec);
+    };
+    auto bmp = [](std::int32_t height, std::vector<BYTE> marker, BYTE seed, DWORD colors = 256,
+                  std::size_t trailing = 0) {
+        BmpSpec spec;
+        spec.width = 4;
+        spec.height = height;
+        spec.clrUsed = colors == 256 ? 0 : colors;
+        spec.palette = grayPalette();
+        spec.palette.resize(4 * colors);
+        spec.marker = std::move(marker);
+        for (std::int32_t i = 0; i < 4 * std::abs(height); ++i)
+            spec.bits.push_back(static_cast<BYTE>(i * 7 + seed));
+        return makeBmp(spec) + std::string(trailing, 'x');
+    };
+    std::string misplaced = tiff(100, 300, 5); // the directory said to lie past the end
+    const DWORD past = static_cast<DWORD>(misplaced.size() + 10);
+    std::memcpy(misplaced.data() + 4, &past, 4);
+    const std::vector<BYTE> marker = makeMarker("Veldran", 1, 2, 0);
+    const struct {
+        const char* name;
+        int fileType;
+        std::string bytes;
+    } stack[] = {
+        {"tiff 100x300", imgFileTif, tiff(100, 300, 1)},
+        {"tiff 100x300 again", imgFileTif, tiff(100, 300, 2)},
+        {"tiff 200x150, same length and offsets", imgFileTif, tiff(200, 150, 3)},
+        {"tiff with its directory past the end", imgFileTif, misplaced},
+        {"tiff 100x300 after a failure", imgFileTif, tiff(100, 300, 4)},
+        // 16-bit samples, reduced through working memory.
+        {"tiff 16-bit 100x300", imgFileTif, tiff(100, 300, 5, 16)},
+        {"tiff 16-bit 100x300 again", imgFileTif, tiff(100, 300, 6, 16)},
+        {"tiff 16-bit 200x150, same length and offsets", imgFileTif, tiff(200, 150, 7, 16)},
+        {"tiff 8-bit 200x300, same length and offsets", imgFileTif, tiff(200, 300, 8)},
+        {"tiff 16-bit 100x300 after 8-bit", imgFileTif, tiff(100, 300, 9, 16)},
+        {"bmp 4x20", imgFileBmp, bmp(20, {}, 1)},
+        {"bmp 4x-20, top down", imgFileBmp, bmp(-20, {}, 2)},
+        {"bmp 4x7 with a marker, same length", imgFileBmp, bmp(7, marker, 3)},
+        {"bmp 4x20 again", imgFileBmp, bmp(20, {}, 4)},
+        // Bits 64 bytes earlier: the same place in a cache line.
+        {"bmp 4x20 and 64 bytes after its bits", imgFileBmp, bmp(20, {}, 5, 256, 64)},
+        {"bmp 4x20 with 240 colours, same length", imgFileBmp, bmp(20, {}, 6, 240, 128)},
+    };
+    CDib image;
+    for (const auto& slice : stack) {
+        SCOPED_TRACE(slice.name);
+        const std::wstring path = file("slice", slice.bytes);
+        const std::size_t before = m_boxes.shown().size();
+        CDib alone;
+        const int expected = alone.read(path, slice.fileType, 0);
+        const std::size_t between = m_boxes.shown().size();
+        ASSERT_EQ(image.read(path, slice.fileType, 0), expected);
+        const std::vector<std::wstring> all = texts(m_boxes);
+        EXPECT_EQ(std::vector<std::wstring>(all.begin() + between, all.end()),
+                  std::vector<std::wstring>(all.begin() + before, all.begin() + between));
+        if (expected == 0)
+            continue;
+        ASSERT_EQ(image.getSize(), alone.getSize());
+        ASSERT_EQ(image.getImageSize(), alone.getImageSize());
+        EXPECT_EQ(std::memcmp(image.getHeader(), alone.getHeader(), sizeof(BITMAPINFOHEADER)), 0);
+        EXPECT_EQ(std::memcmp(image.getBits(), alone.getBits(), alone.getImageSize()), 0);
+        EXPECT_EQ(image.getCalibrationHigh(), alone.getCalibrationHigh());
+    }
+}
+
 TEST_F(CDibFiles, BadBmpFilesShowTheirMessage) {
     BmpSpec good;
     good.width = 4;

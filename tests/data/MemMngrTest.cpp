@@ -88,6 +88,30 @@ TEST(MemMngr, ItemsMapByIndexAndKeepTheirBytes) {
     m.unmapItem(nullptr, false);
 }
 
+// A range of an item maps on its own, wherever in the item it starts.
+TEST(MemMngr, RangesOfAnItemMapAloneAndStayInsideIt) {
+    MemMngr m;
+    ASSERT_TRUE(m.create(2, 200000, nullptr));
+    auto* bytes = static_cast<BYTE*>(m.mapItem(1, false));
+    ASSERT_NE(bytes, nullptr);
+    for (int i = 0; i < 200000; ++i)
+        bytes[i] = BYTE(i * 7);
+    m.unmapItem(bytes, false);
+
+    MemMngr::RangeView range = m.mapRange(1, 70001, 1000);
+    ASSERT_NE(range.data, nullptr);
+    EXPECT_EQ(range.data[0], BYTE(70001 * 7));
+    EXPECT_EQ(range.data[999], BYTE(71000 * 7));
+    m.unmapRange(range);
+    EXPECT_EQ(range.data, nullptr);
+
+    const ULONGLONG size = m.getItemSize();
+    EXPECT_EQ(m.mapRange(2, 0, 1).data, nullptr);
+    EXPECT_EQ(m.mapRange(0, size, 1).data, nullptr);
+    EXPECT_EQ(m.mapRange(0, 1, size).data, nullptr);
+    EXPECT_EQ(m.mapRange(0, 0, 0).data, nullptr);
+}
+
 TEST(MemMngr, AMissingFolderFallsBackToTheSystemTemporaryFolder) {
     TempDir dir;
     const std::wstring missing = (dir.path() / "missing").wstring();

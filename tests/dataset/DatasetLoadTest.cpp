@@ -1,4 +1,5 @@
 #include "DatasetFixture.h"
+#include "DcmBuilder.h"
 #include "DatasetStrings.h"
 #include "GlScene.h"
 #include "TransFunctFile.h"
@@ -141,6 +142,51 @@ TEST_F(DatasetLoadTest, SixteenBitTiffLoadsAsSixteenBitData)
     EXPECT_EQ(channels().getSet(0).getVolumeGeometryInfo().bytesPerVoxel, 2);
 }
 
+// A multi-frame DICOM file is one volume of its frames; data of more
+// than 8 bits needs the conversion dialog, which is not there yet.
+TEST_F(DatasetLoadTest, ADicomFileIsAVolumeOfItsFrames)
+{
+    auto frames = [](int bits) {
+        dravo::test::DcmBuilder b(dravo::test::DcmSyntax::explicitLittle);
+        b.us(0x0028, 0x0002, 1);
+        b.text(0x0028, 0x0004, "CS", "MONOCHROME2");
+        b.text(0x0028, 0x0008, "IS", "3");
+        b.us(0x0028, 0x0010, 2);
+        b.us(0x0028, 0x0011, 4);
+        b.text(0x0028, 0x0030, "DS", "0.5\\0.5");
+        b.us(0x0028, 0x0100, static_cast<std::uint16_t>(bits));
+        b.us(0x0028, 0x0101, static_cast<std::uint16_t>(bits == 8 ? 8 : 12));
+        b.us(0x0028, 0x0102, static_cast<std::uint16_t>(bits == 8 ? 7 : 11));
+        std::string pixels;
+        for (int i = 0; i < 24; ++i) {
+            pixels += static_cast<char>(10 * (i / 8) + i % 8);
+            if (bits == 16)
+                pixels += '\0';
+        }
+        b.pixelData(pixels);
+        return b.file();
+    };
+    writeFile(dir / "ct.dcm", frames(8));
+    ASSERT_TRUE(open((dir / "ct.dcm").wstring())) << testing::PrintToString(boxTexts());
+    const VolumeGeometryInfo& g = channels().getSet(0).getVolumeGeometryInfo();
+    EXPECT_EQ(g.dims.x, 4);
+    EXPECT_EQ(g.dims.y, 2);
+    EXPECT_EQ(g.dims.z, 3);
+    EXPECT_EQ(g.bytesPerVoxel, 1);
+    EXPECT_FLOAT_EQ(g.voxelSize.x, 0.5f);
+    EXPECT_FLOAT_EQ(g.voxelSize.z, 1.0f); // no slice spacing in the file
+    const std::vector<std::uint64_t>& counts = channels().getVolChannel(0).getHistogram();
+    EXPECT_EQ(sum(counts), 24u);
+    EXPECT_EQ(counts[27], 1u);
+    EXPECT_EQ(temporaryFiles(), 0);
+
+    writeFile(dir / "deep.dcm", frames(16));
+    EXPECT_FALSE(open((dir / "deep.dcm").wstring()));
+    ASSERT_FALSE(boxTexts().empty());
+    EXPECT_NE(boxTexts().back().find(L"not available yet"), std::wstring::npos);
+    EXPECT_EQ(channels().getVolChannel(0).getFileInfo().fileName, L"ct");
+}
+
 // Every way a replacing load can fail leaves the loaded dataset, its GPU
 // set and no temporary file behind; errors name the file.
 TEST_F(DatasetLoadTest, AFailedReplacingLoadKeepsTheLoadedDataset)
@@ -240,6 +286,25 @@ TEST_F(DatasetLoadTest, AChannelListLoadsInGroupsOfFourIntoOneSet)
     EXPECT_EQ(channels().getNrVolChannels(), 6);
     EXPECT_EQ(GlVolume::getNrSets(), 1);
     EXPECT_EQ(temporaryFiles(), 0);
+}
+
+// The plain series loads alone as a set of its own before the channels'
+// groups; a group that fails takes it back too, GPU set and all.
+TEST_F(DatasetLoadTest, APlainSeriesLoadsFirstAndGoesWithAFailedGroup)
+{
+    writeSeries("tissue", 2);
+    const std::vector<std::wstring> firsts = writeChannels("tissue", 2);
+    ASSERT_TRUE(open(firsts[1]));
+    ASSERT_EQ(channels().getNrSets(), 2);
+    EXPECT_EQ(channels().getVolChannel(0).getLabel(), L"tissue");
+    EXPECT_EQ(channels().getSet(1).getNrVolChannels(), 2);
+    EXPECT_EQ(GlVolume::getNrSets(), 2);
+    EXPECT_EQ(stages.front(), formatString(IDS_READING_IMAGES, L"Volume 1 / 3 : "));
+
+    loadFirst();
+    cancel = [](const std::wstring& text, int) { return text.rfind(L"Volume 3 / 3", 0) == 0; };
+    EXPECT_FALSE(open(firsts[0]));
+    expectFirstStillLoaded();
 }
 
 TEST_F(DatasetLoadTest, AppendingFillsTheFreePlacesAndSaysHowManyFitted)

@@ -44,6 +44,8 @@ TEST(VolumeReduction, ShrinksToTheLargestTextureAndTheBudget)
          {600, 600, 300}, {1, 1, 2}},
         {"two volumes share the budget", original(400, 400, 400, 2), 2, 2048, 512, 0, 0, {400, 400, 200},
          {1, 1, 2}},
+        {"the voxel size follows the binning done, not the last factor", original(16000, 16000, 11, 1), 1, 16384,
+         256, 0, 0, {3200, 3200, 1}, {5, 5, 11}},
         {"the loaded sets use the budget up", original(10, 10, 10, 1), 1, 2048, 512,
          std::int64_t(512) * 512 * 512 - minFreeBudget + 1, 1, {0, 0, 0}, {0, 0, 0}},
         {"an axis shrinks to nothing", original(15000, 15000, 3, 1), 1, 16384, 256, 0, 2, {0, 0, 0}, {0, 0, 0}},

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The program started on the bundled sample volume shows it: the middle of
 # its window differs from what the same window shows without a dataset.
-# Usage: dravo_sample.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+# A second dataset dropped on the window (its tissue channel alone, under
+# another name) then replaces it on screen.
+# Usage: dravo_sample.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW DROP_FILES SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
 dravo=$1
 window_image=$2
 close_window=$3
-sample=$4
+drop_files=$4
+sample=$5
 
 fail() {
   echo "FAIL: $*" >&2
@@ -79,4 +82,29 @@ shown() {
 }
 poll 120 shown || fail "the window does not show the sample volume (share of changed pixels: ${share:-none})"
 echo "the sample volume changes $share of the middle of the window"
+cp "$work/settled.ppm" "$work/both.ppm"
+
+mkdir "$work/drop"
+for slice in "$(dirname "$sample")"/bone~#0102~*.tif; do
+  name=$(basename "$slice")
+  cp "$slice" "$work/drop/tissue${name##*~}"
+done
+eval "$(xdotool getwindowgeometry --shell "$window")"
+rc=0
+"$drop_files" "$window" $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) "$work/drop/tissue0001.tif" || rc=$?
+if [ "$rc" -eq 77 ]; then
+  echo "the main window takes no dropped files: the drop is not tried"
+else
+  [ "$rc" -eq 0 ] || fail "the dropped files were not taken"
+  replaced() {
+    "$window_image" grab "$window" "$work/sample.ppm" || return 1
+    sleep 1
+    "$window_image" grab "$window" "$work/settled.ppm" || return 1
+    settled=$("$window_image" differ "$work/sample.ppm" "$work/settled.ppm") || return 1
+    share=$("$window_image" differ "$work/both.ppm" "$work/settled.ppm") || return 1
+    awk -v s="$share" -v t="$settled" 'BEGIN { exit !(s > 0.05 && t == 0) }'
+  }
+  poll 120 replaced || fail "the dropped dataset does not replace the sample (share of changed pixels: ${share:-none})"
+  echo "the dropped dataset changes $share of the middle of the window"
+fi
 stop

@@ -137,6 +137,30 @@ TEST(Files, ScatteredReadsFillEachPieceInTurnWithoutMovingThePointer) {
     CloseHandle(w);
 }
 
+TEST(Files, LengthAtOpenIsTheLengthTheOpenFound) {
+    TempDir dir;
+    writeFile(dir / "grow.bin", "0123456789");
+    HANDLE reader = open(wide(dir / "grow.bin"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(platform::LengthAtOpen(reader), 10);
+
+    HANDLE writer = open(wide(dir / "grow.bin"), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(platform::LengthAtOpen(writer), 10);
+    ASSERT_EQ(SetFilePointer(writer, 0, nullptr, FILE_END), 10u);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(writer, "ab", 2, &written, nullptr));
+    EXPECT_EQ(platform::LengthAtOpen(reader), 10) << "what the open found, not the length now";
+    EXPECT_EQ(GetFileSize(reader, nullptr), 12u);
+    CloseHandle(writer);
+
+    HANDLE truncating = open(wide(dir / "grow.bin"), GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+    EXPECT_EQ(platform::LengthAtOpen(truncating), 0);
+    CloseHandle(truncating);
+    CloseHandle(reader);
+    EXPECT_EQ(platform::LengthAtOpen(reader), -1);
+}
+
 TEST(Files, AnOpenFileCannotBeDeletedUnlessSharedForDeletion) {
     TempDir dir;
     const std::wstring path = wide(dir / "Slice.tmp");

@@ -110,6 +110,27 @@ TEST_F(GlVolumeTextureTest, InterleavesOneToFourChannelsVoxelByVoxel)
     }
 }
 
+// One channel goes up straight from its store, a slab at a time; slabs of
+// odd-sized slices start off the mapping granularity.
+TEST_F(GlVolumeTextureTest, OneChannelOfSeveralSlabsArrivesWhole)
+{
+    const int dx = 1000, dy = 999, dz = 11;
+    const std::size_t voxels = std::size_t(dx) * dy * dz;
+    std::vector<std::uint8_t> bytes(voxels);
+    for (std::size_t k = 0; k < voxels; ++k)
+        bytes[k] = static_cast<std::uint8_t>(k * 7 + k / 999983);
+    Channels data;
+    data.stores.push_back(channelStore(bytes));
+    data.pointers.push_back(data.stores.back().get());
+    ASSERT_EQ(GlVolume::appendSet(volumeInfo(dx, dy, dz, 1), data.pointers), 0);
+    glBindTexture(GL_TEXTURE_3D, GlVolume::getVolTexs()[0][0].texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> out(voxels);
+    glGetTexImage(GL_TEXTURE_3D, 0, GL_RED, GL_UNSIGNED_BYTE, out.data());
+    glBindTexture(GL_TEXTURE_3D, 0);
+    EXPECT_TRUE(out == bytes);
+}
+
 // Six channels: channel c in texture c / 4, component c % 4; units count
 // on from 5 over every texture of every set, and a dropped set's unit is
 // taken again by the next.

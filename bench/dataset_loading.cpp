@@ -1,0 +1,227 @@
+// Loading a whole dataset the way the program does (scan, read, reduce,
+// build, upload into a headless context on Mesa's software renderer): a
+// 512³ stack of 8-bit TIFF slices, one of 16-bit slices and a 512³ VXM file.
+// Reported as ratios measured in the same run: the time against reading the
+// same file bytes from the page cache, and the peak resident memory the
+// load added against the volume's size. The upload to the adapter, whose
+// driver zero-fills a texture before it is filled, is reported on its own.
+
+#include "CVolRenderApp.h"
+#include "DatasetStrings.h"
+#include "GlVolume.h"
+#include "HeadlessGlContext.h"
+#include "LoadProgress.h"
+#include "SliceFiles.h"
+#include "VxmTestFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEdge = 512;
+using Clock = std::chrono::steady_clock;
+
+platform::HeadlessGlContext& context()
+{
+    static platform::HeadlessGlContext gl;
+    if (!gl.isValid() && !gl.create(64, 64))
+        std::fprintf(stderr, "no OpenGL context: %s\n", gl.errorText().c_str());
+    return gl;
+}
+
+fs::path dataFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    static const fs::path folder = fs::path(tmp ? tmp : "/tmp") / "dravo-dataset-bench";
+    return folder;
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The voxel value of (x, y, z): a smooth pattern, so compression and
+// histograms see ordinary data.
+unsigned value(int x, int y, int z) { return static_cast<unsigned>((x * 3 + y * 5 + z * 7) ^ (x * y >> 6)); }
+
+// A stack of kEdge slices, written once per run; the paths of its files.
+std::vector<fs::path> tiffStack(int bits)
+{
+    const fs::path folder = dataFolder() / ("tif" + std::to_string(bits));
+    fs::create_directories(folder);
+    std::vector<fs::path> files;
+    for (int z = 0; z < kEdge; ++z) {
+        char name[32];
+        std::snprintf(name, sizeof name, "stack%04d.tif", z + 1);
+        files.push_back(folder / name);
+        if (fs::exists(files.back()))
+            continue;
+        dravo::slicefiles::TiffSpec spec;
+        spec.width = spec.height = kEdge;
+        spec.bitsPerSample = static_cast<std::uint32_t>(bits);
+        spec.pixels.reserve(std::size_t(kEdge) * kEdge * std::size_t(bits / 8));
+        for (int y = 0; y < kEdge; ++y)
+            for (int x = 0; x < kEdge; ++x) {
+                const unsigned v = bits == 8 ? value(x, y, z) & 0xFF : (value(x, y, z) * 37) & 0xFFFF;
+                spec.pixels.push_back(static_cast<BYTE>(v));
+                if (bits == 16)
+                    spec.pixels.push_back(static_cast<BYTE>(v >> 8));
+            }
+        writeBytes(files.back(), dravo::slicefiles::makeTiff(spec));
+    }
+    return files;
+}
+
+std::vector<fs::path> vxmFile()
+{
+    const fs::path file = dataFolder() / "volume.vxm";
+    if (!fs::exists(file)) {
+        fs::create_directories(dataFolder());
+        dravo::test::VxmTestFile vxm;
+        dravo::test::VxmTestLevel level;
+        level.level = 4;
+        level.dims = {kEdge, kEdge, kEdge};
+        level.voxels.resize(std::size_t(kEdge) * kEdge * kEdge);
+        std::size_t i = 0;
+        for (int z = 0; z < kEdge; ++z)
+            for (int y = 0; y < kEdge; ++y)
+                for (int x = 0; x < kEdge; ++x)
+                    level.voxels[i++] = static_cast<std::uint8_t>(value(x, y, z));
+        vxm.levels = {level};
+        const auto bytes = vxm.build();
+        writeBytes(file, std::string(bytes.begin(), bytes.end()));
+    }
+    return {file};
+}
+
+// Reads every byte of the files as a plain reader would, from the page
+// cache once they were read before; the seconds it took.
+double readSeconds(const std::vector<fs::path>& files)
+{
+    std::vector<char> buffer(1 << 20);
+    const auto start = Clock::now();
+    for (const fs::path& file : files) {
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        if (!in)
+            continue;
+        while (std::fread(buffer.data(), 1, buffer.size(), in) == buffer.size()) {
+        }
+        std::fclose(in);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + key.size());
+    return 0;
+}
+
+// Resets the peak resident size to the current one.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int bytesPerVoxel)
+{
+    if (!context().isValid()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const std::vector<fs::path> files = makeFiles();
+    registerDatasetStrings();
+    CVolRenderApp app;
+    app.createScene();
+    GlVolume::initTransFunctTextures();
+    // Large enough for a 512³ volume of 16-bit voxels unreduced.
+    app.getPreferences().setMaxVolSizeMethod(1);
+    app.getPreferences().setMaxTexSize(2048);
+
+    std::map<std::wstring, double> stageSeconds;
+    std::wstring stage;
+    Clock::time_point stageStart;
+    LoadProgress::setObserver([&](const std::wstring& text, int step) {
+        if (step < 0) {
+            const auto now = Clock::now();
+            if (!stage.empty())
+                stageSeconds[stage] += std::chrono::duration<double>(now - stageStart).count();
+            stage = text;
+            stageStart = now;
+        }
+        return false;
+    });
+
+    const double volumeBytes = double(kEdge) * kEdge * kEdge * bytesPerVoxel;
+    double loadTotal = 0, readTotal = 0, peakRatio = 0, uploadTotal = 0;
+    std::map<std::wstring, double> stageTotals;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.clearDataset();
+        readTotal += readSeconds(files);
+        stageSeconds.clear();
+        stage.clear();
+        resetPeak();
+        const long before = statusKb("VmRSS");
+        state.ResumeTiming();
+
+        const auto start = Clock::now();
+        if (!app.openDataset(files.front().wstring(), 4, 100, 100, 1, false, false, false)) {
+            state.SkipWithError("the dataset did not load");
+            break;
+        }
+        glFinish();
+        const auto end = Clock::now();
+
+        state.PauseTiming();
+        loadTotal += std::chrono::duration<double>(end - start).count();
+        if (!stage.empty())
+            stageSeconds[stage] += std::chrono::duration<double>(end - stageStart).count();
+        for (const auto& [text, seconds] : stageSeconds) {
+            if (text.find(L"Uploading volume") != std::wstring::npos)
+                uploadTotal += seconds;
+            stageTotals[text] += seconds;
+        }
+        peakRatio = std::max(peakRatio, double(statusKb("VmHWM") - before) * 1024.0 / volumeBytes);
+        state.ResumeTiming();
+    }
+    LoadProgress::setObserver({});
+    app.clearDataset();
+    GlVolume::releaseGlResources();
+    const double n = double(state.iterations());
+    state.counters["time_vs_read"] = loadTotal / readTotal;
+    state.counters["upload_s"] = uploadTotal / n;
+    state.counters["time_vs_read_without_upload"] = (loadTotal - uploadTotal) / readTotal;
+    state.counters["peak_rss_vs_volume"] = peakRatio;
+    state.counters["read_s"] = readTotal / n;
+    if (std::getenv("DRAVO_BENCH_STAGES"))
+        for (const auto& [text, seconds] : stageTotals)
+            std::fprintf(stderr, "%ls: %.3f s\n", text.c_str(), seconds / n);
+}
+
+void tiff8(benchmark::State& state) { load(state, [] { return tiffStack(8); }, 1); }
+void tiff16(benchmark::State& state) { load(state, [] { return tiffStack(16); }, 2); }
+void vxm(benchmark::State& state) { load(state, vxmFile, 1); }
+
+} // namespace
+
+BENCHMARK(tiff8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(tiff16)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(vxm)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
