@@ -93,6 +93,8 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     int OnCreate(LPCREATESTRUCT createStruct);
+    void OnClose();
+    void OnEnable(BOOL enable);
     void OnDestroy();
     void onToolbarDropDown(NMHDR* header, LRESULT* result);
 
@@ -179,4 +181,6 @@ private:
     // Never shown: it only gives the menu the images of the lighting items.
     CToolBar m_menuImageToolBar;
     CMenu* m_dropDownMenu = nullptr;
+    // Asked to close while a job or a modal window had the frame disabled.
+    bool m_closePending = false;
 };
