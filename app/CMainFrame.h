@@ -72,6 +72,8 @@ public:
     // (CMainFrameLoad.cpp).
     static constexpr UINT kLoadVolumeCommand = ID_LOAD_VOLUME;
     void OnLoadVolume();
+    // A close during a load waits for the load, which it cancels.
+    void OnClose();
     // Presets the dialog from the settings and runs it: true on OK.
     static bool showOpenDialog(COpenDialog& dialog);
 
