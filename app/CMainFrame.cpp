@@ -64,7 +64,6 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_WM_CREATE()
     ON_WM_CLOSE()
-    ON_WM_ENABLE()
     ON_WM_DESTROY()
     ON_WM_INITMENUPOPUP()
     ON_WM_MEASUREITEM()
@@ -281,28 +280,6 @@ BOOL CMainFrame::DestroyWindow()
         m_menuImageToolBar.DestroyWindow();
     SaveBarState(kBarProfile);
     return BitmapMenu<CFrameWnd>::DestroyWindow();
-}
-
-// A long job runs on this thread with the frame disabled under its progress
-// window, and pumps messages: closing then would destroy the frame, the view
-// and the document under the job. The close waits until the frame is
-// enabled again.
-void CMainFrame::OnClose()
-{
-    if (!IsWindowEnabled()) {
-        m_closePending = true;
-        return;
-    }
-    BitmapMenu<CFrameWnd>::OnClose();
-}
-
-void CMainFrame::OnEnable(BOOL enable)
-{
-    BitmapMenu<CFrameWnd>::OnEnable(enable);
-    if (enable && m_closePending) {
-        m_closePending = false;
-        PostMessage(WM_CLOSE);
-    }
 }
 
 void CMainFrame::OnDestroy()

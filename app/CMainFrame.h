@@ -71,6 +71,8 @@ public:
     // Load Volume: the open dialog, then the dataset it names
     // (CMainFrameLoad.cpp).
     void OnLoadVolume();
+    // A close during a load waits for the load, which it cancels.
+    void OnClose();
     // Presets the dialog from the settings and runs it: true on OK.
     static bool showOpenDialog(COpenDialog& dialog);
 
@@ -93,8 +95,6 @@ protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     int OnCreate(LPCREATESTRUCT createStruct);
-    void OnClose();
-    void OnEnable(BOOL enable);
     void OnDestroy();
     void onToolbarDropDown(NMHDR* header, LRESULT* result);
 
@@ -181,6 +181,4 @@ private:
     // Never shown: it only gives the menu the images of the lighting items.
     CToolBar m_menuImageToolBar;
     CMenu* m_dropDownMenu = nullptr;
-    // Asked to close while a job or a modal window had the frame disabled.
-    bool m_closePending = false;
 };

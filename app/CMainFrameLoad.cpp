@@ -31,6 +31,16 @@ void CMainFrame::OnLoadVolume()
                     dialog.m_convertTo8Bit != 0, dialog.m_markDiscrete != 0, dialog.m_append);
 }
 
+void CMainFrame::OnClose()
+{
+    CVolRenderApp& app = theVolRenderApp();
+    if (app.isOpeningDataset()) {
+        app.closeWhenDatasetOpened();
+        return;
+    }
+    BitmapMenu<CFrameWnd>::OnClose();
+}
+
 bool CMainFrame::showOpenDialog(COpenDialog& dialog)
 {
     CVolRenderApp& app = theVolRenderApp();

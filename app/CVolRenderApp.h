@@ -122,6 +122,13 @@ public:
     bool openDataset(const std::wstring& path, int nrDigits, int centralXyPercent, int centralZPercent,
                      int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append);
     void clearDataset();
+    // A load shows its progress and lets the window system's messages
+    // through meanwhile, so another open or a close of the main window can
+    // arrive during it. Another open is refused (openDataset returns
+    // false at once); a close cancels the load and is carried out once the
+    // load has ended.
+    bool isOpeningDataset() const { return m_openingDataset; }
+    void closeWhenDatasetOpened();
     // The file to open for a command-line argument: itself when it exists,
     // else the first match of it as a wildcard pattern, else empty.
     std::wstring resolveFilePath(const std::wstring& path) const;
@@ -185,6 +192,10 @@ protected:
 
 private:
     FileMngr m_fileMngr;
+    bool openDatasetNow(const std::wstring& path, int nrDigits, int centralXyPercent, int centralZPercent,
+                        int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append);
+    bool m_openingDataset = false;
+    bool m_closeAfterOpening = false;
     VolChannelMngr m_volChannelMngr;
     GlScene* m_scene = nullptr;
     int m_interactionMode = 1;

@@ -3,6 +3,7 @@
 // dataset; clearing puts the scene back into its no-data state.
 #include "CVolRenderApp.h"
 
+#include "CWnd.h"
 #include "ColourConversion.h"
 #include "DatasetFiles.h"
 #include "DatasetStrings.h"
@@ -11,6 +12,7 @@
 #include "GlScene.h"
 #include "GlVolume.h"
 #include "InvalidVxmFile.h"
+#include "LoadProgress.h"
 #include "LightingContext.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
@@ -32,6 +34,38 @@ void reportLoadError(const std::string& text)
 
 bool CVolRenderApp::openDataset(const std::wstring& path, int nrDigits, int centralXyPercent, int centralZPercent,
                                 int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append)
+{
+    if (m_openingDataset)
+        return false;
+    struct Opening {
+        CVolRenderApp& app;
+        explicit Opening(CVolRenderApp& a) : app(a) {
+            app.m_openingDataset = true;
+            app.m_closeAfterOpening = false;
+        }
+        ~Opening() {
+            app.m_openingDataset = false;
+            LoadProgress::cancelAll(false);
+            if (app.m_closeAfterOpening && app.m_pMainWnd)
+                app.m_pMainWnd->PostMessage(WM_CLOSE);
+            app.m_closeAfterOpening = false;
+        }
+    } opening(*this);
+    return openDatasetNow(path, nrDigits, centralXyPercent, centralZPercent, resizeFactor, convertTo8Bit,
+                          markDiscrete, append);
+}
+
+void CVolRenderApp::closeWhenDatasetOpened()
+{
+    if (!m_openingDataset)
+        return;
+    m_closeAfterOpening = true;
+    LoadProgress::cancelAll(true);
+}
+
+bool CVolRenderApp::openDatasetNow(const std::wstring& path, int nrDigits, int centralXyPercent,
+                                   int centralZPercent, int resizeFactor, bool convertTo8Bit, bool markDiscrete,
+                                   bool append)
 {
     m_fileMngr.setNrDigits(nrDigits);
     m_userSettings.setDataDir(getFolder(path).GetStdString());

@@ -27,9 +27,20 @@ LoadProgress::LoadProgress(const std::wstring& text, bool cancelEnabled, int low
 
 LoadProgress::~LoadProgress() { close(); }
 
+namespace {
+bool cancellingAll = false;
+}
+
+void LoadProgress::cancelAll(bool cancel)
+{
+    cancellingAll = cancel;
+}
+
 bool LoadProgress::stepCancelled()
 {
     const int step = m_step++;
+    if (cancellingAll && m_cancelEnabled)
+        return true;
     if (observer)
         return observer(m_text, step) && m_cancelEnabled;
     if (!m_pane)

@@ -26,6 +26,10 @@ public:
     bool stepCancelled();
     void close();
 
+    // While set, every stage that can be cancelled is cancelled at its next
+    // step, as if the user had asked (closing the program during a load).
+    static void cancelAll(bool cancel);
+
     // Installs the observer (empty restores the status-bar pane); returns
     // the previous one.
     static Observer setObserver(Observer observer);

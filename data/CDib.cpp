@@ -42,27 +42,45 @@ bool SliceFile::open(const std::wstring& path) {
     return true;
 }
 
-bool SliceFile::readWhole(const Layout& layout, BYTE* body) {
+bool SliceFile::openReadingWhole(const std::wstring& path, const Layout& layout, BYTE* body) {
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+    m_handle = platform::OpenForReading(path.c_str(), FILE_SHARE_READ | FILE_SHARE_DELETE);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return false;
+    m_path = path;
+    m_position = 0;
+    m_windows.reset();
+    m_body = nullptr;
     constexpr std::uint64_t windowBytes = sizeof(Window::data);
-    if (layout.length != m_length || layout.head > windowBytes || layout.bodyBytes > m_length - layout.head ||
-        m_length - layout.head - layout.bodyBytes > windowBytes || !body)
-        return false;
-    if (!m_windows)
+    if (body && layout.head <= windowBytes && layout.head <= layout.length &&
+        layout.bodyBytes <= layout.length - layout.head &&
+        layout.length - layout.head - layout.bodyBytes < windowBytes) {
         m_windows = std::make_unique_for_overwrite<Window[]>(2);
-    Window& head = m_windows[0];
-    Window& tail = m_windows[1];
-    head.offset = 0;
-    head.bytes = layout.head;
-    tail.offset = layout.head + layout.bodyBytes;
-    tail.bytes = m_length - tail.offset;
-    const platform::ReadPiece pieces[] = {{head.data, head.bytes}, {body, layout.bodyBytes}, {tail.data, tail.bytes}};
-    if (!readPiecesAt(0, pieces)) {
+        Window& head = m_windows[0];
+        Window& tail = m_windows[1];
+        head.offset = 0;
+        head.bytes = layout.head;
+        tail.offset = layout.head + layout.bodyBytes;
+        tail.bytes = layout.length - tail.offset;
+        const platform::ReadPiece pieces[] = {
+            {head.data, head.bytes}, {body, layout.bodyBytes}, {tail.data, tail.bytes + 1}};
+        const std::int64_t got = platform::ReadFileAtOnce(m_handle, 0, pieces);
+        if (got >= 0 && static_cast<std::uint64_t>(got) == layout.length) {
+            m_length = layout.length;
+            m_body = body;
+            m_bodyOffset = layout.head;
+            m_bodyBytes = layout.bodyBytes;
+            return true;
+        }
         head.bytes = tail.bytes = 0;
-        return false;
     }
-    m_body = body;
-    m_bodyOffset = layout.head;
-    m_bodyBytes = layout.bodyBytes;
+    // Another length (or a folder, which fails to read): asked as open()
+    // knows it.
+    const std::int64_t length = platform::LengthAtOpen(m_handle);
+    if (length < 0)
+        return false;
+    m_length = static_cast<std::uint64_t>(length);
     return true;
 }
 
@@ -433,11 +451,16 @@ BITMAPINFOHEADER* CDib::allocateHeader(std::size_t colors) {
     return info;
 }
 
+bool CDib::PixelBlock::holds(std::size_t bytes, std::size_t phase) const {
+    bytes = std::max<std::size_t>(bytes, 1);
+    return m_data && m_capacity >= bytes && m_capacity / 2 <= bytes && m_phase == (phase & 63);
+}
+
 void CDib::PixelBlock::reserve(std::size_t bytes, std::size_t phase) {
+    if (holds(bytes, phase))
+        return;
     bytes = std::max<std::size_t>(bytes, 1);
     phase &= 63;
-    if (m_data && m_capacity >= bytes && m_capacity / 2 <= bytes && m_phase == phase)
-        return;
     constexpr std::size_t line = 64;
     m_storage.reset(new BYTE[bytes + line - 1]);
     const auto start = reinterpret_cast<std::uintptr_t>(m_storage.get());
@@ -464,20 +487,20 @@ void CDib::setIdentityGrayTable() {
         table[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
 }
 
-std::optional<CDib::PixelLayout> CDib::takeLastLayout(int fileType, std::uint64_t length) {
+std::optional<CDib::PixelLayout> CDib::takeLastLayout(int fileType) {
     const PixelLayout last = std::exchange(m_lastLayout, PixelLayout{});
-    if (last.fileType != fileType || last.length != length)
+    if (last.fileType != fileType)
         return std::nullopt;
     return last;
 }
 
-void CDib::readLikeLast(dravo::data::slice::SliceFile& file, int fileType) {
-    const std::optional<PixelLayout> last = takeLastLayout(fileType, file.length());
-    if (!last || last->throughScratch)
-        return;
-    // The bits the reader will ask for, if the layout holds.
-    m_bits.reserve(last->imageSize, last->offset & 60);
-    file.readWhole({last->length, last->offset, last->bytes}, m_bits.get());
+bool CDib::openLikeLast(dravo::data::slice::SliceFile& file, const std::wstring& path, int fileType) {
+    const std::optional<PixelLayout> last = takeLastLayout(fileType);
+    // Straight into the bits only when they have room already: until the
+    // file proves readable, the image keeps its pixel block.
+    if (!last || last->throughScratch || !m_bits.holds(last->imageSize, last->offset & 60))
+        return file.open(path);
+    return file.openReadingWhole(path, {last->length, last->offset, last->bytes}, m_bits.get());
 }
 
 void CDib::rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes,

@@ -105,12 +105,12 @@ private:
         DWORD imageSize = 0;
         bool throughScratch = false; // read into working memory, not the bits
     };
-    // The last slice's layout when a file of this type and length may
-    // have it; forgotten as it is handed out.
-    std::optional<PixelLayout> takeLastLayout(int fileType, std::uint64_t length);
-    // Reads the whole file straight into the bits with the last slice's
-    // layout when it may have it (see SliceFile::readWhole).
-    void readLikeLast(dravo::data::slice::SliceFile& file, int fileType);
+    // The last slice's layout when it was of this type; forgotten as it is
+    // handed out.
+    std::optional<PixelLayout> takeLastLayout(int fileType);
+    // Opens a slice file; with the last slice's layout, reads it whole in
+    // the same call straight into the bits (SliceFile::openReadingWhole).
+    bool openLikeLast(dravo::data::slice::SliceFile& file, const std::wstring& path, int fileType);
     void rememberLayout(int fileType, std::uint64_t length, std::uint64_t offset, std::uint64_t bytes,
                         bool throughScratch);
 
@@ -138,8 +138,10 @@ private:
         explicit operator bool() const { return m_data != nullptr; }
         std::size_t capacity() const { return m_capacity; }
         std::size_t phase() const { return m_phase; }
-        // Makes room for `bytes` (not initialised) unless the block already
-        // has about that many at that phase.
+        // Whether the block has about `bytes` at that phase already.
+        bool holds(std::size_t bytes, std::size_t phase) const;
+        // Makes room for `bytes` (not initialised) unless the block holds
+        // them already.
         void reserve(std::size_t bytes, std::size_t phase);
         void reset();
 

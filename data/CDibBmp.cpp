@@ -77,11 +77,10 @@ int readBmpInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
 
 int CDib::readBmp(const std::wstring& path) {
     SliceFile file;
-    if (!file.open(path))
+    if (!openLikeLast(file, path, imgFileBmp))
         return 0;
     clearForRead();
     try {
-        readLikeLast(file, imgFileBmp);
         BITMAPFILEHEADER fileHeader;
         if (!readFileHeader(file, fileHeader))
             return 0;

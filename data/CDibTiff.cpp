@@ -312,26 +312,24 @@ int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
 
 int CDib::readTiff(const std::wstring& path) {
     SliceFile file;
-    if (!file.open(path))
+    // A stack's slices mostly share their layout: the whole file in one
+    // call, its pixels into the bits or (to be reduced) working memory.
+    std::optional<ScratchBuffer> wholeScratch;
+    std::uint64_t wholeBytes = 0;
+    bool opened = false;
+    if (const std::optional<PixelLayout> last = m_lastLayout.throughScratch ? takeLastLayout(imgFileTif)
+                                                                            : std::nullopt) {
+        BYTE* const body = wholeScratch.emplace(last->bytes, last->offset).data();
+        wholeBytes = last->bytes;
+        opened = file.openReadingWhole(path, {last->length, last->offset, last->bytes}, body);
+    } else {
+        opened = openLikeLast(file, path, imgFileTif);
+    }
+    if (!opened)
         return 0;
     clearForRead();
     try {
         const std::uint64_t length = file.length();
-        // A stack's slices mostly share their layout: the whole file in one
-        // call, its pixels into the bits or (to be reduced) working memory.
-        std::optional<ScratchBuffer> wholeScratch;
-        std::uint64_t wholeBytes = 0;
-        if (const std::optional<PixelLayout> last = takeLastLayout(imgFileTif, length)) {
-            BYTE* body = nullptr;
-            if (last->throughScratch) {
-                body = wholeScratch.emplace(last->bytes, last->offset).data();
-                wholeBytes = last->bytes;
-            } else {
-                m_bits.reserve(last->imageSize, last->offset & 60);
-                body = m_bits.get();
-            }
-            file.readWhole({last->length, last->offset, last->bytes}, body);
-        }
         TiffLayout layout;
         if (!readLayout(file, layout))
             return 0;

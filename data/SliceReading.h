@@ -53,22 +53,25 @@ public:
     // them; false when the file holds fewer bytes.
     bool readPiecesAt(std::uint64_t offset, std::span<const platform::ReadPiece> pieces);
 
-    // Reads the whole file in one call when it is `layout.length` bytes
-    // long and its parts fit: the first `head` bytes and whatever follows
-    // the body into the two windows, the `bodyBytes` after the head
-    // straight into `body`. A stack's slices mostly share their layout, so
-    // a reader that expects the previous slice's layout reads each slice
-    // with one call. Reads then find the head and tail in the windows, and
-    // a readAt of exactly the body into `body` is already done (the caller
-    // must not write there before it asks); anything else is read as
-    // usual. False, with nothing kept, when the file is of
-    // another length or the read falls short.
+    // Opens the file and reads it whole in the same call when it is
+    // `layout.length` bytes long: the first `head` bytes and whatever
+    // follows the body into the two windows, the `bodyBytes` after the head
+    // straight into `body`. The read asks for one byte more than that: when
+    // it stops short of it, it has found the end of the file and with it
+    // the length, which then needs no call of its own. A stack's slices
+    // mostly share their layout, so a reader that expects the previous
+    // slice's layout reads each slice with one call. Reads then find the
+    // head and tail in the windows, and a readAt of exactly the body into
+    // `body` is already done (the caller must not write there before it
+    // asks); anything else is read as usual. A file of another length is
+    // opened as open() does it; `body` may then hold some of its bytes.
+    // False when the file cannot be opened.
     struct Layout {
         std::uint64_t length = 0;
         std::uint64_t head = 0;
         std::uint64_t bodyBytes = 0;
     };
-    bool readWhole(const Layout& layout, BYTE* body);
+    bool openReadingWhole(const std::wstring& path, const Layout& layout, BYTE* body);
 
 private:
     struct Window {
@@ -94,7 +97,7 @@ private:
     // [0] around the first small read near the start, [1] around the
     // latest one elsewhere.
     std::unique_ptr<Window[]> m_windows;
-    // The body readWhole landed, until a readAt takes it.
+    // The body openReadingWhole landed, until a readAt takes it.
     const BYTE* m_body = nullptr;
     std::uint64_t m_bodyOffset = 0;
     std::uint64_t m_bodyBytes = 0;

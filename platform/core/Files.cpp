@@ -59,27 +59,17 @@ int openFlags(DWORD access, DWORD disposition) {
 
 } // namespace
 
-HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES,
-                   DWORD disposition, DWORD flagsAndAttributes, HANDLE) {
-    if (!fileName || !*fileName || disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
-        (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE))) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_HANDLE_VALUE;
-    }
-    const bool reportsExisting = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
-    const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    const int flags = openFlags(access, disposition);
-    // Opening an existing file tries the name as written first and looks
-    // for another case only when that fails: slice stacks open thousands of
-    // files and most names are spelled right. A creating open must find an
-    // existing file of another case first, so that it replaces that one.
+namespace {
+
+// Opens `fileName` with `flags`: an existing file by the name as written
+// first, then by another case when that fails (slice stacks open thousands
+// of files and most names are spelled right); a creating open finds an
+// existing file of another case first, so that it replaces that one.
+// Returns the descriptor, or -1 with the last error set. `path` is the
+// native path opened.
+int openNamed(LPCWSTR fileName, int flags, mode_t mode, std::string& path) {
     const bool mayCreate = (flags & O_CREAT) != 0;
-    std::string path = mayCreate ? platform::toNativePath(fileName) : platform::toSlashedPath(fileName);
-    bool existed = false;
-    if (reportsExisting) {
-        struct stat before {};
-        existed = ::stat(path.c_str(), &before) == 0;
-    }
+    path = mayCreate ? platform::toNativePath(fileName) : platform::toSlashedPath(fileName);
     int fd = ::open(path.c_str(), flags, mode);
     if (fd < 0 && errno == ENOENT && !mayCreate) {
         std::string resolved = platform::toNativePath(fileName);
@@ -96,16 +86,45 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
             failWith(ERROR_FILE_EXISTS);
         else
             failWithErrno(error);
+    }
+    return fd;
+}
+
+// The share mode's part: without FILE_SHARE_DELETE the file may not be
+// deleted while it is open.
+void applyShareMode(int fd, DWORD shareMode) {
+    if (!(shareMode & FILE_SHARE_DELETE))
+        ::flock(fd, LOCK_SH | LOCK_NB);
+}
+
+} // namespace
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                   DWORD disposition, DWORD flagsAndAttributes, HANDLE) {
+    if (!fileName || !*fileName || disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
+        (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    const bool reportsExisting = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+    const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    const int flags = openFlags(access, disposition);
+    bool existed = false;
+    if (reportsExisting) {
+        struct stat before {};
+        existed = ::stat(platform::toNativePath(fileName).c_str(), &before) == 0;
+    }
+    std::string path;
+    const int fd = openNamed(fileName, flags, mode, path);
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         failWith(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
-    if (!(shareMode & FILE_SHARE_DELETE))
-        ::flock(fd, LOCK_SH | LOCK_NB);
+    applyShareMode(fd, shareMode);
     if (flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
@@ -115,6 +134,25 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_A
     SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
 }
+
+namespace platform {
+
+HANDLE OpenForReading(LPCWSTR fileName, DWORD shareMode) {
+    if (!fileName || !*fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string path;
+    const int fd = openNamed(fileName, O_RDONLY | O_CLOEXEC, 0, path);
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
+    applyShareMode(fd, shareMode);
+    HANDLE handle = registerHandle(std::make_shared<FileObject>(fd, std::move(path), GENERIC_READ, false));
+    SetLastError(ERROR_SUCCESS);
+    return handle;
+}
+
+} // namespace platform
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
     if (read)
@@ -150,7 +188,44 @@ namespace platform {
 
 std::int64_t LengthAtOpen(HANDLE file) {
     const auto object = fileFor(file);
-    return object ? object->lengthAtOpen() : -1;
+    if (!object)
+        return -1;
+    if (object->lengthAtOpen() >= 0)
+        return object->lengthAtOpen();
+    // Opened by OpenForReading: the length, and whether it is a file at
+    // all, are asked now.
+    struct stat st {};
+    if (::fstat(object->fd(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        failWith(ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    return st.st_size;
+}
+
+std::int64_t ReadFileAtOnce(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces) {
+    const auto object = fileFor(file);
+    if (!object)
+        return -1;
+    if (!object->canRead()) {
+        failWith(ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    if (pieces.size() > IOV_MAX || offset > std::uint64_t(std::numeric_limits<off_t>::max())) {
+        failWith(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    iovec vectors[IOV_MAX];
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        vectors[i] = iovec{pieces[i].data, pieces[i].bytes};
+    ssize_t n = 0;
+    do
+        n = ::preadv(object->fd(), vectors, static_cast<int>(pieces.size()), static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        failWithErrno();
+        return -1;
+    }
+    return n;
 }
 
 std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces) {

@@ -34,11 +34,25 @@ struct ReadPiece {
     std::size_t bytes;
 };
 
+// Opens an existing file for reading like CreateFileW (GENERIC_READ,
+// OPEN_EXISTING) with the same share mode rules, but asks the system
+// nothing beyond the open: a folder opens too (it fails to read) and the
+// length is not known yet. For readers that mostly learn the length from
+// their first read; LengthAtOpen gives it, and refuses a folder, when not.
+HANDLE OpenForReading(LPCWSTR fileName, DWORD shareMode);
+
 // The length the file had when CreateFileW opened it, known without asking
 // the system again: a reader that checks a file against its length right
-// after opening it needs no further call. -1 for a handle that is not a
-// file.
+// after opening it needs no further call. For a handle from OpenForReading
+// the length now, and -1 with ERROR_ACCESS_DENIED for a folder. -1 for a
+// handle that is not a file.
 std::int64_t LengthAtOpen(HANDLE file);
+
+// ReadFileAt with one system call at most (up to IOV_MAX pieces): fewer
+// bytes than asked come back at the end of the file, and rarely when a
+// signal cuts the call short. Returns the bytes read or -1 with the last
+// error set.
+std::int64_t ReadFileAtOnce(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces);
 
 // Reads from `offset` on into the pieces in turn, in as few system calls as
 // the kernel allows, without moving the file pointer: the slice readers use

@@ -8,7 +8,6 @@
 #include "CCmdUI.h"
 #include "CDocument.h"
 #include "CMenu.h"
-#include "CPaneProgress.h"
 #include "CRenderView.h"
 #include "CVolRenderApp.h"
 #include "GlScene.h"
@@ -565,22 +564,6 @@ TEST_F(MainFrameTest, StepMovesMoveTheTargetAndRedraw)
     EXPECT_NE(scene().getVolume().getTranslation().x, before.x);
     send(UWM_OBJECT_POS_CHANGED);
     EXPECT_NE(pane(5), L" Obj. pos.: ( 0.00,  0.00,  0.00)");
-}
-
-// A close that comes while a job has the frame disabled under its progress
-// window waits for the job's end.
-TEST_F(MainFrameTest, ClosingDuringAJobWaitsForItsEnd)
-{
-    CPaneProgress* job = m_frame->createPaneProgress(L"Working  ", true);
-    ASSERT_FALSE(m_frame->IsWindowEnabled());
-    send(WM_CLOSE);
-    pump();
-    ASSERT_TRUE(IsWindow(m_frame->m_hWnd));
-    EXPECT_EQ(m_app->m_pMainWnd, m_frame);
-    delete job;
-    pump();
-    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
-    m_frame = nullptr;
 }
 
 // A dropped file is opened as a dataset: this one is refused for its

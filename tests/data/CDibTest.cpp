@@ -306,6 +306,12 @@ TEST_F(CDibFiles, ReadingAStackAgreesWithReadingEachSliceAlone) {
         {"tiff 200x150, same length and offsets", imgFileTif, tiff(200, 150, 3)},
         {"tiff with its directory past the end", imgFileTif, misplaced},
         {"tiff 100x300 after a failure", imgFileTif, tiff(100, 300, 4)},
+        {"a folder", imgFileTif, ""},
+        {"tiff 100x300 after a folder", imgFileTif, tiff(100, 300, 10)},
+        {"tiff 100x300 one byte longer", imgFileTif, tiff(100, 300, 11) + "x"},
+        {"tiff 100x300 after a longer one", imgFileTif, tiff(100, 300, 12)},
+        {"tiff 100x300 cut short", imgFileTif, tiff(100, 300, 13).substr(0, 30000)},
+        {"tiff 100x300 after a short one", imgFileTif, tiff(100, 300, 14)},
         // 16-bit samples, reduced through working memory.
         {"tiff 16-bit 100x300", imgFileTif, tiff(100, 300, 5, 16)},
         {"tiff 16-bit 100x300 again", imgFileTif, tiff(100, 300, 6, 16)},
@@ -316,14 +322,19 @@ TEST_F(CDibFiles, ReadingAStackAgreesWithReadingEachSliceAlone) {
         {"bmp 4x-20, top down", imgFileBmp, bmp(-20, {}, 2)},
         {"bmp 4x7 with a marker, same length", imgFileBmp, bmp(7, marker, 3)},
         {"bmp 4x20 again", imgFileBmp, bmp(20, {}, 4)},
+        {"a folder", imgFileBmp, ""},
+        {"bmp 4x20 after a folder", imgFileBmp, bmp(20, {}, 7)},
         // Bits 64 bytes earlier: the same place in a cache line.
         {"bmp 4x20 and 64 bytes after its bits", imgFileBmp, bmp(20, {}, 5, 256, 64)},
         {"bmp 4x20 with 240 colours, same length", imgFileBmp, bmp(20, {}, 6, 240, 128)},
     };
+    std::filesystem::create_directory(m_dir / "folder");
     CDib image;
     for (const auto& slice : stack) {
         SCOPED_TRACE(slice.name);
-        const std::wstring path = file("slice", slice.bytes);
+        const bool folder = slice.bytes.empty();
+        const std::wstring path = folder ? widePath(m_dir / "folder") : file("slice", slice.bytes);
+        const std::vector<BYTE> previous(image.getBits(), image.getBits() + image.getImageSize());
         const std::size_t before = m_boxes.shown().size();
         CDib alone;
         const int expected = alone.read(path, slice.fileType, 0);
@@ -332,6 +343,9 @@ TEST_F(CDibFiles, ReadingAStackAgreesWithReadingEachSliceAlone) {
         const std::vector<std::wstring> all = texts(m_boxes);
         EXPECT_EQ(std::vector<std::wstring>(all.begin() + between, all.end()),
                   std::vector<std::wstring>(all.begin() + before, all.begin() + between));
+        if (folder) { // fails silently, leaving the image as it was
+            EXPECT_EQ(std::vector<BYTE>(image.getBits(), image.getBits() + image.getImageSize()), previous);
+        }
         if (expected == 0)
             continue;
         ASSERT_EQ(image.getSize(), alone.getSize());

@@ -255,6 +255,29 @@ TEST_F(DatasetLoadTest, CancellingAnyStageKeepsTheLoadedDataset)
     }
 }
 
+TEST_F(DatasetLoadTest, DuringALoadAnotherOpenIsRefusedAndACloseCancelsIt)
+{
+    const std::wstring next = writeSeries("next", 4);
+    loadFirst();
+    bool nestedOpened = true;
+    cancel = [&](const std::wstring&, int step) {
+        if (step == 1 && app.isOpeningDataset()) {
+            nestedOpened = open(next);
+            app.closeWhenDatasetOpened();
+        }
+        return false;
+    };
+    EXPECT_FALSE(open(next));
+    EXPECT_FALSE(nestedOpened);
+    EXPECT_FALSE(app.isOpeningDataset());
+    expectFirstStillLoaded();
+
+    // The request ends with the load: the next one runs to its end.
+    cancel = {};
+    EXPECT_TRUE(open(next));
+    EXPECT_EQ(channels().getNrVolChannels(), 1);
+}
+
 TEST_F(DatasetLoadTest, ARefusedUploadIsReportedAndLeavesNoGpuSet)
 {
     loadFirst();

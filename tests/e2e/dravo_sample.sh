@@ -92,19 +92,16 @@ done
 eval "$(xdotool getwindowgeometry --shell "$window")"
 rc=0
 "$drop_files" "$window" $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) "$work/drop/tissue0001.tif" || rc=$?
-if [ "$rc" -eq 77 ]; then
-  echo "the main window takes no dropped files: the drop is not tried"
-else
-  [ "$rc" -eq 0 ] || fail "the dropped files were not taken"
-  replaced() {
-    "$window_image" grab "$window" "$work/sample.ppm" || return 1
-    sleep 1
-    "$window_image" grab "$window" "$work/settled.ppm" || return 1
-    settled=$("$window_image" differ "$work/sample.ppm" "$work/settled.ppm") || return 1
-    share=$("$window_image" differ "$work/both.ppm" "$work/settled.ppm") || return 1
-    awk -v s="$share" -v t="$settled" 'BEGIN { exit !(s > 0.05 && t == 0) }'
-  }
-  poll 120 replaced || fail "the dropped dataset does not replace the sample (share of changed pixels: ${share:-none})"
-  echo "the dropped dataset changes $share of the middle of the window"
-fi
+[ "$rc" -ne 77 ] || fail "the main window takes no dropped files"
+[ "$rc" -eq 0 ] || fail "the dropped files were not taken"
+replaced() {
+  "$window_image" grab "$window" "$work/sample.ppm" || return 1
+  sleep 1
+  "$window_image" grab "$window" "$work/settled.ppm" || return 1
+  settled=$("$window_image" differ "$work/sample.ppm" "$work/settled.ppm") || return 1
+  share=$("$window_image" differ "$work/both.ppm" "$work/settled.ppm") || return 1
+  awk -v s="$share" -v t="$settled" 'BEGIN { exit !(s > 0.05 && t == 0) }'
+}
+poll 120 replaced || fail "the dropped dataset does not replace the sample (share of changed pixels: ${share:-none})"
+echo "the dropped dataset changes $share of the middle of the window"
 stop

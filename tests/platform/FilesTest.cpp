@@ -161,6 +161,38 @@ TEST(Files, LengthAtOpenIsTheLengthTheOpenFound) {
     EXPECT_EQ(platform::LengthAtOpen(reader), -1);
 }
 
+TEST(Files, OpeningForReadingAsksNothingMoreUntilTold) {
+    TempDir dir;
+    writeFile(dir / "Slice.bin", "0123456789");
+    EXPECT_EQ(platform::OpenForReading(wide(dir / "none.bin").c_str(), FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+
+    HANDLE h = platform::OpenForReading(wide(dir / "SLICE.bin").c_str(), FILE_SHARE_READ);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(DeleteFileW(wide(dir / "Slice.bin").c_str())) << "not shared for deletion";
+    char head[4] = {}, rest[16] = {};
+    const platform::ReadPiece pieces[] = {{head, sizeof head}, {rest, sizeof rest}};
+    EXPECT_EQ(platform::ReadFileAtOnce(h, 0, pieces), 10) << "short at the end, in one go";
+    EXPECT_EQ(std::string(head, 4) + std::string(rest, 6), "0123456789");
+    EXPECT_EQ(platform::LengthAtOpen(h), 10);
+    DWORD read = 0;
+    EXPECT_FALSE(WriteFile(h, "x", 1, &read, nullptr));
+    CloseHandle(h);
+
+    h = platform::OpenForReading(wide(dir / "Slice.bin").c_str(), FILE_SHARE_READ | FILE_SHARE_DELETE);
+    EXPECT_TRUE(DeleteFileW(wide(dir / "Slice.bin").c_str()));
+    EXPECT_EQ(platform::ReadFileAtOnce(h, 2, {pieces, 1}), 4) << "still readable once deleted";
+    CloseHandle(h);
+
+    // A folder opens, but has no length and does not read.
+    HANDLE folder = platform::OpenForReading(wide(dir.path()).c_str(), FILE_SHARE_READ);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(platform::ReadFileAtOnce(folder, 0, pieces), -1);
+    EXPECT_EQ(platform::LengthAtOpen(folder), -1);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+    CloseHandle(folder);
+}
+
 TEST(Files, AnOpenFileCannotBeDeletedUnlessSharedForDeletion) {
     TempDir dir;
     const std::wstring path = wide(dir / "Slice.tmp");
