@@ -35,12 +35,23 @@ inline void readSlice(const std::uint8_t* data, std::size_t size, const char* ex
     CDib dib;
     if (prepare)
         prepare(dib);
-    if (dib.read(path, fileType, frameIndex) != 0 && dib.getHeader()) {
-        // Touch every pixel byte so that the sanitizers see a short buffer.
-        volatile BYTE sum = 0;
-        for (DWORD i = 0; i < dib.getImageSize(); ++i)
-            sum = static_cast<BYTE>(sum + dib.getBits()[i]);
-    }
+    const auto readAndTouch = [&](const std::wstring& file) {
+        if (dib.read(file, fileType, frameIndex) != 0 && dib.getHeader()) {
+            // Touch every pixel byte so that the sanitizers see a short buffer.
+            volatile BYTE sum = 0;
+            for (DWORD i = 0; i < dib.getImageSize(); ++i)
+                sum = static_cast<BYTE>(sum + dib.getBits()[i]);
+        }
+    };
+    readAndTouch(path);
+    // A stack reads its slices through one image, which takes a shortcut
+    // for a file laid out like the one before: the same file again, then
+    // one of the same length whose second half differs.
+    readAndTouch(path);
+    std::string changed(reinterpret_cast<const char*>(data), size);
+    for (std::size_t i = size / 2; i < size; ++i)
+        changed[i] = static_cast<char>(changed[i] ^ 0x5A);
+    readAndTouch(scratchSliceFile(reinterpret_cast<const std::uint8_t*>(changed.data()), size, extension));
     platform::setMessageBoxHandler(previous);
 }
 
