@@ -389,8 +389,16 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             y = kDefaultY;
         }
         if (width == CW_USEDEFAULT) {
-            width = kDefaultWidth;
-            height = kDefaultHeight;
+            // Three quarters of the desktop, as the system would give a new
+            // main window, but never less than the old fixed size.
+            const int screenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+            const int screenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
+            width = std::max(kDefaultWidth, screenWidth * 3 / 4);
+            height = std::max(kDefaultHeight, screenHeight * 3 / 4);
+            if (screenWidth > 0 && x + width > screenWidth)
+                x = std::max(0, screenWidth - width);
+            if (screenHeight > 0 && y + height > screenHeight)
+                y = std::max(0, screenHeight - height);
         }
     }
     width = std::max(width, 0);
