@@ -26,6 +26,21 @@ void reportError(UINT id, const std::exception& e)
     AfxMessageBox(formatString(id, text.empty() ? L"" : (L"\r\n" + text).c_str()).c_str(), MB_OK | MB_ICONERROR);
 }
 
+// Runs a reading or building stage of a load: loadOk when it ran through,
+// loadCancelled when the user stopped it, loadFailed when it threw, after
+// letting the slice files go and reporting the error under errorId.
+template <typename Stage>
+int runStage(FileMngr& files, UINT errorId, Stage&& stage)
+{
+    try {
+        return stage() != 0 ? CVolRenderApp::loadCancelled : CVolRenderApp::loadOk;
+    } catch (const std::exception& e) {
+        files.clear();
+        reportError(errorId, e);
+        return CVolRenderApp::loadFailed;
+    }
+}
+
 // The GPU sets of the scene's volume that come before the working
 // manager's sets: those of a dataset a replacing load keeps until it is done.
 int gpuSetOffset(const VolChannelMngr& mngr)
@@ -79,30 +94,20 @@ int CVolRenderApp::loadSingleVolume(VolChannelMngr& mngr, const std::wstring& pa
     VolumeGeometryInfo geometry;
     std::vector<TransferFunction> transFuncts;
     VxmContext context;
-    int result = 0;
-    try {
-        result = readVolumeFiles(path, centralXyPercent, centralZPercent, resizeFactor, convertTo8Bit, markDiscrete,
-                                 mngr, fileInfo, geometry, transFuncts, context, volumeNr, total, 1, 0);
-    } catch (const std::exception& e) {
-        m_fileMngr.clear();
-        reportError(IDS_LOAD_ERROR, e);
-        return loadFailed;
-    }
-    if (result != 0)
-        return loadCancelled;
+    int stage = runStage(m_fileMngr, IDS_LOAD_ERROR, [&] {
+        return readVolumeFiles(path, centralXyPercent, centralZPercent, resizeFactor, convertTo8Bit, markDiscrete,
+                               mngr, fileInfo, geometry, transFuncts, context, volumeNr, total, 1, 0);
+    });
+    if (stage != loadOk)
+        return stage;
 
     VolChannel channel(fileInfo);
     MemMngr volume;
-    try {
-        result = buildVolumeData(volume, geometry, channel.getHistogram(), 0, 1, volumeNr, total);
-    } catch (const std::exception& e) {
-        m_fileMngr.clear();
-        reportError(IDS_BUILD_ERROR, e);
-        return loadFailed;
-    }
+    stage = runStage(m_fileMngr, IDS_BUILD_ERROR,
+                     [&] { return buildVolumeData(volume, geometry, channel.getHistogram(), 0, 1, volumeNr, total); });
     m_fileMngr.clear();
-    if (result != 0)
-        return loadCancelled;
+    if (stage != loadOk)
+        return stage;
 
     if (uploadNewSet({&volume}, geometry) != 0)
         return loadUploadFailed;
@@ -134,30 +139,21 @@ int CVolRenderApp::loadVolumeGroup(VolChannelMngr& mngr, bool firstGroup, const 
             VolFileInfo fileInfo;
             std::vector<TransferFunction> transFuncts;
             VxmContext context;
-            int result = 0;
-            try {
-                result = readVolumeFiles(paths[static_cast<std::size_t>(j)], centralXyPercent, centralZPercent,
-                                         resizeFactor, convertTo8Bit, markDiscrete, mngr, fileInfo, geometry,
-                                         transFuncts, context, volumeNr, total, n, j);
-            } catch (const std::exception& e) {
-                m_fileMngr.clear();
-                reportError(IDS_LOAD_ERROR, e);
-                return loadFailed;
-            }
-            if (result != 0)
-                return loadCancelled;
+            int stage = runStage(m_fileMngr, IDS_LOAD_ERROR, [&] {
+                return readVolumeFiles(paths[static_cast<std::size_t>(j)], centralXyPercent, centralZPercent,
+                                       resizeFactor, convertTo8Bit, markDiscrete, mngr, fileInfo, geometry,
+                                       transFuncts, context, volumeNr, total, n, j);
+            });
+            if (stage != loadOk)
+                return stage;
             VolChannel channel(fileInfo);
             volumes.push_back(std::make_unique<MemMngr>());
-            try {
-                result = buildVolumeData(*volumes.back(), geometry, channel.getHistogram(), 0, 1, volumeNr, total);
-            } catch (const std::exception& e) {
-                m_fileMngr.clear();
-                reportError(IDS_BUILD_ERROR, e);
-                return loadFailed;
-            }
+            stage = runStage(m_fileMngr, IDS_BUILD_ERROR, [&] {
+                return buildVolumeData(*volumes.back(), geometry, channel.getHistogram(), 0, 1, volumeNr, total);
+            });
             m_fileMngr.clear();
-            if (result != 0)
-                return loadCancelled;
+            if (stage != loadOk)
+                return stage;
 
             std::wstring label = fileInfo.fileName;
             COLORREF colorMark = static_cast<COLORREF>(-1);
@@ -196,17 +192,13 @@ int CVolRenderApp::loadMultiChannelDataset(VolChannelMngr& mngr, const std::wstr
     VolumeGeometryInfo geometry;
     std::vector<TransferFunction> transFuncts;
     VxmContext context;
+    const int stage = runStage(m_fileMngr, IDS_LOAD_ERROR, [&] {
+        return readVolumeFiles(path, 100, 100, 1, false, false, mngr, fileInfo, geometry, transFuncts, context, 0,
+                               0, 1, 0);
+    });
+    if (stage != loadOk)
+        return stage;
     int result = 0;
-    try {
-        result = readVolumeFiles(path, 100, 100, 1, false, false, mngr, fileInfo, geometry, transFuncts, context, 0, 0,
-                                 1, 0);
-    } catch (const std::exception& e) {
-        m_fileMngr.clear();
-        reportError(IDS_LOAD_ERROR, e);
-        return loadFailed;
-    }
-    if (result != 0)
-        return loadCancelled;
 
     const int nV = context.nrVolumes;
     std::vector<std::unique_ptr<MemMngr>> volumes;

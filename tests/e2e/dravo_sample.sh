@@ -6,27 +6,12 @@
 # Usage: dravo_sample.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW DROP_FILES SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 dravo=$1
 window_image=$2
 close_window=$3
 drop_files=$4
 sample=$5
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-poll() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  until "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
 
 work=$(mktemp -d)
 pid=

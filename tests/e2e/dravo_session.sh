@@ -5,25 +5,9 @@
 # would, and check that it ended with code 0 after writing its settings.
 # Usage: dravo_session.sh DRAVO CLOSE_WINDOW
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 dravo=$1
 close_window=$2
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Polls a command every 0.1 s until it succeeds or the seconds run out.
-poll() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  until "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
 
 config=$(mktemp -d)
 pid=
