@@ -40,6 +40,17 @@ using platform::FileObject;
 
 std::shared_ptr<FileObject> fileFor(HANDLE handle) { return platform::lookupHandleAs<FileObject>(handle); }
 
+// The file behind a handle that was opened for reading; null (with the
+// error set) otherwise.
+std::shared_ptr<FileObject> readableFileFor(HANDLE handle) {
+    auto object = fileFor(handle);
+    if (object && !object->canRead()) {
+        failWith(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return object;
+}
+
 int openFlags(DWORD access, DWORD disposition) {
     int flags = O_CLOEXEC;
     if ((access & GENERIC_READ) && (access & GENERIC_WRITE))
@@ -203,13 +214,9 @@ std::int64_t LengthAtOpen(HANDLE file) {
 }
 
 std::int64_t ReadFileAtOnce(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces) {
-    const auto object = fileFor(file);
+    const auto object = readableFileFor(file);
     if (!object)
         return -1;
-    if (!object->canRead()) {
-        failWith(ERROR_ACCESS_DENIED);
-        return -1;
-    }
     if (pieces.size() > IOV_MAX || offset > std::uint64_t(std::numeric_limits<off_t>::max())) {
         failWith(ERROR_INVALID_PARAMETER);
         return -1;
@@ -229,13 +236,9 @@ std::int64_t ReadFileAtOnce(HANDLE file, std::uint64_t offset, std::span<const R
 }
 
 std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces) {
-    const auto object = fileFor(file);
+    const auto object = readableFileFor(file);
     if (!object)
         return -1;
-    if (!object->canRead()) {
-        failWith(ERROR_ACCESS_DENIED);
-        return -1;
-    }
     constexpr std::size_t batch = IOV_MAX;
     iovec vectors[batch];
     std::int64_t total = 0;
