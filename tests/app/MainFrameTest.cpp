@@ -18,6 +18,7 @@
 #include "MessageBoxCapture.h"
 #include "PaintApi.h"
 #include "PrivateMessages.h"
+#include "RunningApp.h"
 #include "RegistryStore.h"
 #include "SettingsRegistry.h"
 #include "TestSupport.h"
@@ -79,17 +80,11 @@ public:
     bool checked = false;
 };
 
-class MainFrameTest : public testing::Test {
+class MainFrameTest : public dravo::test::RunningApp {
 protected:
     void SetUp() override
     {
-        m_registry = std::make_unique<dravo::test::FreshRegistry>();
-        m_app = std::make_unique<CVolRenderApp>();
-        ASSERT_TRUE(m_app->InitInstance());
-        m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-        ASSERT_NE(m_frame, nullptr);
-        m_view = dynamic_cast<CRenderView*>(m_frame->GetActiveView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(startApp());
         viewProcedure = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(m_view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countPaints)));
         pump();
@@ -102,23 +97,7 @@ protected:
         GlClipPlanes::resetHighlightedPlane();
         GlCuttingShape::resetHighlightedPlane();
         GlView::setStereoMode(false);
-        if (m_frame)
-            m_frame->DestroyWindow();
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        if (m_app) {
-            m_app->ExitInstance();
-            m_app.reset();
-        }
-        m_registry.reset();
-    }
-
-    void pump()
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT)
-            m_app->PumpMessage();
+        stopApp();
     }
 
     // One channel set holding one channel per entry, active as given; the
@@ -169,10 +148,6 @@ protected:
 
     bool buttonHidden(UINT id) { return m_frame->getToolBar().GetToolBarCtrl().IsButtonHidden(static_cast<int>(id)); }
 
-    std::unique_ptr<dravo::test::FreshRegistry> m_registry;
-    std::unique_ptr<CVolRenderApp> m_app;
-    CMainFrame* m_frame = nullptr;
-    CRenderView* m_view = nullptr;
 };
 
 TEST(MainFramePaneTexts, FormatTheirNumbersInFixedFields)

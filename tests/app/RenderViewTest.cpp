@@ -13,6 +13,7 @@
 #include "MessageBoxCapture.h"
 #include "PrintApi.h"
 #include "PrivateMessages.h"
+#include "RunningApp.h"
 #include "TestSupport.h"
 #include "ViewBackgroundSettings.h"
 #include "VirtualKeys.h"
@@ -53,18 +54,12 @@ bool near(std::uint32_t rgb, COLORREF expected, int tolerance = 6)
            std::abs(b - GetBValue(expected)) <= tolerance;
 }
 
-class RenderViewTest : public testing::Test {
+class RenderViewTest : public dravo::test::RunningApp {
 protected:
     void SetUp() override
     {
-        m_registry = std::make_unique<dravo::test::FreshRegistry>();
-        m_app = std::make_unique<CVolRenderApp>();
-        ASSERT_TRUE(m_app->InitInstance());
+        ASSERT_NO_FATAL_FAILURE(startApp());
         m_boxes = std::make_unique<platform::MessageBoxCapture>();
-        m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-        ASSERT_NE(m_frame, nullptr);
-        m_view = dynamic_cast<CRenderView*>(m_frame->GetActiveView());
-        ASSERT_NE(m_view, nullptr);
         m_frame->SetWindowPos(nullptr, 40, 30, 443, 380, SWP_NOZORDER);
         m_app->getViewBackgroundSettings().setBckgrndType(ViewBackgroundSettings::colorFill);
         m_app->getViewBackgroundSettings().setBckgrndColor(kBackground);
@@ -75,23 +70,7 @@ protected:
     void TearDown() override
     {
         m_boxes.reset();
-        if (m_frame)
-            m_frame->DestroyWindow();
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        if (m_app) {
-            m_app->ExitInstance();
-            m_app.reset();
-        }
-        m_registry.reset();
-    }
-
-    void pump()
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT)
-            m_app->PumpMessage();
+        stopApp();
     }
 
     void redraw() { m_frame->redrawView(); }
@@ -136,11 +115,7 @@ protected:
 
     POINT centre() const { return POINT{client().Width() / 2, client().Height() / 2}; }
 
-    std::unique_ptr<dravo::test::FreshRegistry> m_registry;
-    std::unique_ptr<CVolRenderApp> m_app;
     std::unique_ptr<platform::MessageBoxCapture> m_boxes;
-    CMainFrame* m_frame = nullptr;
-    CRenderView* m_view = nullptr;
 };
 
 TEST_F(RenderViewTest, TheViewShowsTheRenderedScene)
