@@ -17,6 +17,7 @@
 #include "VolChannelTypes.h"
 #include "WinGeometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -118,6 +119,10 @@ private:
     bool load(std::uint32_t index, Image& image);
     template <class Image>
     bool readSliceFile(std::uint32_t index, Image& image);
+    template <class Image>
+    bool readStoredSlice(std::uint32_t index, Image& image);
+    // The bytes from one row of a stored slice to the next.
+    std::size_t itemRowPitch() const;
 
     std::int32_t nrDigits = 4;
     std::uint32_t nrSlices = 0;
