@@ -80,10 +80,14 @@ public:
 
     const Image& build(std::uint32_t z)
     {
+        // A slice taken as it is needs no copy of its own: a view of the
+        // manager's is enough until the next one is asked for.
+        const bool asItIs = m_n == 1 && m_r.x == 1 && m_r.y == 1 && m_r.z == 1;
         for (std::int32_t k = 0; k < m_r.z; ++k) {
             Image& slice = m_stack[static_cast<std::size_t>(k)];
-            if (!m_files.loadSlice(z + static_cast<std::uint32_t>(k), slice)) {
-                const FileSlot* slot = m_files.getFileSlot(z + static_cast<std::uint32_t>(k));
+            const std::uint32_t index = z + static_cast<std::uint32_t>(k);
+            if (!(asItIs ? m_files.viewSlice(index, slice) : m_files.loadSlice(index, slice))) {
+                const FileSlot* slot = m_files.getFileSlot(index);
                 throw ReadFileException((m_files.getDataFolder() + (slot ? slot->fileName : L"")).GetStdString());
             }
             if (m_n > 1) {
@@ -120,11 +124,17 @@ void countVoxels(const CImg<unsigned char, unsigned short>& slice, std::int32_t 
     for (std::int32_t y = 0; y < height; ++y) {
         const unsigned char* row = slice.rows[y];
         std::int32_t x = 0;
-        for (; x + 4 <= width; x += 4) {
-            ++tables[0][row[x]];
-            ++tables[1][row[x + 1]];
-            ++tables[2][row[x + 2]];
-            ++tables[3][row[x + 3]];
+        for (; x + 8 <= width; x += 8) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, row + x, sizeof v);
+            ++tables[0][v & 0xFF];
+            ++tables[1][(v >> 8) & 0xFF];
+            ++tables[2][(v >> 16) & 0xFF];
+            ++tables[3][(v >> 24) & 0xFF];
+            ++tables[0][(v >> 32) & 0xFF];
+            ++tables[1][(v >> 40) & 0xFF];
+            ++tables[2][(v >> 48) & 0xFF];
+            ++tables[3][v >> 56];
         }
         for (; x < width; ++x)
             ++tables[0][row[x]];

@@ -114,6 +114,7 @@ void FileMngr::clear()
     binning = 1;
     memory.release();
     reader.clear();
+    viewRows = nullptr;
 }
 
 bool FileMngr::init(std::uint32_t count, ImgFileType type, std::int32_t pixelBytes, CSize size,
@@ -195,14 +196,14 @@ bool FileMngr::storeSlice(std::int32_t index, const FileSlot& slot, const CImg<u
 }
 
 template <class Image>
-bool FileMngr::load(std::uint32_t index, Image& image)
+bool FileMngr::load(std::uint32_t index, Image& image, bool viewOnly)
 {
     bool loaded = false;
     if (slots && index < nrSlices) {
         if (memory.getNrItems() > 0)
             loaded = readStoredSlice(index, image);
         else
-            loaded = readSliceFile(index, image);
+            loaded = readSliceFile(index, image, viewOnly);
     }
     if (!loaded)
         image.clear();
@@ -227,11 +228,16 @@ bool FileMngr::readStoredSlice(std::uint32_t index, Image& image)
 }
 
 template <class Image>
-bool FileMngr::readSliceFile(std::uint32_t index, Image& image)
+bool FileMngr::readSliceFile(std::uint32_t index, Image& image, bool viewOnly)
 {
     const FileSlot& slot = slots[index];
     if (!slot.fileName[0])
         return false;
+    // A view handed out before would be copied onto the reader's pixels,
+    // which the read may move: the image starts afresh instead.
+    if (viewRows && static_cast<const void*>(image.rows) == viewRows)
+        image.clear();
+    viewRows = nullptr;
     reader.setConvertTo8Bit(convertTo8Bit);
     reader.setConversionRange(conversionRange);
     if (!reader.read((dataFolder + slot.fileName).GetStdString(), fileType, 0))
@@ -242,6 +248,11 @@ bool FileMngr::readSliceFile(std::uint32_t index, Image& image)
     if (!header || !reader.getBits() || reader.getSize() != sliceSize ||
         header->biBitCount != 8 * sizeof(typename Image::PixelType))
         return false;
+    if (viewOnly) {
+        const bool attached = image.attach(reader.getBits(), sliceSize, 4) != 0;
+        viewRows = attached ? static_cast<const void*>(image.rows) : nullptr;
+        return attached;
+    }
     Image view;
     if (!view.attach(reader.getBits(), sliceSize, 4))
         return false;
@@ -251,10 +262,23 @@ bool FileMngr::readSliceFile(std::uint32_t index, Image& image)
 
 bool FileMngr::loadSlice(std::uint32_t index, CImg<unsigned char, unsigned short>& image)
 {
-    return load(index, image);
+    return load(index, image, false);
 }
 
-bool FileMngr::loadSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image) { return load(index, image); }
+bool FileMngr::loadSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image)
+{
+    return load(index, image, false);
+}
+
+bool FileMngr::viewSlice(std::uint32_t index, CImg<unsigned char, unsigned short>& image)
+{
+    return load(index, image, true);
+}
+
+bool FileMngr::viewSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image)
+{
+    return load(index, image, true);
+}
 
 int FileMngr::setupRaw(const CString& path, bool singleFile)
 {

@@ -76,6 +76,11 @@ public:
     // size or depth is not the volume's.
     bool loadSlice(std::uint32_t index, CImg<unsigned char, unsigned short>& image);
     bool loadSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image);
+    // As loadSlice, but a slice read from its file is handed over as a view
+    // of the reader's pixels rather than copied: it holds until the next
+    // slice is loaded or viewed, or the manager is cleared.
+    bool viewSlice(std::uint32_t index, CImg<unsigned char, unsigned short>& image);
+    bool viewSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image);
 
     void setConvertTo8Bit(bool convert) { convertTo8Bit = convert; }
     bool getConvertTo8Bit() const { return convertTo8Bit; }
@@ -116,9 +121,9 @@ private:
     template <class Image>
     bool store(std::int32_t index, const FileSlot& slot, const Image& image);
     template <class Image>
-    bool load(std::uint32_t index, Image& image);
+    bool load(std::uint32_t index, Image& image, bool viewOnly);
     template <class Image>
-    bool readSliceFile(std::uint32_t index, Image& image);
+    bool readSliceFile(std::uint32_t index, Image& image, bool viewOnly);
     template <class Image>
     bool readStoredSlice(std::uint32_t index, Image& image);
     // The bytes from one row of a stored slice to the next.
@@ -141,4 +146,6 @@ private:
     // Kept from one slice to the next, so that reading a stack reuses one
     // pixel block.
     CDib reader;
+    // The row table of the last view of the reader's pixels handed out.
+    const void* viewRows = nullptr;
 };
