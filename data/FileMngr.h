@@ -2,8 +2,8 @@
 // The list of slices of the volume being loaded, handed back to the loader
 // one image at a time. In file mode each slot names a slice file in
 // dataFolder that is read when the slice is asked for; in memory mode
-// (after allocMem) every slice is stored in a mapped temporary file first
-// and read back from there.
+// (after allocMem) every slice is written to an item of a temporary file
+// (MemMngr) first and read back from there.
 //
 // The manager also knows how slice-file names are numbered (a title is a
 // prefix followed by nrDigits decimal digits), how 16-bit slices become 8
