@@ -6,7 +6,6 @@
 #include "DatasetStrings.h"
 #include "GlVolume.h"
 #include "LoadProgress.h"
-#include "MappedImg.h"
 #include "MemMngr.h"
 #include "MemMngrAllocException.h"
 #include "MessageBox.h"
@@ -16,7 +15,9 @@
 #include "VolumeReduction.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 int computeVolumeReduction(VolumeGeometryInfo& geometry, int nrVolumes, int maxTex, int maxVolSize,
                            std::int64_t usedBytes)
@@ -79,10 +80,14 @@ public:
 
     const Image& build(std::uint32_t z)
     {
+        // A slice taken as it is needs no copy of its own: a view of the
+        // manager's is enough until the next one is asked for.
+        const bool asItIs = m_n == 1 && m_r.x == 1 && m_r.y == 1 && m_r.z == 1;
         for (std::int32_t k = 0; k < m_r.z; ++k) {
             Image& slice = m_stack[static_cast<std::size_t>(k)];
-            if (!m_files.loadSlice(z + static_cast<std::uint32_t>(k), slice)) {
-                const FileSlot* slot = m_files.getFileSlot(z + static_cast<std::uint32_t>(k));
+            const std::uint32_t index = z + static_cast<std::uint32_t>(k);
+            if (!(asItIs ? m_files.viewSlice(index, slice) : m_files.loadSlice(index, slice))) {
+                const FileSlot* slot = m_files.getFileSlot(index);
                 throw ReadFileException((m_files.getDataFolder() + (slot ? slot->fileName : L"")).GetStdString());
             }
             if (m_n > 1) {
@@ -109,6 +114,46 @@ private:
     Image m_binned;
 };
 
+// Adds the values of the width x height pixels at the top left of the slice
+// to the histogram (one bin per value). Bytes are counted into four tables
+// in turn, so that runs of one value do not wait on the same counter.
+void countVoxels(const CImg<unsigned char, unsigned short>& slice, std::int32_t width, std::int32_t height,
+                 std::vector<std::uint64_t>& histogram)
+{
+    std::array<std::array<std::uint64_t, 256>, 4> tables{};
+    for (std::int32_t y = 0; y < height; ++y) {
+        const unsigned char* row = slice.rows[y];
+        std::int32_t x = 0;
+        for (; x + 8 <= width; x += 8) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, row + x, sizeof v);
+            ++tables[0][v & 0xFF];
+            ++tables[1][(v >> 8) & 0xFF];
+            ++tables[2][(v >> 16) & 0xFF];
+            ++tables[3][(v >> 24) & 0xFF];
+            ++tables[0][(v >> 32) & 0xFF];
+            ++tables[1][(v >> 40) & 0xFF];
+            ++tables[2][(v >> 48) & 0xFF];
+            ++tables[3][v >> 56];
+        }
+        for (; x < width; ++x)
+            ++tables[0][row[x]];
+    }
+    for (std::size_t i = 0; i < 256; ++i)
+        histogram[i] += tables[0][i] + tables[1][i] + tables[2][i] + tables[3][i];
+}
+
+void countVoxels(const CImg<unsigned short, DWORD>& slice, std::int32_t width, std::int32_t height,
+                 std::vector<std::uint64_t>& histogram)
+{
+    std::uint64_t* bins = histogram.data();
+    for (std::int32_t y = 0; y < height; ++y) {
+        const unsigned short* row = slice.rows[y];
+        for (std::int32_t x = 0; x < width; ++x)
+            ++bins[row[x]];
+    }
+}
+
 } // namespace
 
 int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& geometry,
@@ -124,32 +169,22 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
     const std::uint64_t sliceBytes = rowBytes * std::uint64_t(dims.y);
     if (!volume.create(1, sliceBytes * std::uint64_t(dims.z), nullptr))
         throw MemMngrAllocException();
-    MappedImg view(&volume, 0, 0);
-    if (!view.data) {
-        volume.release();
-        throw MemMngrAllocException();
-    }
     const std::size_t bins = geometry.bytesPerVoxel == 2 ? 65536 : 256;
     histogram.assign(bins, 0);
-    std::vector<ULONGLONG> counts(bins);
     const bool discrete = geometry.isDiscrete != 0;
 
+    // Each output slice is written to the store through its file, row by
+    // row, and its voxels counted while they are in the cache.
+    std::vector<platform::WritePiece> rows(static_cast<std::size_t>(dims.y));
     auto writeSlice = [&](const auto& slice, std::int32_t outZ) {
         if (slice.width < dims.x || slice.height < dims.y)
             throw ReadFileException(m_fileMngr.getDataFolder().GetStdString());
-        BYTE* out = view.data + sliceBytes * std::uint64_t(outZ);
         for (std::int32_t y = 0; y < dims.y; ++y)
-            std::memcpy(out + rowBytes * std::uint64_t(y), slice.rows[y], rowBytes);
-        slice.calcHistogram(counts.data(), static_cast<DWORD>(bins), 1, 1);
+            rows[static_cast<std::size_t>(y)] = {slice.rows[y], static_cast<std::size_t>(rowBytes)};
+        if (!volume.write(0, sliceBytes * std::uint64_t(outZ), rows))
+            throw MemMngrAllocException();
         // Only the part that was copied counts.
-        if (slice.width != dims.x || slice.height != dims.y) {
-            std::fill(counts.begin(), counts.end(), 0);
-            for (std::int32_t y = 0; y < dims.y; ++y)
-                for (std::int32_t x = 0; x < dims.x; ++x)
-                    ++counts[static_cast<std::size_t>(slice.rows[y][x])];
-        }
-        for (std::size_t i = 0; i < bins; ++i)
-            histogram[i] += counts[i];
+        countVoxels(slice, dims.x, dims.y, histogram);
     };
     SliceBuilder<CImg<unsigned char, unsigned short>> bytes(m_fileMngr, r, volumeIdx, nrSideBySide, discrete);
     SliceBuilder<CImg<unsigned short, DWORD>> words(m_fileMngr, r, volumeIdx, nrSideBySide, discrete);
@@ -157,7 +192,6 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
     for (std::int32_t z = 0; z <= original.z - r.z && outZ < dims.z; z += r.z, ++outZ) {
         if (progress.stepCancelled()) {
             progress.close();
-            view.release();
             return 1;
         }
         if (geometry.bytesPerVoxel == 2)
@@ -165,7 +199,6 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
         else
             writeSlice(bytes.build(static_cast<std::uint32_t>(z)), outZ);
     }
-    view.flush();
     return 0;
 }
 

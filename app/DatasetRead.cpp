@@ -161,25 +161,40 @@ int CVolRenderApp::readVolumeFiles(const std::wstring& path, int centralXyPercen
         LoadProgress progress(formatString(IDS_READING_IMAGES, L""), true, 0, nSlices - 1, 1);
         ExportConvertor::Dims dataDims{};
         CglXYZ<float> voxelSize, factor;
-        std::unique_ptr<std::uint8_t[]> data;
-        const int read = ExportConvertor::readVxmData(path, -1, context, transFuncts, dataDims, voxelSize, factor, data);
-        if (read == 1)
-            throw ReadFileException(path);
-        if (read != 0 || dataDims != dims || !data || transFuncts.size() != static_cast<std::size_t>(nV))
-            throw InvalidVxmFile(path);
+        // The level arrives slice by slice, the last slice first, and each
+        // goes straight to its item: the level is never held whole.
         const FileSlot slot = fileSlotOf(path);
         const std::size_t sliceBytes = std::size_t(sliceSize.cx) * std::size_t(sliceSize.cy);
-        for (int k = 0; k < nSlices; ++k) {
+        CImg<unsigned char, unsigned short> slice;
+        int received = 0;
+        bool cancelled = false, stored = true;
+        auto store = [&](const std::uint8_t* bytes, std::uint64_t count) {
+            // A level of other dimensions than the table gave is refused
+            // below; its pieces are not stored.
+            if (count != sliceBytes || received >= nSlices)
+                return stored = false;
             if (progress.stepCancelled()) {
-                progress.close();
-                m_fileMngr.clear();
-                return 1;
+                cancelled = true;
+                return false;
             }
-            CImg<unsigned char, unsigned short> slice;
-            slice.attach(data.get() + std::size_t(nSlices - 1 - k) * sliceBytes, sliceSize, 1);
-            if (!m_fileMngr.storeSlice(k, slot, slice))
+            slice.attach(const_cast<BYTE*>(bytes), sliceSize, 1);
+            if (!m_fileMngr.storeSlice(nSlices - 1 - received, slot, slice))
                 throw FileMngrAllocException();
+            ++received;
+            return true;
+        };
+        const int read = ExportConvertor::readVxmData(path, -1, context, transFuncts, dataDims, voxelSize, factor,
+                                                      sliceBytes, store);
+        if (cancelled) {
+            progress.close();
+            m_fileMngr.clear();
+            return 1;
         }
+        if (read == 1)
+            throw ReadFileException(path);
+        if (read != 0 || !stored || received != nSlices || dataDims != dims ||
+            transFuncts.size() != static_cast<std::size_t>(nV))
+            throw InvalidVxmFile(path);
         vxmContext = context;
         return 0;
     }

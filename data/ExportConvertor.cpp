@@ -86,6 +86,7 @@ enum class Fault {
     VolumeCount,
     Level,
     Decompress,
+    Stopped, // the caller's voxel sink asked to stop
 };
 
 struct VxmFault {
@@ -107,7 +108,8 @@ int infoCode(Fault fault)
     case Fault::Factor: return 10;
     case Fault::VolumeCount: return 11;
     case Fault::Level:
-    case Fault::Decompress: break;
+    case Fault::Decompress:
+    case Fault::Stopped: break;
     }
     throw std::logic_error("ExportConvertor::readVxmInfo() : unexpected fault.");
 }
@@ -128,6 +130,7 @@ int dataCode(Fault fault)
     case Fault::Factor: return 11;
     case Fault::Decompress: return 12;
     case Fault::VolumeCount: return 13;
+    case Fault::Stopped: return -1;
     }
     throw std::logic_error("ExportConvertor::readVxmData() : unexpected fault.");
 }
@@ -339,30 +342,109 @@ struct Chunk {
     std::uint32_t size;
 };
 
-// Inflates the chunks one after the other into data; each gets the room
-// that is left, at most chunkRoom bytes, and must be one whole stream that
-// fits it. The chunks together must fill all of data.
-void inflateChunks(const std::vector<Chunk>& chunks, std::uint64_t chunkRoom, std::uint8_t* data,
-                   std::uint64_t total)
-{
-    std::uint64_t filled = 0;
-    for (const Chunk& chunk : chunks) {
-        uLongf produced = static_cast<uLongf>(std::min(total - filled, chunkRoom));
-        if (uncompress(data + filled, &produced, chunk.bytes, chunk.size) != Z_OK)
-            throw VxmFault{Fault::Decompress};
-        filled += produced;
+// The voxels as they are produced, gathered in a buffer of a fixed size
+// that is handed to the sink whenever it is full (and at the end). Without
+// a sink the buffer is the whole destination.
+class VoxelPieces {
+public:
+    VoxelPieces(std::uint8_t* buffer, std::uint64_t size, const ExportConvertor::VoxelSink* sink)
+        : m_buffer(buffer), m_size(size), m_sink(sink)
+    {
     }
-    if (filled != total)
-        throw VxmFault{Fault::Decompress};
+
+    std::uint8_t* free() const { return m_buffer + m_used; }
+    std::uint64_t room() const { return m_size - m_used; }
+    void commit(std::uint64_t n)
+    {
+        m_used += n;
+        if (m_used == m_size)
+            flush();
+    }
+    void flush()
+    {
+        if (m_used != 0 && m_sink && !(*m_sink)(m_buffer, m_used))
+            throw VxmFault{Fault::Stopped};
+        m_used = 0;
+    }
+
+private:
+    std::uint8_t* m_buffer;
+    std::uint64_t m_size;
+    std::uint64_t m_used = 0;
+    const ExportConvertor::VoxelSink* m_sink;
+};
+
+struct InflateStream {
+    z_stream stream{};
+    InflateStream()
+    {
+        if (inflateInit(&stream) != Z_OK)
+            throw VxmFault{Fault::Decompress};
+    }
+    ~InflateStream() { inflateEnd(&stream); }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+};
+
+// Inflates one chunk into at most room bytes of out; it must be one whole
+// stream that fits. The bytes produced.
+std::uint64_t inflateChunk(const Chunk& chunk, std::uint64_t room, VoxelPieces& out)
+{
+    InflateStream inflater;
+    z_stream& s = inflater.stream;
+    s.next_in = const_cast<Bytef*>(chunk.bytes);
+    s.avail_in = chunk.size;
+    std::uint64_t produced = 0;
+    for (;;) {
+        if (produced == room) {
+            // The room is full: only the stream's end may follow.
+            Bytef probe = 0;
+            s.next_out = &probe;
+            s.avail_out = 1;
+            if (inflate(&s, Z_NO_FLUSH) != Z_STREAM_END || s.avail_out != 1)
+                throw VxmFault{Fault::Decompress};
+            return produced;
+        }
+        const auto n = static_cast<uInt>(std::min<std::uint64_t>({room - produced, out.room(), 1u << 30}));
+        s.next_out = out.free();
+        s.avail_out = n;
+        const int result = inflate(&s, Z_NO_FLUSH);
+        const std::uint64_t made = n - s.avail_out;
+        produced += made;
+        out.commit(made);
+        if (result == Z_STREAM_END)
+            return produced;
+        // Z_BUF_ERROR with output room left: the input ended early.
+        if (result != Z_OK)
+            throw VxmFault{Fault::Decompress};
+    }
 }
 
-std::unique_ptr<std::uint8_t[]> readVoxels(Cursor& in, const Header& header, std::uint64_t total)
+// Inflates the chunks one after the other into out; each gets the room
+// that is left, at most chunkRoom bytes. The chunks together must fill all
+// total bytes.
+void inflateChunks(const std::vector<Chunk>& chunks, std::uint64_t chunkRoom, std::uint64_t total, VoxelPieces& out)
+{
+    std::uint64_t filled = 0;
+    for (const Chunk& chunk : chunks)
+        filled += inflateChunk(chunk, std::min(total - filled, chunkRoom), out);
+    if (filled != total)
+        throw VxmFault{Fault::Decompress};
+    out.flush();
+}
+
+void readVoxels(Cursor& in, const Header& header, std::uint64_t total, VoxelPieces& out)
 {
     if (header.version == 1) {
         const std::uint8_t* bytes = in.take(total);
-        auto data = std::make_unique_for_overwrite<std::uint8_t[]>(total);
-        std::memcpy(data.get(), bytes, total);
-        return data;
+        for (std::uint64_t done = 0; done < total;) {
+            const std::uint64_t n = std::min(total - done, out.room());
+            std::memcpy(out.free(), bytes + done, n);
+            done += n;
+            out.commit(n);
+        }
+        out.flush();
+        return;
     }
     std::vector<Chunk> chunks;
     std::uint64_t chunkRoom = total;
@@ -382,9 +464,7 @@ std::unique_ptr<std::uint8_t[]> readVoxels(Cursor& in, const Header& header, std
     }
     if (capacity < total)
         throw VxmFault{Fault::Decompress};
-    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(total);
-    inflateChunks(chunks, chunkRoom, data.get(), total);
-    return data;
+    inflateChunks(chunks, chunkRoom, total, out);
 }
 
 Cursor openFile(platform::MappedFile& file, const std::wstring& path)
@@ -430,36 +510,85 @@ int ExportConvertor::readVxmInfo(const std::wstring& path, VxmContext& context, 
     }
 }
 
+namespace {
+
+// What readVxmData reads besides the voxels, kept until the whole level is read.
+struct LevelRead {
+    VxmContext context;
+    std::vector<TransferFunction> transFuncts;
+    LevelRecord record;
+};
+
+// Reads the level's description and record and hands the cursor, at its
+// voxels, with the voxel count to readLevelVoxels.
+template <class ReadVoxels>
+LevelRead readLevel(const std::wstring& path, int level, ReadVoxels readLevelVoxels)
+{
+    platform::MappedFile file;
+    Cursor in = openFile(file, path);
+    const Header header = readHeader(in, "ExportConvertor::readVxmData");
+    if (level > ExportConvertor::highestLevel(header.allowed))
+        throw VxmFault{Fault::Level};
+    const LevelMask mask = readLevelMask(in, header);
+    if (level < 0)
+        level = ExportConvertor::highestLevel(mask);
+    if (!mask[level])
+        throw VxmFault{Fault::Level};
+    LevelRead read{readDescription(in, header), readTransFuncts(in, header), {}};
+    for (int below = 0; below < level; ++below) {
+        if (mask[below])
+            skipVoxels(in, header, voxelBytes(readLevelRecord(in, header, below), header), Fault::Decompress);
+    }
+    read.record = readLevelRecord(in, header, level);
+    readLevelVoxels(in, header, voxelBytes(read.record, header));
+    return read;
+}
+
+} // namespace
+
 int ExportConvertor::readVxmData(const std::wstring& path, int level, VxmContext& context,
                                  std::vector<TransferFunction>& transFuncts, Dims& dims,
                                  CglXYZ<float>& voxelSize, CglXYZ<float>& factors,
                                  std::unique_ptr<std::uint8_t[]>& data)
 {
     try {
-        platform::MappedFile file;
-        Cursor in = openFile(file, path);
-        const Header header = readHeader(in, "ExportConvertor::readVxmData");
-        if (level > highestLevel(header.allowed))
-            throw VxmFault{Fault::Level};
-        const LevelMask mask = readLevelMask(in, header);
-        if (level < 0)
-            level = highestLevel(mask);
-        if (!mask[level])
-            throw VxmFault{Fault::Level};
-        VxmContext readContext = readDescription(in, header);
-        std::vector<TransferFunction> readTransFunctions = readTransFuncts(in, header);
-        for (int below = 0; below < level; ++below) {
-            if (mask[below])
-                skipVoxels(in, header, voxelBytes(readLevelRecord(in, header, below), header), Fault::Decompress);
-        }
-        const LevelRecord record = readLevelRecord(in, header, level);
-        auto voxels = readVoxels(in, header, voxelBytes(record, header));
-        context = std::move(readContext);
-        transFuncts = std::move(readTransFunctions);
-        dims = record.dims;
-        voxelSize = record.voxelSize;
-        factors = record.factors;
+        std::unique_ptr<std::uint8_t[]> voxels;
+        LevelRead read = readLevel(path, level, [&](Cursor& in, const Header& header, std::uint64_t total) {
+            voxels = std::make_unique_for_overwrite<std::uint8_t[]>(total);
+            VoxelPieces out(voxels.get(), total, nullptr);
+            readVoxels(in, header, total, out);
+        });
+        context = std::move(read.context);
+        transFuncts = std::move(read.transFuncts);
+        dims = read.record.dims;
+        voxelSize = read.record.voxelSize;
+        factors = read.record.factors;
         data = std::move(voxels);
+        return 0;
+    } catch (const VxmFault& fault) {
+        return dataCode(fault.fault);
+    }
+}
+
+int ExportConvertor::readVxmData(const std::wstring& path, int level, VxmContext& context,
+                                 std::vector<TransferFunction>& transFuncts, Dims& dims,
+                                 CglXYZ<float>& voxelSize, CglXYZ<float>& factors, std::uint64_t pieceBytes,
+                                 const VoxelSink& sink)
+{
+    if (pieceBytes == 0)
+        throw std::logic_error("ExportConvertor::readVxmData() : pieces of no bytes.");
+    try {
+        std::vector<std::uint8_t> buffer;
+        LevelRead read = readLevel(path, level, [&](Cursor& in, const Header& header, std::uint64_t total) {
+            buffer.resize(static_cast<std::size_t>(std::min(pieceBytes, std::max<std::uint64_t>(total, 1))));
+            VoxelPieces out(buffer.data(), buffer.size(), &sink);
+            readVoxels(in, header, total, out);
+        });
+        context = std::move(read.context);
+        transFuncts = std::move(read.transFuncts);
+        dims = read.record.dims;
+        voxelSize = read.record.voxelSize;
+        factors = read.record.factors;
         return 0;
     } catch (const VxmFault& fault) {
         return dataCode(fault.fault);

@@ -22,6 +22,7 @@
 //                                              fill less than the level, or a
 //                                              chunk runs past the end
 //   13                                         volume count not 1 to 4
+//   -1                                         the voxel sink stopped it
 
 #include "CglXYZ.h"
 #include "TransferFunction.h"
@@ -30,6 +31,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,4 +80,15 @@ public:
                            std::vector<TransferFunction>& transFuncts, Dims& dims,
                            CglXYZ<float>& voxelSize, CglXYZ<float>& factors,
                            std::unique_ptr<std::uint8_t[]>& data);
+
+    // Takes the next count bytes of a level's voxels; false stops the read.
+    using VoxelSink = std::function<bool(const std::uint8_t* bytes, std::uint64_t count)>;
+    // The same level with its voxels handed to sink in pieces of pieceBytes
+    // (the last one may be shorter), in the order of the data above, so that
+    // the level need not be held whole. The pieces come as they are read: a
+    // code other than 0 may follow some of them.
+    static int readVxmData(const std::wstring& path, int level, VxmContext& context,
+                           std::vector<TransferFunction>& transFuncts, Dims& dims,
+                           CglXYZ<float>& voxelSize, CglXYZ<float>& factors, std::uint64_t pieceBytes,
+                           const VoxelSink& sink);
 };

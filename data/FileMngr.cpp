@@ -4,7 +4,6 @@
 #include "CDcmFile.h"
 #include "FileNames.h"
 #include "ImportUi.h"
-#include "MappedImg.h"
 #include "SliceReading.h"
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -26,16 +26,6 @@ bool allDigits(const std::wstring& s)
 bool endsWith(const std::wstring& s, const std::wstring& suffix)
 {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// The matching view of a mapped slice.
-template <class Image>
-auto& viewOf(MappedImg& mapped)
-{
-    if constexpr (std::is_same_v<typename Image::PixelType, unsigned char>)
-        return mapped.view8;
-    else
-        return mapped.view16;
 }
 
 // What the ISQ set-up takes from the first header block.
@@ -124,6 +114,7 @@ void FileMngr::clear()
     binning = 1;
     memory.release();
     reader.clear();
+    viewRows = nullptr;
 }
 
 bool FileMngr::init(std::uint32_t count, ImgFileType type, std::int32_t pixelBytes, CSize size,
@@ -146,6 +137,14 @@ bool FileMngr::init(std::uint32_t count, ImgFileType type, std::int32_t pixelByt
     return true;
 }
 
+std::size_t FileMngr::itemRowPitch() const
+{
+    std::size_t bytes = std::size_t(sliceSize.cx) * std::size_t(bytesPerPixel);
+    if ((rowAlignment == 2 || rowAlignment == 4 || rowAlignment == 8) && bytes % std::size_t(rowAlignment) != 0)
+        bytes += std::size_t(rowAlignment) - bytes % std::size_t(rowAlignment);
+    return bytes;
+}
+
 bool FileMngr::allocMem()
 {
     return slots && memory.create(static_cast<LONG>(nrSlices), sliceSize, rowAlignment, bytesPerPixel,
@@ -165,18 +164,25 @@ bool FileMngr::setFileSlot(std::uint32_t index, const FileSlot& slot)
 template <class Image>
 bool FileMngr::store(std::int32_t index, const FileSlot& slot, const Image& image)
 {
-    // The view clips what does not fit, so a slice of another size would be
-    // stored cut off or padded with whatever the item held.
+    // The item holds exactly a slice of the volume's size and depth: one of
+    // another shape would be stored cut off or padded with whatever the item
+    // held.
     if (image.isEmpty() || image.getSize() != sliceSize ||
         sizeof(typename Image::PixelType) != std::size_t(bytesPerPixel) || memory.getNrItems() == 0 ||
         !setFileSlot(static_cast<std::uint32_t>(index), slot))
         return false;
-    MappedImg mapped(&memory, index, 0);
-    auto& view = viewOf<Image>(mapped);
-    if (view.isEmpty())
-        return false;
-    view = image;
-    return true;
+    // The rows in the item's layout, top-down, each padded to its pitch.
+    static constexpr BYTE padding[8] = {};
+    const std::size_t used = std::size_t(sliceSize.cx) * sizeof(typename Image::PixelType);
+    const std::size_t pad = itemRowPitch() - used;
+    std::vector<platform::WritePiece> pieces;
+    pieces.reserve(std::size_t(sliceSize.cy) * 2);
+    for (LONG y = 0; y < sliceSize.cy; ++y) {
+        pieces.push_back({image.rows[y], used});
+        if (pad != 0)
+            pieces.push_back({padding, pad});
+    }
+    return memory.write(static_cast<UINT>(index), 0, pieces);
 }
 
 bool FileMngr::storeSlice(std::int32_t index, const FileSlot& slot, const CImg<unsigned char, unsigned short>& image)
@@ -190,20 +196,14 @@ bool FileMngr::storeSlice(std::int32_t index, const FileSlot& slot, const CImg<u
 }
 
 template <class Image>
-bool FileMngr::load(std::uint32_t index, Image& image)
+bool FileMngr::load(std::uint32_t index, Image& image, bool viewOnly)
 {
     bool loaded = false;
     if (slots && index < nrSlices) {
-        if (memory.getNrItems() > 0) {
-            MappedImg mapped(&memory, static_cast<LONG>(index), 1);
-            auto& view = viewOf<Image>(mapped);
-            if (!view.isEmpty()) {
-                image = view;
-                loaded = true;
-            }
-        } else {
-            loaded = readSliceFile(index, image);
-        }
+        if (memory.getNrItems() > 0)
+            loaded = readStoredSlice(index, image);
+        else
+            loaded = readSliceFile(index, image, viewOnly);
     }
     if (!loaded)
         image.clear();
@@ -211,11 +211,33 @@ bool FileMngr::load(std::uint32_t index, Image& image)
 }
 
 template <class Image>
-bool FileMngr::readSliceFile(std::uint32_t index, Image& image)
+bool FileMngr::readStoredSlice(std::uint32_t index, Image& image)
+{
+    if (sizeof(typename Image::PixelType) != std::size_t(bytesPerPixel))
+        return false;
+    // An image that already has the item's layout is read into in place (a
+    // stack of slices then keeps its blocks); any other is made afresh.
+    const std::size_t pitch = itemRowPitch();
+    if (image.attached || image.getSize() != sliceSize || std::size_t(image.rowBytes) != pitch)
+        image.create(sliceSize.cx, sliceSize.cy, rowAlignment, 0);
+    std::vector<platform::ReadPiece> pieces;
+    pieces.reserve(std::size_t(sliceSize.cy));
+    for (LONG y = 0; y < sliceSize.cy; ++y)
+        pieces.push_back({image.rows[y], pitch});
+    return memory.read(index, 0, pieces);
+}
+
+template <class Image>
+bool FileMngr::readSliceFile(std::uint32_t index, Image& image, bool viewOnly)
 {
     const FileSlot& slot = slots[index];
     if (!slot.fileName[0])
         return false;
+    // A view handed out before would be copied onto the reader's pixels,
+    // which the read may move: the image starts afresh instead.
+    if (viewRows && static_cast<const void*>(image.rows) == viewRows)
+        image.clear();
+    viewRows = nullptr;
     reader.setConvertTo8Bit(convertTo8Bit);
     reader.setConversionRange(conversionRange);
     if (!reader.read((dataFolder + slot.fileName).GetStdString(), fileType, 0))
@@ -226,6 +248,11 @@ bool FileMngr::readSliceFile(std::uint32_t index, Image& image)
     if (!header || !reader.getBits() || reader.getSize() != sliceSize ||
         header->biBitCount != 8 * sizeof(typename Image::PixelType))
         return false;
+    if (viewOnly) {
+        const bool attached = image.attach(reader.getBits(), sliceSize, 4) != 0;
+        viewRows = attached ? static_cast<const void*>(image.rows) : nullptr;
+        return attached;
+    }
     Image view;
     if (!view.attach(reader.getBits(), sliceSize, 4))
         return false;
@@ -235,10 +262,23 @@ bool FileMngr::readSliceFile(std::uint32_t index, Image& image)
 
 bool FileMngr::loadSlice(std::uint32_t index, CImg<unsigned char, unsigned short>& image)
 {
-    return load(index, image);
+    return load(index, image, false);
 }
 
-bool FileMngr::loadSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image) { return load(index, image); }
+bool FileMngr::loadSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image)
+{
+    return load(index, image, false);
+}
+
+bool FileMngr::viewSlice(std::uint32_t index, CImg<unsigned char, unsigned short>& image)
+{
+    return load(index, image, true);
+}
+
+bool FileMngr::viewSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image)
+{
+    return load(index, image, true);
+}
 
 int FileMngr::setupRaw(const CString& path, bool singleFile)
 {

@@ -2,8 +2,8 @@
 // The list of slices of the volume being loaded, handed back to the loader
 // one image at a time. In file mode each slot names a slice file in
 // dataFolder that is read when the slice is asked for; in memory mode
-// (after allocMem) every slice is stored in a mapped temporary file first
-// and read back from there.
+// (after allocMem) every slice is written to an item of a temporary file
+// (MemMngr) first and read back from there.
 //
 // The manager also knows how slice-file names are numbered (a title is a
 // prefix followed by nrDigits decimal digits), how 16-bit slices become 8
@@ -17,6 +17,7 @@
 #include "VolChannelTypes.h"
 #include "WinGeometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -75,6 +76,11 @@ public:
     // size or depth is not the volume's.
     bool loadSlice(std::uint32_t index, CImg<unsigned char, unsigned short>& image);
     bool loadSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image);
+    // As loadSlice, but a slice read from its file is handed over as a view
+    // of the reader's pixels rather than copied: it holds until the next
+    // slice is loaded or viewed, or the manager is cleared.
+    bool viewSlice(std::uint32_t index, CImg<unsigned char, unsigned short>& image);
+    bool viewSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image);
 
     void setConvertTo8Bit(bool convert) { convertTo8Bit = convert; }
     bool getConvertTo8Bit() const { return convertTo8Bit; }
@@ -115,9 +121,13 @@ private:
     template <class Image>
     bool store(std::int32_t index, const FileSlot& slot, const Image& image);
     template <class Image>
-    bool load(std::uint32_t index, Image& image);
+    bool load(std::uint32_t index, Image& image, bool viewOnly);
     template <class Image>
-    bool readSliceFile(std::uint32_t index, Image& image);
+    bool readSliceFile(std::uint32_t index, Image& image, bool viewOnly);
+    template <class Image>
+    bool readStoredSlice(std::uint32_t index, Image& image);
+    // The bytes from one row of a stored slice to the next.
+    std::size_t itemRowPitch() const;
 
     std::int32_t nrDigits = 4;
     std::uint32_t nrSlices = 0;
@@ -136,4 +146,6 @@ private:
     // Kept from one slice to the next, so that reading a stack reuses one
     // pixel block.
     CDib reader;
+    // The row table of the last view of the reader's pixels handed out.
+    const void* viewRows = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "WideFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -63,14 +64,15 @@ bool MemMngr::create(LONG items, ULONGLONG size, const wchar_t* folder) {
     const std::wstring dir = chosenFolder(folder);
     if (!dir.empty())
         GetTempFileNameW(dir.c_str(), kPrefix, 0, fileName);
-    HANDLE file = INVALID_HANDLE_VALUE;
     if (fileName[0])
         file = CreateFileW(fileName, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     mapping = fits ? CreateFileMappingW(file, nullptr, PAGE_READWRITE, highHalf(total), lowHalf(total), nullptr)
                    : nullptr;
-    if (file != INVALID_HANDLE_VALUE)
+    if (!mapping && file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    }
     if (!mapping) {
         const double megabytes = double(size > maxSize ? size : total) / 1024.0 / 1024.0;
         AfxMessageBox(
@@ -134,10 +136,80 @@ void MemMngr::unmapRange(RangeView& range) {
     range = RangeView{};
 }
 
+bool MemMngr::fileOffset(UINT index, ULONGLONG offset, ULONGLONG count, ULONGLONG& at) const {
+    if (!mapping || index >= UINT(nrItems) || offset > itemSize || count > itemSize - offset)
+        return false;
+    at = ULONGLONG(index) * itemSize + offset;
+    return true;
+}
+
+namespace {
+
+template <class Piece>
+ULONGLONG totalBytes(std::span<const Piece> pieces) {
+    ULONGLONG total = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.bytes > std::numeric_limits<ULONGLONG>::max() - total)
+            return std::numeric_limits<ULONGLONG>::max();
+        total += piece.bytes;
+    }
+    return total;
+}
+
+} // namespace
+
+bool MemMngr::write(UINT index, ULONGLONG offset, std::span<const platform::WritePiece> pieces) {
+    const ULONGLONG count = totalBytes(pieces);
+    ULONGLONG at = 0;
+    if (!fileOffset(index, offset, count, at))
+        return false;
+    if (count == 0)
+        return true;
+    if (file != INVALID_HANDLE_VALUE)
+        return platform::WriteFileAt(file, at, pieces);
+    // Without a file the store is memory that only a view reaches.
+    const ULONGLONG start = at / platform::kAllocationGranularity * platform::kAllocationGranularity;
+    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, highHalf(start), lowHalf(start),
+                               static_cast<SIZE_T>(at - start + count));
+    if (!view)
+        return false;
+    BYTE* out = static_cast<BYTE*>(view) + (at - start);
+    for (const platform::WritePiece& piece : pieces) {
+        std::memcpy(out, piece.data, piece.bytes);
+        out += piece.bytes;
+    }
+    UnmapViewOfFile(view);
+    return true;
+}
+
+bool MemMngr::read(UINT index, ULONGLONG offset, std::span<const platform::ReadPiece> pieces) {
+    const ULONGLONG count = totalBytes(pieces);
+    ULONGLONG at = 0;
+    if (!fileOffset(index, offset, count, at))
+        return false;
+    if (count == 0)
+        return true;
+    if (file != INVALID_HANDLE_VALUE)
+        return platform::ReadFileAt(file, at, pieces) == std::int64_t(count);
+    RangeView range = mapRange(index, offset, count);
+    if (!range.data)
+        return false;
+    const BYTE* in = range.data;
+    for (const platform::ReadPiece& piece : pieces) {
+        std::memcpy(piece.data, in, piece.bytes);
+        in += piece.bytes;
+    }
+    unmapRange(range);
+    return true;
+}
+
 int MemMngr::release() {
     if (mapping)
         CloseHandle(mapping);
     mapping = nullptr;
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    file = INVALID_HANDLE_VALUE;
     if (fileName[0])
         DeleteFileW(fileName);
     fileName[0] = 0;

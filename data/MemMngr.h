@@ -11,11 +11,13 @@
 // the program can delete it. release() deletes it; deleteStaleTempFiles()
 // sweeps up the files of copies that ended without doing so.
 
+#include "Files.h"
 #include "WinGeometry.h"
 #include "WinKernel.h"
 #include "WinTypes.h"
 
 #include <cstdint>
+#include <span>
 
 class MemMngr {
 public:
@@ -57,11 +59,26 @@ public:
     RangeView mapRange(UINT index, ULONGLONG offset, ULONGLONG count);
     void unmapRange(RangeView& range);
 
+    // Writes the pieces back to back into item index from offset on, or
+    // reads it into them: through the file when there is one, so that
+    // filling the store costs no page faults and leaves nothing mapped.
+    // False, with nothing done, for a range outside the item; false when
+    // the file cannot be written (typically a full disk) or read.
+    bool write(UINT index, ULONGLONG offset, std::span<const platform::WritePiece> pieces);
+    bool read(UINT index, ULONGLONG offset, std::span<const platform::ReadPiece> pieces);
+
     // Closes the mapping and deletes the file. The slice geometry stays.
     int release();
 
 private:
+    // The range [offset, offset + count) of item index as a file offset, or
+    // false when it is not within the item.
+    bool fileOffset(UINT index, ULONGLONG offset, ULONGLONG count, ULONGLONG& at) const;
+
     HANDLE mapping = nullptr;
+    // Kept open with the mapping for write() and read(); invalid when the
+    // store lies in memory only.
+    HANDLE file = INVALID_HANDLE_VALUE;
     LONG nrItems = 0;
     ULONGLONG itemSize = 0;
     wchar_t fileName[MAX_PATH] = {};

@@ -276,6 +276,53 @@ std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadP
     return total;
 }
 
+bool WriteFileAt(HANDLE file, std::uint64_t offset, std::span<const WritePiece> pieces) {
+    const auto object = fileFor(file);
+    if (!object)
+        return false;
+    if (!object->canWrite()) {
+        failWith(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    constexpr std::size_t batch = IOV_MAX;
+    iovec vectors[batch];
+    std::uint64_t written = 0;
+    std::size_t next = 0;     // first piece not yet written in full
+    std::size_t nextDone = 0; // bytes of that piece already written
+    while (next < pieces.size()) {
+        std::size_t count = 0;
+        for (std::size_t i = next; i < pieces.size() && count < batch; ++i) {
+            const std::size_t skip = i == next ? nextDone : 0;
+            vectors[count++] = iovec{const_cast<char*>(static_cast<const char*>(pieces[i].data)) + skip,
+                                     pieces[i].bytes - skip};
+        }
+        if (offset + written > std::uint64_t(std::numeric_limits<off_t>::max())) {
+            failWith(ERROR_NEGATIVE_SEEK);
+            return false;
+        }
+        const ssize_t n =
+            ::pwritev(object->fd(), vectors, static_cast<int>(count), static_cast<off_t>(offset + written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+                failWith(ERROR_DISK_FULL);
+            else
+                failWithErrno();
+            return false;
+        }
+        written += std::uint64_t(n);
+        std::size_t got = static_cast<std::size_t>(n);
+        while (next < pieces.size() && got >= pieces[next].bytes - nextDone) {
+            got -= pieces[next].bytes - nextDone;
+            ++next;
+            nextDone = 0;
+        }
+        nextDone += got;
+    }
+    return true;
+}
+
 } // namespace platform
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {

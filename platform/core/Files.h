@@ -60,6 +60,18 @@ std::int64_t ReadFileAtOnce(HANDLE file, std::uint64_t offset, std::span<const R
 // the end of the file, or -1 with the last error set.
 std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces);
 
+// One source of a gathered write.
+struct WritePiece {
+    const void* data;
+    std::size_t bytes;
+};
+
+// Writes the pieces back to back from `offset` on, in as few system calls
+// as the kernel allows, without moving the file pointer: a writer that
+// fills a file by parts then takes no page faults. True when every byte was
+// written; false with the last error set (a full disk as ERROR_DISK_FULL).
+bool WriteFileAt(HANDLE file, std::uint64_t offset, std::span<const WritePiece> pieces);
+
 } // namespace platform
 
 DWORD GetFileAttributesW(LPCWSTR fileName);

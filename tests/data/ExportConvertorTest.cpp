@@ -401,6 +401,49 @@ TEST_F(VxmReadTest, DamagedStreamsAreRefused)
     EXPECT_EQ(data(v1.build(), 0).code, 1);
 }
 
+// The level handed over in pieces is the level read whole, whatever the
+// piece size and however the file stores it; a damaged stream and a sink
+// that asks to stop end the read.
+TEST_F(VxmReadTest, PiecesOfALevelAddUpToTheWholeLevel)
+{
+    const auto readInPieces = [](const std::wstring& path, int level, std::uint64_t pieceBytes, Bytes& all,
+                                 int stopAfter = -1) {
+        VxmContext context;
+        std::vector<TransferFunction> transFuncts;
+        Dims dims{};
+        CglXYZ<float> voxelSize, factors;
+        int pieces = 0;
+        return ExportConvertor::readVxmData(path, level, context, transFuncts, dims, voxelSize, factors, pieceBytes,
+                                            [&](const std::uint8_t* bytes, std::uint64_t count) {
+                                                EXPECT_LE(count, pieceBytes);
+                                                all.insert(all.end(), bytes, bytes + count);
+                                                return ++pieces != stopAfter;
+                                            });
+    };
+    for (const auto& [name, file] : roundTripCases()) {
+        SCOPED_TRACE(name);
+        const std::wstring path = write(file.build());
+        const VxmTestLevel& level = file.levels.back();
+        for (std::uint64_t pieceBytes : {std::uint64_t{1}, std::uint64_t{5}, std::uint64_t{1} << 20}) {
+            Bytes all;
+            EXPECT_EQ(readInPieces(path, level.level, pieceBytes, all), 0);
+            EXPECT_EQ(all, level.voxels) << pieceBytes;
+        }
+    }
+    VxmTestFile chunked;
+    chunked.levels = {makeLevel(3, 4, 4, 4)};
+    chunked.levels[0].chunkSize = 16;
+    Bytes all;
+    EXPECT_EQ(readInPieces(write(chunked.build()), -1, 8, all, 3), -1);
+    EXPECT_EQ(all.size(), 24u);
+
+    std::size_t streamStart = 0;
+    Bytes bytes = validV2().build(&streamStart);
+    bytes[streamStart + 3] ^= 0xFF;
+    all.clear();
+    EXPECT_EQ(readInPieces(write(bytes), 1, 4, all), 12);
+}
+
 TEST_F(VxmReadTest, FailureLeavesTheOutputsAlone)
 {
     VxmTestFile file = validV2();

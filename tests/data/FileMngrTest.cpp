@@ -219,6 +219,26 @@ TEST_F(FileMngrFiles, BmpSlicesAreReadFromTheirFilesBottomRowFirst) {
     EXPECT_EQ(pixels(image), (std::vector<int>{0, 1, 2, 10, 11, 12}));
 }
 
+// A view shows the reader's pixels; loading into an image that holds one
+// must not copy the next slice onto the pixels the view points at.
+TEST_F(FileMngrFiles, AViewOfASliceGivesWayToTheNextLoad) {
+    bmp("scan0000.bmp", 3, 2, 0);
+    bmp("scan0001.bmp", 5, 2, 100);
+    bmp("scan0002.bmp", 3, 2, 50);
+    FileMngr m;
+    ASSERT_TRUE(m.init(3, imgFileBmp, 1, CSize(3, 2), 1, folder(), 4));
+    for (std::uint32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(m.setFileSlot(i, slotNamed((L"scan000" + std::to_wstring(i) + L".bmp").c_str())));
+    Img8 image;
+    ASSERT_TRUE(m.viewSlice(0, image));
+    EXPECT_EQ(pixels(image), (std::vector<int>{0, 1, 2, 10, 11, 12}));
+    ASSERT_TRUE(m.loadSlice(2, image));
+    EXPECT_EQ(pixels(image), (std::vector<int>{50, 51, 52, 60, 61, 62}));
+    EXPECT_FALSE(image.attached);
+    EXPECT_FALSE(m.viewSlice(1, image)) << "a slice of another size";
+    EXPECT_TRUE(image.isEmpty());
+}
+
 TEST_F(FileMngrFiles, SixteenBitTiffSlicesFollowTheConversionSettings) {
     tiff16("w0000.tif", {0, 300, 4095, 65535});
     FileMngr m;

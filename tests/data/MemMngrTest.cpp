@@ -112,6 +112,39 @@ TEST(MemMngr, RangesOfAnItemMapAloneAndStayInsideIt) {
     EXPECT_EQ(m.mapRange(0, 0, 0).data, nullptr);
 }
 
+// Pieces written through the file land back to back where a view of the
+// item sees them, and read back the same way; nothing outside an item is
+// touched.
+TEST(MemMngr, PiecesAreWrittenAndReadThroughTheFileWithinAnItem) {
+    MemMngr m;
+    ASSERT_TRUE(m.create(3, 100000, nullptr));
+    const ULONGLONG size = m.getItemSize();
+    const std::string a = "head", b(70000, 'x');
+    const platform::WritePiece pieces[] = {{a.data(), a.size()}, {b.data(), b.size()}};
+    ASSERT_TRUE(m.write(1, size - 70004, pieces));
+
+    const auto* item = static_cast<const BYTE*>(m.mapItem(1, true));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(item + size - 70004), 5), "headx");
+    EXPECT_EQ(item[size - 70005], 0);
+    m.unmapItem(const_cast<BYTE*>(item), true);
+
+    std::string first(4, '\0'), rest(3, '\0');
+    const platform::ReadPiece back[] = {{first.data(), 4}, {rest.data(), 3}};
+    ASSERT_TRUE(m.read(1, size - 70004, back));
+    EXPECT_EQ(first + rest, "headxxx");
+
+    EXPECT_FALSE(m.write(1, size - 70003, pieces)) << "one byte past the item";
+    EXPECT_FALSE(m.write(3, 0, pieces));
+    EXPECT_FALSE(m.read(0, size, back));
+    const auto* next = static_cast<const BYTE*>(m.mapItem(2, true));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next[0], 0);
+    m.unmapItem(const_cast<BYTE*>(next), true);
+    m.release();
+    EXPECT_FALSE(m.write(0, 0, pieces));
+}
+
 TEST(MemMngr, AMissingFolderFallsBackToTheSystemTemporaryFolder) {
     TempDir dir;
     const std::wstring missing = (dir.path() / "missing").wstring();

@@ -137,6 +137,33 @@ TEST(Files, ScatteredReadsFillEachPieceInTurnWithoutMovingThePointer) {
     CloseHandle(w);
 }
 
+TEST(Files, GatheredWritesPutEachPieceInTurnWithoutMovingThePointer) {
+    TempDir dir;
+    HANDLE h = open(wide(dir / "out.bin"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // More pieces than one system call takes, some of them empty.
+    std::string expected;
+    std::vector<std::string> rows;
+    for (std::size_t row = 0; row < 1500; ++row)
+        rows.push_back(row % 3 == 1 ? std::string() : std::string(2, static_cast<char>('a' + row % 26)));
+    std::vector<platform::WritePiece> pieces;
+    for (const std::string& row : rows) {
+        pieces.push_back({row.data(), row.size()});
+        expected += row;
+    }
+    ASSERT_TRUE(platform::WriteFileAt(h, 3, pieces));
+    ASSERT_TRUE(WriteFile(h, "Z", 1, nullptr, nullptr)) << "the file pointer stays at the start";
+    ASSERT_TRUE(CloseHandle(h));
+    EXPECT_EQ(readFile(dir / "out.bin"), std::string("Z\0\0", 3) + expected);
+
+    EXPECT_FALSE(platform::WriteFileAt(h, 0, pieces));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_HANDLE});
+    HANDLE r = open(wide(dir / "out.bin"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    EXPECT_FALSE(platform::WriteFileAt(r, 0, pieces));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_ACCESS_DENIED});
+    CloseHandle(r);
+}
+
 TEST(Files, LengthAtOpenIsTheLengthTheOpenFound) {
     TempDir dir;
     writeFile(dir / "grow.bin", "0123456789");
