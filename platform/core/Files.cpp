@@ -235,36 +235,42 @@ std::int64_t ReadFileAtOnce(HANDLE file, std::uint64_t offset, std::span<const R
     return n;
 }
 
-std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces) {
-    const auto object = readableFileFor(file);
-    if (!object)
-        return -1;
+namespace {
+
+// Moves the pieces to or from the file at the offset, back to back, in as
+// many calls as it takes: each call takes up to IOV_MAX pieces and goes on
+// where the last one stopped, inside a piece if need be. call(vectors,
+// count, offset) is preadv or pwritev. Ends at the last piece, when a call
+// moves nothing (the end of the file, for reading) or fails; gives the
+// bytes moved, or -1 with errno set for a failed call and ERANGE for an
+// offset beyond the file's reach.
+template <typename Piece, typename Call>
+std::int64_t movePieces(std::uint64_t offset, std::span<const Piece> pieces, Call call) {
     constexpr std::size_t batch = IOV_MAX;
     iovec vectors[batch];
-    std::int64_t total = 0;
-    std::size_t next = 0;      // first piece not yet read in full
-    std::size_t nextDone = 0;  // bytes of that piece already read
+    std::uint64_t total = 0;
+    std::size_t next = 0;      // first piece not yet moved in full
+    std::size_t nextDone = 0;  // bytes of that piece already moved
     while (next < pieces.size()) {
         std::size_t count = 0;
         for (std::size_t i = next; i < pieces.size() && count < batch; ++i) {
             const std::size_t skip = i == next ? nextDone : 0;
-            vectors[count++] = iovec{static_cast<char*>(pieces[i].data) + skip, pieces[i].bytes - skip};
+            vectors[count++] = iovec{const_cast<char*>(static_cast<const char*>(pieces[i].data)) + skip,
+                                     pieces[i].bytes - skip};
         }
-        if (offset + std::uint64_t(total) > std::uint64_t(std::numeric_limits<off_t>::max())) {
-            failWith(ERROR_NEGATIVE_SEEK);
+        if (offset + total > std::uint64_t(std::numeric_limits<off_t>::max())) {
+            errno = ERANGE;
             return -1;
         }
-        const ssize_t n = ::preadv(object->fd(), vectors, static_cast<int>(count), static_cast<off_t>(offset + total));
+        const ssize_t n = call(vectors, static_cast<int>(count), static_cast<off_t>(offset + total));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            failWithErrno();
+        if (n < 0)
             return -1;
-        }
         if (n == 0)
             break;
-        total += n;
-        // Step past the pieces this call filled.
+        total += std::uint64_t(n);
+        // Step past the pieces this call finished.
         std::size_t got = static_cast<std::size_t>(n);
         while (next < pieces.size() && got >= pieces[next].bytes - nextDone) {
             got -= pieces[next].bytes - nextDone;
@@ -272,6 +278,24 @@ std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadP
             nextDone = 0;
         }
         nextDone += got;
+    }
+    return std::int64_t(total);
+}
+
+} // namespace
+
+std::int64_t ReadFileAt(HANDLE file, std::uint64_t offset, std::span<const ReadPiece> pieces) {
+    const auto object = readableFileFor(file);
+    if (!object)
+        return -1;
+    const std::int64_t total = movePieces(offset, pieces, [&](const iovec* vectors, int count, off_t at) {
+        return ::preadv(object->fd(), vectors, count, at);
+    });
+    if (total < 0) {
+        if (errno == ERANGE)
+            failWith(ERROR_NEGATIVE_SEEK);
+        else
+            failWithErrno();
     }
     return total;
 }
@@ -284,43 +308,22 @@ bool WriteFileAt(HANDLE file, std::uint64_t offset, std::span<const WritePiece> 
         failWith(ERROR_ACCESS_DENIED);
         return false;
     }
-    constexpr std::size_t batch = IOV_MAX;
-    iovec vectors[batch];
-    std::uint64_t written = 0;
-    std::size_t next = 0;     // first piece not yet written in full
-    std::size_t nextDone = 0; // bytes of that piece already written
-    while (next < pieces.size()) {
-        std::size_t count = 0;
-        for (std::size_t i = next; i < pieces.size() && count < batch; ++i) {
-            const std::size_t skip = i == next ? nextDone : 0;
-            vectors[count++] = iovec{const_cast<char*>(static_cast<const char*>(pieces[i].data)) + skip,
-                                     pieces[i].bytes - skip};
-        }
-        if (offset + written > std::uint64_t(std::numeric_limits<off_t>::max())) {
-            failWith(ERROR_NEGATIVE_SEEK);
-            return false;
-        }
-        const ssize_t n =
-            ::pwritev(object->fd(), vectors, static_cast<int>(count), static_cast<off_t>(offset + written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
-                failWith(ERROR_DISK_FULL);
-            else
-                failWithErrno();
-            return false;
-        }
-        written += std::uint64_t(n);
-        std::size_t got = static_cast<std::size_t>(n);
-        while (next < pieces.size() && got >= pieces[next].bytes - nextDone) {
-            got -= pieces[next].bytes - nextDone;
-            ++next;
-            nextDone = 0;
-        }
-        nextDone += got;
-    }
-    return true;
+    std::uint64_t wanted = 0;
+    for (const WritePiece& piece : pieces)
+        wanted += piece.bytes;
+    const std::int64_t written = movePieces(offset, pieces, [&](const iovec* vectors, int count, off_t at) {
+        return ::pwritev(object->fd(), vectors, count, at);
+    });
+    if (written >= 0 && std::uint64_t(written) == wanted)
+        return true;
+    if (written < 0 && errno == ERANGE)
+        failWith(ERROR_NEGATIVE_SEEK);
+    // A write that stopped short without an error had no room left.
+    else if (written >= 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+        failWith(ERROR_DISK_FULL);
+    else
+        failWithErrno();
+    return false;
 }
 
 } // namespace platform
