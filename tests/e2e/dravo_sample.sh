@@ -55,17 +55,17 @@ stop
 echo "the empty scene is read back"
 
 start "$sample"
-# Shown: the picture has settled (the load's progress windows are gone)
-# and differs from the empty scene in more than 5 % of its pixels.
-shown() {
+# The picture has settled (the load's progress windows are gone) and
+# differs from the picture in file $1 in more than 5 % of its pixels.
+settled_apart_from() {
   "$window_image" grab "$window" "$work/sample.ppm" || return 1
   sleep 1
   "$window_image" grab "$window" "$work/settled.ppm" || return 1
   settled=$("$window_image" differ "$work/sample.ppm" "$work/settled.ppm") || return 1
-  share=$("$window_image" differ "$work/empty.ppm" "$work/settled.ppm") || return 1
+  share=$("$window_image" differ "$1" "$work/settled.ppm") || return 1
   awk -v s="$share" -v t="$settled" 'BEGIN { exit !(s > 0.05 && t == 0) }'
 }
-poll 120 shown || fail "the window does not show the sample volume (share of changed pixels: ${share:-none})"
+poll 120 settled_apart_from "$work/empty.ppm" || fail "the window does not show the sample volume (share of changed pixels: ${share:-none})"
 echo "the sample volume changes $share of the middle of the window"
 cp "$work/settled.ppm" "$work/both.ppm"
 
@@ -79,14 +79,6 @@ rc=0
 "$drop_files" "$window" $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) "$work/drop/tissue0001.tif" || rc=$?
 [ "$rc" -ne 77 ] || fail "the main window takes no dropped files"
 [ "$rc" -eq 0 ] || fail "the dropped files were not taken"
-replaced() {
-  "$window_image" grab "$window" "$work/sample.ppm" || return 1
-  sleep 1
-  "$window_image" grab "$window" "$work/settled.ppm" || return 1
-  settled=$("$window_image" differ "$work/sample.ppm" "$work/settled.ppm") || return 1
-  share=$("$window_image" differ "$work/both.ppm" "$work/settled.ppm") || return 1
-  awk -v s="$share" -v t="$settled" 'BEGIN { exit !(s > 0.05 && t == 0) }'
-}
-poll 120 replaced || fail "the dropped dataset does not replace the sample (share of changed pixels: ${share:-none})"
+poll 120 settled_apart_from "$work/both.ppm" || fail "the dropped dataset does not replace the sample (share of changed pixels: ${share:-none})"
 echo "the dropped dataset changes $share of the middle of the window"
 stop
