@@ -240,6 +240,10 @@ LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
 
 LRESULT CMainFrame::onVolChannelCuttingMode(WPARAM idx, LPARAM mode)
 {
+    // The grid posts -1 for a name it did not recognise; the renderer
+    // knows only none, cutting and clipping.
+    if (mode < cuttingNone || mode > cuttingClip)
+        return 0;
     volChannelMngr().getVolChannel(static_cast<int>(idx)).setCuttingMode(static_cast<int>(mode));
     updateCuttingModeButtons();
     redrawView();

@@ -515,6 +515,10 @@ TEST_F(MainFrameTest, ChannelMessagesChangeTheChannelsAndRedrawOnlyOnAChange)
 
     send(UWM_VOL_CHANNEL_CUTTING_MODE, 1, cuttingCut);
     EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingCut);
+    // A mode the grid could not name changes nothing and draws nothing.
+    for (LPARAM bad : {LPARAM(-1), LPARAM(3)})
+        EXPECT_EQ(paintsDuring([&] { send(UWM_VOL_CHANNEL_CUTTING_MODE, 1, bad); }), 0);
+    EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingCut);
     send(UWM_VOL_CHANNEL_SELECTED, 1);
     EXPECT_EQ(mngr().getSelected(), 1);
     EXPECT_FALSE(buttonHidden(ID_CUTTING_CUT));
