@@ -4,18 +4,22 @@
 // Reported as ratios measured in the same run: the time against reading the
 // same file bytes from the page cache, and the peak resident memory the
 // load added against the volume's size. The upload to the adapter, whose
-// driver zero-fills a texture before it is filled, is reported on its own.
+// driver zero-fills a texture before it is filled, is reported on its own,
+// and the VXM load also against zlib inflating its stream alone.
 
 #include "CVolRenderApp.h"
 #include "DatasetStrings.h"
 #include "GlVolume.h"
 #include "HeadlessGlContext.h"
+#include "LargePages.h"
 #include "LoadProgress.h"
 #include "SliceFiles.h"
 #include "VxmTestFile.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +89,38 @@ std::vector<fs::path> tiffStack(int bits)
     return files;
 }
 
+std::vector<std::uint8_t> vxmVoxels()
+{
+    std::vector<std::uint8_t> voxels(std::size_t(kEdge) * kEdge * kEdge);
+    std::size_t i = 0;
+    for (int z = 0; z < kEdge; ++z)
+        for (int y = 0; y < kEdge; ++y)
+            for (int x = 0; x < kEdge; ++x)
+                voxels[i++] = static_cast<std::uint8_t>(value(x, y, z));
+    return voxels;
+}
+
+// The floor of any VXM reader: zlib inflating the file's one stream of
+// voxels into memory that is already there; the seconds it took.
+double inflateSeconds()
+{
+    const std::vector<std::uint8_t> voxels = vxmVoxels();
+    uLongf packedLength = compressBound(voxels.size());
+    std::vector<Bytef> packed(packedLength);
+    if (compress(packed.data(), &packedLength, voxels.data(), voxels.size()) != Z_OK)
+        return 0;
+    std::vector<Bytef> out(voxels.size(), 1);
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        uLongf outLength = out.size();
+        const auto start = Clock::now();
+        if (uncompress(out.data(), &outLength, packed.data(), packedLength) != Z_OK)
+            return 0;
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
 std::vector<fs::path> vxmFile()
 {
     const fs::path file = dataFolder() / "volume.vxm";
@@ -94,12 +130,7 @@ std::vector<fs::path> vxmFile()
         dravo::test::VxmTestLevel level;
         level.level = 4;
         level.dims = {kEdge, kEdge, kEdge};
-        level.voxels.resize(std::size_t(kEdge) * kEdge * kEdge);
-        std::size_t i = 0;
-        for (int z = 0; z < kEdge; ++z)
-            for (int y = 0; y < kEdge; ++y)
-                for (int x = 0; x < kEdge; ++x)
-                    level.voxels[i++] = static_cast<std::uint8_t>(value(x, y, z));
+        level.voxels = vxmVoxels();
         vxm.levels = {level};
         const auto bytes = vxm.build();
         writeBytes(file, std::string(bytes.begin(), bytes.end()));
@@ -209,13 +240,22 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
     state.counters["time_vs_read_without_upload"] = (loadTotal - uploadTotal) / readTotal;
     state.counters["peak_rss_vs_volume"] = peakRatio;
     state.counters["read_s"] = readTotal / n;
+    if (makeFiles == vxmFile) {
+        const double inflate = inflateSeconds();
+        state.counters["inflate_s"] = inflate;
+        if (inflate > 0)
+            state.counters["time_vs_inflate"] = loadTotal / n / inflate;
+    }
     if (std::getenv("DRAVO_BENCH_STAGES"))
         for (const auto& [text, seconds] : stageTotals)
             std::fprintf(stderr, "%ls: %.3f s\n", text.c_str(), seconds / n);
 }
 
-void tiff8(benchmark::State& state) { load(state, [] { return tiffStack(8); }, 1); }
-void tiff16(benchmark::State& state) { load(state, [] { return tiffStack(16); }, 2); }
+std::vector<fs::path> tiff8Stack() { return tiffStack(8); }
+std::vector<fs::path> tiff16Stack() { return tiffStack(16); }
+
+void tiff8(benchmark::State& state) { load(state, tiff8Stack, 1); }
+void tiff16(benchmark::State& state) { load(state, tiff16Stack, 2); }
 void vxm(benchmark::State& state) { load(state, vxmFile, 1); }
 
 } // namespace
@@ -224,4 +264,15 @@ BENCHMARK(tiff8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(tiff16)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(vxm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+// The program's own start: large blocks on huge pages where the system
+// gives them on request.
+int main(int argc, char** argv)
+{
+    platform::restartWithLargePages(argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

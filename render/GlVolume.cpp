@@ -243,10 +243,10 @@ int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<
         glBindTexture(GL_TEXTURE_3D, 0);
         glDeleteTextures(1, &texture);
     };
-    // A slab of whole z-slices at a time, each store mapped only for its
-    // slab: a volume the size of the texture is then never resident twice,
-    // and no buffer of the texture's size is touched once, page by page,
-    // and thrown away.
+    // A slab of whole z-slices at a time, read from the stores into one
+    // small buffer: a volume the size of the texture is then never resident
+    // twice, and copying from the page cache costs no page fault per page
+    // the way mapping the stores' files would.
     const std::uint64_t bytesPerVoxel = static_cast<std::uint64_t>(info.bytesPerVoxel);
     const std::uint64_t sliceVoxels = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y);
     const std::uint64_t sliceBytes = sliceVoxels * bytesPerVoxel * n;
@@ -254,43 +254,34 @@ int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<
     const std::int32_t slabSlices = static_cast<std::int32_t>(
         std::clamp<std::uint64_t>(slabBudget / sliceBytes, 1, std::uint64_t(info.dims.z)));
     std::vector<std::uint8_t> slab;
-    if (n > 1) {
-        try {
-            slab.resize(sliceBytes * std::uint64_t(slabSlices));
-        } catch (const std::bad_alloc&) {
-            cleanUp();
-            throw std::runtime_error("GlVolume::appendToLastSet() : no room for interleaving the channels.");
-        }
+    std::vector<std::uint8_t> channelSlab;
+    try {
+        slab.resize(sliceBytes * std::uint64_t(slabSlices));
+        if (n > 1)
+            channelSlab.resize(sliceVoxels * bytesPerVoxel * std::uint64_t(slabSlices));
+    } catch (const std::bad_alloc&) {
+        cleanUp();
+        throw std::runtime_error("GlVolume::appendToLastSet() : no room for the upload buffer.");
     }
-    std::vector<MemMngr::RangeView> sources(n);
-    auto unmapSources = [&] {
-        for (std::size_t j = 0; j < n; ++j)
-            volChannels[j]->unmapRange(sources[j]);
-    };
     for (std::int32_t z = 0; z < info.dims.z; z += slabSlices) {
         const std::int32_t depth = std::min(slabSlices, info.dims.z - z);
         const std::uint64_t first = std::uint64_t(z) * sliceVoxels;
         const std::uint64_t len = std::uint64_t(depth) * sliceVoxels;
         for (std::size_t j = 0; j < n; ++j) {
-            sources[j] = volChannels[j]->mapRange(0, first * bytesPerVoxel, len * bytesPerVoxel);
-            if (!sources[j].data) {
-                unmapSources();
+            std::uint8_t* target = n > 1 ? channelSlab.data() : slab.data();
+            const platform::ReadPiece piece{target, static_cast<std::size_t>(len * bytesPerVoxel)};
+            if (!volChannels[j]->read(0, first * bytesPerVoxel, std::span(&piece, 1))) {
                 cleanUp();
-                throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be mapped.");
+                throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be read.");
             }
-        }
-        const void* pixels = sources[0].data;
-        if (n > 1) {
-            for (std::size_t j = 0; j < n; ++j) {
+            if (n > 1) {
                 if (bytesPerVoxel == 1)
-                    steppedByteCopy(slab.data(), sources[j].data, len, n, j);
+                    steppedByteCopy(slab.data(), target, len, n, j);
                 else
-                    steppedWordCopy(slab.data(), sources[j].data, len, n, j);
+                    steppedWordCopy(slab.data(), target, len, n, j);
             }
-            pixels = slab.data();
         }
-        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, info.dims.x, info.dims.y, depth, fmt.format, type, pixels);
-        unmapSources();
+        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, info.dims.x, info.dims.y, depth, fmt.format, type, slab.data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
