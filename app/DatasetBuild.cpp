@@ -16,7 +16,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <utility>
 #include <vector>
 
 int computeVolumeReduction(VolumeGeometryInfo& geometry, int nrVolumes, int maxTex, int maxVolSize,
@@ -114,45 +120,153 @@ private:
     Image m_binned;
 };
 
-// Adds the values of the width x height pixels at the top left of the slice
-// to the histogram (one bin per value). Bytes are counted into four tables
-// in turn, so that runs of one value do not wait on the same counter.
-void countVoxels(const CImg<unsigned char, unsigned short>& slice, std::int32_t width, std::int32_t height,
-                 std::vector<std::uint64_t>& histogram)
+// Adds count voxel values to the histogram (one bin per value). Bytes are
+// counted into four tables in turn, so that runs of one value do not wait on
+// the same counter.
+void countVoxels(const std::uint8_t* voxels, std::size_t count, std::vector<std::uint64_t>& histogram)
 {
     std::array<std::array<std::uint64_t, 256>, 4> tables{};
-    for (std::int32_t y = 0; y < height; ++y) {
-        const unsigned char* row = slice.rows[y];
-        std::int32_t x = 0;
-        for (; x + 8 <= width; x += 8) {
-            std::uint64_t v = 0;
-            std::memcpy(&v, row + x, sizeof v);
-            ++tables[0][v & 0xFF];
-            ++tables[1][(v >> 8) & 0xFF];
-            ++tables[2][(v >> 16) & 0xFF];
-            ++tables[3][(v >> 24) & 0xFF];
-            ++tables[0][(v >> 32) & 0xFF];
-            ++tables[1][(v >> 40) & 0xFF];
-            ++tables[2][(v >> 48) & 0xFF];
-            ++tables[3][v >> 56];
-        }
-        for (; x < width; ++x)
-            ++tables[0][row[x]];
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, voxels + i, sizeof v);
+        ++tables[0][v & 0xFF];
+        ++tables[1][(v >> 8) & 0xFF];
+        ++tables[2][(v >> 16) & 0xFF];
+        ++tables[3][(v >> 24) & 0xFF];
+        ++tables[0][(v >> 32) & 0xFF];
+        ++tables[1][(v >> 40) & 0xFF];
+        ++tables[2][(v >> 48) & 0xFF];
+        ++tables[3][v >> 56];
     }
-    for (std::size_t i = 0; i < 256; ++i)
-        histogram[i] += tables[0][i] + tables[1][i] + tables[2][i] + tables[3][i];
+    for (; i < count; ++i)
+        ++tables[0][voxels[i]];
+    for (std::size_t b = 0; b < 256; ++b)
+        histogram[b] += tables[0][b] + tables[1][b] + tables[2][b] + tables[3][b];
 }
 
-void countVoxels(const CImg<unsigned short, DWORD>& slice, std::int32_t width, std::int32_t height,
-                 std::vector<std::uint64_t>& histogram)
+// The same for count 16-bit values stored at bytes.
+void countWordVoxels(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint64_t>& histogram)
 {
     std::uint64_t* bins = histogram.data();
-    for (std::int32_t y = 0; y < height; ++y) {
-        const unsigned short* row = slice.rows[y];
-        for (std::int32_t x = 0; x < width; ++x)
-            ++bins[row[x]];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint16_t v = 0;
+        std::memcpy(&v, bytes + 2 * i, sizeof v);
+        ++bins[v];
     }
 }
+
+// The second half of building each output slice, writing it to the volume's
+// store and counting its voxels, done on a thread of its own while the next
+// slice is read. It works on a copy: the next read reuses the slice's
+// pixels. A failure of the thread is thrown again by the next put or by
+// finish.
+class SliceSink {
+public:
+    SliceSink(MemMngr& volume, std::uint64_t sliceBytes, int bytesPerVoxel, std::size_t bins)
+        : m_volume(volume), m_sliceBytes(sliceBytes), m_bytesPerVoxel(bytesPerVoxel),
+          m_buffer(static_cast<std::size_t>(sliceBytes)), m_histogram(bins, 0), m_thread([this] { run(); })
+    {
+    }
+    SliceSink(const SliceSink&) = delete;
+    SliceSink& operator=(const SliceSink&) = delete;
+    ~SliceSink() { stop(); }
+
+    // Waits until the previous slice is stored, then hands over rowBytes of
+    // each of the slice's first nrRows rows as output slice z.
+    template <class Image>
+    void put(const Image& slice, std::uint64_t rowBytes, std::int32_t nrRows, std::int32_t z)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_full; });
+        rethrowFailure();
+        lock.unlock();
+        for (std::int32_t y = 0; y < nrRows; ++y)
+            std::memcpy(m_buffer.data() + std::uint64_t(y) * rowBytes, slice.rows[y],
+                        static_cast<std::size_t>(rowBytes));
+        lock.lock();
+        m_z = z;
+        m_full = true;
+        m_changed.notify_all();
+    }
+
+    // Waits for the last slice and adds the counts to the histogram.
+    void finish(std::vector<std::uint64_t>& histogram)
+    {
+        stop();
+        rethrowFailure();
+        for (std::size_t b = 0; b < histogram.size() && b < m_histogram.size(); ++b)
+            histogram[b] += m_histogram[b];
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_full || m_stopping; });
+            if (!m_full)
+                return;
+            // After a failure the remaining slices are only taken off.
+            const bool failedBefore = m_failure != nullptr;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                if (!failedBefore)
+                    store();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure && !m_failure)
+                m_failure = failure;
+            m_full = false;
+            m_changed.notify_all();
+        }
+    }
+
+    void store()
+    {
+        const platform::WritePiece piece{m_buffer.data(), m_buffer.size()};
+        if (!m_volume.write(0, m_sliceBytes * std::uint64_t(m_z), std::span(&piece, 1)))
+            throw MemMngrAllocException();
+        if (m_bytesPerVoxel == 2)
+            countWordVoxels(m_buffer.data(), m_buffer.size() / 2, m_histogram);
+        else
+            countVoxels(m_buffer.data(), m_buffer.size(), m_histogram);
+    }
+
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void rethrowFailure()
+    {
+        if (m_failure)
+            std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
+
+    MemMngr& m_volume;
+    const std::uint64_t m_sliceBytes;
+    const int m_bytesPerVoxel;
+    std::vector<std::uint8_t> m_buffer;
+    std::vector<std::uint64_t> m_histogram;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_full = false;
+    bool m_stopping = false;
+    std::int32_t m_z = 0;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -173,18 +287,12 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
     histogram.assign(bins, 0);
     const bool discrete = geometry.isDiscrete != 0;
 
-    // Each output slice is written to the store through its file, row by
-    // row, and its voxels counted while they are in the cache.
-    std::vector<platform::WritePiece> rows(static_cast<std::size_t>(dims.y));
+    SliceSink sink(volume, sliceBytes, geometry.bytesPerVoxel, bins);
     auto writeSlice = [&](const auto& slice, std::int32_t outZ) {
         if (slice.width < dims.x || slice.height < dims.y)
             throw ReadFileException(m_fileMngr.getDataFolder().GetStdString());
-        for (std::int32_t y = 0; y < dims.y; ++y)
-            rows[static_cast<std::size_t>(y)] = {slice.rows[y], static_cast<std::size_t>(rowBytes)};
-        if (!volume.write(0, sliceBytes * std::uint64_t(outZ), rows))
-            throw MemMngrAllocException();
-        // Only the part that was copied counts.
-        countVoxels(slice, dims.x, dims.y, histogram);
+        // Only the part that is copied counts.
+        sink.put(slice, rowBytes, dims.y, outZ);
     };
     SliceBuilder<CImg<unsigned char, unsigned short>> bytes(m_fileMngr, r, volumeIdx, nrSideBySide, discrete);
     SliceBuilder<CImg<unsigned short, DWORD>> words(m_fileMngr, r, volumeIdx, nrSideBySide, discrete);
@@ -199,6 +307,7 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
         else
             writeSlice(bytes.build(static_cast<std::uint32_t>(z)), outZ);
     }
+    sink.finish(histogram);
     return 0;
 }
 

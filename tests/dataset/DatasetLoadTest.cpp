@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -309,6 +310,76 @@ TEST_F(DatasetLoadTest, AChannelListLoadsInGroupsOfFourIntoOneSet)
     EXPECT_EQ(channels().getNrVolChannels(), 6);
     EXPECT_EQ(GlVolume::getNrSets(), 1);
     EXPECT_EQ(temporaryFiles(), 0);
+}
+
+// What the adapter holds is every voxel of the slices, slice after slice:
+// 8-bit, 16-bit and two channels interleaved in one texture.
+TEST_F(DatasetLoadTest, TheTextureHoldsEveryVoxelInPlace)
+{
+    constexpr int w = 37, h = 5, d = 6; // odd rows, more slices than a pipeline holds
+    auto texels = [](GLenum format, GLenum type, std::size_t bytes) {
+        const TexBinding& tex = GlVolume::getVolTexs().at(0).at(0);
+        std::vector<std::uint8_t> out(bytes);
+        glBindTexture(GL_TEXTURE_3D, tex.texture);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_3D, 0, format, type, out.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_3D, 0);
+        return out;
+    };
+    // The slice list runs from the highest slice number down, so texture
+    // slice t is file slice d - 1 - t; texture row 0 is the image's bottom
+    // row, the first row of a BMP file and the last of a TIFF file.
+    auto byteValue = [](int x, int y, int z, int c) { return (x + 5 * y + 17 * z + 100 * c) & 0xFF; };
+
+    ASSERT_TRUE(open(writeSeries("bytes", d, w, h, [&](int x, int y, int z) { return byteValue(x, y, z, 0); })));
+    std::vector<std::uint8_t> got = texels(GL_LUMINANCE, GL_UNSIGNED_BYTE, std::size_t(w) * h * d);
+    std::size_t wrong = 0;
+    for (int z = 0; z < d; ++z)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += got[(std::size_t(z) * h + y) * w + x] != byteValue(x, y, d - 1 - z, 0);
+    EXPECT_EQ(wrong, 0u);
+
+    std::vector<std::wstring> firsts;
+    for (int c = 0; c < 2; ++c)
+        firsts.push_back(writeSeries("pair~#0" + std::to_string(c) + "02~", d, w, h,
+                                     [&, c](int x, int y, int z) { return byteValue(x, y, z, c); }));
+    ASSERT_TRUE(open(firsts[0]));
+    got = texels(GL_RG, GL_UNSIGNED_BYTE, std::size_t(w) * h * d * 2);
+    wrong = 0;
+    for (int z = 0; z < d; ++z)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 2; ++c)
+                    wrong += got[((std::size_t(z) * h + y) * w + x) * 2 + std::size_t(c)] != byteValue(x, y, d - 1 - z, c);
+    EXPECT_EQ(wrong, 0u);
+
+    auto wordValue = [](int x, int y, int z) { return 1000 * z + 10 * y + x + 300; };
+    for (int z = 0; z < d; ++z) {
+        dravo::slicefiles::TiffSpec spec;
+        spec.width = w;
+        spec.height = h;
+        spec.bitsPerSample = 16;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                spec.pixels.push_back(static_cast<BYTE>(wordValue(x, y, z) & 0xFF));
+                spec.pixels.push_back(static_cast<BYTE>(wordValue(x, y, z) >> 8));
+            }
+        writeFile(dir / numbered("words", z + 1, "tif"), dravo::slicefiles::makeTiff(spec));
+    }
+    ASSERT_TRUE(open((dir / numbered("words", 1, "tif")).wstring()));
+    got = texels(GL_LUMINANCE, GL_UNSIGNED_SHORT, std::size_t(w) * h * d * 2);
+    wrong = 0;
+    for (int z = 0; z < d; ++z)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint16_t v = 0;
+                std::memcpy(&v, got.data() + ((std::size_t(z) * h + y) * w + x) * 2, 2);
+                wrong += v != wordValue(x, h - 1 - y, d - 1 - z);
+            }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(channels().getVolChannel(0).getHistogram()[std::size_t(wordValue(w - 1, h - 1, d - 1))], 1u);
 }
 
 // The plain series loads alone as a set of its own before the channels'
