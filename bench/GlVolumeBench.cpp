@@ -5,7 +5,7 @@
 
 #include "GlVolume.h"
 #include "HeadlessGlContext.h"
-#include "LargePages.h"
+#include "ProgramStart.h"
 #include "MappedImg.h"
 #include "MemMngr.h"
 #include "VolChannelMngr.h"
@@ -141,15 +141,4 @@ BENCHMARK(upload)->Args({256, 1})->Args({512, 1})->Args({256, 4})->Unit(benchmar
 BENCHMARK(slices)->Arg(256)->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(slicesCompiled)->Arg(256)->Arg(512)->Unit(benchmark::kMicrosecond);
 
-// The program's own start: large blocks on huge pages where the system
-// gives them on request.
-int main(int argc, char** argv)
-{
-    platform::restartWithLargePages(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksAsTheProgramStarts(argc, argv); }

@@ -11,7 +11,7 @@
 #include "DatasetStrings.h"
 #include "GlVolume.h"
 #include "HeadlessGlContext.h"
-#include "LargePages.h"
+#include "ProgramStart.h"
 #include "LoadProgress.h"
 #include "SliceFiles.h"
 #include "VxmTestFile.h"
@@ -264,15 +264,4 @@ BENCHMARK(tiff8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(tiff16)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(vxm)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The program's own start: large blocks on huge pages where the system
-// gives them on request.
-int main(int argc, char** argv)
-{
-    platform::restartWithLargePages(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarksAsTheProgramStarts(argc, argv); }
