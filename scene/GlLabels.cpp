@@ -269,17 +269,19 @@ void GlLabels::build(int labelIdx)
     const int last = labelIdx == -1 ? getNrLabels() - 1 : labelIdx;
     for (int i = first; i <= last; ++i) {
         const LabelInfo& info = labels[static_cast<std::size_t>(i)];
-        if (!info.visible || info.string.empty())
+        const FontInfo* font = info.visible && !info.string.empty() ? fontOf(info) : nullptr;
+        if (!font)
             continue;
         const float rgb[3] = {info.color.r, info.color.g, info.color.b};
         glColor3fv(rgb);
-        drawOverlayText(fontOf(info), info.position.x, info.position.y, info.string);
+        drawOverlayText(font, info.position.x, info.position.y, info.string);
         if (info.showFrame) {
-            // Through the centres of the rectangle's edge pixels.
+            // Through the centres of the rectangle's outermost pixels: window
+            // row y is the OpenGL row h - 1 - y, whose centre is h - y - 0.5.
             const CRect& r = info.hitRect;
             const float l = static_cast<float>(r.left) + 0.5f, rt = static_cast<float>(r.right) - 0.5f;
-            const float top = static_cast<float>(h - 1 - r.top) - 0.5f;
-            const float bottom = static_cast<float>(h - 1 - r.bottom) + 0.5f;
+            const float top = static_cast<float>(h - r.top) - 0.5f;
+            const float bottom = static_cast<float>(h - r.bottom) + 0.5f;
             glBegin(GL_LINE_LOOP);
             glVertex2f(l, top);
             glVertex2f(l, bottom);
