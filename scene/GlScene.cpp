@@ -51,6 +51,10 @@ void GlScene::endInteraction()
     }
     operation = 0;
     selectedObjectIdx = -1;
+    // With the interaction ended no overlay is its target: a phase left
+    // running would have the render context ask for one on every frame,
+    // and no release would end it.
+    overLayInteractionState = 0;
 }
 
 void GlScene::copyMembers(const GlScene& other)

@@ -135,7 +135,8 @@ private:
     // The object moved by a translation state, or null for the camera.
     GlObject* translatedBy(SceneInteractionState state);
     void copyMembers(const GlScene& other);
-    // Ends a part drag under way and clears the interaction state.
+    // Ends a part drag under way and clears the interaction state, the
+    // overlay phase included.
     static void endInteraction();
     void setClearColor();
     void renderEye(float yaw);

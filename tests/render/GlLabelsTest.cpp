@@ -421,6 +421,16 @@ TEST_F(LabelsInSceneTest, APressOnALabelDragsItOverTheStoredImage)
     EXPECT_EQ(copy.getOverlays()[0], &copy.getLabels());
     GlLabels::setString(0, L"shared");
     EXPECT_EQ(copy.getLabels().getString(0), L"shared");
+
+    // A key frame applied during a drag ends it, overlay phase included, so
+    // that the next frame asks no hidden overlay to draw.
+    int state = 9;
+    scene().onMouseDown(state, GlLabels::getHitRect(0).CenterPoint(), CSize(kWidth, kHeight));
+    ASSERT_EQ(state, 33);
+    scene() = copy;
+    EXPECT_EQ(GlScene::getOperation(), 0);
+    EXPECT_EQ(GlScene::getOverLayInteractionState(), 0);
+    scene().onMouseUp({});
     copy.resize(20, 20);
     EXPECT_EQ(GlLabels::getHitRect(0).left, 5) << "the copy's resize moved the one label";
 }
