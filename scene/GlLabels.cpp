@@ -254,7 +254,7 @@ void GlLabels::build(int labelIdx)
     const SIZE viewport = viewportSize();
     const int w = viewport.cx, h = viewport.cy;
 
-    glPushAttrib(GL_CURRENT_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT);
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

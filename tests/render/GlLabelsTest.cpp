@@ -257,7 +257,15 @@ TEST_F(GlLabelsTest, DrawsVisibleLabelsWithTheirFramesAndNothingElse)
     GlLabels::setShowFrame(0, true);
     const CRect framed = GlLabels::getHitRect(0);
     clear();
+    glEnable(GL_DEPTH_TEST);
+    glLineWidth(3.0f);
     overlay.build(0);
+    GLfloat lineWidth = 0;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    EXPECT_EQ(lineWidth, 3.0f) << "the state of the next pass is left alone";
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(1.0f);
     const std::vector<CPoint> withFrame = litPixels();
     for (CPoint corner : {framed.TopLeft(), CPoint(framed.right - 1, framed.bottom - 1)})
         EXPECT_NE(std::find(withFrame.begin(), withFrame.end(), corner), withFrame.end()) << corner.x << "," << corner.y;
