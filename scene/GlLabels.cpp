@@ -163,7 +163,8 @@ void GlLabels::updateHitRect(int labelIdx)
 void GlLabels::checkBounds(int labelIdx, int width, int height)
 {
     LabelInfo& info = label(labelIdx, "checkBounds");
-    offset(info, std::min(0, width - info.hitRect.right - kBorder), std::min(0, height - info.hitRect.bottom - kBorder));
+    offset(info, std::min(0, width - info.hitRect.right - kBorder),
+           std::min(0, height - info.hitRect.bottom - kBorder));
     offset(info, std::max(0, kBorder - info.hitRect.left), std::max(0, kBorder - info.hitRect.top));
 }
 

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -268,7 +269,8 @@ TEST_F(GlLabelsTest, DrawsVisibleLabelsWithTheirFramesAndNothingElse)
     glLineWidth(1.0f);
     const std::vector<CPoint> withFrame = litPixels();
     for (CPoint corner : {framed.TopLeft(), CPoint(framed.right - 1, framed.bottom - 1)})
-        EXPECT_NE(std::find(withFrame.begin(), withFrame.end(), corner), withFrame.end()) << corner.x << "," << corner.y;
+        EXPECT_NE(std::find(withFrame.begin(), withFrame.end(), corner), withFrame.end())
+            << corner.x << "," << corner.y;
     for (CPoint p : withFrame)
         EXPECT_TRUE(framed.PtInRect(p)) << p.x << "," << p.y;
 
