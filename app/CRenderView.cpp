@@ -259,16 +259,16 @@ void CRenderView::OnRButtonUp(UINT flags, CPoint point)
     CHoverView::OnRButtonUp(flags, point);
 }
 
-// Without a drag the cursor follows what lies under the mouse; the scene's
-// overlays (colour bar, scale bar, legend, labels) would set the hand,
-// sizing or rotate cursor, and none of them is drawn yet.
+// Without a drag the cursor follows what lies under the mouse: the hand
+// over a label. The colour bar's sizing and rotate cursors and the scale
+// bar's and legend's hand join once those overlays are drawn.
 void CRenderView::OnMouseMove(UINT flags, CPoint point)
 {
     if (m_dragButton != 0) {
         theVolRenderApp().getScene().onMouseMove(point, clientSize());
         redraw();
     } else {
-        m_cursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        m_cursor = cursorHandle(GlLabels::hitTest(point) != -1 ? ViewCursor::hand : ViewCursor::arrow);
     }
     CHoverView::OnMouseMove(flags, point);
 }

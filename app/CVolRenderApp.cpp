@@ -146,6 +146,7 @@ void CVolRenderApp::loadSceneSettings()
     ::PostMessage(getMainWindow(), UWM_VIEW_ANGLE_CHANGED, 0, 0);
     m_scene->getLightSource().loadSettings();
     m_scene->getLightingSettings().loadSettings();
+    GlLabels::loadSettings();
     m_scene->getClipPlanes().updateScaleMarkerSpacing();
 }
 
@@ -154,6 +155,7 @@ void CVolRenderApp::saveSceneSettings()
     m_scene->getView().saveSettings();
     m_scene->getLightSource().saveSettings();
     m_scene->getLightingSettings().saveSettings();
+    GlLabels::saveSettings();
 }
 
 void CVolRenderApp::setMainWindowIcon()

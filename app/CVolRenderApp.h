@@ -229,6 +229,10 @@ private:
     // Background colour of a loaded VXM file: applied with the load's
     // commit, dropped with a failed load.
     std::optional<RGBtriplet> m_loadedBackground;
+    // The first two label texts of a loaded VXM file (empty for none), put
+    // in front of the scene's labels with the load's commit.
+    std::vector<std::wstring> m_loadedLabelTexts;
+    void applyLoadedLabelTexts();
     // Uploads that report a refused texture (string 145): 0 or 1.
     int uploadNewSet(const std::vector<MemMngr*>& volumes, const VolumeGeometryInfo& geometry);
     int uploadToLastSet(const std::vector<MemMngr*>& volumes, const VolumeGeometryInfo& geometry);

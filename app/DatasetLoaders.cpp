@@ -238,8 +238,11 @@ int CVolRenderApp::loadMultiChannelDataset(VolChannelMngr& mngr, const std::wstr
             mngr.dropSet();
         return result;
     }
-    // The file's background shows once the load is committed.
+    // The file's background and labels show once the load is committed.
     m_loadedBackground = context.backgroundColor;
+    m_loadedLabelTexts.clear();
+    for (std::size_t k = 0; k < 2 && k < context.labels.size(); ++k)
+        m_loadedLabelTexts.push_back(stringToWstring(context.labels[k]));
     return loadOk;
 }
 

@@ -96,6 +96,7 @@ bool CVolRenderApp::openDatasetNow(const std::wstring& path, int nrDigits, int c
     // all: the new sets come after its sets.
     const int gpuSetsBefore = GlVolume::getNrSets();
     m_loadedBackground.reset();
+    m_loadedLabelTexts.clear();
 
     int loaded = 0;
     const int result = loadScanned(working, scan, freePlaces, centralXyPercent, centralZPercent, resizeFactor,
@@ -105,6 +106,7 @@ bool CVolRenderApp::openDatasetNow(const std::wstring& path, int nrDigits, int c
             GlVolume::dropLastSet();
         m_fileMngr.clear();
         m_loadedBackground.reset();
+        m_loadedLabelTexts.clear();
         // The loaders wrote their lookup tables into the layers of the
         // channels that are still loaded.
         for (int i = 0; i < m_volChannelMngr.getNrVolChannels(); ++i)
@@ -121,6 +123,7 @@ bool CVolRenderApp::openDatasetNow(const std::wstring& path, int nrDigits, int c
         m_viewBackgroundSettings.setBckgrndColor(RGBtoColorref(*m_loadedBackground));
         m_loadedBackground.reset();
     }
+    applyLoadedLabelTexts();
     m_volChannelMngr = working;
     m_volChannelMngr.select(loadedBefore);
     onDatasetLoaded();
@@ -131,6 +134,26 @@ bool CVolRenderApp::openDatasetNow(const std::wstring& path, int nrDigits, int c
                           .c_str(),
                       MB_OK | MB_ICONINFORMATION);
     return true;
+}
+
+// A file's label k goes to index k; while the scene holds fewer than k
+// labels it goes at the end, so that a file with only its second text
+// set still loads.
+void CVolRenderApp::applyLoadedLabelTexts()
+{
+    for (int k = 0; k < static_cast<int>(m_loadedLabelTexts.size()); ++k) {
+        const std::wstring& text = m_loadedLabelTexts[static_cast<std::size_t>(k)];
+        if (text.empty())
+            continue;
+        int idx = k;
+        if (GlLabels::getNrLabels() < GlLabels::maxNrLabels) {
+            idx = std::min(k, GlLabels::getNrLabels());
+            GlLabels::addLabel(idx, std::wstring());
+        }
+        GlLabels::setString(idx, text);
+        GlLabels::setVisible(idx, true);
+    }
+    m_loadedLabelTexts.clear();
 }
 
 int CVolRenderApp::loadScanned(VolChannelMngr& mngr, const DatasetScan& scan, int freePlaces, int centralXyPercent,

@@ -93,6 +93,10 @@ public:
     GlClipDepthTarget& getCuttingDepthTarget() { return m_cuttingDepthTarget; }
     GlClipDepthTarget& getCuttingDepthTargetLight() { return m_cuttingDepthTargetLight; }
     SIZE getViewportSize() const;
+    // Builds the overlay font pool with its fonts of 12 and 20 points in the
+    // current context; init does this once the context exists. False when
+    // a font cannot be made.
+    bool createOverlayFontPool();
     // The pool exists from init on; the fonts are null without it.
     OverlayFontPool* getOverlayFont() { return m_overlayFontPool.get(); }
     FontInfo* getOverlayFontSmall();
@@ -126,7 +130,6 @@ private:
     ~RenderContext();
 
     void checkGlVersion();
-    bool createOverlayFontPool();
     void renderSceneFrame(FrameScene& scene);
     void renderFirstOverlayDragFrame(FrameScene& scene);
     void renderOverlayDragFrame(FrameScene& scene);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 SceneInteractionState GlScene::operation = 0;
 OverLayInteractionState GlScene::overLayInteractionState = 0;
@@ -50,6 +51,10 @@ void GlScene::endInteraction()
     }
     operation = 0;
     selectedObjectIdx = -1;
+    // With the interaction ended no overlay is its target: a phase left
+    // running would have the render context ask for one on every frame,
+    // and no release would end it.
+    overLayInteractionState = 0;
 }
 
 void GlScene::copyMembers(const GlScene& other)
@@ -63,7 +68,8 @@ void GlScene::copyMembers(const GlScene& other)
     clipPlanes = other.clipPlanes;
     cuttingShape = other.cuttingShape ? other.cuttingShape->clone() : nullptr;
     lightSource = other.lightSource;
-    // The overlays are copied here.
+    // The other overlays are copied beside the labels, in list order.
+    labels = other.labels;
     // A copy never continues a drag of its source.
     volume.clearSelection();
     clipPlanes.clearSelection();
@@ -98,9 +104,10 @@ void GlScene::rebuildObjectLists()
     for (GlObject* object : objects)
         object->setScene(this);
 
-    // volumeAxes, scaleBar, transFunctPreviewBar, legend, labels and logo,
-    // in this order, once they exist.
+    // volumeAxes, scaleBar, transFunctPreviewBar and legend join before
+    // the labels, the logo after them.
     overlays.clear();
+    overlays.push_back(&labels);
     for (GlObject* overlay : overlays)
         overlay->setScene(this);
 }
@@ -114,6 +121,7 @@ void GlScene::releaseGlResources()
     // exist.
     GlClipPlanes::releaseGlResources();
     GlVolume::releaseGlResources();
+    GlLabels::releaseGlResources();
 }
 
 void GlScene::setInitialVisibility()
@@ -154,7 +162,9 @@ void GlScene::resize(int width, int height)
     if (width == 0 || height == 0)
         return;
     view.setViewport(width, height);
-    // The scale bar, the colour bar, the legend and the labels re-anchor here.
+    // The scale bar, the colour bar and the legend re-anchor before the
+    // labels.
+    GlLabels::onViewportResize(width, height);
 }
 
 bool GlScene::isInSelectMode()
@@ -206,6 +216,48 @@ void GlScene::renderOverlays()
 {
     for (GlObject* overlay : overlays)
         overlay->render();
+}
+
+void GlScene::showTargetOverlayInteraction(bool show)
+{
+    switch (operation) {
+    case 33:
+    case 34:
+        labels.setSelectionVisible(show);
+        break;
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+        // The scale bar, the colour bar and the legend are not drawn yet:
+        // their interactions keep every overlay in the stored image.
+        break;
+    default:
+        throw std::logic_error("GlScene::showTargetOverlayInteraction() : unexpected value for operation.");
+    }
+}
+
+void GlScene::renderTargetOverlayInteraction()
+{
+    switch (operation) {
+    case 33:
+    case 34:
+        labels.renderSelection();
+        break;
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+        break;
+    default:
+        throw std::logic_error("GlScene::renderTargetOverlayInteraction() : unexpected value for operation.");
+    }
 }
 
 std::pair<int, int> GlScene::pick(CPoint point)

@@ -10,13 +10,14 @@
 // source, the clipping box, the cutting shape, the stylus and the volume;
 // its overlays are the volume axes, the scale bar, the colour bar, the
 // legend, the labels and the logo. The camera, the lighting, the
-// background box, the light, the clipping box, the cutting shape and the
-// volume exist so far; each other member joins at the place marked for it
-// below.
+// background box, the light, the clipping box, the cutting shape, the
+// volume and the labels exist so far; each other member joins at the place
+// marked for it below.
 
 #include "GlBckgrndBox.h"
 #include "GlClipPlanes.h"
 #include "GlCuttingShape.h"
+#include "GlLabels.h"
 #include "GlLightSource.h"
 #include "GlView.h"
 #include "GlVolume.h"
@@ -62,6 +63,8 @@ public:
     const GlClipPlanes& getClipPlanes() const { return clipPlanes; }
     GlCuttingShape* getCuttingShape() { return cuttingShape.get(); }
     const GlCuttingShape* getCuttingShape() const { return cuttingShape.get(); }
+    GlLabels& getLabels() { return labels; }
+    const GlLabels& getLabels() const { return labels; }
     // Replaces the cutting shape by one of that type, which takes over the
     // old shape's extents; nothing when the type is the current one.
     void setCuttingShapeType(int type);
@@ -89,6 +92,11 @@ public:
     // The scene pass: clear, then one eye or two anaglyph eyes.
     void render();
     void renderOverlays();
+    // The render context's hooks while an overlay is moved or edited: hide
+    // (false) or show again (true) the overlay the interaction targets, and
+    // draw it alone.
+    void showTargetOverlayInteraction(bool show);
+    void renderTargetOverlayInteraction();
     static bool isInSelectMode();
     // The object index and part under a window point (y downward), or
     // (-1, -1); the hit nearest to the eye wins, the earlier object on a tie.
@@ -106,6 +114,11 @@ public:
     // alone over the stored scene image while it runs.
     static void startTransFunctRangeInteraction();
     static void endOverlayInteraction();
+    // The labels page's in-place edit: the first call starts it, later ones
+    // change the text of the label being edited; the label is redrawn alone
+    // over the stored scene image meanwhile.
+    void editLabelText(int labelIdx, const std::wstring& text);
+    void endLabelEdit();
     // Moves by the user's fixed steps: target 0 is the interaction mode's
     // object, 1 the clipping box, 2 the cutting shape.
     void onKeyCommand(int key, int target);
@@ -122,7 +135,8 @@ private:
     // The object moved by a translation state, or null for the camera.
     GlObject* translatedBy(SceneInteractionState state);
     void copyMembers(const GlScene& other);
-    // Ends a part drag under way and clears the interaction state.
+    // Ends a part drag under way and clears the interaction state, the
+    // overlay phase included.
     static void endInteraction();
     void setClearColor();
     void renderEye(float yaw);
@@ -134,8 +148,9 @@ private:
     GlBckgrndBox bckgrndBox;
     GlClipPlanes clipPlanes;
     std::unique_ptr<GlCuttingShape> cuttingShape;
-    // volumeAxes, scaleBar, transFunctPreviewBar, legend, labels, logo:
-    // join here.
+    // volumeAxes, scaleBar, transFunctPreviewBar, legend: join here.
+    GlLabels labels;
+    // logo: joins here.
     std::vector<GlObject*> objects;
     std::vector<GlObject*> overlays;
 

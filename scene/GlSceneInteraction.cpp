@@ -78,10 +78,15 @@ void GlScene::onMouseDown(int& actionCode, CPoint point, CSize viewport)
         break;
     case 6:
     case 9:
-    case 20:
-        // The legend, the labels, the colour bar and the scale bar are hit
-        // tested first, in that order, once they join the scene.
-        if (code == 6) {
+    case 20: {
+        // The overlays are hit tested first: the legend, the labels, the
+        // colour bar and the scale bar, in that order; the legend, the
+        // colour bar and the scale bar join once they are drawn.
+        const int labelIdx = GlLabels::hitTest(point);
+        if (labelIdx != -1) {
+            operation = 33;
+            labels.startMove(labelIdx, point);
+        } else if (code == 6) {
             operation = lightSource.isSpotLight() ? 7 : 0;
             if (operation == 7)
                 lightSource.startDistanceDrag(point);
@@ -93,6 +98,7 @@ void GlScene::onMouseDown(int& actionCode, CPoint point, CSize viewport)
             view.startFovDrag(point);
         }
         break;
+    }
     case 11:
     case 16:
         operation = code;
@@ -200,6 +206,9 @@ void GlScene::onMouseMove(CPoint point, CSize viewport)
         if (selectedObjectIdx >= 0 && static_cast<std::size_t>(selectedObjectIdx) < objects.size())
             objects[static_cast<std::size_t>(selectedObjectIdx)]->dragSelection(point, viewport);
         break;
+    case 33:
+        labels.move(point);
+        break;
     default:
         break;
     }
@@ -231,6 +240,9 @@ void GlScene::onMouseUp(CPoint /*point*/)
             objects[static_cast<std::size_t>(selectedObjectIdx)]->endSelection();
         selectedObjectIdx = -1;
         break;
+    case 33:
+        labels.endMove();
+        break;
     default:
         break;
     }
@@ -259,6 +271,27 @@ void GlScene::endOverlayInteraction()
 {
     operation = 0;
     overLayInteractionState = 0;
+}
+
+void GlScene::editLabelText(int labelIdx, const std::wstring& text)
+{
+    if (operation == 0) {
+        // A label that does not exist starts nothing.
+        labels.startEdit(labelIdx, text);
+        operation = 34;
+        overLayInteractionState = 1;
+    } else if (operation == 34) {
+        if (overLayInteractionState == 1)
+            overLayInteractionState = 2;
+        labels.updateEdit(text);
+    }
+}
+
+void GlScene::endLabelEdit()
+{
+    operation = 0;
+    overLayInteractionState = 0;
+    labels.endEdit();
 }
 
 void GlScene::onKeyCommand(int key, int target)

@@ -25,6 +25,16 @@ void SceneFrame::renderOverlays()
     m_scene.renderOverlays();
 }
 
+void SceneFrame::showTargetOverlayInteraction(bool show)
+{
+    m_scene.showTargetOverlayInteraction(show);
+}
+
+void SceneFrame::renderTargetOverlayInteraction()
+{
+    m_scene.renderTargetOverlayInteraction();
+}
+
 // The background's shadow program exists only for a cube that is drawn.
 ShaderOptions SceneFrame::getShaderOptions() const
 {

@@ -15,10 +15,8 @@ public:
     int getOverLayInteractionState() const override;
     void render() override;
     void renderOverlays() override;
-    // The scene draws no overlay that can be dragged alone yet: the drag
-    // frames show the kept scene image with every overlay on it.
-    void showTargetOverlayInteraction(bool) override {}
-    void renderTargetOverlayInteraction() override {}
+    void showTargetOverlayInteraction(bool show) override;
+    void renderTargetOverlayInteraction() override;
 
     ShaderOptions getShaderOptions() const override;
     const VolTexTable& getVolTexTable() const override;

@@ -3,6 +3,7 @@
 #include "AppConstants.h"
 #include "ByteOrder.h"
 #include "RegistryStore.h"
+#include "SettingsRegistry.h"
 #include "StringConversion.h"
 
 #include <array>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr UINT kTextCapacity = 64;
 constexpr UINT kColorBytes = 12;
+constexpr UINT kPointBytes = 8;
 
 } // namespace
 
@@ -62,4 +64,30 @@ void writeSceneColor(const wchar_t* section, const wchar_t* name, const CglRGB<f
             bytes[static_cast<std::size_t>(i * 4 + b)] = static_cast<unsigned char>(bits >> (8 * b));
     }
     writeRegistryBinary(AppConstants::applicationKey, section, name, bytes.data(), kColorBytes);
+}
+
+std::optional<CglRGB<float>> readExactSceneColor(const wchar_t* section, const wchar_t* name)
+{
+    const std::string bytes = readSettingsBinary(section, name);
+    if (bytes.size() != kColorBytes)
+        return std::nullopt;
+    return CglRGB<float>(platform::readLEFloat(bytes.data()), platform::readLEFloat(bytes.data() + 4),
+                         platform::readLEFloat(bytes.data() + 8));
+}
+
+std::optional<CPoint> readScenePoint(const wchar_t* section, const wchar_t* name)
+{
+    const std::string bytes = readSettingsBinary(section, name);
+    if (bytes.size() != kPointBytes)
+        return std::nullopt;
+    return CPoint(static_cast<std::int32_t>(platform::readLE32(bytes.data())),
+                  static_cast<std::int32_t>(platform::readLE32(bytes.data() + 4)));
+}
+
+void writeScenePoint(const wchar_t* section, const wchar_t* name, CPoint point)
+{
+    std::string bytes;
+    platform::appendLE32(bytes, static_cast<std::uint32_t>(point.x));
+    platform::appendLE32(bytes, static_cast<std::uint32_t>(point.y));
+    writeRegistryBinary(AppConstants::applicationKey, section, name, bytes.data(), kPointBytes);
 }

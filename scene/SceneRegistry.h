@@ -7,7 +7,9 @@
 // floats. Write failures are ignored: the scene can do nothing about them.
 
 #include "CglRGB.h"
+#include "WinGeometry.h"
 
+#include <optional>
 #include <string>
 
 // The C-locale "%.9g" form of value.
@@ -22,3 +24,10 @@ void writeSceneFloat(const wchar_t* section, const wchar_t* name, float value);
 // fewer than 12 bytes can be read.
 CglRGB<float> readSceneColor(const wchar_t* section, const wchar_t* name, const CglRGB<float>& defaultColor);
 void writeSceneColor(const wchar_t* section, const wchar_t* name, const CglRGB<float>& color);
+// The colour only when the stored value is exactly 12 bytes.
+std::optional<CglRGB<float>> readExactSceneColor(const wchar_t* section, const wchar_t* name);
+
+// Points are 8-byte binary values: x, y as little-endian 32-bit integers.
+// None when the value is missing or has another size.
+std::optional<CPoint> readScenePoint(const wchar_t* section, const wchar_t* name);
+void writeScenePoint(const wchar_t* section, const wchar_t* name, CPoint point);

@@ -285,6 +285,40 @@ TEST_F(RenderViewTest, KeysStepTheTargetTheirModifierChooses)
     EXPECT_NE(scene().getCuttingShape()->getTranslation().z, shapeZ);
 }
 
+// The hand over a label, and a left drag that moves it in every mode; the
+// frame drawn during the drag shows the label at its new place.
+TEST_F(RenderViewTest, ALabelShowsTheHandAndIsDraggedByTheLeftButton)
+{
+    GlLabels::addLabel(0, L"Label");
+    GlLabels::setColor(0, {0, 1, 0});
+    GlLabels::setShowFrame(0, true);
+    redraw();
+    const CRect rect = GlLabels::getHitRect(0);
+    ASSERT_FALSE(rect.IsRectEmpty());
+    const HCURSOR hand = LoadCursorW(nullptr, MAKEINTRESOURCEW(131));
+    moveTo(POINT{rect.left - 3, rect.top - 3});
+    EXPECT_NE(m_view->getCursor(), hand);
+    moveTo(rect.CenterPoint());
+    EXPECT_EQ(m_view->getCursor(), hand);
+
+    m_app->setInteractionMode(0);
+    press(platform::MouseButton::Left, rect.CenterPoint());
+    EXPECT_EQ(GlScene::getOperation(), 33);
+    EXPECT_EQ(GetCursor(), hand);
+    const CPoint to = rect.CenterPoint() + CSize(-30, 25);
+    moveTo(to);
+    moveTo(to + CSize(1, 0));
+    EXPECT_EQ(GlLabels::getHitRect(0), rect + CSize(-29, 25));
+    const CRect moved = GlLabels::getHitRect(0);
+    EXPECT_TRUE(near(dravo::test::clientPixel(viewWindow(), moved.left, moved.top), RGB(0, 255, 0)))
+        << std::hex << dravo::test::clientPixel(viewWindow(), moved.left, moved.top);
+    EXPECT_TRUE(near(dravo::test::clientPixel(viewWindow(), rect.left, rect.top), kBackground));
+    release(platform::MouseButton::Left, to);
+    EXPECT_EQ(GlScene::getOperation(), 0);
+    EXPECT_EQ(GlScene::getOverLayInteractionState(), 0);
+    GlLabels::deleteLabel(0);
+}
+
 TEST_F(RenderViewTest, DoubleClicksSwitchBetweenCameraAndObjectMovement)
 {
     std::vector<UINT> commands;

@@ -23,6 +23,10 @@ TEST(StartUp, ShowsTheMainWindowAndKeepsTheSceneSettings)
 {
     FreshRegistry registry;
     writeRegistryString(AppConstants::applicationKey, L"View", L"FovAngle", L"42");
+    writeRegistryInt(AppConstants::applicationKey, L"Labels", L"NrLabels", 1);
+    writeRegistryString(AppConstants::applicationKey, L"Labels", L"String_0", L"kept");
+    const std::int32_t place[2] = {100, 120};
+    writeRegistryBinary(AppConstants::applicationKey, L"Labels", L"Position_0", place, 8);
     {
         CVolRenderApp app;
         // Help is HTML help from a file named after the program.
@@ -35,10 +39,18 @@ TEST(StartUp, ShowsTheMainWindowAndKeepsTheSceneSettings)
         EXPECT_TRUE(IsWindowVisible(main));
         EXPECT_EQ(app.getScene().getView().getFovAngle(), 42.0f);
         EXPECT_EQ(app.getVolChannelMngr().getNrSets(), 0);
+        ASSERT_EQ(GlLabels::getStrings(), std::vector<std::wstring>{L"kept"});
+        EXPECT_FALSE(GlLabels::isVisible(0));
+        EXPECT_EQ(GlLabels::getPosition(0), CPoint(100, 120)) << "kept inside the view at its size";
 
         app.getScene().getView().setFovAngle(35.0f);
+        GlLabels::addLabel(1, L"added");
         DestroyWindow(main);
         EXPECT_EQ(app.ExitInstance(), 0);
     }
     EXPECT_EQ(readSettingsText(L"View", L"FovAngle", L""), L"35");
+    EXPECT_EQ(readSettingsInt(L"Labels", L"NrLabels", 0), 2);
+    EXPECT_EQ(readSettingsText(L"Labels", L"String_1", L""), L"added");
+    while (GlLabels::getNrLabels() > 0)
+        GlLabels::deleteLabel(0);
 }

@@ -5,6 +5,7 @@
 
 #include "AppResources.h"
 #include "CVolRenderApp.h"
+#include "GlLabels.h"
 #include "GlTest.h"
 #include "GlVolume.h"
 #include "LoadProgress.h"
@@ -64,6 +65,9 @@ protected:
     }
     void TearDown() override
     {
+        // The labels are shared by every scene of the process.
+        while (GlLabels::getNrLabels() > 0)
+            GlLabels::deleteLabel(0);
         LoadProgress::setObserver({});
         GlVolume::setAllocationProbe(nullptr);
         GlVolume::releaseGlResources();

@@ -465,6 +465,63 @@ TEST_F(DatasetLoadTest, AVxmFileLoadsItsVolumesNamesWeightsAndBackground)
     EXPECT_EQ(temporaryFiles(), 0);
 }
 
+// The file's first two label texts go in front of the scene's labels,
+// shown, once the load has succeeded: inserted while there is room, over
+// the first two labels when all eight exist.
+TEST_F(DatasetLoadTest, AVxmFilesLabelTextsGoInFrontOnceTheLoadSucceeds)
+{
+    const auto setLabels = [](int count) {
+        while (GlLabels::getNrLabels() > 0)
+            GlLabels::deleteLabel(0);
+        for (int i = 0; i < count; ++i) {
+            GlLabels::addLabel(i, L"old" + std::to_wstring(i));
+            GlLabels::setVisible(i, false);
+        }
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> texts;
+        int labelsBefore;
+        std::vector<std::wstring> labelsAfter;
+        int shown;
+    } cases[] = {
+        {"two texts", {"Fe Ka", "Ca Ka", "third"}, 0, {L"Fe Ka", L"Ca Ka"}, 2},
+        {"the second text only", {"", "Ca Ka"}, 0, {L"Ca Ka"}, 1},
+        {"one label before", {"\xE9t\xE9", "Ca Ka"}, 1, {L"\u00E9t\u00E9", L"Ca Ka", L"old0"}, 2},
+        {"eight labels before",
+         {"Fe Ka", "Ca Ka"},
+         8,
+         {L"Fe Ka", L"Ca Ka", L"old2", L"old3", L"old4", L"old5", L"old6", L"old7"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VxmTestFile file = twoVolumes();
+        file.labels = c.texts;
+        const std::wstring vxm = writeVxm("labelled.vxm", file);
+        setLabels(c.labelsBefore);
+        ASSERT_TRUE(open(vxm)) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(GlLabels::getStrings(), c.labelsAfter);
+        for (int i = 0; i < GlLabels::getNrLabels(); ++i)
+            EXPECT_EQ(GlLabels::isVisible(i), i < c.shown) << i;
+    }
+
+    VxmTestFile file = twoVolumes();
+    file.labels = {"Fe Ka", "Ca Ka"};
+    const std::wstring vxm = writeVxm("failing.vxm", file);
+    setLabels(1);
+    GlVolume::setAllocationProbe([](GLenum) { return 0; });
+    EXPECT_FALSE(open(vxm));
+    GlVolume::setAllocationProbe(nullptr);
+    cancel = [](const std::wstring&, int step) { return step == 1; };
+    EXPECT_FALSE(open(vxm));
+    cancel = nullptr;
+    EXPECT_EQ(GlLabels::getStrings(), std::vector<std::wstring>{L"old0"});
+    EXPECT_FALSE(GlLabels::isVisible(0));
+    ASSERT_TRUE(open(vxm)) << "nothing of the failed loads is left to apply twice";
+    EXPECT_EQ(GlLabels::getStrings(), (std::vector<std::wstring>{L"Fe Ka", L"Ca Ka", L"old0"}));
+}
+
 TEST_F(DatasetLoadTest, TransferFunctionFromTheLogColourMarkOrTheFileBeside)
 {
     const std::wstring first = writeSeries("xrf", 2);

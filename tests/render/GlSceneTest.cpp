@@ -60,8 +60,7 @@ TEST_F(GlSceneTest, CopiesAreIndependentAndOwnTheirObjects)
     EXPECT_EQ(copy.getObjects().back(), &copy.getVolume());
     EXPECT_EQ(GlScene::getOperation(), 0);
     EXPECT_EQ(GlScene::getSelectedObjectIdx(), -1);
-    EXPECT_EQ(GlScene::getOverLayInteractionState(), 1);
-    GlScene::setOverLayInteractionState(0);
+    EXPECT_EQ(GlScene::getOverLayInteractionState(), 0) << "the overlay phase ends with the interaction";
 
     copy.getVolume().setTranslation({});
     EXPECT_EQ(scene().getVolume().getTranslation(), CglXYZ<float>(0.1f, 0.2f, 0.3f));
