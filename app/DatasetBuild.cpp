@@ -20,6 +20,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <utility>
@@ -156,43 +157,50 @@ void countWordVoxels(const std::uint8_t* bytes, std::size_t count, std::vector<s
     }
 }
 
-// The second half of building each output slice, writing it to the volume's
-// store and counting its voxels, done on a thread of its own while the next
-// slice is read. It works on a copy: the next read reuses the slice's
-// pixels. A failure of the thread is thrown again by the next put or by
-// finish.
+// The second half of building the output slices, writing them to the
+// volume's store and counting their voxels, done on a thread of its own
+// while the next slices are read. Slices are copied (the next read reuses
+// their pixels) into one of two slabs of a few megabytes; a full slab goes
+// to the thread while the other fills, so the threads meet once per slab,
+// not once per slice. A failure of the thread is thrown again by the next
+// hand-over or by finish.
 class SliceSink {
 public:
     SliceSink(MemMngr& volume, std::uint64_t sliceBytes, int bytesPerVoxel, std::size_t bins)
         : m_volume(volume), m_sliceBytes(sliceBytes), m_bytesPerVoxel(bytesPerVoxel),
-          m_buffer(static_cast<std::size_t>(sliceBytes)), m_histogram(bins, 0), m_thread([this] { run(); })
+          m_capacity(std::max<std::uint64_t>(1, kSlabBytes / std::max<std::uint64_t>(sliceBytes, 1))),
+          m_histogram(bins, 0)
     {
+        for (std::vector<std::uint8_t>& slab : m_slabs)
+            slab.resize(static_cast<std::size_t>(sliceBytes * m_capacity));
+        m_thread = std::thread([this] { run(); });
     }
     SliceSink(const SliceSink&) = delete;
     SliceSink& operator=(const SliceSink&) = delete;
     ~SliceSink() { stop(); }
 
-    // Waits until the previous slice is stored, then hands over rowBytes of
-    // each of the slice's first nrRows rows as output slice z.
+    // Takes rowBytes of each of the slice's first nrRows rows as output
+    // slice z.
     template <class Image>
     void put(const Image& slice, std::uint64_t rowBytes, std::int32_t nrRows, std::int32_t z)
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return !m_full; });
-        rethrowFailure();
-        lock.unlock();
+        if (m_count > 0 && z != m_firstZ + static_cast<std::int32_t>(m_count))
+            handOver();
+        if (m_count == 0)
+            m_firstZ = z;
+        std::uint8_t* out = m_slabs[m_filling].data() + m_count * m_sliceBytes;
         for (std::int32_t y = 0; y < nrRows; ++y)
-            std::memcpy(m_buffer.data() + std::uint64_t(y) * rowBytes, slice.rows[y],
-                        static_cast<std::size_t>(rowBytes));
-        lock.lock();
-        m_z = z;
-        m_full = true;
-        m_changed.notify_all();
+            std::memcpy(out + std::uint64_t(y) * rowBytes, slice.rows[y], static_cast<std::size_t>(rowBytes));
+        if (++m_count == m_capacity)
+            handOver();
     }
 
-    // Waits for the last slice and adds the counts to the histogram.
+    // Stores what is left, waits for the thread and adds the counts to the
+    // histogram.
     void finish(std::vector<std::uint64_t>& histogram)
     {
+        if (m_count > 0)
+            handOver();
         stop();
         rethrowFailure();
         for (std::size_t b = 0; b < histogram.size() && b < m_histogram.size(); ++b)
@@ -200,40 +208,63 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t kSlabBytes = std::uint64_t(4) << 20;
+
+    struct Job {
+        std::size_t slab = 0;
+        std::int32_t firstZ = 0;
+        std::uint64_t count = 0;
+    };
+
+    void handOver()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_job; });
+        rethrowFailure();
+        m_job = Job{m_filling, m_firstZ, m_count};
+        m_changed.notify_all();
+        lock.unlock();
+        m_filling ^= 1;
+        m_count = 0;
+    }
+
     void run()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [&] { return m_full || m_stopping; });
-            if (!m_full)
+            m_changed.wait(lock, [&] { return m_job || m_stopping; });
+            if (!m_job)
                 return;
-            // After a failure the remaining slices are only taken off.
+            // After a failure the remaining slabs are only taken off.
             const bool failedBefore = m_failure != nullptr;
+            const Job job = *m_job;
             lock.unlock();
             std::exception_ptr failure;
             try {
                 if (!failedBefore)
-                    store();
+                    store(job);
             } catch (...) {
                 failure = std::current_exception();
             }
             lock.lock();
             if (failure && !m_failure)
                 m_failure = failure;
-            m_full = false;
+            m_job.reset();
             m_changed.notify_all();
         }
     }
 
-    void store()
+    void store(const Job& job)
     {
-        const platform::WritePiece piece{m_buffer.data(), m_buffer.size()};
-        if (!m_volume.write(0, m_sliceBytes * std::uint64_t(m_z), std::span(&piece, 1)))
+        const std::uint8_t* bytes = m_slabs[job.slab].data();
+        const std::uint64_t size = job.count * m_sliceBytes;
+        const platform::WritePiece piece{bytes, static_cast<std::size_t>(size)};
+        if (!m_volume.write(0, m_sliceBytes * std::uint64_t(job.firstZ), std::span(&piece, 1)))
             throw MemMngrAllocException();
         if (m_bytesPerVoxel == 2)
-            countWordVoxels(m_buffer.data(), m_buffer.size() / 2, m_histogram);
+            countWordVoxels(bytes, static_cast<std::size_t>(size / 2), m_histogram);
         else
-            countVoxels(m_buffer.data(), m_buffer.size(), m_histogram);
+            countVoxels(bytes, static_cast<std::size_t>(size), m_histogram);
     }
 
     void stop()
@@ -257,13 +288,16 @@ private:
     MemMngr& m_volume;
     const std::uint64_t m_sliceBytes;
     const int m_bytesPerVoxel;
-    std::vector<std::uint8_t> m_buffer;
+    const std::uint64_t m_capacity;
+    std::array<std::vector<std::uint8_t>, 2> m_slabs;
+    std::size_t m_filling = 0;
+    std::uint64_t m_count = 0;
+    std::int32_t m_firstZ = 0;
     std::vector<std::uint64_t> m_histogram;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_full = false;
+    std::optional<Job> m_job;
     bool m_stopping = false;
-    std::int32_t m_z = 0;
     std::exception_ptr m_failure;
     std::thread m_thread;
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <numeric>
 
@@ -316,7 +317,7 @@ TEST_F(DatasetLoadTest, AChannelListLoadsInGroupsOfFourIntoOneSet)
 // 8-bit, 16-bit and two channels interleaved in one texture.
 TEST_F(DatasetLoadTest, TheTextureHoldsEveryVoxelInPlace)
 {
-    constexpr int w = 37, h = 5, d = 6; // odd rows, more slices than a pipeline holds
+    constexpr int w = 37, h = 5, d = 6; // odd rows
     auto texels = [](GLenum format, GLenum type, std::size_t bytes) {
         const TexBinding& tex = GlVolume::getVolTexs().at(0).at(0);
         std::vector<std::uint8_t> out(bytes);
@@ -332,22 +333,32 @@ TEST_F(DatasetLoadTest, TheTextureHoldsEveryVoxelInPlace)
     // row, the first row of a BMP file and the last of a TIFF file.
     auto byteValue = [](int x, int y, int z, int c) { return (x + 5 * y + 17 * z + 100 * c) & 0xFF; };
 
-    ASSERT_TRUE(open(writeSeries("bytes", d, w, h, [&](int x, int y, int z) { return byteValue(x, y, z, 0); })));
-    std::vector<std::uint8_t> got = texels(GL_LUMINANCE, GL_UNSIGNED_BYTE, std::size_t(w) * h * d);
-    std::size_t wrong = 0;
-    for (int z = 0; z < d; ++z)
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                wrong += got[(std::size_t(z) * h + y) * w + x] != byteValue(x, y, d - 1 - z, 0);
-    EXPECT_EQ(wrong, 0u);
+    // Slices of about a megabyte, more of them than the builder's buffers
+    // hold, and tiny ones.
+    for (const auto& [sw, sh, sd] : {std::array{1031, 1021, 11}, std::array{w, h, d}}) {
+        ASSERT_TRUE(
+            open(writeSeries("bytes" + std::to_string(sw), sd, sw, sh,
+                             [&](int x, int y, int z) { return byteValue(x, y, z, 0); })));
+        const std::vector<std::uint8_t> got = texels(GL_LUMINANCE, GL_UNSIGNED_BYTE, std::size_t(sw) * sh * sd);
+        std::size_t wrong = 0;
+        std::vector<std::uint64_t> counts(256, 0);
+        for (int z = 0; z < sd; ++z)
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x) {
+                    wrong += got[(std::size_t(z) * sh + y) * sw + x] != byteValue(x, y, sd - 1 - z, 0);
+                    ++counts[std::size_t(byteValue(x, y, z, 0))];
+                }
+        EXPECT_EQ(wrong, 0u) << sw << " x " << sh << " x " << sd;
+        EXPECT_EQ(channels().getVolChannel(0).getHistogram(), counts);
+    }
 
     std::vector<std::wstring> firsts;
     for (int c = 0; c < 2; ++c)
         firsts.push_back(writeSeries("pair~#0" + std::to_string(c) + "02~", d, w, h,
                                      [&, c](int x, int y, int z) { return byteValue(x, y, z, c); }));
     ASSERT_TRUE(open(firsts[0]));
-    got = texels(GL_RG, GL_UNSIGNED_BYTE, std::size_t(w) * h * d * 2);
-    wrong = 0;
+    std::vector<std::uint8_t> got = texels(GL_RG, GL_UNSIGNED_BYTE, std::size_t(w) * h * d * 2);
+    std::size_t wrong = 0;
     for (int z = 0; z < d; ++z)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
