@@ -10,15 +10,19 @@
 #include "MemMngrAllocException.h"
 #include "MessageBox.h"
 #include "ReadFileException.h"
+#include "CDib.h"
+#include "FileMngr.h"
 #include "RenderContext.h"
 #include "SliceReduction.h"
 #include "VolumeReduction.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -121,41 +125,67 @@ private:
     Image m_binned;
 };
 
-// Adds count voxel values to the histogram (one bin per value). Bytes are
-// counted into four tables in turn, so that runs of one value do not wait on
-// the same counter.
-void countVoxels(const std::uint8_t* voxels, std::size_t count, std::vector<std::uint64_t>& histogram)
-{
-    std::array<std::array<std::uint64_t, 256>, 4> tables{};
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t v = 0;
-        std::memcpy(&v, voxels + i, sizeof v);
-        ++tables[0][v & 0xFF];
-        ++tables[1][(v >> 8) & 0xFF];
-        ++tables[2][(v >> 16) & 0xFF];
-        ++tables[3][(v >> 24) & 0xFF];
-        ++tables[0][(v >> 32) & 0xFF];
-        ++tables[1][(v >> 40) & 0xFF];
-        ++tables[2][(v >> 48) & 0xFF];
-        ++tables[3][v >> 56];
-    }
-    for (; i < count; ++i)
-        ++tables[0][voxels[i]];
-    for (std::size_t b = 0; b < 256; ++b)
-        histogram[b] += tables[0][b] + tables[1][b] + tables[2][b] + tables[3][b];
-}
+// A histogram being counted, one bin per voxel value. Bytes are counted
+// into four tables in turn, so that runs of one value do not wait on the
+// same counter; the tables last from one call to the next, so that counting
+// a row at a time costs no more than counting a slice.
+class VoxelCounts {
+public:
+    explicit VoxelCounts(int bytesPerVoxel) : m_words(bytesPerVoxel == 2 ? 65536 : 0, 0) {}
 
-// The same for count 16-bit values stored at bytes.
-void countWordVoxels(const std::uint8_t* bytes, std::size_t count, std::vector<std::uint64_t>& histogram)
-{
-    std::uint64_t* bins = histogram.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint16_t v = 0;
-        std::memcpy(&v, bytes + 2 * i, sizeof v);
-        ++bins[v];
+    // count voxels of the store's layout: bytes, or 16-bit values.
+    void add(const std::uint8_t* voxels, std::size_t count)
+    {
+        if (m_words.empty())
+            addBytes(voxels, count);
+        else
+            addWords(voxels, count);
     }
-}
+
+    void addTo(std::vector<std::uint64_t>& histogram) const
+    {
+        if (m_words.empty()) {
+            for (std::size_t b = 0; b < 256 && b < histogram.size(); ++b)
+                histogram[b] += m_tables[0][b] + m_tables[1][b] + m_tables[2][b] + m_tables[3][b];
+        } else {
+            for (std::size_t b = 0; b < m_words.size() && b < histogram.size(); ++b)
+                histogram[b] += m_words[b];
+        }
+    }
+
+private:
+    void addBytes(const std::uint8_t* voxels, std::size_t count)
+    {
+        std::size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, voxels + i, sizeof v);
+            ++m_tables[0][v & 0xFF];
+            ++m_tables[1][(v >> 8) & 0xFF];
+            ++m_tables[2][(v >> 16) & 0xFF];
+            ++m_tables[3][(v >> 24) & 0xFF];
+            ++m_tables[0][(v >> 32) & 0xFF];
+            ++m_tables[1][(v >> 40) & 0xFF];
+            ++m_tables[2][(v >> 48) & 0xFF];
+            ++m_tables[3][v >> 56];
+        }
+        for (; i < count; ++i)
+            ++m_tables[0][voxels[i]];
+    }
+
+    void addWords(const std::uint8_t* bytes, std::size_t count)
+    {
+        std::uint64_t* bins = m_words.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint16_t v = 0;
+            std::memcpy(&v, bytes + 2 * i, sizeof v);
+            ++bins[v];
+        }
+    }
+
+    std::array<std::array<std::uint64_t, 256>, 4> m_tables{};
+    std::vector<std::uint64_t> m_words;
+};
 
 // The second half of building the output slices, writing them to the
 // volume's store and counting their voxels, done on a thread of its own
@@ -166,10 +196,10 @@ void countWordVoxels(const std::uint8_t* bytes, std::size_t count, std::vector<s
 // hand-over or by finish.
 class SliceSink {
 public:
-    SliceSink(MemMngr& volume, std::uint64_t sliceBytes, int bytesPerVoxel, std::size_t bins)
+    SliceSink(MemMngr& volume, std::uint64_t sliceBytes, int bytesPerVoxel)
         : m_volume(volume), m_sliceBytes(sliceBytes), m_bytesPerVoxel(bytesPerVoxel),
           m_capacity(std::max<std::uint64_t>(1, kSlabBytes / std::max<std::uint64_t>(sliceBytes, 1))),
-          m_histogram(bins, 0)
+          m_counts(bytesPerVoxel)
     {
         for (std::vector<std::uint8_t>& slab : m_slabs)
             slab.resize(static_cast<std::size_t>(sliceBytes * m_capacity));
@@ -203,8 +233,7 @@ public:
             handOver();
         stop();
         rethrowFailure();
-        for (std::size_t b = 0; b < histogram.size() && b < m_histogram.size(); ++b)
-            histogram[b] += m_histogram[b];
+        m_counts.addTo(histogram);
     }
 
 private:
@@ -261,10 +290,7 @@ private:
         const platform::WritePiece piece{bytes, static_cast<std::size_t>(size)};
         if (!m_volume.write(0, m_sliceBytes * std::uint64_t(job.firstZ), std::span(&piece, 1)))
             throw MemMngrAllocException();
-        if (m_bytesPerVoxel == 2)
-            countWordVoxels(bytes, static_cast<std::size_t>(size / 2), m_histogram);
-        else
-            countVoxels(bytes, static_cast<std::size_t>(size), m_histogram);
+        m_counts.add(bytes, static_cast<std::size_t>(size / std::uint64_t(m_bytesPerVoxel)));
     }
 
     void stop()
@@ -293,7 +319,7 @@ private:
     std::size_t m_filling = 0;
     std::uint64_t m_count = 0;
     std::int32_t m_firstZ = 0;
-    std::vector<std::uint64_t> m_histogram;
+    VoxelCounts m_counts;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<Job> m_job;
@@ -301,6 +327,152 @@ private:
     std::exception_ptr m_failure;
     std::thread m_thread;
 };
+
+// Building a volume whose slices are taken as they are, straight from their
+// files, on several threads at once: each thread reads the slices it takes
+// with a reader of its own, writes them to their places in the store and
+// counts them, while the user-interface thread shows the progress and
+// watches for a cancel. Whatever goes wrong is reported as reading slice by
+// slice would: for the first slice, in stack order, that failed, its
+// reader's messages are shown and its error thrown; slices after it are
+// never looked at by the user.
+class ParallelBuild {
+public:
+    ParallelBuild(const FileMngr& files, MemMngr& volume, const CglXYZ<std::int32_t>& dims, int bytesPerVoxel,
+                  unsigned nrThreads)
+        : m_files(files), m_volume(volume), m_dims(dims), m_bytesPerVoxel(bytesPerVoxel),
+          m_nrThreads(nrThreads)
+    {
+    }
+
+    // 0 built, 1 cancelled; throws what the first failed slice threw.
+    // Slices are taken in stack order, so every slice before a failed one
+    // is read.
+    int run(LoadProgress& progress, std::vector<std::uint64_t>& histogram)
+    {
+        std::vector<VoxelCounts> counts(m_nrThreads, VoxelCounts(m_bytesPerVoxel));
+        std::vector<std::thread> threads;
+        auto stopAll = [&] {
+            m_stop = true;
+            for (std::thread& thread : threads)
+                if (thread.joinable())
+                    thread.join();
+        };
+        try {
+            for (unsigned t = 0; t < m_nrThreads; ++t)
+                threads.emplace_back([this, &counts, t] { work(counts[t]); });
+        } catch (...) {
+            stopAll();
+            throw;
+        }
+        bool cancelled = false;
+        std::int32_t reported = 0;
+        std::unique_lock lock(m_mutex);
+        while (!cancelled && m_finishedThreads < m_nrThreads) {
+            m_changed.wait(lock, [&] { return m_done > reported || m_finishedThreads == m_nrThreads; });
+            const std::int32_t done = m_done;
+            lock.unlock();
+            for (; reported < done && !cancelled; ++reported)
+                cancelled = progress.stepCancelled();
+            lock.lock();
+        }
+        lock.unlock();
+        stopAll();
+        if (m_failure) {
+            for (const std::wstring& text : m_failureMessages)
+                AfxMessageBox(text.c_str(), MB_OK);
+            std::rethrow_exception(m_failure);
+        }
+        if (cancelled) {
+            progress.close();
+            return 1;
+        }
+        for (const VoxelCounts& part : counts)
+            part.addTo(histogram);
+        return 0;
+    }
+
+private:
+    template <class Image>
+    void buildSlice(CDib& reader, Image& slice, std::int32_t z, std::vector<platform::WritePiece>& rows,
+                    VoxelCounts& counts)
+    {
+        if (!m_files.viewSliceWith(reader, static_cast<std::uint32_t>(z), slice)) {
+            const FileSlot* slot = m_files.getFileSlot(static_cast<std::uint32_t>(z));
+            throw ReadFileException((m_files.getDataFolder() + (slot ? slot->fileName : L"")).GetStdString());
+        }
+        if (slice.width < m_dims.x || slice.height < m_dims.y)
+            throw ReadFileException(m_files.getDataFolder().GetStdString());
+        const std::uint64_t rowBytes = std::uint64_t(m_dims.x) * std::uint64_t(m_bytesPerVoxel);
+        for (std::int32_t y = 0; y < m_dims.y; ++y)
+            rows[static_cast<std::size_t>(y)] = {slice.rows[y], static_cast<std::size_t>(rowBytes)};
+        if (!m_volume.write(0, rowBytes * std::uint64_t(m_dims.y) * std::uint64_t(z), rows))
+            throw MemMngrAllocException();
+        // Only the part that was copied counts.
+        for (std::int32_t y = 0; y < m_dims.y; ++y)
+            counts.add(reinterpret_cast<const std::uint8_t*>(slice.rows[y]), static_cast<std::size_t>(m_dims.x));
+    }
+
+    void work(VoxelCounts& counts)
+    {
+        ReaderMessages messages;
+        CDib reader;
+        CImg<unsigned char, unsigned short> bytes;
+        CImg<unsigned short, DWORD> words;
+        std::vector<platform::WritePiece> rows(static_cast<std::size_t>(m_dims.y));
+        for (;;) {
+            // A slice after one that failed is not needed: the failure of the
+            // first bad slice is the one reported.
+            const std::int32_t z = m_next.fetch_add(1);
+            if (z >= m_dims.z || m_stop || z > m_firstFailedZ)
+                break;
+            messages.texts.clear();
+            try {
+                if (m_bytesPerVoxel == 2)
+                    buildSlice(reader, words, z, rows, counts);
+                else
+                    buildSlice(reader, bytes, z, rows, counts);
+            } catch (...) {
+                std::lock_guard lock(m_mutex);
+                if (!m_failure || z < m_firstFailedZ) {
+                    m_failure = std::current_exception();
+                    m_firstFailedZ = z;
+                    m_failureMessages = messages.texts;
+                }
+                break;
+            }
+            std::lock_guard lock(m_mutex);
+            ++m_done;
+            m_changed.notify_all();
+        }
+        std::lock_guard lock(m_mutex);
+        ++m_finishedThreads;
+        m_changed.notify_all();
+    }
+
+    const FileMngr& m_files;
+    MemMngr& m_volume;
+    const CglXYZ<std::int32_t> m_dims;
+    const int m_bytesPerVoxel;
+    const unsigned m_nrThreads;
+    std::atomic<std::int32_t> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::int32_t m_done = 0;
+    unsigned m_finishedThreads = 0;
+    std::exception_ptr m_failure;
+    std::atomic<std::int32_t> m_firstFailedZ{std::numeric_limits<std::int32_t>::max()};
+    std::vector<std::wstring> m_failureMessages;
+};
+
+// Threads for a parallel build: reading from the page cache stops scaling
+// at a few; one slice per thread at least.
+unsigned buildThreads(std::int32_t nrSlices)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp<std::int64_t>(std::min<std::int64_t>(cores, 4), 1, nrSlices));
+}
 
 } // namespace
 
@@ -321,7 +493,20 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
     histogram.assign(bins, 0);
     const bool discrete = geometry.isDiscrete != 0;
 
-    SliceSink sink(volume, sliceBytes, geometry.bytesPerVoxel, bins);
+    // Slices taken as they are from their files are read on several threads.
+    const bool asItIs = nrSideBySide == 1 && r.x == 1 && r.y == 1 && r.z == 1;
+    const std::int32_t nrOut = std::min(dims.z, original.z);
+    if (asItIs && m_fileMngr.readsSliceFiles() && nrOut >= 2 && std::uint32_t(nrOut) <= m_fileMngr.getNrSlices()) {
+        const unsigned threads = buildThreads(nrOut);
+        if (threads > 1) {
+            CglXYZ<std::int32_t> built = dims;
+            built.z = nrOut;
+            return ParallelBuild(m_fileMngr, volume, built, geometry.bytesPerVoxel, threads)
+                .run(progress, histogram);
+        }
+    }
+
+    SliceSink sink(volume, sliceBytes, geometry.bytesPerVoxel);
     auto writeSlice = [&](const auto& slice, std::int32_t outZ) {
         if (slice.width < dims.x || slice.height < dims.y)
             throw ReadFileException(m_fileMngr.getDataFolder().GetStdString());

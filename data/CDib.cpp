@@ -15,9 +15,25 @@
 #include <immintrin.h>
 #endif
 
+namespace {
+
+thread_local ReaderMessages* t_readerMessages = nullptr;
+
+} // namespace
+
+ReaderMessages::ReaderMessages() : m_outer(t_readerMessages) { t_readerMessages = this; }
+
+ReaderMessages::~ReaderMessages() { t_readerMessages = m_outer; }
+
 namespace dravo::data::slice {
 
-void showMessage(const wchar_t* text) { AfxMessageBox(text, MB_OK); }
+void showMessage(const wchar_t* text)
+{
+    if (t_readerMessages)
+        t_readerMessages->texts.emplace_back(text);
+    else
+        AfxMessageBox(text, MB_OK);
+}
 
 SliceFile::~SliceFile() {
     if (m_handle != INVALID_HANDLE_VALUE)
@@ -181,10 +197,11 @@ bool SliceFile::readPiecesAt(std::uint64_t offset, std::span<const platform::Rea
 }
 
 ScratchBuffer::ScratchBuffer(std::size_t bytes, std::uint64_t phase) {
-    // One block serves every read of a stack; a rare huge slice gets its own.
-    static std::unique_ptr<BYTE[]> shared;
-    static std::size_t sharedBytes = 0;
-    static bool lent = false;
+    // One block serves every read of a stack on a thread; a rare huge slice
+    // gets its own.
+    thread_local std::unique_ptr<BYTE[]> shared;
+    thread_local std::size_t sharedBytes = 0;
+    thread_local bool lent = false;
     constexpr std::size_t keptLimit = 64u << 20;
     constexpr std::size_t line = 64;
     BYTE* block = nullptr;

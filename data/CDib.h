@@ -8,7 +8,8 @@
 // Every reader treats its file as hostile: sizes, counts and offsets are
 // checked against the file's length before anything is allocated or read.
 // A reader that fails shows its message box (the few failures that are
-// silent say so) and returns 0.
+// silent say so; see ReaderMessages for readers on other threads) and
+// returns 0.
 
 #include "WinGdiTypes.h"
 #include "WinGeometry.h"
@@ -26,6 +27,23 @@ struct RawDataInfo;
 namespace dravo::data::slice {
 class SliceFile;
 }
+
+// While one lives on a thread, the readers on that thread keep the texts of
+// the message boxes they would show, for the user-interface thread to show
+// them: a slice read on a thread of its own must not open a window. Readers
+// keep their scratch memory per thread, so each thread with a reader of its
+// own may read.
+class ReaderMessages {
+public:
+    ReaderMessages();
+    ~ReaderMessages();
+    ReaderMessages(const ReaderMessages&) = delete;
+    ReaderMessages& operator=(const ReaderMessages&) = delete;
+    std::vector<std::wstring> texts;
+
+private:
+    ReaderMessages* m_outer;
+};
 
 class CDib {
 public:

@@ -188,9 +188,10 @@ std::optional<FixedWindow> findFixedWindow(const RawDataInfo& format, const std:
 
 template <class S>
 const WindowTable& windowTable(const RawDataInfo& format) {
-    static WindowTable table;
-    static std::int32_t tableType = -1;
-    static std::uint64_t tableMin = 0, tableMax = 0;
+    // Per thread: readers on several threads may use other windows.
+    thread_local WindowTable table;
+    thread_local std::int32_t tableType = -1;
+    thread_local std::uint64_t tableMin = 0, tableMax = 0;
     if (tableType != format.dataType || tableMin != format.minValue || tableMax != format.maxValue) {
         std::array<S, 65536> values;
         for (std::uint32_t i = 0; i < 65536; ++i) {

@@ -230,31 +230,37 @@ bool FileMngr::readStoredSlice(std::uint32_t index, Image& image)
 template <class Image>
 bool FileMngr::readSliceFile(std::uint32_t index, Image& image, bool viewOnly)
 {
-    const FileSlot& slot = slots[index];
-    if (!slot.fileName[0])
-        return false;
     // A view handed out before would be copied onto the reader's pixels,
     // which the read may move: the image starts afresh instead.
     if (viewRows && static_cast<const void*>(image.rows) == viewRows)
         image.clear();
     viewRows = nullptr;
-    reader.setConvertTo8Bit(convertTo8Bit);
-    reader.setConversionRange(conversionRange);
-    if (!reader.read((dataFolder + slot.fileName).GetStdString(), fileType, 0))
+    const bool read = readSliceFileWith(reader, index, image, viewOnly);
+    if (read && viewOnly)
+        viewRows = image.rows;
+    return read;
+}
+
+template <class Image>
+bool FileMngr::readSliceFileWith(CDib& fileReader, std::uint32_t index, Image& image, bool viewOnly) const
+{
+    const FileSlot& slot = slots[index];
+    if (!slot.fileName[0])
+        return false;
+    fileReader.setConvertTo8Bit(convertTo8Bit);
+    fileReader.setConversionRange(conversionRange);
+    if (!fileReader.read((dataFolder + slot.fileName).GetStdString(), fileType, 0))
         return false;
     // The view below spans sliceSize pixels of the reader's bits: a slice of
     // another size or depth would be read outside them.
-    const BITMAPINFOHEADER* header = reader.getHeader();
-    if (!header || !reader.getBits() || reader.getSize() != sliceSize ||
+    const BITMAPINFOHEADER* header = fileReader.getHeader();
+    if (!header || !fileReader.getBits() || fileReader.getSize() != sliceSize ||
         header->biBitCount != 8 * sizeof(typename Image::PixelType))
         return false;
-    if (viewOnly) {
-        const bool attached = image.attach(reader.getBits(), sliceSize, 4) != 0;
-        viewRows = attached ? static_cast<const void*>(image.rows) : nullptr;
-        return attached;
-    }
+    if (viewOnly)
+        return image.attach(fileReader.getBits(), sliceSize, 4) != 0;
     Image view;
-    if (!view.attach(reader.getBits(), sliceSize, 4))
+    if (!view.attach(fileReader.getBits(), sliceSize, 4))
         return false;
     image = view;
     return true;
@@ -278,6 +284,20 @@ bool FileMngr::viewSlice(std::uint32_t index, CImg<unsigned char, unsigned short
 bool FileMngr::viewSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image)
 {
     return load(index, image, true);
+}
+
+bool FileMngr::viewSliceWith(CDib& fileReader, std::uint32_t index,
+                             CImg<unsigned char, unsigned short>& image) const
+{
+    // The image's rows may view pixels that this read moves.
+    image.clear();
+    return readsSliceFiles() && index < nrSlices && readSliceFileWith(fileReader, index, image, true);
+}
+
+bool FileMngr::viewSliceWith(CDib& fileReader, std::uint32_t index, CImg<unsigned short, DWORD>& image) const
+{
+    image.clear();
+    return readsSliceFiles() && index < nrSlices && readSliceFileWith(fileReader, index, image, true);
 }
 
 int FileMngr::setupRaw(const CString& path, bool singleFile)

@@ -241,6 +241,27 @@ TEST_F(DatasetLoadTest, AFailedReplacingLoadKeepsTheLoadedDataset)
     }
 }
 
+// Slices are read on several threads at once, but of several bad slices the
+// user hears of the first in the stack only, as reading one by one would
+// tell: its reader's message, then the load's. The stack runs from the
+// highest slice number down.
+TEST_F(DatasetLoadTest, OfSeveralBadSlicesTheFirstInTheStackIsReported)
+{
+    const std::wstring first = writeSeries("twice", 40, 64, 64);
+    writeFile(dir / numbered("twice", 10, "bmp"), "BM broken");
+    writeFile(dir / numbered("twice", 30, "bmp"), "BM broken");
+    loadFirst();
+    for (int run = 0; run < 3; ++run) {
+        const std::size_t before = boxes.shown().size();
+        EXPECT_FALSE(open(first));
+        const std::vector<std::wstring> texts = boxTexts();
+        ASSERT_EQ(texts.size(), before + 2);
+        EXPECT_NE(texts.back().find((dir / "twice0030.bmp").wstring()), std::wstring::npos) << texts.back();
+        EXPECT_EQ(texts[before].find(L"An error occurred"), std::wstring::npos) << texts[before];
+        expectFirstStillLoaded();
+    }
+}
+
 TEST_F(DatasetLoadTest, CancellingAnyStageKeepsTheLoadedDataset)
 {
     const std::wstring next = writeSeries("next", 4);
