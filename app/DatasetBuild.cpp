@@ -6,6 +6,7 @@
 #include "DatasetStrings.h"
 #include "GlVolume.h"
 #include "LoadProgress.h"
+#include "ParallelSlices.h"
 #include "MemMngr.h"
 #include "MemMngrAllocException.h"
 #include "MessageBox.h"
@@ -18,11 +19,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -331,73 +331,51 @@ private:
 // Building a volume whose slices are taken as they are, straight from their
 // files, on several threads at once: each thread reads the slices it takes
 // with a reader of its own, writes them to their places in the store and
-// counts them, while the user-interface thread shows the progress and
-// watches for a cancel. Whatever goes wrong is reported as reading slice by
-// slice would: for the first slice, in stack order, that failed, its
-// reader's messages are shown and its error thrown; slices after it are
-// never looked at by the user.
+// counts them.
 class ParallelBuild {
 public:
-    ParallelBuild(const FileMngr& files, MemMngr& volume, const CglXYZ<std::int32_t>& dims, int bytesPerVoxel,
-                  unsigned nrThreads)
-        : m_files(files), m_volume(volume), m_dims(dims), m_bytesPerVoxel(bytesPerVoxel),
-          m_nrThreads(nrThreads)
+    ParallelBuild(const FileMngr& files, MemMngr& volume, const CglXYZ<std::int32_t>& dims, int bytesPerVoxel)
+        : m_files(files), m_volume(volume), m_dims(dims), m_bytesPerVoxel(bytesPerVoxel)
     {
     }
 
     // 0 built, 1 cancelled; throws what the first failed slice threw.
-    // Slices are taken in stack order, so every slice before a failed one
-    // is read.
     int run(LoadProgress& progress, std::vector<std::uint64_t>& histogram)
     {
-        std::vector<VoxelCounts> counts(m_nrThreads, VoxelCounts(m_bytesPerVoxel));
-        std::vector<std::thread> threads;
-        auto stopAll = [&] {
-            m_stop = true;
-            for (std::thread& thread : threads)
-                if (thread.joinable())
-                    thread.join();
-        };
-        try {
-            for (unsigned t = 0; t < m_nrThreads; ++t)
-                threads.emplace_back([this, &counts, t] { work(counts[t]); });
-        } catch (...) {
-            stopAll();
-            throw;
-        }
-        bool cancelled = false;
-        std::int32_t reported = 0;
-        std::unique_lock lock(m_mutex);
-        while (!cancelled && m_finishedThreads < m_nrThreads) {
-            m_changed.wait(lock, [&] { return m_done > reported || m_finishedThreads == m_nrThreads; });
-            const std::int32_t done = m_done;
-            lock.unlock();
-            for (; reported < done && !cancelled; ++reported)
-                cancelled = progress.stepCancelled();
-            lock.lock();
-        }
-        lock.unlock();
-        stopAll();
-        if (m_failure) {
-            for (const std::wstring& text : m_failureMessages)
-                AfxMessageBox(text.c_str(), MB_OK);
-            std::rethrow_exception(m_failure);
-        }
-        if (cancelled) {
-            progress.close();
-            return 1;
-        }
-        for (const VoxelCounts& part : counts)
-            part.addTo(histogram);
-        return 0;
+        const unsigned nrThreads = sliceThreads(m_dims.z);
+        std::deque<ThreadState> states; // readers do not move
+        for (unsigned t = 0; t < nrThreads; ++t)
+            states.emplace_back(m_bytesPerVoxel, m_dims.y);
+        const int result = runSliceWork(m_dims.z, nrThreads, progress, [&](std::int32_t z, unsigned t) {
+            ThreadState& state = states[t];
+            if (m_bytesPerVoxel == 2)
+                buildSlice(state, state.words, z);
+            else
+                buildSlice(state, state.bytes, z);
+        });
+        if (result == 0)
+            for (const ThreadState& state : states)
+                state.counts.addTo(histogram);
+        return result;
     }
 
 private:
+    struct ThreadState {
+        ThreadState(int bytesPerVoxel, std::int32_t nrRows)
+            : counts(bytesPerVoxel), rows(static_cast<std::size_t>(nrRows))
+        {
+        }
+        CDib reader;
+        CImg<unsigned char, unsigned short> bytes;
+        CImg<unsigned short, DWORD> words;
+        VoxelCounts counts;
+        std::vector<platform::WritePiece> rows;
+    };
+
     template <class Image>
-    void buildSlice(CDib& reader, Image& slice, std::int32_t z, std::vector<platform::WritePiece>& rows,
-                    VoxelCounts& counts)
+    void buildSlice(ThreadState& state, Image& slice, std::int32_t z)
     {
-        if (!m_files.viewSliceWith(reader, static_cast<std::uint32_t>(z), slice)) {
+        if (!m_files.viewSliceWith(state.reader, static_cast<std::uint32_t>(z), slice)) {
             const FileSlot* slot = m_files.getFileSlot(static_cast<std::uint32_t>(z));
             throw ReadFileException((m_files.getDataFolder() + (slot ? slot->fileName : L"")).GetStdString());
         }
@@ -405,74 +383,20 @@ private:
             throw ReadFileException(m_files.getDataFolder().GetStdString());
         const std::uint64_t rowBytes = std::uint64_t(m_dims.x) * std::uint64_t(m_bytesPerVoxel);
         for (std::int32_t y = 0; y < m_dims.y; ++y)
-            rows[static_cast<std::size_t>(y)] = {slice.rows[y], static_cast<std::size_t>(rowBytes)};
-        if (!m_volume.write(0, rowBytes * std::uint64_t(m_dims.y) * std::uint64_t(z), rows))
+            state.rows[static_cast<std::size_t>(y)] = {slice.rows[y], static_cast<std::size_t>(rowBytes)};
+        if (!m_volume.write(0, rowBytes * std::uint64_t(m_dims.y) * std::uint64_t(z), state.rows))
             throw MemMngrAllocException();
         // Only the part that was copied counts.
         for (std::int32_t y = 0; y < m_dims.y; ++y)
-            counts.add(reinterpret_cast<const std::uint8_t*>(slice.rows[y]), static_cast<std::size_t>(m_dims.x));
-    }
-
-    void work(VoxelCounts& counts)
-    {
-        ReaderMessages messages;
-        CDib reader;
-        CImg<unsigned char, unsigned short> bytes;
-        CImg<unsigned short, DWORD> words;
-        std::vector<platform::WritePiece> rows(static_cast<std::size_t>(m_dims.y));
-        for (;;) {
-            // A slice after one that failed is not needed: the failure of the
-            // first bad slice is the one reported.
-            const std::int32_t z = m_next.fetch_add(1);
-            if (z >= m_dims.z || m_stop || z > m_firstFailedZ)
-                break;
-            messages.texts.clear();
-            try {
-                if (m_bytesPerVoxel == 2)
-                    buildSlice(reader, words, z, rows, counts);
-                else
-                    buildSlice(reader, bytes, z, rows, counts);
-            } catch (...) {
-                std::lock_guard lock(m_mutex);
-                if (!m_failure || z < m_firstFailedZ) {
-                    m_failure = std::current_exception();
-                    m_firstFailedZ = z;
-                    m_failureMessages = messages.texts;
-                }
-                break;
-            }
-            std::lock_guard lock(m_mutex);
-            ++m_done;
-            m_changed.notify_all();
-        }
-        std::lock_guard lock(m_mutex);
-        ++m_finishedThreads;
-        m_changed.notify_all();
+            state.counts.add(reinterpret_cast<const std::uint8_t*>(slice.rows[y]),
+                             static_cast<std::size_t>(m_dims.x));
     }
 
     const FileMngr& m_files;
     MemMngr& m_volume;
     const CglXYZ<std::int32_t> m_dims;
     const int m_bytesPerVoxel;
-    const unsigned m_nrThreads;
-    std::atomic<std::int32_t> m_next{0};
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::int32_t m_done = 0;
-    unsigned m_finishedThreads = 0;
-    std::exception_ptr m_failure;
-    std::atomic<std::int32_t> m_firstFailedZ{std::numeric_limits<std::int32_t>::max()};
-    std::vector<std::wstring> m_failureMessages;
 };
-
-// Threads for a parallel build: reading from the page cache stops scaling
-// at a few; one slice per thread at least.
-unsigned buildThreads(std::int32_t nrSlices)
-{
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::clamp<std::int64_t>(std::min<std::int64_t>(cores, 4), 1, nrSlices));
-}
 
 } // namespace
 
@@ -497,12 +421,10 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
     const bool asItIs = nrSideBySide == 1 && r.x == 1 && r.y == 1 && r.z == 1;
     const std::int32_t nrOut = std::min(dims.z, original.z);
     if (asItIs && m_fileMngr.readsSliceFiles() && nrOut >= 2 && std::uint32_t(nrOut) <= m_fileMngr.getNrSlices()) {
-        const unsigned threads = buildThreads(nrOut);
-        if (threads > 1) {
+        if (sliceThreads(nrOut) > 1) {
             CglXYZ<std::int32_t> built = dims;
             built.z = nrOut;
-            return ParallelBuild(m_fileMngr, volume, built, geometry.bytesPerVoxel, threads)
-                .run(progress, histogram);
+            return ParallelBuild(m_fileMngr, volume, built, geometry.bytesPerVoxel).run(progress, histogram);
         }
     }
 

@@ -14,6 +14,7 @@
 #include "InsufficientVideoMemoryException.h"
 #include "InvalidVxmFile.h"
 #include "LoadProgress.h"
+#include "ParallelSlices.h"
 #include "MessageBox.h"
 #include "ReadFileException.h"
 #include "ReadTiffInfoException.h"
@@ -289,19 +290,20 @@ int CVolRenderApp::readVolumeFiles(const std::wstring& path, int centralXyPercen
             m_fileMngr.clear();
             throw FileMngrAllocException();
         }
+        // Every slice's header is checked, on several threads: each slice
+        // has a slot of its own.
         LoadProgress progress(formatString(IDS_READING_IMAGES, prefix.c_str()), true, 0, nSlices - 1, 1);
-        for (int l = 0; l < nSlices; ++l) {
-            if (progress.stepCancelled()) {
-                progress.close();
-                m_fileMngr.clear();
-                return 1;
-            }
+        const auto checkSlice = [&](std::int32_t l, unsigned) {
+            const std::wstring& file = files[static_cast<std::size_t>(l)];
             BITMAPINFOHEADER sliceHeader{};
-            if (!readImgInfo(files[static_cast<std::size_t>(l)], &sliceHeader, fileInfo.fileType) ||
-                sliceHeader.biWidth != sliceSize.cx || std::abs(sliceHeader.biHeight) != sliceSize.cy ||
-                sliceHeader.biBitCount != header.biBitCount)
-                throw ReadFileException(files[static_cast<std::size_t>(l)]);
-            m_fileMngr.setFileSlot(static_cast<std::uint32_t>(l), fileSlotOf(files[static_cast<std::size_t>(l)]));
+            if (!readImgInfo(file, &sliceHeader, fileInfo.fileType) || sliceHeader.biWidth != sliceSize.cx ||
+                std::abs(sliceHeader.biHeight) != sliceSize.cy || sliceHeader.biBitCount != header.biBitCount)
+                throw ReadFileException(file);
+            m_fileMngr.setFileSlot(static_cast<std::uint32_t>(l), fileSlotOf(file));
+        };
+        if (runSliceWork(nSlices, sliceThreads(nSlices), progress, checkSlice) != 0) {
+            m_fileMngr.clear();
+            return 1;
         }
         return 0;
     }
