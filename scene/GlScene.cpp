@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 SceneInteractionState GlScene::operation = 0;
 OverLayInteractionState GlScene::overLayInteractionState = 0;
@@ -218,46 +219,33 @@ void GlScene::renderOverlays()
         overlay->render();
 }
 
+namespace {
+
+// Whether an overlay interaction drives the labels. The scale bar, colour
+// bar and legend interactions (26 to 32) drive overlays that are not drawn
+// yet: every overlay then stays in the stored image. Any other state is no
+// overlay interaction.
+bool labelsAreTarget(SceneInteractionState state, const char* operationName)
+{
+    if (state == 33 || state == 34)
+        return true;
+    if (state >= 26 && state <= 32)
+        return false;
+    throw std::logic_error(std::string("GlScene::") + operationName + "() : unexpected value for operation.");
+}
+
+} // namespace
+
 void GlScene::showTargetOverlayInteraction(bool show)
 {
-    switch (operation) {
-    case 33:
-    case 34:
+    if (labelsAreTarget(operation, "showTargetOverlayInteraction"))
         labels.setSelectionVisible(show);
-        break;
-    case 26:
-    case 27:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
-    case 32:
-        // The scale bar, the colour bar and the legend are not drawn yet:
-        // their interactions keep every overlay in the stored image.
-        break;
-    default:
-        throw std::logic_error("GlScene::showTargetOverlayInteraction() : unexpected value for operation.");
-    }
 }
 
 void GlScene::renderTargetOverlayInteraction()
 {
-    switch (operation) {
-    case 33:
-    case 34:
+    if (labelsAreTarget(operation, "renderTargetOverlayInteraction"))
         labels.renderSelection();
-        break;
-    case 26:
-    case 27:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
-    case 32:
-        break;
-    default:
-        throw std::logic_error("GlScene::renderTargetOverlayInteraction() : unexpected value for operation.");
-    }
 }
 
 std::pair<int, int> GlScene::pick(CPoint point)
