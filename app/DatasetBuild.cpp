@@ -328,10 +328,10 @@ private:
     std::thread m_thread;
 };
 
-// Building a volume whose slices are taken as they are, straight from their
-// files, on several threads at once: each thread reads the slices it takes
-// with a reader of its own, writes them to their places in the store and
-// counts them.
+// Building a volume whose slices are taken as they are, from their files or
+// the slice memory, on several threads at once: each thread reads the
+// slices it takes with a reader of its own, writes them to their places in
+// the store and counts them.
 class ParallelBuild {
 public:
     ParallelBuild(const FileMngr& files, MemMngr& volume, const CglXYZ<std::int32_t>& dims, int bytesPerVoxel)
@@ -417,10 +417,10 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
     histogram.assign(bins, 0);
     const bool discrete = geometry.isDiscrete != 0;
 
-    // Slices taken as they are from their files are read on several threads.
+    // Slices taken as they are are read on several threads.
     const bool asItIs = nrSideBySide == 1 && r.x == 1 && r.y == 1 && r.z == 1;
     const std::int32_t nrOut = std::min(dims.z, original.z);
-    if (asItIs && m_fileMngr.readsSliceFiles() && nrOut >= 2 && std::uint32_t(nrOut) <= m_fileMngr.getNrSlices()) {
+    if (asItIs && nrOut >= 2 && std::uint32_t(nrOut) <= m_fileMngr.getNrSlices()) {
         if (sliceThreads(nrOut) > 1) {
             CglXYZ<std::int32_t> built = dims;
             built.z = nrOut;

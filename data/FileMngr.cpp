@@ -211,7 +211,7 @@ bool FileMngr::load(std::uint32_t index, Image& image, bool viewOnly)
 }
 
 template <class Image>
-bool FileMngr::readStoredSlice(std::uint32_t index, Image& image)
+bool FileMngr::readStoredSlice(std::uint32_t index, Image& image) const
 {
     if (sizeof(typename Image::PixelType) != std::size_t(bytesPerPixel))
         return false;
@@ -286,18 +286,33 @@ bool FileMngr::viewSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image
     return load(index, image, true);
 }
 
+template <class Image>
+bool FileMngr::viewWith(CDib& fileReader, std::uint32_t index, Image& image) const
+{
+    bool read = false;
+    if (slots && index < nrSlices) {
+        if (memory.getNrItems() > 0) {
+            read = readStoredSlice(index, image);
+        } else {
+            // The image's rows may view pixels that this read moves.
+            image.clear();
+            read = readSliceFileWith(fileReader, index, image, true);
+        }
+    }
+    if (!read)
+        image.clear();
+    return read;
+}
+
 bool FileMngr::viewSliceWith(CDib& fileReader, std::uint32_t index,
                              CImg<unsigned char, unsigned short>& image) const
 {
-    // The image's rows may view pixels that this read moves.
-    image.clear();
-    return readsSliceFiles() && index < nrSlices && readSliceFileWith(fileReader, index, image, true);
+    return viewWith(fileReader, index, image);
 }
 
 bool FileMngr::viewSliceWith(CDib& fileReader, std::uint32_t index, CImg<unsigned short, DWORD>& image) const
 {
-    image.clear();
-    return readsSliceFiles() && index < nrSlices && readSliceFileWith(fileReader, index, image, true);
+    return viewWith(fileReader, index, image);
 }
 
 int FileMngr::setupRaw(const CString& path, bool singleFile)

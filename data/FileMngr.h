@@ -81,13 +81,10 @@ public:
     // slice is loaded or viewed, or the manager is cleared.
     bool viewSlice(std::uint32_t index, CImg<unsigned char, unsigned short>& image);
     bool viewSlice(std::uint32_t index, CImg<unsigned short, DWORD>& image);
-    // Whether slices are read from their files rather than from the slice
-    // memory: only then can viewSliceWith read them.
-    bool readsSliceFiles() const { return slots && nrSlices > 0 && memory.getNrItems() == 0; }
-    // As viewSlice of a slice read from its file, with the caller's reader,
-    // so that threads with a reader each read slices at once: the manager
-    // is only looked at. The view holds until that reader reads again. False
-    // when the slices are not read from files.
+    // As viewSlice, with the caller's reader for a slice read from its
+    // file, so that threads with a reader each read slices at once: the
+    // manager is only looked at. A view of the reader's pixels holds until
+    // that reader reads again; a stored slice is copied into the image.
     bool viewSliceWith(CDib& fileReader, std::uint32_t index, CImg<unsigned char, unsigned short>& image) const;
     bool viewSliceWith(CDib& fileReader, std::uint32_t index, CImg<unsigned short, DWORD>& image) const;
 
@@ -136,7 +133,9 @@ private:
     template <class Image>
     bool readSliceFileWith(CDib& fileReader, std::uint32_t index, Image& image, bool viewOnly) const;
     template <class Image>
-    bool readStoredSlice(std::uint32_t index, Image& image);
+    bool readStoredSlice(std::uint32_t index, Image& image) const;
+    template <class Image>
+    bool viewWith(CDib& fileReader, std::uint32_t index, Image& image) const;
     // The bytes from one row of a stored slice to the next.
     std::size_t itemRowPitch() const;
 

@@ -114,7 +114,7 @@ void MemMngr::unmapItem(void* view, bool readOnly) {
     UnmapViewOfFile(view);
 }
 
-MemMngr::RangeView MemMngr::mapRange(UINT index, ULONGLONG offset, ULONGLONG count) {
+MemMngr::RangeView MemMngr::mapRange(UINT index, ULONGLONG offset, ULONGLONG count) const {
     RangeView range;
     if (!mapping || index >= UINT(nrItems) || count == 0 || offset > itemSize || count > itemSize - offset)
         return range;
@@ -130,7 +130,7 @@ MemMngr::RangeView MemMngr::mapRange(UINT index, ULONGLONG offset, ULONGLONG cou
     return range;
 }
 
-void MemMngr::unmapRange(RangeView& range) {
+void MemMngr::unmapRange(RangeView& range) const {
     if (range.view)
         UnmapViewOfFile(range.view);
     range = RangeView{};
@@ -182,7 +182,7 @@ bool MemMngr::write(UINT index, ULONGLONG offset, std::span<const platform::Writ
     return true;
 }
 
-bool MemMngr::read(UINT index, ULONGLONG offset, std::span<const platform::ReadPiece> pieces) {
+bool MemMngr::read(UINT index, ULONGLONG offset, std::span<const platform::ReadPiece> pieces) const {
     const ULONGLONG count = totalBytes(pieces);
     ULONGLONG at = 0;
     if (!fileOffset(index, offset, count, at))

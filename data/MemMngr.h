@@ -56,8 +56,8 @@ public:
         void* view = nullptr;
         const BYTE* data = nullptr;
     };
-    RangeView mapRange(UINT index, ULONGLONG offset, ULONGLONG count);
-    void unmapRange(RangeView& range);
+    RangeView mapRange(UINT index, ULONGLONG offset, ULONGLONG count) const;
+    void unmapRange(RangeView& range) const;
 
     // Writes the pieces back to back into item index from offset on, or
     // reads it into them: through the file when there is one, so that
@@ -65,7 +65,7 @@ public:
     // False, with nothing done, for a range outside the item; false when
     // the file cannot be written (typically a full disk) or read.
     bool write(UINT index, ULONGLONG offset, std::span<const platform::WritePiece> pieces);
-    bool read(UINT index, ULONGLONG offset, std::span<const platform::ReadPiece> pieces);
+    bool read(UINT index, ULONGLONG offset, std::span<const platform::ReadPiece> pieces) const;
 
     // Closes the mapping and deletes the file. The slice geometry stays.
     int release();

@@ -387,6 +387,26 @@ TEST_F(DatasetLoadTest, TheTextureHoldsEveryVoxelInPlace)
                     wrong += got[((std::size_t(z) * h + y) * w + x) * 2 + std::size_t(c)] != byteValue(x, y, d - 1 - z, c);
     EXPECT_EQ(wrong, 0u);
 
+    // A VXM volume comes through the slice memory; its slices too are taken
+    // from the file's last to its first.
+    {
+        VxmTestFile file;
+        VxmTestLevel level;
+        level.dims = {std::uint16_t(w), std::uint16_t(h), std::uint16_t(d)};
+        for (int i = 0; i < w * h * d; ++i)
+            level.voxels.push_back(static_cast<std::uint8_t>(i * 7));
+        file.levels = {level};
+        ASSERT_TRUE(open(writeVxm("one.vxm", file))) << testing::PrintToString(boxTexts());
+        got = texels(GL_LUMINANCE, GL_UNSIGNED_BYTE, std::size_t(w) * h * d);
+        const std::size_t sliceBytes = std::size_t(w) * h;
+        wrong = 0;
+        for (std::size_t t = 0; t < std::size_t(d); ++t)
+            wrong += !std::equal(got.begin() + std::ptrdiff_t(t * sliceBytes),
+                                 got.begin() + std::ptrdiff_t((t + 1) * sliceBytes),
+                                 level.voxels.begin() + std::ptrdiff_t((std::size_t(d) - 1 - t) * sliceBytes));
+        EXPECT_EQ(wrong, 0u);
+    }
+
     auto wordValue = [](int x, int y, int z) { return 1000 * z + 10 * y + x + 300; };
     for (int z = 0; z < d; ++z) {
         dravo::slicefiles::TiffSpec spec;
