@@ -68,6 +68,14 @@ std::string readFile(const fs::path& file) {
 
 } // namespace dravo::test
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's record of dynamic thread-local blocks (the OpenGL driver's
+// libraries, loaded at run time) comes out garbled with this C library and
+// crashes the leak check at exit; scripts/test sets the same for the whole
+// program. ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 int main(int argc, char** argv) {
     using namespace dravo::test;
     g_sandbox = makeSandbox();
