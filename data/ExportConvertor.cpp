@@ -544,6 +544,26 @@ LevelRead readLevel(const std::wstring& path, int level, ReadVoxels readLevelVox
     return read;
 }
 
+// readLevel, with what it read besides the voxels handed to the caller; 0, or
+// the result code of the fault that stopped it.
+template <class ReadVoxels>
+int readLevelInto(const std::wstring& path, int level, ReadVoxels readLevelVoxels, VxmContext& context,
+                  std::vector<TransferFunction>& transFuncts, ExportConvertor::Dims& dims, CglXYZ<float>& voxelSize,
+                  CglXYZ<float>& factors)
+{
+    try {
+        LevelRead read = readLevel(path, level, readLevelVoxels);
+        context = std::move(read.context);
+        transFuncts = std::move(read.transFuncts);
+        dims = read.record.dims;
+        voxelSize = read.record.voxelSize;
+        factors = read.record.factors;
+        return 0;
+    } catch (const VxmFault& fault) {
+        return dataCode(fault.fault);
+    }
+}
+
 } // namespace
 
 int ExportConvertor::readVxmData(const std::wstring& path, int level, VxmContext& context,
@@ -551,23 +571,18 @@ int ExportConvertor::readVxmData(const std::wstring& path, int level, VxmContext
                                  CglXYZ<float>& voxelSize, CglXYZ<float>& factors,
                                  std::unique_ptr<std::uint8_t[]>& data)
 {
-    try {
-        std::unique_ptr<std::uint8_t[]> voxels;
-        LevelRead read = readLevel(path, level, [&](Cursor& in, const Header& header, std::uint64_t total) {
+    std::unique_ptr<std::uint8_t[]> voxels;
+    const int result = readLevelInto(
+        path, level,
+        [&](Cursor& in, const Header& header, std::uint64_t total) {
             voxels = std::make_unique_for_overwrite<std::uint8_t[]>(total);
             VoxelPieces out(voxels.get(), total, nullptr);
             readVoxels(in, header, total, out);
-        });
-        context = std::move(read.context);
-        transFuncts = std::move(read.transFuncts);
-        dims = read.record.dims;
-        voxelSize = read.record.voxelSize;
-        factors = read.record.factors;
+        },
+        context, transFuncts, dims, voxelSize, factors);
+    if (result == 0)
         data = std::move(voxels);
-        return 0;
-    } catch (const VxmFault& fault) {
-        return dataCode(fault.fault);
-    }
+    return result;
 }
 
 int ExportConvertor::readVxmData(const std::wstring& path, int level, VxmContext& context,
@@ -577,20 +592,13 @@ int ExportConvertor::readVxmData(const std::wstring& path, int level, VxmContext
 {
     if (pieceBytes == 0)
         throw std::logic_error("ExportConvertor::readVxmData() : pieces of no bytes.");
-    try {
-        std::vector<std::uint8_t> buffer;
-        LevelRead read = readLevel(path, level, [&](Cursor& in, const Header& header, std::uint64_t total) {
+    std::vector<std::uint8_t> buffer;
+    return readLevelInto(
+        path, level,
+        [&](Cursor& in, const Header& header, std::uint64_t total) {
             buffer.resize(static_cast<std::size_t>(std::min(pieceBytes, std::max<std::uint64_t>(total, 1))));
             VoxelPieces out(buffer.data(), buffer.size(), &sink);
             readVoxels(in, header, total, out);
-        });
-        context = std::move(read.context);
-        transFuncts = std::move(read.transFuncts);
-        dims = read.record.dims;
-        voxelSize = read.record.voxelSize;
-        factors = read.record.factors;
-        return 0;
-    } catch (const VxmFault& fault) {
-        return dataCode(fault.fault);
-    }
+        },
+        context, transFuncts, dims, voxelSize, factors);
 }
