@@ -63,18 +63,22 @@ public:
     // the user cancelled; true for a cancel.
     bool follow(LoadProgress& progress, unsigned nrThreads)
     {
+        // Every slice done is stepped, also those the threads finished
+        // before this began to follow them: a cancel at any step counts.
         bool cancelled = false;
         std::int32_t stepped = 0;
         std::unique_lock lock(m_mutex);
-        while (!cancelled && m_finished < nrThreads) {
+        for (;;) {
             m_changed.wait(lock, [&] { return m_done > stepped || m_finished == nrThreads; });
             const std::int32_t done = m_done;
+            const bool allFinished = m_finished == nrThreads;
             lock.unlock();
             for (; stepped < done && !cancelled; ++stepped)
                 cancelled = progress.stepCancelled();
             lock.lock();
+            if (cancelled || (allFinished && stepped == done))
+                return cancelled;
         }
-        return cancelled;
     }
 
     void cancel() { m_cancelled = true; }
