@@ -82,6 +82,10 @@ constexpr DWORD tagSequenceDelimitation = packTag(0xFFFE, 0xE0DD);
 
 constexpr std::uint64_t preambleSize = 128;
 
+// PackBits turns two bytes into at most 128: a frame more than 64 times
+// larger than its fragment is no frame of that fragment.
+constexpr std::uint64_t maxRleExpansion = 64;
+
 WORD load16(const BYTE* p, bool bigEndian) {
     return bigEndian ? static_cast<WORD>((p[0] << 8) | p[1]) : static_cast<WORD>(p[0] | (p[1] << 8));
 }
@@ -217,10 +221,11 @@ int CDcmFile::open(const std::wstring& path) {
     }
     while (parseElement() != 0) {
     }
-    m_data = nullptr;
-    m_size = m_pos = 0;
     fileName = path;
     finishParse();
+    m_framesInFile = framesLieIn(std::span<const BYTE>(m_data, static_cast<std::size_t>(m_size)));
+    m_data = nullptr;
+    m_size = m_pos = 0;
     return 1;
 }
 
@@ -459,14 +464,62 @@ void CDcmFile::finishParse() {
         numberOfFrames = 1;
 }
 
-int CDcmFile::checkSupported() const {
-    if (explicitVr && !bigEndian && compression != compressionRle && transferSyntaxUid != uidExplicitLittle)
+int CDcmFile::checkDecodable() const {
+    // Whatever else the data set says, samples of a compression other than
+    // RLE (such as an encapsulated JPEG stream) cannot be decoded here.
+    if (compression == compressionOther ||
+        (explicitVr && !bigEndian && compression != compressionRle && transferSyntaxUid != uidExplicitLittle))
         return unsupportedSyntax;
     if (photometric < monochrome1 || photometric > paletteColor)
         return unsupportedPhotometric;
-    if (bitsAllocated != 8 && bitsAllocated != 12 && bitsAllocated != 16)
+    // Grey samples of 8, 12 or 16 bits, and colour samples of 8 bits; a
+    // data set without Samples per Pixel has deep grey samples only.
+    const bool grey = samplesPerPixel == 1 || (samplesPerPixel == 0 && bitsAllocated != 8);
+    if (!(bitsAllocated == 8 && (samplesPerPixel == 1 || samplesPerPixel == 3)) &&
+        !((bitsAllocated == 12 || bitsAllocated == 16) && grey))
         return unsupportedAllocation;
     return supported;
+}
+
+int CDcmFile::checkSupported() const {
+    if (const int code = checkDecodable(); code != supported)
+        return code;
+    if (numberOfFrames <= 0 || rows == 0 || columns == 0)
+        return noPixelData;
+    return m_framesInFile ? supported : incompletePixelData;
+}
+
+std::uint64_t CDcmFile::frameSize() const {
+    if (checkDecodable() != supported)
+        return 0;
+    const std::uint64_t pixels = std::uint64_t{rows} * columns;
+    switch (bitsAllocated) {
+    case 8: return samplesPerPixel * pixels;
+    case 12: return (3 * pixels + 1) / 2;
+    default: return 2 * pixels;
+    }
+}
+
+bool CDcmFile::framesLieIn(std::span<const BYTE> file) const {
+    const std::uint64_t frame = frameSize();
+    if (frame == 0 || numberOfFrames <= 0 || pixelDataOffset == 0 || pixelDataOffset > file.size())
+        return false;
+    const auto frames = static_cast<std::uint64_t>(numberOfFrames);
+    if (pixelDataLength != undefinedLength)
+        return frames <= std::min<std::uint64_t>(pixelDataLength, file.size() - pixelDataOffset) / frame;
+    // Every frame of encapsulated data has a fragment that can fill it. The
+    // offset table lies in the file, so the walk ends within a quarter of
+    // the file's size in frames whatever the count claims.
+    const int planes = bitsAllocated == 8 ? samplesPerPixel : 2;
+    if (frame % static_cast<std::uint64_t>(planes) != 0)
+        return false;
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        std::span<const BYTE> fragment;
+        if (!locateFragment(file, i, fragment) || frame / maxRleExpansion > fragment.size() ||
+            !rleHeaderValid(fragment))
+            return false;
+    }
+    return true;
 }
 
 void CDcmFile::readPalette(RGBQUAD* table, int count) const {
@@ -502,21 +555,46 @@ void CDcmFile::readPalette(RGBQUAD* table, int count) const {
     }
 }
 
+namespace {
+
+// The RLE header: the segment count, then 15 offsets into the fragment.
+constexpr std::size_t rleHeaderBytes = 64;
+constexpr DWORD maxRleSegments = 15;
+
+DWORD rleSegments(std::span<const BYTE> fragment) { return load32(fragment.data(), false); }
+
+// Where segment i starts and ends in the fragment.
+std::pair<std::uint64_t, std::uint64_t> rleSegment(std::span<const BYTE> fragment, DWORD i) {
+    const std::uint64_t start = load32(fragment.data() + 4 + 4 * i, false);
+    const std::uint64_t end =
+        i + 1 < rleSegments(fragment) ? load32(fragment.data() + 8 + 4 * i, false) : fragment.size();
+    return {start, end};
+}
+
+} // namespace
+
+bool rleHeaderValid(std::span<const BYTE> fragment) {
+    if (fragment.size() <= rleHeaderBytes)
+        return false;
+    const DWORD segments = rleSegments(fragment);
+    if (segments == 0 || segments > maxRleSegments)
+        return false;
+    for (DWORD i = 0; i < segments; ++i) {
+        const auto [start, end] = rleSegment(fragment, i);
+        if (start >= end || end > fragment.size())
+            return false;
+    }
+    return true;
+}
+
 bool decodeRle(std::span<const BYTE> fragment, std::span<BYTE> frame, int planes) {
-    constexpr std::size_t headerBytes = 64;
-    constexpr DWORD maxSegments = 15;
-    if (fragment.size() <= headerBytes || planes < 1 || frame.size() % static_cast<std::size_t>(planes) != 0)
+    if (!rleHeaderValid(fragment) || planes < 1 || frame.size() % static_cast<std::size_t>(planes) != 0)
         return false;
-    const DWORD segments = load32(fragment.data(), false);
-    if (segments == 0 || segments > maxSegments)
-        return false;
+    const DWORD segments = rleSegments(fragment);
     std::vector<BYTE> decoded(frame.size());
     const std::size_t share = frame.size() / segments;
     for (DWORD i = 0; i < segments; ++i) {
-        const std::uint64_t start = load32(fragment.data() + 4 + 4 * i, false);
-        const std::uint64_t end = i + 1 < segments ? load32(fragment.data() + 8 + 4 * i, false) : fragment.size();
-        if (start >= end || end > fragment.size())
-            return false;
+        const auto [start, end] = rleSegment(fragment, i);
         const BYTE* in = fragment.data() + start;
         const BYTE* const inEnd = fragment.data() + end;
         BYTE* out = decoded.data() + i * share;
@@ -556,6 +634,8 @@ struct CDcmFile::Frame {
 };
 
 bool CDcmFile::loadFrame(int index, std::uint64_t frameBytes, int planes, Frame& frame) const {
+    if (checkDecodable() != supported)
+        return false;
     if (pixelDataOffset == 0 || pixelDataLength == 0 || rows == 0 || columns == 0 || frameBytes == 0 || index < 0)
         return false;
     if (index >= numberOfFrames && index != 0)
@@ -568,14 +648,11 @@ bool CDcmFile::loadFrame(int index, std::uint64_t frameBytes, int planes, Frame&
     const BYTE* data = reinterpret_cast<const BYTE*>(frame.file.data());
     const std::uint64_t size = frame.file.size();
 
-    if (pixelDataLength == undefinedLength && compression != compressionOther) {
+    if (pixelDataLength == undefinedLength) {
         std::span<const BYTE> fragment;
-        if (!locateFragment(frame.file, i, fragment))
+        if (!locateFragment(std::span<const BYTE>(data, static_cast<std::size_t>(size)), i, fragment))
             return false;
-        // PackBits turns two bytes into at most 128: a frame larger than
-        // that is no frame of this fragment, whatever the header claims.
-        constexpr std::uint64_t maxExpansion = 64;
-        if (frameBytes / maxExpansion > fragment.size())
+        if (frameBytes / maxRleExpansion > fragment.size())
             return false;
         frame.decoded.resize(static_cast<std::size_t>(frameBytes));
         if (!decodeRle(fragment, frame.decoded, planes))
@@ -593,9 +670,9 @@ bool CDcmFile::loadFrame(int index, std::uint64_t frameBytes, int planes, Frame&
     return true;
 }
 
-bool CDcmFile::locateFragment(const platform::MappedFile& file, std::uint64_t index,
+bool CDcmFile::locateFragment(std::span<const BYTE> file, std::uint64_t index,
                               std::span<const BYTE>& fragment) const {
-    const BYTE* data = reinterpret_cast<const BYTE*>(file.data());
+    const BYTE* data = file.data();
     const std::uint64_t size = file.size();
     const auto itemAt = [&](std::uint64_t pos, std::uint64_t& length) {
         if (pos > size || size - pos < 8)

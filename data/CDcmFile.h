@@ -18,10 +18,6 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
-class MappedFile;
-}
-
 class CDcmFile {
 public:
     // Photometric Interpretation codes.
@@ -31,7 +27,14 @@ public:
     // Compression codes of the transfer syntax.
     enum Compression : WORD { compressionNone = 0, compressionRle = 1, compressionOther = 0xFFFF };
     // checkSupported results.
-    enum Support : int { supported = 0, unsupportedSyntax = 1, unsupportedPhotometric = 2, unsupportedAllocation = 3 };
+    enum Support : int {
+        supported = 0,
+        unsupportedSyntax = 1,
+        unsupportedPhotometric = 2,
+        unsupportedAllocation = 3,
+        noPixelData = 4,
+        incompletePixelData = 5,
+    };
 
     static constexpr std::uint64_t undefinedLength = 0xFFFFFFFF;
     // Sequences and items nested deeper than this end the parse: no real data
@@ -56,13 +59,20 @@ public:
     // 1 when the file was read (also when it ended early), 0 when it could not
     // be opened or read.
     int open(const std::wstring& path);
-    // One of the Support codes.
+    // One of the Support codes. Supported means that every frame can be
+    // read: the samples are of a kind the frame readers decode (codes 1 to 3:
+    // the transfer syntax, the photometric interpretation, and the bits
+    // allocated with the samples per pixel), the file has pixel data of at
+    // least one frame (4), and the file holds every frame its header claims
+    // (5: a truncated or damaged file).
     int checkSupported() const;
 
     // Each reads one frame (index 0 .. numberOfFrames - 1) and assigns it to
     // image: into the pixels of an attached image, clipped to the common
     // size, else rebuilding the image at the frame's size. 1 when read; 0
-    // leaves the image as it was.
+    // leaves the image as it was. Samples that checkSupported refuses by
+    // their kind (codes 1 to 3) are never handed out; of a truncated file
+    // the frames that lie in it are read.
     //
     // 8-bit grey samples.
     int readFrame(CImg<unsigned char, unsigned short>& image, int index) const;
@@ -160,6 +170,13 @@ private:
     DWORD readValue(const Header& header);
     void applyTransferSyntax();
     void finishParse();
+    // checkSupported's codes 1 to 3: whether the frames can be decoded.
+    int checkDecodable() const;
+    // Bytes of one frame as the samples describe it; 0 for samples that
+    // cannot be decoded.
+    std::uint64_t frameSize() const;
+    // Whether every frame lies in the file (the file's bytes).
+    bool framesLieIn(std::span<const BYTE> file) const;
     // The value's bytes when all of them lie in the file.
     bool valueBytes(const Header& header, std::string_view& bytes) const;
 
@@ -167,7 +184,7 @@ private:
     // Maps the file and finds frame index of frameBytes bytes: in the view,
     // or decoded from its RLE fragment with the given byte planes.
     bool loadFrame(int index, std::uint64_t frameBytes, int planes, Frame& frame) const;
-    bool locateFragment(const platform::MappedFile& file, std::uint64_t index, std::span<const BYTE>& fragment) const;
+    bool locateFragment(std::span<const BYTE> file, std::uint64_t index, std::span<const BYTE>& fragment) const;
 
     // The file while open() parses it; the header walk reads it like a file
     // whose position may run past its end.
@@ -177,6 +194,8 @@ private:
     int m_depth = 0;
     // Above 0 while walking a sequence whose values are not kept.
     int m_silent = 0;
+    // Whether the file held every frame when it was opened.
+    bool m_framesInFile = false;
 };
 
 // Decodes one RLE Lossless fragment into a frame of frameBytes bytes
@@ -186,3 +205,6 @@ private:
 // empty or ends outside the fragment, or a frame that does not divide into
 // the planes.
 bool decodeRle(std::span<const BYTE> fragment, std::span<BYTE> frame, int planes);
+// Whether the fragment's RLE header describes segments that decodeRle takes:
+// the header's checks of decodeRle without decoding.
+bool rleHeaderValid(std::span<const BYTE> fragment);

@@ -11,20 +11,26 @@
 
 using namespace dravo::data::slice;
 
-namespace {
-
-// Opens the file and shows why it cannot be read; false on failure.
-bool openSupported(CDcmFile& dcm, const std::wstring& path) {
-    if (!dcm.open(path))
-        return false;
+bool checkDicomSupported(const CDcmFile& dcm) {
     switch (dcm.checkSupported()) {
     case CDcmFile::unsupportedSyntax: showMessage(L"Unsupported transfer syntax detected."); return false;
     case CDcmFile::unsupportedPhotometric:
         showMessage(L"Unsupported photometric interpretation detected.");
         return false;
     case CDcmFile::unsupportedAllocation: showMessage(L"Unsupported data allocation type detected."); return false;
+    case CDcmFile::noPixelData: showMessage(L"The DICOM file holds no image data."); return false;
+    case CDcmFile::incompletePixelData:
+        showMessage(L"The DICOM file is damaged: it holds less image data than its header describes.");
+        return false;
     default: return true;
     }
+}
+
+namespace {
+
+// Opens the file and shows why it cannot be read; false on failure.
+bool openSupported(CDcmFile& dcm, const std::wstring& path) {
+    return dcm.open(path) && checkDicomSupported(dcm);
 }
 
 LONG pixelsPerMetre(double spacing) { return spacing != 0 ? truncateToInt(0.5 + 1000.0 / spacing) : 0; }

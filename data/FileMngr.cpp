@@ -354,7 +354,9 @@ int FileMngr::setupDcm(const CString& path)
 {
     rawInfo = RawDataInfo{};
     CDcmFile file;
-    if (!file.open(path.GetStdString()))
+    // Data that cannot be read is refused with its reason before the
+    // conversion dialog or the load asks anything of the user.
+    if (!file.open(path.GetStdString()) || !checkDicomSupported(file))
         return 0;
     rawInfo.height = file.rows;
     rawInfo.width = file.columns;

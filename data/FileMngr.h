@@ -98,7 +98,8 @@ public:
     // ".hdr" file beside it), an ISQ file (from its header) or a DICOM file
     // (from its attributes, and the conversion dialog for more than 8
     // stored bits). 1 on success; 0 when the file is refused or the user
-    // cancels, rawInfo then cleared.
+    // cancels, rawInfo then cleared. A DICOM file whose frames cannot be
+    // read is refused with the slice reader's message saying why.
     int setupRaw(const CString& path, bool singleFile);
     int setupIsq(const CString& path);
     int setupDcm(const CString& path);

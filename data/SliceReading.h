@@ -158,9 +158,14 @@ inline std::int32_t truncateToInt(double value) {
 
 } // namespace dravo::data::slice
 
+class CDcmFile;
+
 // The per-format header readers behind readImgInfo.
 int readBmpInfo(const std::wstring& path, BITMAPINFOHEADER* header);
 int readGdiplusInfo(const std::wstring& path, BITMAPINFOHEADER* header);
 int readRawInfo(const std::wstring& path, BITMAPINFOHEADER* header);
 int readDicomInfo(const std::wstring& path, BITMAPINFOHEADER* header);
+// Shows why the frames of an opened DICOM file cannot be read (the reader's
+// message for the CDcmFile::checkSupported code); false then.
+bool checkDicomSupported(const CDcmFile& dcm);
 int readVxmImgInfo(const std::wstring& path, BITMAPINFOHEADER* header);

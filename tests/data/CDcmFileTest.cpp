@@ -103,28 +103,76 @@ TEST(CDcmFile, ParseStateFollowsTheTransferSyntax) {
 }
 
 TEST(CDcmFile, CheckSupportedNamesWhatIsMissing) {
+    using namespace std::string_literals;
+    const std::string rleFrame = dravo::test::rleFragment({"\x01\x12\x34"s, "\x01\x56\x78"s}, 2);
+    // A described image of one frame of rows x 2 pixels, with its pixels.
+    auto image = [](DcmSyntax syntax, const char* photometric, WORD bits, WORD samples = 1, WORD rows = 1) {
+        DcmBuilder b(syntax);
+        b.image(rows, 2, bits, samples, photometric);
+        return b.pixelData(std::string(std::size_t{rows} * 2 * samples * (bits > 8 ? 2 : 1), '\0'));
+    };
+    DcmBuilder noSamples(DcmSyntax::explicitLittle);
+    noSamples.text(0x0028, 0x0004, "CS", "MONOCHROME2").us(0x0028, 0x0010, 1).us(0x0028, 0x0011, 2);
+    DcmBuilder noSamples8 = DcmBuilder(noSamples).us(0x0028, 0x0100, 8);
+    DcmBuilder noSamples16 = DcmBuilder(noSamples).us(0x0028, 0x0100, 16);
+    DcmBuilder noPixels(DcmSyntax::explicitLittle);
+    noPixels.image(1, 2, 8);
+    DcmBuilder noRows(DcmSyntax::explicitLittle);
+    noRows.image(0, 2, 8).pixelData("ab");
+    DcmBuilder truncated(DcmSyntax::explicitLittle);
+    truncated.image(2, 2, 8).element(0x7FE0, 0x0010, "OW", "abc", 4);
+    DcmBuilder framesMissing(DcmSyntax::explicitLittle);
+    framesMissing.image(1, 2, 8).text(0x0028, 0x0008, "IS", "3").pixelData("abcd");
+    // A few hundred bytes that claim gigabytes.
+    DcmBuilder huge(DcmSyntax::explicitLittle);
+    huge.image(65535, 65535, 8).text(0x0028, 0x0008, "IS", "1000").pixelData(std::string(256, 'x'));
+    DcmBuilder rleOk(DcmSyntax::rleLossless);
+    rleOk.image(1, 2, 16).text(0x0028, 0x0008, "IS", "2");
+    rleOk.encapsulated({0, static_cast<std::uint32_t>(rleFrame.size() + 8)}, {rleFrame, rleFrame});
+    DcmBuilder rleMissing(DcmSyntax::rleLossless);
+    rleMissing.image(1, 2, 16).text(0x0028, 0x0008, "IS", "2").encapsulated({}, {rleFrame, rleFrame});
+    DcmBuilder rleBadHeader(DcmSyntax::rleLossless);
+    rleBadHeader.image(1, 2, 16).encapsulated({}, {dravo::test::rleFragment({"\x01\x12\x34"s}, 16)});
+    // A data set without a meta header that names a compressed syntax.
+    DcmBuilder jpegNoMeta = image(DcmSyntax::noMeta, "MONOCHROME2", 8);
+    DcmBuilder jpegInDataSet(DcmSyntax::noMeta);
+    jpegInDataSet.raw(DcmBuilder::le16(0x0002) + DcmBuilder::le16(0x0010) + "UI" + DcmBuilder::le16(22) +
+                      "1.2.840.10008.1.2.4.50");
+    jpegInDataSet.raw(jpegNoMeta.dataSet());
+
     struct Case {
         const char* name;
-        DcmSyntax syntax;
+        DcmBuilder file;
         const char* uid;
-        const char* photometric;
-        WORD bitsAllocated;
         int expected;
     };
     const Case cases[] = {
-        {"explicit little", DcmSyntax::explicitLittle, nullptr, "MONOCHROME2", 16, CDcmFile::supported},
-        {"no meta header", DcmSyntax::noMeta, nullptr, "MONOCHROME1", 8, CDcmFile::supported},
-        {"rle", DcmSyntax::rleLossless, nullptr, "RGB", 8, CDcmFile::supported},
-        {"big endian", DcmSyntax::explicitBig, nullptr, "PALETTE COLOR", 12, CDcmFile::supported},
-        {"jpeg", DcmSyntax::explicitLittle, "1.2.840.10008.1.2.4.50", "MONOCHROME2", 8, CDcmFile::unsupportedSyntax},
-        {"no syntax", DcmSyntax::explicitLittle, "", "MONOCHROME2", 8, CDcmFile::unsupportedSyntax},
-        {"ybr", DcmSyntax::explicitLittle, nullptr, "YBR_FULL", 8, CDcmFile::unsupportedPhotometric},
-        {"32 bits", DcmSyntax::explicitLittle, nullptr, "MONOCHROME2", 32, CDcmFile::unsupportedAllocation},
+        {"explicit little", image(DcmSyntax::explicitLittle, "MONOCHROME2", 16), nullptr, CDcmFile::supported},
+        {"no meta header", image(DcmSyntax::noMeta, "MONOCHROME1", 8), nullptr, CDcmFile::supported},
+        {"rgb", image(DcmSyntax::explicitLittle, "RGB", 8, 3), nullptr, CDcmFile::supported},
+        {"big endian", image(DcmSyntax::explicitBig, "PALETTE COLOR", 12), nullptr, CDcmFile::supported},
+        {"16 bits without samples per pixel", DcmBuilder(noSamples16).pixelData("abcd"), nullptr,
+         CDcmFile::supported},
+        {"rle", rleOk, nullptr, CDcmFile::supported},
+        {"jpeg", image(DcmSyntax::explicitLittle, "MONOCHROME2", 8), "1.2.840.10008.1.2.4.50",
+         CDcmFile::unsupportedSyntax},
+        {"no syntax", image(DcmSyntax::explicitLittle, "MONOCHROME2", 8), "", CDcmFile::unsupportedSyntax},
+        {"jpeg named in a data set without meta header", jpegInDataSet, nullptr, CDcmFile::unsupportedSyntax},
+        {"ybr", image(DcmSyntax::explicitLittle, "YBR_FULL", 8), nullptr, CDcmFile::unsupportedPhotometric},
+        {"32 bits", image(DcmSyntax::explicitLittle, "MONOCHROME2", 32), nullptr, CDcmFile::unsupportedAllocation},
+        {"16-bit rgb", image(DcmSyntax::explicitLittle, "RGB", 16, 3), nullptr, CDcmFile::unsupportedAllocation},
+        {"8 bits without samples per pixel", DcmBuilder(noSamples8).pixelData("ab"), nullptr,
+         CDcmFile::unsupportedAllocation},
+        {"no pixel data", noPixels, nullptr, CDcmFile::noPixelData},
+        {"no rows", noRows, nullptr, CDcmFile::noPixelData},
+        {"truncated pixel data", truncated, nullptr, CDcmFile::incompletePixelData},
+        {"frames beyond the pixel data", framesMissing, nullptr, CDcmFile::incompletePixelData},
+        {"a huge image in a small file", huge, nullptr, CDcmFile::incompletePixelData},
+        {"rle frame without a fragment", rleMissing, nullptr, CDcmFile::incompletePixelData},
+        {"rle fragment of 16 segments", rleBadHeader, nullptr, CDcmFile::incompletePixelData},
     };
     for (const Case& c : cases) {
-        DcmBuilder b(c.syntax);
-        b.text(0x0028, 0x0004, "CS", c.photometric).us(0x0028, 0x0100, c.bitsAllocated);
-        OpenedFile f(b.file(c.uid));
+        OpenedFile f(c.file.file(c.uid));
         EXPECT_EQ(f.dcm.checkSupported(), c.expected) << c.name;
     }
 }
@@ -623,6 +671,46 @@ TEST(CDcmFileFrames, HostileFramesAreRefused) {
         EXPECT_EQ(f.dcm.readFrame(image, c.index), 0) << c.name;
         EXPECT_EQ(image.width, 1) << c.name;
         EXPECT_EQ(image.rows[0][0], 99) << c.name;
+    }
+}
+
+// Samples of a kind the readers cannot decode are never handed out as
+// pixels, whether or not the caller checked support first.
+TEST(CDcmFileFrames, UndecodableSamplesAreNeverHandedOut) {
+    const std::string jpegStream = "\xFF\xD8\xFF\xE0" + std::string(60, '\x11') + "\xFF\xD9";
+    DcmBuilder jpeg(DcmSyntax::explicitLittle);
+    jpeg.image(1, 2, 8).encapsulated({}, {jpegStream});
+    DcmBuilder jpegRgb(DcmSyntax::explicitLittle);
+    jpegRgb.image(1, 2, 8, 3, "RGB").encapsulated({}, {jpegStream});
+    DcmBuilder jpeg16(DcmSyntax::explicitLittle);
+    jpeg16.image(1, 2, 16).encapsulated({}, {jpegStream});
+    DcmBuilder ybr(DcmSyntax::explicitLittle);
+    ybr.image(1, 2, 8, 3, "YBR_FULL").pixelData("abcdef");
+    DcmBuilder rgb16(DcmSyntax::explicitLittle);
+    rgb16.image(1, 2, 16, 3, "RGB").pixelData(std::string(12, 'a'));
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"jpeg grey", jpeg.file("1.2.840.10008.1.2.4.50")},
+        {"jpeg colour", jpegRgb.file("1.2.840.10008.1.2.4.50")},
+        {"jpeg 16-bit", jpeg16.file("1.2.840.10008.1.2.4.70")},
+        {"jpeg without a syntax", jpeg.file("")},
+        {"ybr", ybr.file()},
+        {"16-bit rgb", rgb16.file()},
+    };
+    for (const auto& c : cases) {
+        OpenedFile f(c.file);
+        ASSERT_EQ(f.result, 1) << c.name;
+        Grey8 grey;
+        Grey16 deep;
+        CRgbImg colour;
+        EXPECT_EQ(f.dcm.readFrame(grey, 0), 0) << c.name;
+        EXPECT_EQ(f.dcm.readFrame(deep, 0), 0) << c.name;
+        EXPECT_EQ(f.dcm.readFrame(colour, 0), 0) << c.name;
+        EXPECT_EQ(grey.width, 0) << c.name;
+        EXPECT_EQ(deep.width, 0) << c.name;
+        EXPECT_EQ(colour.width, 0) << c.name;
     }
 }
 

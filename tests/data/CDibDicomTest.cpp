@@ -82,23 +82,34 @@ TEST(CDibDicom, SixteenBitSliceIsWindowedByTheFileOutsideALoad) {
     EXPECT_EQ(topRow(dib, 0), (std::vector<BYTE>{255, 255, 128, 0}));
 }
 
+// Every file that the readers refuse is refused with its reason, by the
+// header reader and the slice reader alike.
 TEST(CDibDicom, UnsupportedDataShowsItsMessage) {
     struct Case {
+        const char* name;
         const char* uid;
         const char* photometric;
-        WORD bits;
+        WORD bits, samples;
+        std::string pixels;
         const wchar_t* message;
     };
+    const std::wstring damaged = L"The DICOM file is damaged: it holds less image data than its header describes.";
     const Case cases[] = {
-        {"1.2.840.10008.1.2.4.50", "MONOCHROME2", 8, L"Unsupported transfer syntax detected."},
-        {nullptr, "YBR_FULL", 8, L"Unsupported photometric interpretation detected."},
-        {nullptr, "MONOCHROME2", 32, L"Unsupported data allocation type detected."},
+        {"jpeg", "1.2.840.10008.1.2.4.50", "MONOCHROME2", 8, 1, std::string(4, '\0'),
+         L"Unsupported transfer syntax detected."},
+        {"ybr", nullptr, "YBR_FULL", 8, 1, std::string(4, '\0'), L"Unsupported photometric interpretation detected."},
+        {"32 bits", nullptr, "MONOCHROME2", 32, 1, std::string(4, '\0'), L"Unsupported data allocation type detected."},
+        {"16-bit rgb", nullptr, "RGB", 16, 3, std::string(6, '\0'), L"Unsupported data allocation type detected."},
+        {"no pixel data", nullptr, "MONOCHROME2", 8, 1, "", L"The DICOM file holds no image data."},
+        {"truncated", nullptr, "MONOCHROME2", 16, 1, std::string(1, '\0'), damaged.c_str()},
     };
     dravo::test::TempDir dir;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         DcmBuilder b(DcmSyntax::explicitLittle);
-        b.image(1, 1, c.bits, 1, c.photometric);
-        b.pixelData(std::string(4, '\0'));
+        b.image(1, 1, c.bits, c.samples, c.photometric);
+        if (!c.pixels.empty())
+            b.pixelData(c.pixels);
         dravo::test::writeFile(dir / "x.dcm", b.file(c.uid));
         for (bool info : {false, true}) {
             platform::MessageBoxCapture boxes;

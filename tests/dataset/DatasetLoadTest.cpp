@@ -189,6 +189,27 @@ TEST_F(DatasetLoadTest, ADicomFileIsAVolumeOfItsFrames)
     EXPECT_EQ(channels().getVolChannel(0).getFileInfo().fileName, L"ct");
 }
 
+// A small file whose header claims a huge image is a damaged file: it is
+// refused with that reason, before the conversion dialog or the slice
+// memory asks the user anything.
+TEST_F(DatasetLoadTest, ADicomFileTooSmallForItsImageIsRefusedAsDamaged)
+{
+    for (int bits : {8, 16}) {
+        SCOPED_TRACE(bits);
+        dravo::test::DcmBuilder b(dravo::test::DcmSyntax::explicitLittle);
+        b.image(65535, 65535, static_cast<std::uint16_t>(bits)).text(0x0028, 0x0008, "IS", "1000");
+        b.pixelData(std::string(200, 'x'));
+        writeFile(dir / "huge.dcm", b.file());
+        const std::size_t before = boxTexts().size();
+        EXPECT_FALSE(open((dir / "huge.dcm").wstring()));
+        const std::vector<std::wstring> texts = boxTexts();
+        EXPECT_EQ(std::vector<std::wstring>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()),
+                  std::vector<std::wstring>{
+                      L"The DICOM file is damaged: it holds less image data than its header describes."});
+        EXPECT_EQ(temporaryFiles(), 0);
+    }
+}
+
 // Every way a replacing load can fail leaves the loaded dataset, its GPU
 // set and no temporary file behind; errors name the file.
 TEST_F(DatasetLoadTest, AFailedReplacingLoadKeepsTheLoadedDataset)
