@@ -16,6 +16,16 @@ using Target = void (*)(const std::uint8_t* data, std::size_t size);
 
 std::map<std::string, Target>& targets();
 
+// A target checks what its reader promises about an input (that what it
+// accepts is usable, that what it refuses is refused cleanly) with require.
+// A broken promise goes to the failure handler: by default it is printed and
+// the program aborts, which libFuzzer keeps as a crashing input; the test
+// suite's replay records it as a failure of that input instead.
+using FailureHandler = void (*)(const char* what);
+// Installs handler (null for the default) and returns the one before.
+FailureHandler setFailureHandler(FailureHandler handler);
+void require(bool condition, const char* what);
+
 struct Registration {
     Registration(const char* name, Target target) { targets()[name] = target; }
 };

@@ -4,9 +4,12 @@
 // answered at once.
 
 #include "CDib.h"
+#include "FuzzTarget.h"
 #include "MessageBox.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +39,15 @@ inline void readSlice(const std::uint8_t* data, std::size_t size, const char* ex
     if (prepare)
         prepare(dib);
     const auto readAndTouch = [&](const std::wstring& file) {
-        if (dib.read(file, fileType, frameIndex) != 0 && dib.getHeader()) {
+        if (dib.read(file, fileType, frameIndex) != 0) {
+            const BITMAPINFOHEADER* header = dib.getHeader();
+            require(header != nullptr, "a slice that was read has a header");
+            if (!header)
+                return;
+            const std::uint64_t width = std::uint64_t(std::max<LONG>(header->biWidth, 0));
+            const std::uint64_t rowBytes = (width * header->biBitCount + 31) / 32 * 4;
+            require(rowBytes * std::uint64_t(std::abs(std::int64_t{header->biHeight})) <= dib.getImageSize(),
+                    "a slice that was read has the bits of its header's size");
             // Touch every pixel byte so that the sanitizers see a short buffer.
             volatile BYTE sum = 0;
             for (DWORD i = 0; i < dib.getImageSize(); ++i)

@@ -8,9 +8,15 @@
 
 DRAVO_FUZZ_TARGET(transfer_function) {
     TransferFunction tf;
-    if (TransFunctFile::getInstance().readFromBuffer(data, size, tf) == 0) {
-        // What was accepted must be usable: sample it and write it back.
-        std::vector<std::uint8_t> bytes;
-        TransFunctFile::getInstance().writeToBuffer(tf, bytes);
-    }
+    TransFunctFile& file = TransFunctFile::getInstance();
+    if (file.readFromBuffer(data, size, tf) != 0)
+        return;
+    // What was accepted must be usable: written back, it reads again to the
+    // same record.
+    std::vector<std::uint8_t> bytes, again;
+    dravo::fuzz::require(file.writeToBuffer(tf, bytes) == 0, "an accepted function is written back");
+    TransferFunction reread;
+    dravo::fuzz::require(file.readFromBuffer(bytes.data(), bytes.size(), reread) == 0, "a written function reads");
+    dravo::fuzz::require(file.writeToBuffer(reread, again) == 0 && again == bytes,
+                         "a written function reads back to the same record");
 }

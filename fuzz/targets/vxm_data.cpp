@@ -4,7 +4,6 @@
 #include "FuzzInputFile.h"
 #include "FuzzTarget.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -20,8 +19,8 @@ void readLevel(const std::wstring& path, int level)
     std::unique_ptr<std::uint8_t[]> voxels;
     if (ExportConvertor::readVxmData(path, level, context, transFuncts, dims, voxelSize, factors, voxels) != 0)
         return;
-    if (transFuncts.size() != static_cast<std::size_t>(context.nrVolumes))
-        std::abort();
+    dravo::fuzz::require(transFuncts.size() == static_cast<std::size_t>(context.nrVolumes),
+                         "an accepted level comes with a transfer function per volume");
     const std::size_t total = std::size_t(dims[0]) * dims[1] * dims[2] * context.nrVolumes;
     unsigned sum = 0;
     for (std::size_t i = 0; i < total; ++i)

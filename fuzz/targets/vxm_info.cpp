@@ -4,7 +4,6 @@
 #include "FuzzInputFile.h"
 #include "FuzzTarget.h"
 
-#include <cstdlib>
 
 DRAVO_FUZZ_TARGET(vxm_info) {
     static dravo::fuzz::InputFile file(L"vxi");
@@ -16,7 +15,8 @@ DRAVO_FUZZ_TARGET(vxm_info) {
     if (ExportConvertor::readVxmInfo(file.write(data, size), context, mask, dims, voxelSizes, factors) != 0)
         return;
     // What was accepted must describe every stored level.
-    if (dims.size() != mask.count() || voxelSizes.size() != dims.size() || factors.size() != dims.size() ||
-        context.volumeNames.size() != static_cast<std::size_t>(context.nrVolumes))
-        std::abort();
+    dravo::fuzz::require(dims.size() == mask.count() && voxelSizes.size() == dims.size() &&
+                             factors.size() == dims.size() &&
+                             context.volumeNames.size() == static_cast<std::size_t>(context.nrVolumes),
+                         "an accepted file describes every stored level");
 }
