@@ -107,6 +107,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_COMMAND(ID_STEREO_MODE, onStereoMode)
     ON_UPDATE_COMMAND_UI(ID_STEREO_MODE, onUpdateStereoMode)
     ON_COMMAND(ID_CONTROLS_HELP, onControlsHelp)
+    ON_COMMAND(ID_VOLUME_MANAGER, onVolumeManager)
+    ON_UPDATE_COMMAND_UI(ID_VOLUME_MANAGER, onUpdateVolumeManager)
+    ON_COMMAND(ID_TRANS_FUNCT_EDITOR, onTransFunctEditor)
+    ON_UPDATE_COMMAND_UI(ID_TRANS_FUNCT_EDITOR, onUpdateTransFunctEditor)
+    ON_COMMAND(ID_VIEW_OPTIONS, onViewOptions)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_OPTIONS, onUpdateViewOptions)
     // Commands whose windows and dialogs the program does not have yet.
     ON_UPDATE_COMMAND_UI(ID_FLIGHT_RECORDER, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_PAGE_LAYOUT, onUpdateUnavailable)
@@ -114,9 +120,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_UPDATE_COMMAND_UI(ID_EXPORT_VXM, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_MOVEMENTS, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_SHOW_AXES, onUpdateUnavailable)
-    ON_UPDATE_COMMAND_UI(ID_VOLUME_MANAGER, onUpdateUnavailable)
-    ON_UPDATE_COMMAND_UI(ID_TRANS_FUNCT_EDITOR, onUpdateUnavailable)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_OPTIONS, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_LIGHTING_OPTIONS, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_ANNOTATIONS, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_VOLUME_PROPERTIES, onUpdateUnavailable)
@@ -174,12 +177,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT createStruct)
     if (BitmapMenu<CFrameWnd>::OnCreate(createStruct) == -1)
         return -1;
     DragAcceptFiles(TRUE);
-    if (!createMainToolBar() || !createStatusBar())
+    if (!createMainToolBar() || !createStatusBar() || !createDockingBars())
         return -1;
-
-    EnableDocking(CBRS_ALIGN_ANY);
-    DockControlBar(&m_toolBar);
-    LoadBarState(kBarProfile);
+    dockBarsAndRestoreLayout();
 
     // Created after the layout was restored, and destroyed before it is
     // saved: the layout never holds this bar, which shares the toolbar id.
@@ -230,6 +230,56 @@ bool CMainFrame::createMainToolBar()
     return true;
 }
 
+bool CMainFrame::createDockingBars()
+{
+    struct Bar {
+        CSizingControlBarCF& bar;
+        const wchar_t* title;
+        UINT id;
+    };
+    const Bar bars[] = {{m_volChannelMngrBar, L" Volume Manager", volChannelMngrBarId},
+                        {m_transFunctEditorBar, L" Transfer Function Editor", transFunctEditorBarId},
+                        {m_viewOptionsBar, L" View Options", viewOptionsBarId}};
+    for (const Bar& b : bars) {
+        if (!b.bar.createBar(b.title, this, b.id, WS_CHILD | WS_VISIBLE | CBRS_TOP))
+            return false;
+        b.bar.SetBarStyle(b.bar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+        b.bar.EnableDocking(CBRS_ALIGN_ANY);
+    }
+    return true;
+}
+
+void CMainFrame::dockBarsAndRestoreLayout()
+{
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_toolBar);
+    // One under the other on the left side.
+    CRect place;
+    GetClientRect(&place);
+    ClientToScreen(&place);
+    DockControlBar(&m_volChannelMngrBar, AFX_IDW_DOCKBAR_LEFT, &place);
+    CSizingControlBarCF* previous = &m_volChannelMngrBar;
+    for (CSizingControlBarCF* bar : {&m_transFunctEditorBar, &m_viewOptionsBar}) {
+        previous->GetWindowRect(&place);
+        place.OffsetRect(0, 1);
+        DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT, &place);
+        previous = bar;
+    }
+    for (CSizingControlBarCF* bar : {&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
+        bar->restoreSizes(kBarProfile);
+    LoadBarState(kBarProfile);
+    // Whatever was stored: the editor and view options show, the volume
+    // manager waits for a load of more than one channel.
+    ShowControlBar(&m_volChannelMngrBar, FALSE, FALSE);
+    ShowControlBar(&m_transFunctEditorBar, TRUE, FALSE);
+    ShowControlBar(&m_viewOptionsBar, TRUE, FALSE);
+}
+
+void CMainFrame::toggleBar(CControlBar& bar)
+{
+    ShowControlBar(&bar, !bar.IsVisible(), FALSE);
+}
+
 bool CMainFrame::createStatusBar()
 {
     UINT indicators[nrPanes];
@@ -278,12 +328,18 @@ BOOL CMainFrame::DestroyWindow()
     removeToolBar(&m_menuImageToolBar);
     if (m_menuImageToolBar.GetSafeHwnd())
         m_menuImageToolBar.DestroyWindow();
+    for (CSizingControlBarCF* bar : {&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
+        if (bar->GetSafeHwnd())
+            bar->storeSizes(kBarProfile);
     SaveBarState(kBarProfile);
     return BitmapMenu<CFrameWnd>::DestroyWindow();
 }
 
 void CMainFrame::OnDestroy()
 {
+    for (CSizingControlBarCF* bar : {&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
+        if (bar->GetSafeHwnd())
+            bar->DestroyWindow();
     savePlacement(this);
     BitmapMenu<CFrameWnd>::OnDestroy();
 }

@@ -8,6 +8,7 @@
 #include "CCustomTooltipToolbar.h"
 #include "CFrameWnd.h"
 #include "CPersistWnd.h"
+#include "CSizingControlBarG.h"
 #include "CStatusBar.h"
 #include "CToolBar.h"
 #include "CglXYZ.h"
@@ -84,6 +85,12 @@ public:
     static std::wstring objectPosText(const CglXYZ<float>& position);
     static std::wstring fpsText(float fps);
 
+    // The docking bars and their ids.
+    enum BarId : UINT { volChannelMngrBarId = 1561, transFunctEditorBarId = 1562, viewOptionsBarId = 1563 };
+    CSizingControlBarCF& getVolChannelMngrBar() { return m_volChannelMngrBar; }
+    CSizingControlBarCF& getTransFunctEditorBar() { return m_transFunctEditorBar; }
+    CSizingControlBarCF& getViewOptionsBar() { return m_viewOptionsBar; }
+
     CStatusBar& getStatusBar() { return m_statusBar; }
     CCustomTooltipToolbar& getToolBar() { return m_toolBar; }
     // The cutting/clipping drop-down while it is open, else null.
@@ -128,6 +135,12 @@ protected:
     void onStereoMode();
     void onUpdateStereoMode(CCmdUI* cmdUI);
     void onControlsHelp();
+    void onVolumeManager();
+    void onUpdateVolumeManager(CCmdUI* cmdUI);
+    void onTransFunctEditor();
+    void onUpdateTransFunctEditor(CCmdUI* cmdUI);
+    void onViewOptions();
+    void onUpdateViewOptions(CCmdUI* cmdUI);
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);
@@ -164,6 +177,12 @@ protected:
 private:
     bool createMainToolBar();
     bool createStatusBar();
+    // Creates the three docking bars (hidden contents until their dialogs
+    // come), docks them on the left and restores their sizes and the
+    // layout; the editor and view options show, the volume manager not.
+    bool createDockingBars();
+    void dockBarsAndRestoreLayout();
+    void toggleBar(CControlBar& bar);
     // Opens the welcome page when the running version is newer than any
     // that launched before, then records this launch.
     void checkLaunchVersion();
@@ -181,4 +200,7 @@ private:
     // Never shown: it only gives the menu the images of the lighting items.
     CToolBar m_menuImageToolBar;
     CMenu* m_dropDownMenu = nullptr;
+    CSizingControlBarCF m_volChannelMngrBar;
+    CSizingControlBarCF m_transFunctEditorBar;
+    CSizingControlBarCF m_viewOptionsBar;
 };

@@ -293,3 +293,34 @@ void CMainFrame::onToolbarDropDown(NMHDR* header, LRESULT* result)
     menu.DestroyMenu();
     *result = TBDDRET_DEFAULT;
 }
+
+void CMainFrame::onVolumeManager()
+{
+    toggleBar(m_volChannelMngrBar);
+}
+
+void CMainFrame::onUpdateVolumeManager(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(theVolRenderApp().getVolChannelMngr().getNrVolChannels() > 1);
+    cmdUI->SetCheck(m_volChannelMngrBar.IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::onTransFunctEditor()
+{
+    toggleBar(m_transFunctEditorBar);
+}
+
+void CMainFrame::onUpdateTransFunctEditor(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_transFunctEditorBar.IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::onViewOptions()
+{
+    toggleBar(m_viewOptionsBar);
+}
+
+void CMainFrame::onUpdateViewOptions(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(m_viewOptionsBar.IsVisible() ? 1 : 0);
+}

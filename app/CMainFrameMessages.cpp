@@ -68,6 +68,8 @@ LRESULT CMainFrame::onStepMove(WPARAM key, LPARAM target)
 
 LRESULT CMainFrame::onDatasetLoaded(WPARAM, LPARAM)
 {
+    if (volChannelMngr().getNrVolChannels() > 1 && !m_volChannelMngrBar.IsVisible())
+        SendMessage(WM_COMMAND, ID_VOLUME_MANAGER);
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();
@@ -232,6 +234,7 @@ LRESULT CMainFrame::onVolChannelColor(WPARAM, LPARAM color)
 
 LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
 {
+    ShowControlBar(&m_volChannelMngrBar, FALSE, FALSE);
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();

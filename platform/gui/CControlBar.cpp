@@ -474,8 +474,9 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     // Bars advance along their row and rows across the side, each
     // overlapping the one before by the border width. A bar keeps a place
     // further on than its neighbours push it (where it was dropped).
-    int across = -kOverlap;
-    int lead = -kOverlap;
+    const int overlap = m_bFloating ? 0 : kOverlap;
+    int across = -overlap;
+    int lead = -overlap;
     int rowThickness = 0;
     int longest = 0;
     bool rowHasBars = false;
@@ -483,8 +484,8 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
         void* entry = m_arrBars[i];
         if (!entry) {
             if (rowHasBars)
-                across += rowThickness - kOverlap;
-            lead = -kOverlap;
+                across += rowThickness - overlap;
+            lead = -overlap;
             rowThickness = 0;
             rowHasBars = false;
             continue;
@@ -494,29 +495,37 @@ CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
         auto* bar = static_cast<CControlBar*>(entry);
         if (!bar->IsVisible())
             continue;
-        const DWORD mode = horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK;
+        // A floating bar takes the size it floats with, a docked one the
+        // size of its side.
+        const DWORD mode = m_bFloating ? (LM_MRUWIDTH | (horz ? LM_HORZ : 0u))
+                                       : (horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK);
         const CSize size = (bar->m_dwStyle & CBRS_SIZE_DYNAMIC) ? bar->CalcDynamicLayout(-1, mode)
                                                                    : bar->CalcFixedLayout(FALSE, horz);
         CRect current;
         bar->GetWindowRect(&current);
         ScreenToClient(&current);
-        const int position = std::max(lead, horz ? current.left : current.top);
+        int position = std::max(lead, horz ? current.left : current.top);
+        // A bar never starts beyond the end of its side, wherever it was put.
+        if (!m_bFloating && !m_rectLayout.IsRectEmpty()) {
+            const int room = horz ? m_rectLayout.Width() : m_rectLayout.Height();
+            position = std::max(lead, std::min(position, room - (horz ? size.cx : size.cy)));
+        }
         const CRect placed = horz ? CRect(position, across, position + size.cx, across + size.cy)
                                   : CRect(across, position, across + size.cx, position + size.cy);
         if (moves && placed != current)
             moves = ::DeferWindowPos(moves, bar->m_hWnd, nullptr, placed.left, placed.top, placed.Width(),
                                      placed.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
         const int length = horz ? size.cx : size.cy;
-        lead = position + length - kOverlap;
-        longest = std::max(longest, lead + kOverlap);
+        lead = position + length - overlap;
+        longest = std::max(longest, lead + overlap);
         rowThickness = std::max(rowThickness, horz ? size.cy : size.cx);
         rowHasBars = true;
     }
     if (rowHasBars)
-        across += rowThickness - kOverlap;
+        across += rowThickness - overlap;
     if (moves)
         ::EndDeferWindowPos(moves);
-    const int thickness = across > -kOverlap ? across + kOverlap : 0;
+    const int thickness = across > -overlap ? across + overlap : 0;
     if (horz)
         return CSize(bStretch ? 32767 : longest, thickness);
     return CSize(thickness, bStretch ? 32767 : longest);

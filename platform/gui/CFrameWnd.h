@@ -20,6 +20,7 @@
 #include "CWnd.h"
 
 #include <list>
+#include <vector>
 
 class CDocument;
 class CView;
@@ -64,6 +65,8 @@ public:
     void RemoveControlBar(CControlBar* pBar);
     // Every control bar whose docking frame this is, in creation order.
     std::list<CControlBar*> m_listControlBars;
+    // The visible tool frames of the floating bars.
+    std::vector<HWND> floatingFrames() const;
 
     CView* GetActiveView() const;
     void SetActiveView(CView* view, BOOL notify = TRUE);
@@ -136,8 +139,13 @@ public:
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
 protected:
+    // Sized by its border, the frame gives its bar the new floating size.
+    void OnSize(UINT type, int cx, int cy);
     void OnClose();
     void OnNcLButtonDblClk(UINT hitTest, CPoint point);
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_inLayout = false;  // the frame sizes itself to its bar
 };

@@ -6,6 +6,7 @@
 #include "BarProfile.h"
 #include "Registry.h"
 #include "Resources.h"
+#include "ScreenLayout.h"
 #include "Win32.h"
 
 #include <algorithm>
@@ -40,6 +41,18 @@ CDockBar* dockBarOf(CFrameWnd* frame, UINT id) {
 }
 
 } // namespace
+
+std::vector<HWND> CFrameWnd::floatingFrames() const {
+    std::vector<HWND> frames;
+    for (const CControlBar* bar : m_listControlBars) {
+        if (!bar->IsDockBar() || !static_cast<const CDockBar*>(bar)->m_bFloating || !bar->m_hWnd)
+            continue;
+        const HWND frame = ::GetParent(bar->m_hWnd);
+        if (frame && ::IsWindowVisible(frame))
+            frames.push_back(frame);
+    }
+    return frames;
+}
 
 void CFrameWnd::AddControlBar(CControlBar* pBar) {
     if (std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) == m_listControlBars.end())
@@ -138,6 +151,20 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
     RecalcLayout();
 }
 
+namespace {
+
+// Shows or hides a bar (and the tool frame it floats in) without laying
+// anything out.
+void showBarNow(CControlBar* bar, BOOL show) {
+    bar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    bar->DelayShow(show);  // clears a pending change
+    if (CMiniDockFrameWnd* frame = floatingFrameOf(bar))
+        frame->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+}
+
+} // namespace
+
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
     if (!pBar)
         return;
@@ -146,14 +173,9 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
         pBar->DelayShow(bShow);
         DelayRecalcLayout();
     } else {
-        pBar->SetWindowPos(nullptr, 0, 0, 0, 0,
-                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
-                               (bShow ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
-        pBar->DelayShow(bShow);  // clears a pending change
-        if (frame) {
-            frame->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+        showBarNow(pBar, bShow);
+        if (frame)
             frame->RecalcLayout();
-        }
         RecalcLayout();
     }
 }
@@ -180,6 +202,20 @@ std::vector<DWORD> arrayIds(const CDockBar& dock) {
             ids.push_back(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(entry)));
     }
     return ids;
+}
+
+// A floating frame's stored place when enough of it (its top-left corner
+// area) lies on a monitor, else a place inside the frame.
+CPoint onSomeScreen(CPoint stored, const CFrameWnd& frame) {
+    const CRect grip(stored, CSize(32, 16));
+    for (const platform::Monitor& monitor : platform::monitors()) {
+        CRect common;
+        if (common.IntersectRect(&grip, &monitor.work) && common == grip)
+            return stored;
+    }
+    CRect rect;
+    frame.GetWindowRect(&rect);
+    return CPoint(rect.left + 40, rect.top + 40);
 }
 
 } // namespace
@@ -258,23 +294,38 @@ void CFrameWnd::LoadBarState(LPCWSTR lpszProfileName) {
             if (first == s.bars.end())
                 continue;
             CControlBar* bar = GetControlBar(*first);
-            FloatControlBar(bar, s.pos, s.horz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+            FloatControlBar(bar, onSomeScreen(s.pos, *this), s.horz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
             dock = bar->m_pDockBar;
         } else {
             dock = dockBarOf(this, s.id);
         }
         if (!dock)
             continue;
+        // The side's rows are built anew; bars it holds that the state does
+        // not name keep a row of their own at its end.
+        std::vector<CControlBar*> unnamed;
+        for (int i = 0; i < dock->m_arrBars.GetSize(); ++i) {
+            auto* bar = isBarEntry(dock->m_arrBars[i]) ? static_cast<CControlBar*>(dock->m_arrBars[i]) : nullptr;
+            if (bar && std::find(s.bars.begin(), s.bars.end(), static_cast<DWORD>(bar->GetDlgCtrlID())) == s.bars.end())
+                unnamed.push_back(bar);
+        }
+        dock->m_arrBars.RemoveAll();
+        dock->m_arrBars.Add(nullptr);
         for (DWORD id : s.bars) {
             CControlBar* bar = id ? GetControlBar(id) : nullptr;
             if (id == 0) {
                 dock->m_arrBars.Add(nullptr);
-            } else if (bar && !bar->IsDockBar()) {
-                if (bar->m_pDockBar)
+            } else if (bar && !bar->IsDockBar() && dock->FindBar(bar) < 0) {
+                if (bar->m_pDockBar && bar->m_pDockBar != dock)
                     bar->m_pDockBar->RemoveControlBar(bar);
                 dock->takeBar(bar);
                 dock->m_arrBars.Add(bar);
             }
+        }
+        dock->m_arrBars.Add(nullptr);
+        for (CControlBar* bar : unnamed) {
+            if (bar->m_pDockBar == dock && dock->FindBar(bar) < 0)
+                dock->m_arrBars.Add(bar);
         }
         dock->tidyRows();
     }
@@ -284,14 +335,30 @@ void CFrameWnd::LoadBarState(LPCWSTR lpszProfileName) {
             continue;
         if (bar->m_pDockBar && !bar->m_pDockBar->m_bFloating)
             bar->SetWindowPos(nullptr, s.pos.x, s.pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        ShowControlBar(bar, s.visible, FALSE);
+        // All bars take their visibility before the one layout below, so
+        // that rows share their length once, as they were saved.
+        showBarNow(bar, s.visible);
     }
+    for (const CControlBar* bar : m_listControlBars)
+        if (CMiniDockFrameWnd* frame = bar->IsDockBar() ? nullptr : floatingFrameOf(bar))
+            frame->RecalcLayout();
+    // A tool frame whose bars all went elsewhere (a state that names a bar
+    // twice) goes away.
+    std::vector<HWND> empty;
+    for (const CControlBar* bar : m_listControlBars) {
+        if (bar->IsDockBar() && static_cast<const CDockBar*>(bar)->m_bFloating &&
+            static_cast<const CDockBar*>(bar)->GetDockedCount() == 0 && bar->m_hWnd)
+            empty.push_back(::GetParent(bar->m_hWnd));
+    }
+    for (HWND frame : empty)
+        ::DestroyWindow(frame);
     RecalcLayout();
 }
 
 // ---- floating tool frames ----
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CFrameWnd)
+    ON_WM_SIZE()
     ON_WM_CLOSE()
     ON_WM_NCLBUTTONDBLCLK()
 END_MESSAGE_MAP()
@@ -318,10 +385,12 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL) {
     m_wndDockBar.m_bLayoutQuery = FALSE;
     const BOOL horz = (m_wndDockBar.m_dwStyle & CBRS_ORIENT_HORZ) != 0;
     const CSize size = m_wndDockBar.CalcFixedLayout(FALSE, horz);
+    m_inLayout = true;
     m_wndDockBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     CRect rect(0, 0, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
     ::AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
     SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_inLayout = false;
     for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
         if (isBarEntry(m_wndDockBar.m_arrBars[i])) {
             CString title;
@@ -330,6 +399,26 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL) {
             break;
         }
     }
+}
+
+void CMiniDockFrameWnd::OnSize(UINT type, int cx, int cy) {
+    Default();
+    if (m_inLayout || type == SIZE_MINIMIZED || !m_wndDockBar.m_hWnd)
+        return;
+    // The desktop (or the program) sized the frame: a bar of dynamic size
+    // takes the new client size as its floating size, within its limits,
+    // and the frame then fits the bar again.
+    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
+        if (!isBarEntry(m_wndDockBar.m_arrBars[i]))
+            continue;
+        auto* bar = static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
+        if (bar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
+            bar->CalcDynamicLayout(cx, LM_HORZ);
+            bar->CalcDynamicLayout(cy, LM_HORZ | LM_LENGTHY);
+        }
+        break;
+    }
+    RecalcLayout();
 }
 
 void CMiniDockFrameWnd::OnClose() {

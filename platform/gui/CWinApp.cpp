@@ -2,6 +2,7 @@
 
 #include "CDocTemplate.h"
 #include "CDocument.h"
+#include "CFrameWnd.h"
 #include "CMenu.h"
 #include "CWnd.h"
 #include "CursorApi.h"
@@ -156,6 +157,14 @@ BOOL CWinApp::OnIdle(LONG count) {
         if (CWnd* main = m_pMainWnd; main && main->m_hWnd && main->IsWindowVisible()) {
             main->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
             main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+            // The tool frames of floating bars are no children of the main
+            // window, and are updated on their own.
+            if (auto* frame = dynamic_cast<CFrameWnd*>(main))
+                for (HWND floating : frame->floatingFrames()) {
+                    CWnd* tool = CWnd::FromHandle(floating);
+                    tool->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+                    tool->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+                }
         }
         return TRUE;
     }

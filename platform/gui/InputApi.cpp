@@ -307,6 +307,17 @@ void noteRetrievedMessage(const MSG& msg) {
         set(msg.wParam & 0xFF, down);
         break;
     }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCLBUTTONUP:
+        // Non-client buttons carry a hit code, not the key flags.
+        set(VK_LBUTTON, msg.message != WM_NCLBUTTONUP);
+        break;
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCRBUTTONUP:
+        set(VK_RBUTTON, msg.message != WM_NCRBUTTONUP);
+        break;
     default:
         if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST && msg.message != WM_MOUSEWHEEL &&
              msg.message != WM_MOUSEHWHEEL)) {

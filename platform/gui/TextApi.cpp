@@ -7,6 +7,7 @@
 #include "Win32.h"
 #include "WindowApi.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -425,6 +426,18 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
     if (single && (format & (DT_VCENTER | DT_BOTTOM)))
         return firstY + total - rect->top;
     return total;
+}
+
+int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
+    if (!proc || !family || !*family || !qGuiApp)
+        return 1;
+    if (!QFontDatabase::hasFamily(platform::FontFace::mappedFamily(family)))
+        return 1;
+    LOGFONTW logFont{};
+    std::wcsncpy(logFont.lfFaceName, family, LF_FACESIZE - 1);
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    TEXTMETRICW metrics{};
+    return proc(&logFont, &metrics, 0x0004, param);
 }
 
 int GetDeviceCaps(HDC hdc, int index) {

@@ -30,6 +30,13 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
 // terminated text. Returns the height of the text, or 0 on failure.
 int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
 
+// Calls proc with the family's logical font when the face name resolves to
+// an installed family (a mapped Windows name counts); returns the last
+// answer of proc, or 1 when the family is not there. Only one family is
+// reported: the one named.
+using FONTENUMPROCW = int (*)(const LOGFONTW* logFont, const TEXTMETRICW* metrics, DWORD fontType, LPARAM param);
+int EnumFontFamiliesW(HDC hdc, LPCWSTR family, FONTENUMPROCW proc, LPARAM param);
+
 // Device capabilities of the screen (and of every DC: all draw at 96 dpi).
 int GetDeviceCaps(HDC hdc, int index);
 

@@ -276,10 +276,53 @@ TEST_F(MainFrameTest, UpdateRulesFollowChannelsBlendingAndLighting)
     }
 }
 
+TEST_F(MainFrameTest, TheDockingBarsStartDockedAndShowWithTheirCommands)
+{
+    CSizingControlBarCF& manager = m_frame->getVolChannelMngrBar();
+    CSizingControlBarCF& editor = m_frame->getTransFunctEditorBar();
+    CSizingControlBarCF& options = m_frame->getViewOptionsBar();
+    // Docked on the left, one under the other; the volume manager hidden.
+    for (CSizingControlBarCF* bar : {&manager, &editor, &options}) {
+        ASSERT_NE(bar->m_pDockBar, nullptr);
+        EXPECT_EQ(bar->m_pDockBar->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);
+    }
+    EXPECT_EQ(manager.GetDlgCtrlID(), 1561);
+    EXPECT_EQ(editor.GetDlgCtrlID(), 1562);
+    EXPECT_EQ(options.GetDlgCtrlID(), 1563);
+    CString title;
+    editor.GetWindowText(title);
+    EXPECT_EQ(title, L" Transfer Function Editor");
+    EXPECT_FALSE(manager.IsVisible());
+    EXPECT_TRUE(editor.IsVisible());
+    EXPECT_TRUE(options.IsVisible());
+
+    // The editor and view options toggle and are checked while shown; the
+    // volume manager's command waits for a second channel.
+    EXPECT_TRUE(update(ID_TRANS_FUNCT_EDITOR).checked);
+    m_frame->SendMessage(WM_COMMAND, ID_TRANS_FUNCT_EDITOR);
+    EXPECT_FALSE(editor.IsVisible());
+    EXPECT_FALSE(update(ID_TRANS_FUNCT_EDITOR).checked);
+    m_frame->SendMessage(WM_COMMAND, ID_TRANS_FUNCT_EDITOR);
+    EXPECT_TRUE(editor.IsVisible());
+    m_frame->SendMessage(WM_COMMAND, ID_VIEW_OPTIONS);
+    EXPECT_FALSE(options.IsVisible());
+    EXPECT_FALSE(update(ID_VOLUME_MANAGER).enabled);
+    loadChannels({true});
+    m_frame->SendMessage(UWM_DATASET_LOADED);
+    EXPECT_FALSE(manager.IsVisible());
+    loadChannels({true});
+    EXPECT_TRUE(update(ID_VOLUME_MANAGER).enabled);
+    m_frame->SendMessage(UWM_DATASET_LOADED);
+    EXPECT_TRUE(manager.IsVisible());
+    EXPECT_TRUE(update(ID_VOLUME_MANAGER).checked);
+    m_frame->SendMessage(UWM_DATASET_CLEARED);
+    EXPECT_FALSE(manager.IsVisible());
+}
+
 TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
 {
     for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT, ID_EXPORT_I3M, ID_EXPORT_VXM, ID_MOVEMENTS, ID_SHOW_AXES,
-                    ID_VOLUME_MANAGER, ID_TRANS_FUNCT_EDITOR, ID_VIEW_OPTIONS, ID_LIGHTING_OPTIONS, ID_ANNOTATIONS,
+                    ID_LIGHTING_OPTIONS, ID_ANNOTATIONS,
                     ID_VOLUME_PROPERTIES, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT),
                     static_cast<UINT>(ID_HELP_FINDER), static_cast<UINT>(ID_CONTEXT_HELP)}) {
         EXPECT_FALSE(update(id).enabled) << id;

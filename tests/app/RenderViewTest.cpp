@@ -61,6 +61,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startApp());
         m_boxes = std::make_unique<platform::MessageBoxCapture>();
         m_frame->SetWindowPos(nullptr, 40, 30, 443, 380, SWP_NOZORDER);
+        // The view alone between toolbar and status bar, as these tests
+        // measure it.
+        m_frame->ShowControlBar(&m_frame->getTransFunctEditorBar(), FALSE, FALSE);
+        m_frame->ShowControlBar(&m_frame->getViewOptionsBar(), FALSE, FALSE);
         m_app->getViewBackgroundSettings().setBckgrndType(ViewBackgroundSettings::colorFill);
         m_app->getViewBackgroundSettings().setBckgrndColor(kBackground);
         pump();

@@ -1,12 +1,16 @@
 // Reads back what an X window shows, for the end-to-end tests: the middle
-// of the window (half its width and height) as a binary PPM file, and the
-// share of pixels in which two such files differ.
+// of the window (half its width and height) or all of it as a binary PPM
+// file, the share of pixels in which two such files differ, and how many
+// pixels of a colour lie in a column range of one file.
 // Usage: window_image grab WINDOW-ID FILE
+//        window_image grab-all WINDOW-ID FILE
 //        window_image differ FILE FILE   (prints the share, 0 to 1)
+//        window_image count FILE X0 X1 R G B   (prints the count)
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +39,7 @@ bool readPpm(const char* file, Image& image)
     return bool(in.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size())));
 }
 
-int grab(const char* windowText, const char* file)
+int grab(const char* windowText, const char* file, bool whole)
 {
     char* end = nullptr;
     const unsigned long window = std::strtoul(windowText, &end, 0);
@@ -49,9 +53,10 @@ int grab(const char* windowText, const char* file)
         XCloseDisplay(display);
         return 1;
     }
-    const int w = attributes.width / 2, h = attributes.height / 2;
-    XImage* image = XGetImage(display, window, attributes.width / 4, attributes.height / 4, unsigned(w), unsigned(h),
-                              AllPlanes, ZPixmap);
+    const int w = whole ? attributes.width : attributes.width / 2;
+    const int h = whole ? attributes.height : attributes.height / 2;
+    XImage* image = XGetImage(display, window, whole ? 0 : attributes.width / 4, whole ? 0 : attributes.height / 4,
+                              unsigned(w), unsigned(h), AllPlanes, ZPixmap);
     if (!image) {
         XCloseDisplay(display);
         return 1;
@@ -87,14 +92,35 @@ int differ(const char* a, const char* b)
     return 0;
 }
 
+int count(char** argv)
+{
+    Image image;
+    if (!readPpm(argv[2], image))
+        return 1;
+    const int x0 = std::atoi(argv[3]), x1 = std::atoi(argv[4]);
+    const int colour[3] = {std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
+    long found = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
+            const unsigned char* p = &image.rgb[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3];
+            found += (p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2]) ? 1 : 0;
+        }
+    std::printf("%ld\n", found);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "grab")
-        return grab(argv[2], argv[3]);
+        return grab(argv[2], argv[3], false);
+    if (argc == 4 && std::string(argv[1]) == "grab-all")
+        return grab(argv[2], argv[3], true);
+    if (argc == 8 && std::string(argv[1]) == "count")
+        return count(argv);
     if (argc == 4 && std::string(argv[1]) == "differ")
         return differ(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: window_image grab WINDOW-ID FILE | window_image differ FILE FILE\n");
+    std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE | count FILE X0 X1 R G B\n");
     return 2;
 }

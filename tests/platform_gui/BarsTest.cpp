@@ -1,3 +1,4 @@
+#include "BarProfile.h"
 #include "CFrameWnd.h"
 #include "CStatusBar.h"
 #include "CToolBar.h"
@@ -5,6 +6,7 @@
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
 #include "Resources.h"
+#include "ScreenLayout.h"
 #include "WinControlTypes.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -353,6 +356,85 @@ TEST_F(Fixture, BarStateRoundTripsThroughTheProfile) {
     frame.LoadBarState(L"BarsTestFloat");
     EXPECT_TRUE(second.IsFloating());
     EXPECT_EQ(screenRect(::GetParent(second.m_pDockBar->m_hWnd)).TopLeft(), CPoint(300, 300));
+    frame.DockControlBar(&second, AFX_IDW_DOCKBAR_TOP);
+}
+
+TEST_F(Fixture, AHostileBarStateLeavesEveryBarDockedOnceAndReachable) {
+    CToolBar second;
+    ASSERT_TRUE(second.CreateEx(&frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), 0xE810));
+    ASSERT_TRUE(second.LoadToolBar(kToolbarId));
+    second.EnableDocking(CBRS_ALIGN_ANY);
+    frame.DockControlBar(&second, AFX_IDW_DOCKBAR_TOP);
+    const DWORD toolbarId = static_cast<DWORD>(toolbar.GetDlgCtrlID());
+    auto write = [](int index, int barId, std::vector<DWORD> ids, std::vector<std::pair<const wchar_t*, int>> ints) {
+        const std::wstring name = L"Hostile-Bar" + std::to_wstring(index);
+        platform::BarProfileSection::remove(name);
+        platform::BarProfileSection section(name, true);
+        section.writeInt(L"BarID", barId);
+        if (!ids.empty())
+            section.writeIds(L"Bars", ids);
+        for (const auto& [entry, value] : ints)
+            section.writeInt(entry, value);
+    };
+    // The left side names the second bar twice and an unknown id; a
+    // floating frame far off every screen holds the toolbar; an unknown bar;
+    // the second bar at an absurd place; a bar section naming a dock bar.
+    write(0, AFX_IDW_DOCKBAR_LEFT, {0xE810, 0xE810, 0xDEAD, 0, 0xE81B, 0}, {});
+    write(1, AFX_IDW_DOCKBAR_FLOAT, {toolbarId, 0}, {{L"Floating", 1}, {L"XPos", -50000}, {L"YPos", -50000}});
+    write(2, 0x7777, {}, {{L"Visible", 1}});
+    write(3, 0xE810, {}, {{L"XPos", -300}, {L"YPos", 999999}, {L"Visible", 1}});
+    write(4, AFX_IDW_DOCKBAR_RIGHT, {toolbarId, 0xE810, 0}, {});
+    {
+        platform::BarProfileSection summary(L"Hostile-Summary", true);
+        summary.writeInt(L"Bars", 6);
+    }
+    frame.LoadBarState(L"Hostile");
+    pump();
+
+    // Each bar lies in exactly one dock bar, once.
+    for (CControlBar* bar : {static_cast<CControlBar*>(&toolbar), static_cast<CControlBar*>(&second)}) {
+        ASSERT_NE(bar->m_pDockBar, nullptr);
+        int seen = 0;
+        for (CControlBar* dock : frame.m_listControlBars) {
+            if (!dock->IsDockBar())
+                continue;
+            const CPtrArray& entries = static_cast<CDockBar*>(dock)->m_arrBars;
+            for (int i = 0; i < entries.GetSize(); ++i)
+                seen += entries[i] == bar ? 1 : 0;
+        }
+        EXPECT_EQ(seen, 1);
+        EXPECT_TRUE(bar->IsVisible());
+    }
+    // The right side took both; each lies inside the frame.
+    EXPECT_EQ(second.m_pDockBar->GetDlgCtrlID(), AFX_IDW_DOCKBAR_RIGHT);
+    CRect client;
+    frame.GetClientRect(&client);
+    frame.ClientToScreen(&client);
+    for (HWND bar : {toolbar.m_hWnd, second.m_hWnd}) {
+        CRect common;
+        const CRect rect = screenRect(bar);
+        EXPECT_TRUE(common.IntersectRect(&rect, &client) && common == rect);
+    }
+
+    // A floating frame stored off every screen comes up where it can be seen.
+    frame.FloatControlBar(&second, CPoint(200, 200));
+    frame.SaveBarState(L"Offscreen");
+    {
+        platform::BarProfileSection moved(L"Offscreen-Bar" + std::to_wstring(std::distance(
+                                              frame.m_listControlBars.begin(),
+                                              std::find(frame.m_listControlBars.begin(), frame.m_listControlBars.end(),
+                                                        static_cast<CControlBar*>(second.m_pDockBar)))),
+                                          true);
+        moved.writeInt(L"XPos", -40000);
+        moved.writeInt(L"YPos", 70000);
+    }
+    frame.DockControlBar(&second, AFX_IDW_DOCKBAR_TOP);
+    frame.LoadBarState(L"Offscreen");
+    ASSERT_TRUE(second.IsFloating());
+    const CRect floating = screenRect(::GetParent(second.m_pDockBar->m_hWnd));
+    const RECT work = platform::monitors().front().work;
+    EXPECT_TRUE(floating.left >= work.left && floating.top >= work.top && floating.left < work.right &&
+                floating.top < work.bottom);
     frame.DockControlBar(&second, AFX_IDW_DOCKBAR_TOP);
 }
 
