@@ -19,7 +19,7 @@ using Veldran::Math::Vec3;
 bool GlClipPlanes::showScaleMarkers = false;
 int GlClipPlanes::highlightedPlane = -1;
 float GlClipPlanes::scaleMarkerSpacing = 0.0f;
-Line GlClipPlanes::dragLine;
+PlaneDrag GlClipPlanes::planeDrag;
 GLuint GlClipPlanes::beadList = 0;
 
 namespace {
@@ -61,26 +61,18 @@ void GlClipPlanes::getRotationReference(Mat4f& m) { m = volumeFrameRotationRefer
 
 bool GlClipPlanes::startSelection(CPoint point, int part)
 {
-    if (part < 0 || part > 5)
-        return false;
-    if (!startFaceDrag(*this, boundingBox, point, part, dragLine))
-        return false;
-    postToMainWindow(UWM_PLANE_DRAG_START, static_cast<WPARAM>(part), 0);
-    return GlObject::startSelection(point, part);
+    return planeDrag.startFace(*this, boundingBox, point, part) && GlObject::startSelection(point, part);
 }
 
 void GlClipPlanes::dragSelection(CPoint point, CSize viewport)
 {
-    float coordinate = 0.0f;
-    if (selectedPart >= 0 && selectedPart <= 5 && faceDragCoordinate(*this, dragLine, point, selectedPart, coordinate))
-        movePlaneTo(selectedPart, coordinate);
+    planeDrag.dragFace(*this, point, selectedPart, [this](int face, float value) { movePlaneTo(face, value); });
     GlObject::dragSelection(point, viewport);
 }
 
 void GlClipPlanes::endSelection()
 {
-    if (selectedPart >= 0)
-        postToMainWindow(UWM_PLANE_DRAG_END, static_cast<WPARAM>(selectedPart), 0);
+    PlaneDrag::end(selectedPart, selectedPart);
     GlObject::endSelection();
 }
 

@@ -13,7 +13,7 @@
 
 #include "CglCube.h"
 #include "GlObject.h"
-#include "Line.h"
+#include "VolumeFrame.h"
 
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -112,7 +112,7 @@ private:
     static bool showScaleMarkers;
     static int highlightedPlane;
     static float scaleMarkerSpacing;
-    static Veldran::Math::Line dragLine;
+    static PlaneDrag planeDrag;
     static GLuint beadList;
 };
 

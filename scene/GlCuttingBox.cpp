@@ -22,7 +22,7 @@ using Veldran::Math::Vec3;
 
 namespace {
 
-Line dragLine;
+PlaneDrag planeDrag;
 
 } // namespace
 
@@ -30,26 +30,18 @@ GlCuttingBox::GlCuttingBox() : box(CglXYZ<float>()) {}
 
 bool GlCuttingBox::startSelection(CPoint point, int part)
 {
-    if (part < 0 || part > 5)
-        return false;
-    if (!startFaceDrag(*this, box, point, part, dragLine))
-        return false;
-    postToMainWindow(UWM_PLANE_DRAG_START, static_cast<WPARAM>(part), 0);
-    return GlObject::startSelection(point, part);
+    return planeDrag.startFace(*this, box, point, part) && GlObject::startSelection(point, part);
 }
 
 void GlCuttingBox::dragSelection(CPoint point, CSize viewport)
 {
-    float coordinate = 0.0f;
-    if (selectedPart >= 0 && selectedPart <= 5 && faceDragCoordinate(*this, dragLine, point, selectedPart, coordinate))
-        movePlaneTo(selectedPart, coordinate);
+    planeDrag.dragFace(*this, point, selectedPart, [this](int face, float value) { movePlaneTo(face, value); });
     GlObject::dragSelection(point, viewport);
 }
 
 void GlCuttingBox::endSelection()
 {
-    if (selectedPart >= 0)
-        postToMainWindow(UWM_PLANE_DRAG_END, static_cast<WPARAM>(selectedPart), 0);
+    PlaneDrag::end(selectedPart, selectedPart);
     GlObject::endSelection();
 }
 
@@ -88,8 +80,6 @@ void GlCuttingBox::build()
     glPopAttrib();
 }
 
-std::unique_ptr<GlCuttingShape> GlCuttingBox::clone() const { return std::make_unique<GlCuttingBox>(*this); }
-
 void GlCuttingBox::movePlaneIncr(int plane, float delta)
 {
     if (plane < 0 || plane > 5)
@@ -97,8 +87,6 @@ void GlCuttingBox::movePlaneIncr(int plane, float delta)
     const float coordinate = box.getFaceCoordinate(plane);
     movePlaneTo(plane, plane % 2 == 0 ? coordinate + delta : coordinate - delta);
 }
-
-void GlCuttingBox::transferExtentsTo(GlCuttingShape& target) const { target.takeExtentsFrom(*this); }
 
 void GlCuttingBox::takeExtentsFrom(const GlCuttingWedge& other)
 {

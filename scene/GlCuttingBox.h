@@ -7,7 +7,7 @@
 
 #include <boost/serialization/export.hpp>
 
-class GlCuttingBox : public GlCuttingShape {
+class GlCuttingBox : public GlCuttingShapeOf<GlCuttingBox> {
 public:
     static constexpr float faceLimit = 2.001f;
     static constexpr float minGap = 0.001f;
@@ -22,11 +22,9 @@ public:
                      const GlObject* after) override;
     void build() override;
 
-    std::unique_ptr<GlCuttingShape> clone() const override;
     int getType() const override { return cuttingBox; }
     int getNrMovablePlanes() const override { return 6; }
     void movePlaneIncr(int plane, float delta) override;
-    void transferExtentsTo(GlCuttingShape& target) const override;
     void takeExtentsFrom(const GlCuttingWedge& other) override;
     void takeExtentsFrom(const GlCuttingCylinder& other) override;
     void takeExtentsFrom(const GlCuttingSphere& other) override;

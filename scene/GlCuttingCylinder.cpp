@@ -29,7 +29,7 @@ namespace {
 constexpr int kBasePart = 12;
 constexpr int kTopPart = 13;
 
-Line dragLine;
+PlaneDrag planeDrag;
 
 } // namespace
 
@@ -62,10 +62,7 @@ bool GlCuttingCylinder::startSelection(CPoint point, int part)
     if (part < 0 || part > kTopPart)
         return false;
     const int plane = getPlaneIndex(part);
-    Vec3 o;
-    Vec3 d;
-    float length = 0.0f;
-    getPickRay(point, o, d, length);
+    const PickRay ray = getPickRay(point);
     Vec3 m;
     Vec3 h;
     if (plane == 0) {
@@ -73,7 +70,7 @@ bool GlCuttingCylinder::startSelection(CPoint point, int part)
         float offset = 0.0f;
         float factor = 0.0f;
         PolyhedralCylinder::getNormal(radius, sideFaces, static_cast<std::uint16_t>(part), n, offset, factor);
-        if (!intersectPlane(o, d, n, offset, length, h))
+        if (!intersectPlane(ray.origin, ray.direction, n, offset, ray.length, h))
             return false;
         m = Vec3(h[0], h[1], 0.0f);
         const float radial = m.length();
@@ -82,47 +79,39 @@ bool GlCuttingCylinder::startSelection(CPoint point, int part)
         m = m * (1.0f / radial);
     } else {
         m = Vec3(0.0f, 0.0f, plane == 1 ? -1.0f : 1.0f);
-        if (!intersectPlane(o, d, m, plane == 1 ? -zBase : zTop, length, h))
+        if (!intersectPlane(ray.origin, ray.direction, m, plane == 1 ? -zBase : zTop, ray.length, h))
             return false;
     }
-    if (angleToNormalDegrees(m.dot(d), true) < grabAngleLimitDegrees)
+    if (angleToNormalDegrees(m.dot(ray.direction), true) < grabAngleLimitDegrees)
         return false;
-    dragLine = Line(m, h);
-    postToMainWindow(UWM_PLANE_DRAG_START, static_cast<WPARAM>(plane), 0);
+    planeDrag.start(Line(m, h), plane);
     return GlObject::startSelection(point, part);
 }
 
 void GlCuttingCylinder::dragSelection(CPoint point, CSize viewport)
 {
-    if (selectedPart >= 0 && selectedPart <= kTopPart) {
+    Vec3 s;
+    if (selectedPart >= 0 && selectedPart <= kTopPart && planeDrag.pointUnder(*this, point, s)) {
         const int plane = getPlaneIndex(selectedPart);
-        Vec3 o;
-        Vec3 d;
-        float length = 0.0f;
-        getPickRay(point, o, d, length);
-        Vec3 s;
-        if (dragLine.closestPointToLine(o, d, s)) {
-            float value = s[2];
-            if (plane == 0) {
-                Vec3 n;
-                float offset = 0.0f;
-                float factor = 0.0f;
-                PolyhedralCylinder::getNormal(radius, sideFaces, static_cast<std::uint16_t>(selectedPart), n,
-                                              offset, factor);
-                s[2] = 0.0f;
-                // The radius at which that face's plane passes through s.
-                value = s.dot(n) / factor;
-            }
-            movePlaneTo(plane, value);
+        float value = s[2];
+        if (plane == 0) {
+            Vec3 n;
+            float offset = 0.0f;
+            float factor = 0.0f;
+            PolyhedralCylinder::getNormal(radius, sideFaces, static_cast<std::uint16_t>(selectedPart), n, offset,
+                                          factor);
+            s[2] = 0.0f;
+            // The radius at which that face's plane passes through s.
+            value = s.dot(n) / factor;
         }
+        movePlaneTo(plane, value);
     }
     GlObject::dragSelection(point, viewport);
 }
 
 void GlCuttingCylinder::endSelection()
 {
-    if (selectedPart >= 0)
-        postToMainWindow(UWM_PLANE_DRAG_END, static_cast<WPARAM>(getPlaneIndex(selectedPart)), 0);
+    PlaneDrag::end(selectedPart, getPlaneIndex(selectedPart));
     GlObject::endSelection();
 }
 
@@ -186,11 +175,6 @@ void GlCuttingCylinder::build()
     gluDeleteQuadric(quadric);
 }
 
-std::unique_ptr<GlCuttingShape> GlCuttingCylinder::clone() const
-{
-    return std::make_unique<GlCuttingCylinder>(*this);
-}
-
 void GlCuttingCylinder::movePlaneIncr(int plane, float delta)
 {
     switch (plane) {
@@ -207,8 +191,6 @@ void GlCuttingCylinder::movePlaneIncr(int plane, float delta)
         throw std::logic_error("GlCuttingCylinder::movePlaneIncr() : unexpected value for plane index.");
     }
 }
-
-void GlCuttingCylinder::transferExtentsTo(GlCuttingShape& target) const { target.takeExtentsFrom(*this); }
 
 void GlCuttingCylinder::takeExtentsFrom(const GlCuttingWedge& other)
 {

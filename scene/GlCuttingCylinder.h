@@ -7,7 +7,7 @@
 
 #include <boost/serialization/export.hpp>
 
-class GlCuttingCylinder : public GlCuttingShape {
+class GlCuttingCylinder : public GlCuttingShapeOf<GlCuttingCylinder> {
 public:
     static constexpr float minRadius = 0.08f;
     static constexpr float minHeight = 0.16f;
@@ -24,11 +24,9 @@ public:
                      const GlObject* after) override;
     void build() override;
 
-    std::unique_ptr<GlCuttingShape> clone() const override;
     int getType() const override { return cuttingCylinder; }
     int getNrMovablePlanes() const override { return 3; }
     void movePlaneIncr(int plane, float delta) override;
-    void transferExtentsTo(GlCuttingShape& target) const override;
     void takeExtentsFrom(const GlCuttingWedge& other) override;
     void takeExtentsFrom(const GlCuttingCylinder& other) override;
     void takeExtentsFrom(const GlCuttingSphere& other) override;

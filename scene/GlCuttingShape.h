@@ -126,5 +126,17 @@ private:
     static void endClipDepth();
 };
 
+// What the concrete shapes do alike: a copy of their own class, and the
+// hand-over of their extents, by their own class, to the target shape.
+template <class Shape>
+class GlCuttingShapeOf : public GlCuttingShape {
+public:
+    std::unique_ptr<GlCuttingShape> clone() const override { return std::make_unique<Shape>(self()); }
+    void transferExtentsTo(GlCuttingShape& target) const override { target.takeExtentsFrom(self()); }
+
+private:
+    const Shape& self() const { return static_cast<const Shape&>(*this); }
+};
+
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(GlCuttingShape)
 BOOST_CLASS_VERSION(GlCuttingShape, 1)

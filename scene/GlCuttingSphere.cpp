@@ -25,7 +25,7 @@ using Veldran::Math::Vec3;
 
 namespace {
 
-Line dragLine;
+PlaneDrag planeDrag;
 
 bool isFace(int part)
 {
@@ -47,53 +47,42 @@ bool GlCuttingSphere::startSelection(CPoint point, int part)
 {
     if (!isFace(part))
         return false;
-    Vec3 o;
-    Vec3 d;
-    float length = 0.0f;
-    getPickRay(point, o, d, length);
+    const PickRay ray = getPickRay(point);
     Vec3 n;
     float offset = 0.0f;
     float factor = 0.0f;
     PolyhedralSphere::getNormal(radius, slices, stacks, static_cast<std::uint32_t>(part), n, offset, factor);
     Vec3 h;
-    if (!intersectPlane(o, d, n, offset, length, h))
+    if (!intersectPlane(ray.origin, ray.direction, n, offset, ray.length, h))
         return false;
     const float hLength = h.length();
     if (!(hLength > 0.0f))
         return false;
     const Vec3 m = h * (1.0f / hLength);
-    if (angleToNormalDegrees(m.dot(d), true) < grabAngleLimitDegrees)
+    if (angleToNormalDegrees(m.dot(ray.direction), true) < grabAngleLimitDegrees)
         return false;
-    dragLine = Line(m, h);
-    postToMainWindow(UWM_PLANE_DRAG_START, 0, 0);
+    planeDrag.start(Line(m, h), 0);
     return GlObject::startSelection(point, part);
 }
 
 void GlCuttingSphere::dragSelection(CPoint point, CSize viewport)
 {
-    if (isFace(selectedPart)) {
-        Vec3 o;
-        Vec3 d;
-        float length = 0.0f;
-        getPickRay(point, o, d, length);
-        Vec3 s;
-        if (dragLine.closestPointToLine(o, d, s)) {
-            Vec3 n;
-            float offset = 0.0f;
-            float factor = 0.0f;
-            PolyhedralSphere::getNormal(radius, slices, stacks, static_cast<std::uint32_t>(selectedPart), n, offset,
-                                        factor);
-            // The radius at which the face's plane passes through s.
-            movePlaneTo(0, s.dot(n) / factor);
-        }
+    Vec3 s;
+    if (isFace(selectedPart) && planeDrag.pointUnder(*this, point, s)) {
+        Vec3 n;
+        float offset = 0.0f;
+        float factor = 0.0f;
+        PolyhedralSphere::getNormal(radius, slices, stacks, static_cast<std::uint32_t>(selectedPart), n, offset,
+                                    factor);
+        // The radius at which the face's plane passes through s.
+        movePlaneTo(0, s.dot(n) / factor);
     }
     GlObject::dragSelection(point, viewport);
 }
 
 void GlCuttingSphere::endSelection()
 {
-    if (selectedPart >= 0)
-        postToMainWindow(UWM_PLANE_DRAG_END, 0, 0);
+    PlaneDrag::end(selectedPart, 0);
     GlObject::endSelection();
 }
 
@@ -121,11 +110,7 @@ void GlCuttingSphere::build()
     glPopAttrib();
 }
 
-std::unique_ptr<GlCuttingShape> GlCuttingSphere::clone() const { return std::make_unique<GlCuttingSphere>(*this); }
-
 void GlCuttingSphere::movePlaneIncr(int plane, float delta) { movePlaneTo(plane, radius + delta); }
-
-void GlCuttingSphere::transferExtentsTo(GlCuttingShape& target) const { target.takeExtentsFrom(*this); }
 
 void GlCuttingSphere::takeExtentsFrom(const GlCuttingWedge& other)
 {

@@ -7,7 +7,7 @@
 
 #include <boost/serialization/export.hpp>
 
-class GlCuttingSphere : public GlCuttingShape {
+class GlCuttingSphere : public GlCuttingShapeOf<GlCuttingSphere> {
 public:
     static constexpr float minRadius = 0.05f;
     static constexpr int slices = 16;
@@ -23,11 +23,9 @@ public:
                      const GlObject* after) override;
     void build() override;
 
-    std::unique_ptr<GlCuttingShape> clone() const override;
     int getType() const override { return cuttingSphere; }
     int getNrMovablePlanes() const override { return 1; }
     void movePlaneIncr(int plane, float delta) override;
-    void transferExtentsTo(GlCuttingShape& target) const override;
     void takeExtentsFrom(const GlCuttingWedge& other) override;
     void takeExtentsFrom(const GlCuttingCylinder& other) override;
     void takeExtentsFrom(const GlCuttingSphere& other) override;

@@ -24,7 +24,7 @@ using Veldran::Math::Vec3;
 
 namespace {
 
-Line dragLine;
+PlaneDrag planeDrag;
 
 float clampAngle(float a)
 {
@@ -47,20 +47,16 @@ bool GlCuttingWedge::startSelection(CPoint point, int part)
 {
     if (part < 0 || part > 4)
         return false;
-    Vec3 o;
-    Vec3 d;
-    float length = 0.0f;
-    getPickRay(point, o, d, length);
+    const PickRay ray = getPickRay(point);
     Vec3 n;
     float offset = 0.0f;
     wedge.getNormal(part, n, offset, isPrism());
     Vec3 h;
-    if (!intersectPlane(o, d, n, offset, length, h))
+    if (!intersectPlane(ray.origin, ray.direction, n, offset, ray.length, h))
         return false;
-    if (angleToNormalDegrees(n.dot(d), true) < grabAngleLimitDegrees)
+    if (angleToNormalDegrees(n.dot(ray.direction), true) < grabAngleLimitDegrees)
         return false;
-    dragLine = Line(n, h);
-    postToMainWindow(UWM_PLANE_DRAG_START, static_cast<WPARAM>(part), 0);
+    planeDrag.start(Line(n, h), part);
     return GlObject::startSelection(point, part);
 }
 
@@ -70,12 +66,8 @@ void GlCuttingWedge::dragSelection(CPoint point, CSize viewport)
         GlObject::dragSelection(point, viewport);
         return;
     }
-    Vec3 o;
-    Vec3 d;
-    float length = 0.0f;
-    getPickRay(point, o, d, length);
     Vec3 s;
-    if (dragLine.closestPointToLine(o, d, s)) {
+    if (planeDrag.pointUnder(*this, point, s)) {
         float value = 0.0f;
         switch (selectedPart) {
         case 0:
@@ -101,8 +93,7 @@ void GlCuttingWedge::dragSelection(CPoint point, CSize viewport)
 
 void GlCuttingWedge::endSelection()
 {
-    if (selectedPart >= 0)
-        postToMainWindow(UWM_PLANE_DRAG_END, static_cast<WPARAM>(selectedPart), 0);
+    PlaneDrag::end(selectedPart, selectedPart);
     GlObject::endSelection();
 }
 
@@ -140,8 +131,6 @@ void GlCuttingWedge::build()
     glPopAttrib();
 }
 
-std::unique_ptr<GlCuttingShape> GlCuttingWedge::clone() const { return std::make_unique<GlCuttingWedge>(*this); }
-
 int GlCuttingWedge::getType() const
 {
     if (constraint == 0)
@@ -174,8 +163,6 @@ void GlCuttingWedge::movePlaneIncr(int plane, float delta)
         throw std::logic_error("GlCuttingWedge::movePlaneIncr(): unexpected value for plane index.");
     }
 }
-
-void GlCuttingWedge::transferExtentsTo(GlCuttingShape& target) const { target.takeExtentsFrom(*this); }
 
 void GlCuttingWedge::takeExtentsFrom(const GlCuttingWedge& other)
 {

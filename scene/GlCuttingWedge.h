@@ -10,7 +10,7 @@
 
 #include <boost/serialization/export.hpp>
 
-class GlCuttingWedge : public GlCuttingShape {
+class GlCuttingWedge : public GlCuttingShapeOf<GlCuttingWedge> {
 public:
     static constexpr float minAngle = 0.08726647f;
     static constexpr float maxAngle = 1.4835298f;
@@ -30,11 +30,9 @@ public:
                      const GlObject* after) override;
     void build() override;
 
-    std::unique_ptr<GlCuttingShape> clone() const override;
     int getType() const override;
     int getNrMovablePlanes() const override { return 5; }
     void movePlaneIncr(int plane, float delta) override;
-    void transferExtentsTo(GlCuttingShape& target) const override;
     void takeExtentsFrom(const GlCuttingWedge& other) override;
     void takeExtentsFrom(const GlCuttingCylinder& other) override;
     void takeExtentsFrom(const GlCuttingSphere& other) override;

@@ -157,6 +157,13 @@ void GlObject::translateInSphere(const Vec3& drag, const Mat4f& frame, float max
     translation = translation + v;
 }
 
+GlObject::PickRay GlObject::getPickRay(CPoint windowPoint)
+{
+    PickRay ray;
+    getPickRay(windowPoint, ray.origin, ray.direction, ray.length);
+    return ray;
+}
+
 void GlObject::getPickRay(CPoint windowPoint, Vec3& origin, Vec3& direction, float& length)
 {
     GLint viewport[4];

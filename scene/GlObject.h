@@ -90,6 +90,12 @@ public:
     // near-plane point, the unit direction and the distance to the far plane.
     void getPickRay(CPoint windowPoint, Veldran::Math::Vec3& origin, Veldran::Math::Vec3& direction,
                     float& length);
+    struct PickRay {
+        Veldran::Math::Vec3 origin;
+        Veldran::Math::Vec3 direction;
+        float length = 0.0f;
+    };
+    PickRay getPickRay(CPoint windowPoint);
 
     template <class Archive>
     void save(Archive& archive, const unsigned int /*version*/) const

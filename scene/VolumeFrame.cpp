@@ -1,5 +1,7 @@
 #include "VolumeFrame.h"
 
+#include "AppMessages.h"
+#include "AppServices.h"
 #include "GlObject.h"
 #include "GlScene.h"
 #include "MatrixOps.h"
@@ -57,33 +59,37 @@ bool intersectPlane(const Vec3& o, const Vec3& d, const Vec3& n, float offset, f
     return true;
 }
 
-bool startFaceDrag(GlObject& object, const CglCube<float>& box, CPoint point, int face, Line& line)
+void PlaneDrag::start(const Line& along, int plane)
 {
-    Vec3 o;
-    Vec3 d;
-    float length = 0.0f;
-    object.getPickRay(point, o, d, length);
-    const Vec3 c = Vec3::fromCglXYZ(box.getFaceCenter(face));
-    const Vec3 n = Vec3::fromCglXYZ(box.getFaceNormal(face));
-    if (angleToNormalDegrees(n.dot(d), false) < grabAngleLimitDegrees)
-        return false;
-    Vec3 hit;
-    if (!intersectPlane(o, d, n, n.dot(c), length, hit))
-        return false;
-    line = Line(n, hit);
-    return true;
+    line = along;
+    postToMainWindow(UWM_PLANE_DRAG_START, static_cast<WPARAM>(plane), 0);
 }
 
-bool faceDragCoordinate(GlObject& object, const Line& line, CPoint point, int face, float& coordinate)
+bool PlaneDrag::pointUnder(GlObject& object, CPoint point, Vec3& s) const
 {
-    Vec3 o;
-    Vec3 d;
-    float length = 0.0f;
-    object.getPickRay(point, o, d, length);
-    Vec3 closest;
-    if (!line.closestPointToLine(o, d, closest))
+    const GlObject::PickRay ray = object.getPickRay(point);
+    return line.closestPointToLine(ray.origin, ray.direction, s);
+}
+
+void PlaneDrag::end(int selectedPart, int plane)
+{
+    if (selectedPart >= 0)
+        postToMainWindow(UWM_PLANE_DRAG_END, static_cast<WPARAM>(plane), 0);
+}
+
+bool PlaneDrag::startFace(GlObject& object, const CglCube<float>& box, CPoint point, int part)
+{
+    if (part < 0 || part > 5)
         return false;
-    coordinate = closest[face / 2];
+    const GlObject::PickRay ray = object.getPickRay(point);
+    const Vec3 c = Vec3::fromCglXYZ(box.getFaceCenter(part));
+    const Vec3 n = Vec3::fromCglXYZ(box.getFaceNormal(part));
+    if (angleToNormalDegrees(n.dot(ray.direction), false) < grabAngleLimitDegrees)
+        return false;
+    Vec3 hit;
+    if (!intersectPlane(ray.origin, ray.direction, n, n.dot(c), ray.length, hit))
+        return false;
+    start(Line(n, hit), part);
     return true;
 }
 

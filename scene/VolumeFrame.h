@@ -41,18 +41,39 @@ float angleToNormalDegrees(float cosine, bool unsignedAngle);
 bool intersectPlane(const Veldran::Math::Vec3& o, const Veldran::Math::Vec3& d, const Veldran::Math::Vec3& n,
                     float offset, float maxT, Veldran::Math::Vec3& hit);
 
-// Starting the drag of a box face under a window point: the line along the
-// face's normal through the point where the pick ray meets the face's
-// plane. False when the face is seen within the grab angle of edge-on or the
-// ray misses its plane inside the view.
-bool startFaceDrag(GlObject& object, const CglCube<float>& box, CPoint point, int face,
-                   Veldran::Math::Line& line);
+// The drag of one plane of the clipping box or a cutting shape: the plane
+// moves along a line fixed where it was grabbed, to the point of the line
+// nearest the pick ray. The main window hears of the start and the end of
+// the drag with the plane's number.
+class PlaneDrag {
+public:
+    // Fixes the line and posts the start of the plane's drag.
+    void start(const Veldran::Math::Line& along, int plane);
+    // The point of the line nearest the pick ray under a window point;
+    // false when the two run parallel.
+    bool pointUnder(GlObject& object, CPoint point, Veldran::Math::Vec3& s) const;
+    // Posts the end of the drag of the plane a selected part stands for;
+    // nothing when no part is selected (-1).
+    static void end(int selectedPart, int plane);
 
-// Where a face dragged along line lies under a window point: the point of
-// the line closest to the pick ray, on the face's axis. False when the two
-// are parallel.
-bool faceDragCoordinate(GlObject& object, const Veldran::Math::Line& line, CPoint point, int face,
-                        float& coordinate);
+    // The same for the six faces of a box, a face being its own plane: a
+    // face is grabbed along its normal through the point where the pick
+    // ray meets it. False, with nothing posted, for a part that is no face,
+    // a face seen within the grab angle of edge-on, or a ray that misses
+    // the face's plane inside the view.
+    bool startFace(GlObject& object, const CglCube<float>& box, CPoint point, int part);
+    // Moves the selected face to its coordinate under a window point.
+    template <class MoveFace>
+    void dragFace(GlObject& object, CPoint point, int selectedPart, MoveFace moveFace) const
+    {
+        Veldran::Math::Vec3 s;
+        if (selectedPart >= 0 && selectedPart <= 5 && pointUnder(object, point, s))
+            moveFace(selectedPart, s[selectedPart / 2]);
+    }
+
+private:
+    Veldran::Math::Line line;
+};
 
 // The faces 0 to count - 1 in outline drawing order: the ordinary ones,
 // then the selected one, then the highlighted one, so that these two are
