@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ class LightingContext;
 class MemMngr;
 struct VxmContext;
 class LightingSettings;
+class SceneViewBackground;
 class TransferFunction;
 
 class CVolRenderApp : public CWinApp, public AppServices {
@@ -66,8 +68,9 @@ public:
     const CDravoCommandLineInfo& getCommandLineInfo() const override;
     HWND getMainWindow() const override;
 
-    // The scene of start-up: a box cutting shape, the start-up visibility.
-    // Start-up makes it before the main window; tests make it on its own.
+    // The scene of start-up: a box cutting shape, the start-up visibility;
+    // the view background record reaches it from then on. Start-up makes it
+    // before the main window; tests make it on its own.
     void createScene();
 
     // The last-active transfer function and lighting context, kept in the
@@ -198,6 +201,8 @@ private:
     bool m_closeAfterOpening = false;
     VolChannelMngr m_volChannelMngr;
     GlScene* m_scene = nullptr;
+    // What the view background record does to m_scene; gone at exit.
+    std::unique_ptr<SceneViewBackground> m_sceneBackground;
     int m_interactionMode = 1;
     Preferences m_preferences;
     ViewBackgroundSettings m_viewBackgroundSettings;

@@ -495,10 +495,13 @@ TEST_F(DatasetLoadTest, AVxmFileLoadsItsVolumesNamesWeightsAndBackground)
     file.labels = {"", "Ca Ka"};
     const std::wstring vxm = writeVxm("scan.vxm", file);
     app.getViewBackgroundSettings().setBckgrndType(1);
+    GlBckgrndBox& box = app.getScene().getBckgrndBox();
+    EXPECT_TRUE(box.isVisible());
 
     GlVolume::setAllocationProbe([](GLenum) { return 0; });
     EXPECT_FALSE(open(vxm));
     EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndType(), 1);
+    EXPECT_TRUE(box.isVisible());
     GlVolume::setAllocationProbe(nullptr);
 
     ASSERT_TRUE(open(vxm)) << testing::PrintToString(boxTexts());
@@ -509,6 +512,8 @@ TEST_F(DatasetLoadTest, AVxmFileLoadsItsVolumesNamesWeightsAndBackground)
     EXPECT_FLOAT_EQ(channels().getVolChannel(1).getWeight(), 0.75f);
     EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndType(), 0);
     EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndColor(), COLORREF(0x0000FF));
+    // The colour fill hides the cube.
+    EXPECT_FALSE(box.isVisible());
     // Volume 1 holds the odd bytes of every row: 1, 3, ..., 15.
     const std::vector<std::uint64_t>& odd = channels().getVolChannel(1).getHistogram();
     EXPECT_EQ(sum(odd), 8u);
