@@ -124,6 +124,8 @@ public:
     // leaves it as it was. True when anything was loaded.
     bool openDataset(const std::wstring& path, int nrDigits, int centralXyPercent, int centralZPercent,
                      int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append);
+    // Empties the dataset and puts the scene back into its no-data state;
+    // a replacing load does so at its commit.
     void clearDataset();
     // A load shows its progress and lets the window system's messages
     // through meanwhile, so another open or a close of the main window can
@@ -223,9 +225,6 @@ private:
     void saveSceneSettings();
     void setMainWindowIcon();
     void openCommandLineFile();
-    // The steps of clearDataset after the channel manager was emptied,
-    // with the GPU sets of the first `nrGpuSets` sets dropped.
-    void clearScene(int nrGpuSets);
     void onDatasetLoaded();
     // Runs the loaders for a scanned dataset on mngr; the loader result and
     // the number of volumes it loaded.

@@ -604,13 +604,22 @@ TEST_F(DatasetLoadTest, TransferFunctionFromTheLogColourMarkOrTheFileBeside)
     EXPECT_EQ(channels().getVolChannel(0).getTransFunct().getBaseColor(), VolChannelSet::getBaseColors()[0]);
 }
 
-TEST_F(DatasetLoadTest, ClearingEmptiesTheDatasetAndTheGpu)
+// A replacing load clears the loaded dataset once the new one is complete:
+// the old channels and their GPU set go, the lighting goes off, and the GPU
+// set of the new dataset stays.
+TEST_F(DatasetLoadTest, AReplacingLoadClearsTheLoadedDatasetAtItsCommit)
 {
     loadFirst();
-    app.clearDataset();
-    EXPECT_EQ(channels().getNrVolChannels(), 0);
-    EXPECT_EQ(channels().getSelected(), -1);
-    EXPECT_EQ(GlVolume::getNrSets(), 0);
+    ASSERT_TRUE(app.setIllumMode(IllumMode("010")));
+    const GLuint firstTexture = GlVolume::getVolTexs().at(0).at(0).texture;
+
+    ASSERT_TRUE(open(writeSeries("second", 2)));
+    ASSERT_EQ(channels().getNrVolChannels(), 1);
+    EXPECT_EQ(channels().getVolChannel(0).getLabel(), L"second");
+    EXPECT_EQ(channels().getSelected(), 0);
+    ASSERT_EQ(GlVolume::getNrSets(), 1);
+    EXPECT_NE(GlVolume::getVolTexs().at(0).at(0).texture, firstTexture);
+    EXPECT_TRUE(app.getIllumMode().none());
 }
 
 TEST_F(DatasetLoadTest, ACommandLineArgumentIsAFileOrAPattern)
