@@ -1,6 +1,7 @@
 #include "AppResources.h"
 
 #include "DatasetStrings.h"
+#include "GlslSetup.h"
 #include "Resources.h"
 
 #include <array>
@@ -14,6 +15,10 @@ constexpr std::array strings{
     platform::ResourceString{100, L"OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
     platform::ResourceString{103, L"Dravo requires support for OpenGL 3.2 or higher.\r\nYour system currently doesn't meet this requirement.\r\nPlease check the capabilities of your graphics hardware and/or update your OpenGL driver if necessary."},
     platform::ResourceString{104, L"Cutting/clipping shape dropdown menu\nCutting/Clipping Shape menu"},
+    platform::ResourceString{IDS_GLSL_COMPILE_ERROR,
+                             L"An error occurred during compilation of the GLSL shaders, forcing the application to exit."},
+    platform::ResourceString{IDS_GLSL_LINK_ERROR,
+                             L"An error occurred during linking of the GLSL shader programs, forcing the application to exit."},
 
     // The framework's message line.
     platform::ResourceString{57345, L"Ready"},

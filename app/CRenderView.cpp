@@ -282,12 +282,15 @@ BOOL CRenderView::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
     return CHoverView::OnSetCursor(window, hitTest, message);
 }
 
-// The legend, labels, colour bar and scale bar, whose double-clicks open
-// the annotations or toggle the scale markers, are not in the scene yet:
-// every left double-click lands on the background.
+// A label's double-click opens the annotations. The legend and the colour
+// bar, which open them too, and the scale bar, which toggles the scale
+// markers, are not in the scene yet.
 void CRenderView::OnLButtonDblClk(UINT flags, CPoint point)
 {
-    toggleCameraObjectMode();
+    if (GlLabels::hitTest(point) != -1)
+        ::SendMessageW(theVolRenderApp().getMainWindow(), WM_COMMAND, ID_ANNOTATIONS, 0);
+    else
+        toggleCameraObjectMode();
     CHoverView::OnLButtonDblClk(flags, point);
 }
 

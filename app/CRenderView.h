@@ -16,7 +16,7 @@ public:
     void OnDraw(CDC* dc) override;
     void OnFilePrintPreview() override;
 
-    // Double-click on the background: object movement from camera or light
+    // Double-click off the overlays: object movement from camera or light
     // movement, camera movement from object movement, with a sound.
     void toggleCameraObjectMode();
 

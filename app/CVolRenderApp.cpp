@@ -15,6 +15,7 @@
 #include "Module.h"
 #include "PrivateMessages.h"
 #include "RenderContext.h"
+#include "SceneViewBackground.h"
 #include "TransFunctFile.h"
 #include "TransferFunction.h"
 #include "WindowApi.h"
@@ -40,6 +41,7 @@ CVolRenderApp::CVolRenderApp()
 
 CVolRenderApp::~CVolRenderApp()
 {
+    m_sceneBackground.reset();
     delete m_scene;
     delete m_pendingTransFunct;
     delete m_pendingLightingContext;
@@ -104,6 +106,7 @@ int CVolRenderApp::ExitInstance()
         GlScene::releaseGlResources();
         saveLastActiveState();
     }
+    m_sceneBackground.reset();
     TransFunctFile::deleteInstance();
     if (m_glReady)
         RenderContext::destroyInstance();
@@ -120,9 +123,11 @@ BOOL CVolRenderApp::ProcessMessageFilter(int code, LPMSG msg)
 
 void CVolRenderApp::createScene()
 {
+    m_sceneBackground.reset();
     delete m_scene;
     m_scene = new GlScene(0);
     m_scene->setInitialVisibility();
+    m_sceneBackground = std::make_unique<SceneViewBackground>(*m_scene);
     registerAppServices(this);
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ class LightingContext;
 class MemMngr;
 struct VxmContext;
 class LightingSettings;
+class SceneViewBackground;
 class TransferFunction;
 
 class CVolRenderApp : public CWinApp, public AppServices {
@@ -66,8 +68,9 @@ public:
     const CDravoCommandLineInfo& getCommandLineInfo() const override;
     HWND getMainWindow() const override;
 
-    // The scene of start-up: a box cutting shape, the start-up visibility.
-    // Start-up makes it before the main window; tests make it on its own.
+    // The scene of start-up: a box cutting shape, the start-up visibility;
+    // the view background record reaches it from then on. Start-up makes it
+    // before the main window; tests make it on its own.
     void createScene();
 
     // The last-active transfer function and lighting context, kept in the
@@ -121,6 +124,8 @@ public:
     // leaves it as it was. True when anything was loaded.
     bool openDataset(const std::wstring& path, int nrDigits, int centralXyPercent, int centralZPercent,
                      int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append);
+    // Empties the dataset and puts the scene back into its no-data state;
+    // a replacing load does so at its commit.
     void clearDataset();
     // A load shows its progress and lets the window system's messages
     // through meanwhile, so another open or a close of the main window can
@@ -198,6 +203,8 @@ private:
     bool m_closeAfterOpening = false;
     VolChannelMngr m_volChannelMngr;
     GlScene* m_scene = nullptr;
+    // What the view background record does to m_scene; gone at exit.
+    std::unique_ptr<SceneViewBackground> m_sceneBackground;
     int m_interactionMode = 1;
     Preferences m_preferences;
     ViewBackgroundSettings m_viewBackgroundSettings;
@@ -218,9 +225,6 @@ private:
     void saveSceneSettings();
     void setMainWindowIcon();
     void openCommandLineFile();
-    // The steps of clearDataset after the channel manager was emptied,
-    // with the GPU sets of the first `nrGpuSets` sets dropped.
-    void clearScene(int nrGpuSets);
     void onDatasetLoaded();
     // Runs the loaders for a scanned dataset on mngr; the loader result and
     // the number of volumes it loaded.

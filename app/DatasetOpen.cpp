@@ -114,10 +114,8 @@ bool CVolRenderApp::openDatasetNow(const std::wstring& path, int nrDigits, int c
         return false;
     }
 
-    if (!append) {
-        m_volChannelMngr.clear();
-        clearScene(gpuSetsBefore);
-    }
+    if (!append)
+        clearDataset();
     if (m_loadedBackground) {
         m_viewBackgroundSettings.setBckgrndType(0);
         m_viewBackgroundSettings.setBckgrndColor(RGBtoColorref(*m_loadedBackground));
@@ -197,14 +195,13 @@ int CVolRenderApp::loadScanned(VolChannelMngr& mngr, const DatasetScan& scan, in
     return loadOk;
 }
 
+// The loaded dataset's GPU sets come first, one for each of its channel
+// sets: a replacing load, which clears at its commit, has put the sets of
+// the new dataset behind them.
 void CVolRenderApp::clearDataset()
 {
+    const int nrGpuSets = m_volChannelMngr.getNrSets();
     m_volChannelMngr.clear();
-    clearScene(GlVolume::getNrSets());
-}
-
-void CVolRenderApp::clearScene(int nrGpuSets)
-{
     GlVolume::dropFirstSets(nrGpuSets);
     if (getIllumMode().any())
         setIllumMode(IllumMode());

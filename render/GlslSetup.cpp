@@ -12,10 +12,6 @@
 
 namespace {
 
-// String-table entries of the build error messages.
-constexpr UINT IDS_GLSL_COMPILE_ERROR = 134;
-constexpr UINT IDS_GLSL_LINK_ERROR = 139;
-
 constexpr int glslBuildExitCode = 2;
 
 void exitProcess(int exitCode)

@@ -6,11 +6,17 @@
 // the error is shown in a message box, then the build-failure handler is
 // called with exit code 2. The default handler ends the process; a handler
 // that returns (tests) makes the build throw std::runtime_error instead, and
-// the failed type is left without GL objects.
+// the failed type is left without GL objects. The headlines of the box
+// come from the program's string table.
 
 #include "ShaderSetup.h"
+#include "WinTypes.h"
 
 #include <functional>
+
+// String-table entries of the build error messages.
+inline constexpr UINT IDS_GLSL_COMPILE_ERROR = 134;
+inline constexpr UINT IDS_GLSL_LINK_ERROR = 139;
 
 class GlslSetup final : public ShaderSetup {
 public:

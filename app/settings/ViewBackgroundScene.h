@@ -1,9 +1,9 @@
 #pragma once
 // What the view background record does to the scene: show or hide the
 // background box, load its face images, and keep the camera and the volume
-// inside a changed cube. The scene lies above this library, so it
-// implements this interface and installs it once it exists; until then the
-// record only stores its values. Tests install a fake.
+// inside a changed cube. The scene lies above this library: the application
+// installs the scene's side (SceneViewBackground) with its scene at start-up
+// and removes it at exit; without one the record only stores its values.
 
 class ViewBackgroundScene {
 public:

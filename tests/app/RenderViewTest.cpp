@@ -323,21 +323,36 @@ TEST_F(RenderViewTest, ALabelShowsTheHandAndIsDraggedByTheLeftButton)
     GlLabels::deleteLabel(0);
 }
 
-TEST_F(RenderViewTest, DoubleClicksSwitchBetweenCameraAndObjectMovement)
+// Off the overlays both buttons switch between camera and object movement;
+// a left double-click on a label asks for the annotations instead (a
+// command that is disabled while the annotations window does not exist).
+TEST_F(RenderViewTest, DoubleClicksSwitchTheMovementOrOnALabelAskForTheAnnotations)
 {
+    GlLabels::addLabel(0, L"Label");
+    redraw();
+    const CRect label = GlLabels::getHitRect(0);
+    ASSERT_FALSE(label.IsRectEmpty());
+    const CPoint off(client().Width() - 5, client().Height() - 5);
+    ASSERT_FALSE(label.PtInRect(off));
+    const LPARAM onLabel = MAKELPARAM(label.CenterPoint().x, label.CenterPoint().y);
+
     std::vector<UINT> commands;
     receivedCommands = &commands;
     frameProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(m_frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&recordCommands)));
     ASSERT_NE(frameProcedure, nullptr);
 
-    SendMessageW(viewWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessageW(viewWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(off.x, off.y));
+    EXPECT_EQ(m_app->getInteractionMode(), 0);
+    SendMessageW(viewWindow(), WM_LBUTTONDBLCLK, MK_LBUTTON, onLabel);
+    EXPECT_EQ(m_app->getInteractionMode(), 0);
     m_app->setInteractionMode(2);
-    SendMessageW(viewWindow(), WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(10, 10));
+    SendMessageW(viewWindow(), WM_RBUTTONDBLCLK, MK_RBUTTON, onLabel);
 
     SetWindowLongPtrW(m_frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frameProcedure));
     receivedCommands = nullptr;
-    EXPECT_EQ(commands, (std::vector<UINT>{32788, 32841}));
+    GlLabels::deleteLabel(0);
+    EXPECT_EQ(commands, (std::vector<UINT>{32788, 32936, 32841}));
 }
 
 TEST_F(RenderViewTest, SaveImageWritesTheFormatTheFilterChoseWhateverTheName)

@@ -11,16 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace dravo::test {
 
 class RunningApp : public testing::Test {
 protected:
-    // Call with ASSERT_NO_FATAL_FAILURE.
-    void startApp()
+    // Call with ASSERT_NO_FATAL_FAILURE. seed stores settings in the fresh
+    // registry before the application reads them.
+    void startApp(const std::function<void()>& seed = {})
     {
         m_registry = std::make_unique<FreshRegistry>();
+        if (seed)
+            seed();
         m_app = std::make_unique<CVolRenderApp>();
         ASSERT_TRUE(m_app->InitInstance());
         m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
@@ -33,6 +37,8 @@ protected:
     {
         if (m_frame)
             m_frame->DestroyWindow();
+        m_frame = nullptr;
+        m_view = nullptr;
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&msg);

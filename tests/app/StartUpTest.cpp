@@ -2,17 +2,24 @@
 
 #include "AppConstants.h"
 #include "GlScene.h"
+#include "GlslSetup.h"
+#include "MessageBoxCapture.h"
 #include "Module.h"
 #include "RegistryStore.h"
+#include "RenderContext.h"
+#include "RunningApp.h"
 #include "SettingsRegistry.h"
 #include "TestSupport.h"
 // Gives the process its Qt application.
 #include "GlWindowTest.h"
 #include "WindowApi.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 using dravo::test::FreshRegistry;
 
@@ -54,3 +61,43 @@ TEST(StartUp, ShowsTheMainWindowAndKeepsTheSceneSettings)
     while (GlLabels::getNrLabels() > 0)
         GlLabels::deleteLabel(0);
 }
+
+namespace {
+
+class ShaderBuildFailure : public dravo::test::RunningApp {
+protected:
+    void TearDown() override { stopApp(); }
+};
+
+// The box shown before the program ends with exit code 2 opens with the
+// program's own headline for a compile and for a link failure.
+TEST_F(ShaderBuildFailure, TheBoxBeforeExitCode2OpensWithItsHeadline)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    auto& setup = dynamic_cast<GlslSetup&>(RenderContext::getInstance()->getShaderSetup());
+    std::vector<int> exitCodes;
+    setup.setBuildFailureHandler([&exitCodes](int exitCode) { exitCodes.push_back(exitCode); });
+    const std::string vert = "#version 150 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
+    const std::string broken = "#version 150 compatibility\nvoid main() { gl_FragColor = undeclared; }\n";
+    const std::string unresolved =
+        "#version 150 compatibility\nvec4 missing();\nvoid main() { gl_FragColor = missing(); }\n";
+    const struct {
+        std::string frag;
+        std::wstring head;
+    } cases[] = {
+        {broken, L"An error occurred during compilation of the GLSL shaders, forcing the application to exit."},
+        {unresolved, L"An error occurred during linking of the GLSL shader programs, forcing the application to exit."},
+    };
+    for (const auto& c : cases) {
+        platform::MessageBoxCapture boxes;
+        EXPECT_THROW(setup.buildProgramFromSources(ShaderProgramType::tex_displ, vert, c.frag), std::runtime_error);
+        const auto shown = boxes.shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_THAT(shown[0].text, testing::StartsWith(c.head + L"\r\n\r\nDebug info:\r\n"));
+    }
+    EXPECT_EQ(exitCodes, (std::vector<int>{2, 2}));
+    setup.setBuildFailureHandler({});
+    setup.buildTexDisplProgram();
+}
+
+} // namespace

@@ -516,10 +516,13 @@ TEST_F(DatasetLoadTest, AVxmFileLoadsItsVolumesNamesWeightsAndBackground)
     file.labels = {"", "Ca Ka"};
     const std::wstring vxm = writeVxm("scan.vxm", file);
     app.getViewBackgroundSettings().setBckgrndType(1);
+    GlBckgrndBox& box = app.getScene().getBckgrndBox();
+    EXPECT_TRUE(box.isVisible());
 
     GlVolume::setAllocationProbe([](GLenum) { return 0; });
     EXPECT_FALSE(open(vxm));
     EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndType(), 1);
+    EXPECT_TRUE(box.isVisible());
     GlVolume::setAllocationProbe(nullptr);
 
     ASSERT_TRUE(open(vxm)) << testing::PrintToString(boxTexts());
@@ -530,6 +533,8 @@ TEST_F(DatasetLoadTest, AVxmFileLoadsItsVolumesNamesWeightsAndBackground)
     EXPECT_FLOAT_EQ(channels().getVolChannel(1).getWeight(), 0.75f);
     EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndType(), 0);
     EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndColor(), COLORREF(0x0000FF));
+    // The colour fill hides the cube.
+    EXPECT_FALSE(box.isVisible());
     // Volume 1 holds the odd bytes of every row: 1, 3, ..., 15.
     const std::vector<std::uint64_t>& odd = channels().getVolChannel(1).getHistogram();
     EXPECT_EQ(sum(odd), 8u);
@@ -620,13 +625,22 @@ TEST_F(DatasetLoadTest, TransferFunctionFromTheLogColourMarkOrTheFileBeside)
     EXPECT_EQ(channels().getVolChannel(0).getTransFunct().getBaseColor(), VolChannelSet::getBaseColors()[0]);
 }
 
-TEST_F(DatasetLoadTest, ClearingEmptiesTheDatasetAndTheGpu)
+// A replacing load clears the loaded dataset once the new one is complete:
+// the old channels and their GPU set go, the lighting goes off, and the GPU
+// set of the new dataset stays.
+TEST_F(DatasetLoadTest, AReplacingLoadClearsTheLoadedDatasetAtItsCommit)
 {
     loadFirst();
-    app.clearDataset();
-    EXPECT_EQ(channels().getNrVolChannels(), 0);
-    EXPECT_EQ(channels().getSelected(), -1);
-    EXPECT_EQ(GlVolume::getNrSets(), 0);
+    ASSERT_TRUE(app.setIllumMode(IllumMode("010")));
+    const GLuint firstTexture = GlVolume::getVolTexs().at(0).at(0).texture;
+
+    ASSERT_TRUE(open(writeSeries("second", 2)));
+    ASSERT_EQ(channels().getNrVolChannels(), 1);
+    EXPECT_EQ(channels().getVolChannel(0).getLabel(), L"second");
+    EXPECT_EQ(channels().getSelected(), 0);
+    ASSERT_EQ(GlVolume::getNrSets(), 1);
+    EXPECT_NE(GlVolume::getVolTexs().at(0).at(0).texture, firstTexture);
+    EXPECT_TRUE(app.getIllumMode().none());
 }
 
 TEST_F(DatasetLoadTest, ACommandLineArgumentIsAFileOrAPattern)

@@ -15,7 +15,6 @@ using dravo::test::makeChannels;
 using dravo::test::off;
 using dravo::test::SetSpec;
 using testing::ElementsAre;
-using testing::HasSubstr;
 using testing::StartsWith;
 using T = ShaderProgramType;
 
@@ -296,13 +295,10 @@ TEST_F(GlslSetupTest, UniformSettersReachTheCurrentProgram)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The headlines come from the program's string table (the application's
+// tests check them).
 TEST_F(GlslSetupTest, ABuildFailureShowsTheLogAndEndsWithExitCode2)
 {
-    static const platform::ResourceString strings[] = {
-        {134, L"An error occurred during compilation of the GLSL shaders, forcing the application to exit."},
-        {139, L"An error occurred during linking of the GLSL shader programs, forcing the application to exit."},
-    };
-    platform::registerResourceStrings(strings);
     const std::string vert = "#version 150 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
     const std::string frag = "#version 150 compatibility\nvoid main() { gl_FragColor = vec4(1.); }\n";
     const std::string broken = "#version 150 compatibility\nvoid main() { gl_FragColor = undeclared; }\n";
@@ -310,11 +306,12 @@ TEST_F(GlslSetupTest, ABuildFailureShowsTheLogAndEndsWithExitCode2)
         "#version 150 compatibility\nvec4 missing();\nvoid main() { gl_FragColor = missing(); }\n";
     struct Case {
         std::string vert, frag;
-        std::wstring head, debug;
+        UINT head;
+        std::wstring debug;
     } const cases[] = {
-        {broken, frag, L"An error occurred during compilation", L"Shader: tex_displ|vertex\r\nLog:\r\n"},
-        {vert, broken, L"An error occurred during compilation", L"Shader: tex_displ|fragment\r\nLog:\r\n"},
-        {vert, unresolved, L"An error occurred during linking", L"Program: tex_displ\r\nLog:\r\n"},
+        {broken, frag, IDS_GLSL_COMPILE_ERROR, L"Shader: tex_displ|vertex\r\nLog:\r\n"},
+        {vert, broken, IDS_GLSL_COMPILE_ERROR, L"Shader: tex_displ|fragment\r\nLog:\r\n"},
+        {vert, unresolved, IDS_GLSL_LINK_ERROR, L"Program: tex_displ\r\nLog:\r\n"},
     };
     setup.buildTexDisplProgram();
     for (const Case& c : cases) {
@@ -326,8 +323,8 @@ TEST_F(GlslSetupTest, ABuildFailureShowsTheLogAndEndsWithExitCode2)
         const auto shown = boxes.shown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].style, UINT{MB_ICONERROR});
-        EXPECT_THAT(shown[0].text, StartsWith(c.head));
-        EXPECT_THAT(shown[0].text, HasSubstr(L".\r\n\r\nDebug info:\r\n" + c.debug));
+        EXPECT_THAT(shown[0].text, StartsWith(platform::loadResourceString(c.head).value_or(L"") +
+                                              L"\r\n\r\nDebug info:\r\n" + c.debug));
         // The compiler's log follows and is not empty.
         EXPECT_GT(shown[0].text.size(), shown[0].text.find(c.debug) + c.debug.size());
         // Nothing half-built is left.
