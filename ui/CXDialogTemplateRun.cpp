@@ -152,8 +152,9 @@ INT_PTR CXDialogTemplate::dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     }
 }
 
-// The icon control paints the icon and nothing else; its end still goes to
-// the control so that the control's own state is released.
+// The icon control paints the icon on the box's ground and answers nothing
+// else; its end still goes to the control so that the control's own state
+// is released.
 LRESULT CXDialogTemplate::iconProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* box = reinterpret_cast<CXDialogTemplate*>(GetWindowLongPtrW(GetParent(hwnd), GWLP_USERDATA));
     if (!box || message == WM_NCDESTROY) {
@@ -164,6 +165,10 @@ LRESULT CXDialogTemplate::iconProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
+        // The control erases nothing: its ground is the box's own.
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(dc, &client, box->m_brush ? box->m_brush : GetSysColorBrush(COLOR_BTNFACE));
         DrawIcon(dc, 0, 0, box->m_icon);
         EndPaint(hwnd, &ps);
     }
