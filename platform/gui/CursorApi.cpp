@@ -1,5 +1,7 @@
 #include "CursorApi.h"
 
+#include "CursorInternals.h"
+
 #include "Resources.h"
 #include "Win32.h"
 #include "WindowInternals.h"
@@ -10,6 +12,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -99,6 +102,27 @@ void apply() {
 }
 
 } // namespace
+
+namespace platform {
+
+bool cursorHotSpot(HCURSOR cursor, DWORD& x, DWORD& y) {
+    const std::optional<QCursor> c = find(cursor);
+    if (!c)
+        return false;
+    if (c->shape() == Qt::BitmapCursor) {
+        const QPoint hot = c->hotSpot();
+        x = static_cast<DWORD>(std::max(hot.x(), 0));
+        y = static_cast<DWORD>(std::max(hot.y(), 0));
+        return true;
+    }
+    const Qt::CursorShape shape = c->shape();
+    const bool arrow = shape == Qt::ArrowCursor || shape == Qt::PointingHandCursor || shape == Qt::BusyCursor ||
+                       shape == Qt::WhatsThisCursor;
+    x = y = arrow ? 0 : 16;
+    return true;
+}
+
+} // namespace platform
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     const auto id = reinterpret_cast<std::uintptr_t>(name);

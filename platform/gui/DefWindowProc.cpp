@@ -5,6 +5,7 @@
 #include "GdiApi.h"
 #include "IconInternals.h"
 #include "InputApi.h"
+#include "MenuApi.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
 #include "Win32.h"
@@ -219,7 +220,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
-            SendMessageW(hwnd, WM_CLOSE, 0, 0);
+            if (!w->systemMenu ||
+                !(GetMenuState(w->systemMenu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)))
+                SendMessageW(hwnd, WM_CLOSE, 0, 0);
             break;
         case SC_MINIMIZE:
             ShowWindow(hwnd, SW_MINIMIZE);

@@ -182,12 +182,17 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button) {
     const HWND under = WindowFromPoint(screen);
     updateTracking(under, screen);
     const HWND capture = m.capture;
-    const HWND target = capture ? capture : under;
+    HWND target = capture ? capture : under;
     if (!target || (!capture && !acceptsInput(target)))
         return;
 
-    const LRESULT hit = capture ? HTCLIENT
-                                : SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
+    LRESULT hit = capture ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
+    // A child that is transparent there (a plain static) leaves the mouse
+    // to the window beneath it: its parent.
+    while (hit == HTTRANSPARENT && IsWindow(target) && (GetWindowLongW(target, GWL_STYLE) & WS_CHILD)) {
+        target = GetParent(target);
+        hit = SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
+    }
     if (!IsWindow(target))
         return;
     const bool client = hit == HTCLIENT;
@@ -533,6 +538,15 @@ HWND GetFocus() {
 
 HWND GetActiveWindow() {
     return manager().active;
+}
+
+HWND GetLastActivePopup(HWND hwnd) {
+    if (!IsWindow(hwnd))
+        return nullptr;
+    for (HWND w = manager().active; w; w = GetWindow(w, GW_OWNER))
+        if (w == hwnd)
+            return manager().active;
+    return hwnd;
 }
 
 HWND SetActiveWindow(HWND hwnd) {

@@ -13,6 +13,9 @@ HWND GetFocus();
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);
 BOOL SetForegroundWindow(HWND hwnd);
+// The window of those hwnd owns (itself included) that was active last: the
+// active window when hwnd owns it, else hwnd.
+HWND GetLastActivePopup(HWND hwnd);
 
 // State as of the message last retrieved from the queue: high bit down,
 // low bit toggled.

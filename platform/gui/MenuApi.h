@@ -92,6 +92,11 @@ BOOL SetMenuInfo(HMENU menu, LPCMENUINFO info);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
+// The window menu of a window, made on first request with its Close item
+// (SC_CLOSE). The menu is not shown; while its Close item is greyed or
+// disabled, SC_CLOSE (the desktop's close button, Alt+F4) does nothing.
+// revert TRUE drops the window's copy and returns null.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 
 // Opens the popup at a screen point and runs until it closes. The owner
 // gets WM_INITMENUPOPUP first and, unless TPM_RETURNCMD, the chosen

@@ -27,6 +27,7 @@
 #include <QWidgetAction>
 
 #include <memory>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -365,6 +366,21 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    platform::Window* w = platform::findWindow(hwnd);
+    if (!w)
+        return nullptr;
+    if (revert) {
+        DestroyMenu(std::exchange(w->systemMenu, nullptr));
+        return nullptr;
+    }
+    if (!w->systemMenu) {
+        w->systemMenu = CreatePopupMenu();
+        AppendMenuW(w->systemMenu, MF_STRING, SC_CLOSE, L"&Close\tAlt+F4");
+    }
+    return w->systemMenu;
 }
 
 BOOL DrawMenuBar(HWND hwnd) {

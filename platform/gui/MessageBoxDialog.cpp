@@ -2,6 +2,7 @@
 
 #include "DialogApi.h"
 #include "GdiApi.h"
+#include "IconApi.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
@@ -63,51 +64,14 @@ HFONT fontOf(HWND dialog) {
     return reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
 }
 
-// The standard icons, drawn in a square of kIconSize at (x, y).
-void drawIcon(HDC dc, UINT icon, int x, int y) {
-    COLORREF fill = RGB(0, 90, 200);
-    COLORREF mark = RGB(255, 255, 255);
-    const wchar_t* glyph = L"i";
+// The standard icon of the style's icon bits.
+HICON standardIcon(UINT icon) {
     switch (icon) {
-    case MB_ICONHAND: fill = RGB(210, 30, 30); glyph = nullptr; break;
-    case MB_ICONQUESTION: glyph = L"?"; break;
-    case MB_ICONEXCLAMATION: fill = RGB(250, 200, 20); mark = RGB(0, 0, 0); glyph = L"!"; break;
-    default: break;
+    case MB_ICONHAND: return LoadIconW(nullptr, IDI_HAND);
+    case MB_ICONQUESTION: return LoadIconW(nullptr, IDI_QUESTION);
+    case MB_ICONEXCLAMATION: return LoadIconW(nullptr, IDI_EXCLAMATION);
+    default: return LoadIconW(nullptr, IDI_ASTERISK);
     }
-    HBRUSH brush = CreateSolidBrush(fill);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    if (icon == MB_ICONEXCLAMATION) {
-        const POINT triangle[3] = {{x + kIconSize / 2, y + 1}, {x + kIconSize - 1, y + kIconSize - 2},
-                                   {x, y + kIconSize - 2}};
-        Polygon(dc, triangle, 3);
-    } else {
-        Ellipse(dc, x, y, x + kIconSize, y + kIconSize);
-    }
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
-
-    if (!glyph) {
-        HPEN cross = CreatePen(PS_SOLID, 4, mark);
-        oldPen = SelectObject(dc, cross);
-        MoveToEx(dc, x + 10, y + 10, nullptr);
-        LineTo(dc, x + kIconSize - 10, y + kIconSize - 10);
-        MoveToEx(dc, x + kIconSize - 10, y + 10, nullptr);
-        LineTo(dc, x + 10, y + kIconSize - 10);
-        SelectObject(dc, oldPen);
-        DeleteObject(cross);
-        return;
-    }
-    HFONT font = CreateFontW(-22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, mark);
-    RECT r{x, y + (icon == MB_ICONEXCLAMATION ? 4 : 0), x + kIconSize, y + kIconSize};
-    DrawTextW(dc, glyph, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
 }
 
 void paint(HWND dialog, const Box& box) {
@@ -115,7 +79,7 @@ void paint(HWND dialog, const Box& box) {
     HDC dc = BeginPaint(dialog, &ps);
     const UINT icon = box.request->style & MB_ICONMASK;
     if (icon)
-        drawIcon(dc, icon, kMargin, kMargin);
+        DrawIcon(dc, kMargin, kMargin, standardIcon(icon));
     HGDIOBJ oldFont = SelectObject(dc, fontOf(dialog));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

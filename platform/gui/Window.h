@@ -34,6 +34,7 @@ public:
     std::vector<BYTE> extraBytes;  // cbWndExtra
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;  // the menu bar of a top-level window
+    HMENU systemMenu = nullptr;  // the window menu, made when first asked for
     HICON icons[2]{};      // ICON_SMALL, ICON_BIG
 
     // Window rectangle relative to the parent's client area (screen

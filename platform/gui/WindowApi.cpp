@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using platform::Window;
@@ -313,6 +314,7 @@ void freeWindow(HWND hwnd) {
         platform::detachMenuBar(hwnd);
         DestroyMenu(menu);
     }
+    DestroyMenu(std::exchange(w->systemMenu, nullptr));
     if (w->windowClass)
         --w->windowClass->windowCount;
     platform::forgetWindowState(hwnd);

@@ -1,0 +1,451 @@
+#include "CXDialogTemplate.h"
+#include "RememberedAnswers.h"
+#include "UiTestSupport.h"
+#include "XMessageBox.h"
+
+#include "ClipboardApi.h"
+#include "DialogApi.h"
+#include "InputTranslation.h"
+#include "MenuApi.h"
+#include "Registry.h"
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A step runs on each timer tick of the box's own loop until it reports
+// that it is done; the next step then follows. Input goes through the
+// layer's entry points, as a user's would.
+using Step = std::function<bool(HWND box)>;
+
+struct Driver {
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    QElapsedTimer sinceStep;
+};
+Driver* driver = nullptr;
+constexpr qint64 kStepDeadline = 30000;
+
+void tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!driver || driver->next >= driver->steps.size())
+        return;
+    HWND box = GetActiveWindow();
+    if (driver->steps[driver->next](box)) {
+        ++driver->next;
+        driver->sinceStep.restart();
+    } else if (driver->sinceStep.elapsed() > kStepDeadline) {
+        ADD_FAILURE() << "step " << driver->next << " waited in vain";
+        driver->next = driver->steps.size();
+        DestroyWindow(box);
+    }
+}
+
+int runBox(std::vector<Step> steps, const std::function<int()>& show) {
+    Driver d;
+    d.steps = std::move(steps);
+    d.sinceStep.start();
+    driver = &d;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, tick);
+    const int result = show();
+    KillTimer(nullptr, timer);
+    driver = nullptr;
+    EXPECT_EQ(d.next, d.steps.size()) << "the box ended before every step ran";
+    return result;
+}
+
+void pressKey(UINT vk) {
+    platform::keyInput(vk, true, false);
+    platform::keyInput(vk, false, false);
+}
+
+Step key(UINT vk) {
+    return [vk](HWND) {
+        pressKey(vk);
+        return true;
+    };
+}
+
+Step ctrlC() {
+    return [](HWND) {
+        platform::keyInput(VK_CONTROL, true, false);
+        pressKey('C');
+        platform::keyInput(VK_CONTROL, false, false);
+        return true;
+    };
+}
+
+void clickAt(HWND window, POINT p) {
+    ClientToScreen(window, &p);
+    platform::mouseInput(p, platform::MouseAction::Press, platform::MouseButton::Left);
+    platform::mouseInput(p, platform::MouseAction::Release, platform::MouseButton::Left);
+}
+
+Step click(int id) {
+    return [id](HWND box) {
+        HWND control = GetDlgItem(box, id);
+        if (!control || !IsWindowEnabled(control))
+            return false;
+        clickAt(control, {4, 4});
+        return true;
+    };
+}
+
+Step closeBox() {
+    return [](HWND box) {
+        PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    };
+}
+
+// Waits until a condition holds.
+Step until(std::function<bool(HWND)> condition) {
+    return condition;
+}
+
+std::wstring textOf(HWND window) {
+    wchar_t text[256]{};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+// Records every text a window shows, once per change.
+Step recordTexts(std::function<HWND(HWND)> window, std::vector<std::wstring>& seen, std::wstring last) {
+    return [window, &seen, last](HWND box) {
+        const std::wstring text = textOf(window(box));
+        if (seen.empty() || seen.back() != text)
+            seen.push_back(text);
+        return text == last && seen.size() > 1;
+    };
+}
+
+XMessageBoxParams narrow() {
+    XMessageBoxParams p;
+    p.options = XMB_OPT_NARROW;
+    return p;
+}
+
+struct Built {
+    std::vector<UINT> ids;
+    std::vector<std::wstring> titles;
+    UINT defaultId;
+};
+
+// The buttons and check box of a template, in template order.
+Built buttonsOf(UINT style, const XMessageBoxParams& params = {}) {
+    CXDialogTemplate box(nullptr, L"Text", L"Caption", style, params);
+    Built built{{}, {}, box.defaultId()};
+    for (const auto& item : box.items())
+        if (item->kind() != CXDialogItem::Kind::Static) {
+            built.ids.push_back(item->id());
+            built.titles.push_back(item->title());
+        }
+    return built;
+}
+
+TEST(XMessageBoxTemplate, ButtonSetsCaptionsIdsAndTheDefaultButton) {
+    struct Case {
+        UINT style;
+        std::vector<UINT> ids;
+        UINT defaultId;
+    };
+    const Case cases[] = {
+        {MB_OK, {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {IDABORT, IDRETRY, IDIGNORE}, IDIGNORE},
+        {MB_YESNOCANCEL | XMB_YES_TO_ALL | XMB_NO_TO_ALL | MB_DEFBUTTON4,
+         {IDYES, IDYESTOALL, IDNO, IDNOTOALL, IDCANCEL}, IDNOTOALL},
+        {MB_YESNO | XMB_NO_TO_ALL, {IDYES, IDNO, IDNOTOALL}, IDYES},
+        {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, IDRETRY},
+        {MB_CANCELTRYCONTINUE, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}, IDCANCEL},
+        {XMB_CONTINUEABORT, {IDCONTINUE, IDABORT}, IDCONTINUE},
+        {XMB_SKIPSKIPALLCANCEL, {IDSKIP, IDSKIPALL, IDCANCEL}, IDSKIP},
+        {XMB_IGNOREIGNOREALLCANCEL | MB_DEFBUTTON2, {IDIGNORE, IDIGNOREALL, IDCANCEL}, IDIGNOREALL},
+        {12, {IDOK}, IDOK},
+        // A default beyond the buttons is the first; Help counts as a button.
+        {MB_YESNO | MB_DEFBUTTON5, {IDYES, IDNO}, IDYES},
+        {MB_OK | MB_HELP | MB_DEFBUTTON2, {IDOK, 300}, 300},
+        // The check box follows the buttons; ask wins over tell and show.
+        {0x4000144, {IDYES, IDNO, 5555}, IDNO},
+        {MB_OK | XMB_CHECK_DONT_TELL | XMB_CHECK_DONT_ASK, {IDOK, 5555}, IDOK},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(buttonsOf(c.style).ids, c.ids) << std::hex << c.style;
+    for (const Case& c : cases)
+        EXPECT_EQ(buttonsOf(c.style).defaultId, c.defaultId) << std::hex << c.style;
+
+    const Built question = buttonsOf(0x4000144);
+    EXPECT_EQ(question.titles, (std::vector<std::wstring>{L"&Yes", L"&No", L"Don't show again"}));
+    EXPECT_EQ(buttonsOf(MB_OK | XMB_CHECK_DONT_TELL | XMB_CHECK_DONT_ASK).titles.back(), L"Don't ask me again");
+}
+
+TEST(XMessageBoxTemplate, CustomButtonsAndCaptions) {
+    XMessageBoxParams three;
+    wcscpy(three.customButtons, L"One\nTwo\n\nThree");
+    EXPECT_EQ(buttonsOf(MB_YESNO, three).ids, (std::vector<UINT>{IDCUSTOM1, IDCUSTOM2, IDCUSTOM3}));
+    EXPECT_EQ(buttonsOf(MB_YESNO, three).titles, (std::vector<std::wstring>{L"One", L"Two", L"Three"}));
+    XMessageBoxParams five;
+    wcscpy(five.customButtons, L"1\n2\n3\n4\n5");
+    EXPECT_EQ(buttonsOf(MB_OK, five).ids, (std::vector<UINT>{IDCUSTOM1, IDCUSTOM2, IDCUSTOM3, IDCUSTOM4}));
+
+    XMessageBoxParams renamed;
+    renamed.useCustomCaptions = TRUE;
+    wcscpy(renamed.customCaptions[CXDialogTemplate::Yes], L"&Proceed");
+    EXPECT_EQ(buttonsOf(MB_YESNO, renamed).titles, (std::vector<std::wstring>{L"&Proceed", L"&No"}));
+}
+
+std::wstring lowerCase(std::wstring text) {
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+TEST(XMessageBoxTemplate, TheMemoryImageReadsBackAsTheDialog) {
+    CXDialogTemplate box(nullptr, L"Line one\nLine two", L"Title", 0x4000144 | MB_SYSTEMMODAL, narrow());
+    const std::vector<std::uint8_t> image = box.templateImage();
+    const auto dialog =
+        platform::readDialogTemplate(reinterpret_cast<const DLGTEMPLATE*>(image.data()), image.size());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->caption, L"Title");
+    EXPECT_EQ(dialog->style, 0x90C80880u | DS_SYSMODAL);
+    EXPECT_EQ(dialog->cx, box.dialogSize().cx);
+    ASSERT_EQ(dialog->items.size(), 5u);  // icon, text, Yes, No, check box
+    const std::vector<std::wstring> classes{L"Static", L"Static", L"Button", L"Button", L"Button"};
+    const std::vector<UINT> ids{1000, 1001, IDYES, IDNO, 5555};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(dialog->items[i].id, ids[i]);
+        EXPECT_EQ(lowerCase(dialog->items[i].className), lowerCase(classes[i])) << i;
+    }
+    EXPECT_EQ(dialog->items[1].text, L"Line one\nLine two");
+    EXPECT_EQ(dialog->items[3].style & 0xF, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(dialog->items[4].style & 0xF, static_cast<DWORD>(BS_AUTOCHECKBOX));
+    // The check box lies below the buttons, which lie below the text.
+    EXPECT_GT(dialog->items[4].y, dialog->items[2].y);
+    EXPECT_GT(dialog->items[2].y, dialog->items[1].y);
+}
+
+class XMessageBoxRun : public ::testing::Test {
+protected:
+    dravo::test::FreshRegistry m_registry;
+};
+
+TEST_F(XMessageBoxRun, ResultsOfButtonsKeysAndTheCheckBox) {
+    struct Case {
+        UINT style;
+        std::vector<Step> steps;
+        int result;
+    };
+    auto tickBox = [](HWND box) {
+        CheckDlgButton(box, 5555, BST_CHECKED);
+        return true;
+    };
+    const Case cases[] = {
+        {MB_OK, {key(VK_ESCAPE)}, IDOK},
+        {MB_OK, {closeBox()}, IDOK},
+        {MB_OKCANCEL, {key(VK_ESCAPE)}, IDCANCEL},
+        // The callers' question: only its two buttons end it.
+        {0x4000144, {key(VK_ESCAPE), closeBox(), tickBox, click(IDNO)}, IDNO | XMB_CHECK_DONT_SHOW},
+        {0x4000144, {key(VK_RETURN)}, IDNO},
+        {MB_YESNOCANCEL | XMB_CHECK_DONT_ASK, {tickBox, click(IDCANCEL)}, IDCANCEL},
+        {MB_YESNOCANCEL | XMB_CHECK_DONT_ASK, {tickBox, click(IDYES)}, IDYES | XMB_CHECK_DONT_ASK},
+        {XMB_SKIPSKIPALLCANCEL | MB_DEFBUTTON2, {key(VK_RETURN)}, IDSKIPALL},
+    };
+    HWND owner = uitest::parentWindow().GetSafeHwnd();
+    for (const Case& c : cases) {
+        bool ownerDisabled = false;
+        std::vector<Step> steps{[&](HWND) {
+            ownerDisabled = !IsWindowEnabled(owner);
+            return true;
+        }};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        const int result = runBox(steps, [&] {
+            const XMessageBoxParams p = narrow();
+            return XMessageBox(owner, L"Proceed?", L"Dravo", c.style | XMB_NO_SOUND, &p);
+        });
+        EXPECT_EQ(result, c.result) << std::hex << c.style;
+        EXPECT_TRUE(ownerDisabled);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+    }
+}
+
+TEST_F(XMessageBoxRun, CountdownPressesTheDefaultButtonUnlessTheBoxIsClicked) {
+    std::vector<std::wstring> captions;
+    XMessageBoxParams p;
+    p.countdownSeconds = 3;
+    auto okButton = [](HWND box) { return GetDlgItem(box, IDOK); };
+    const int timedOut = runBox({recordTexts(okButton, captions, L"OK = 1")}, [&] {
+        return XMessageBox(nullptr, L"Soon", L"Dravo", MB_OK | XMB_NO_SOUND, &p);
+    });
+    EXPECT_EQ(static_cast<unsigned>(timedOut), 0x80000001u);
+    EXPECT_EQ(captions, (std::vector<std::wstring>{L"OK", L"OK = 3", L"OK = 2", L"OK = 1"}));
+
+    // A click on the text stops it for good and gives the caption back.
+    const int clicked = runBox(
+        {until([](HWND box) { return textOf(GetDlgItem(box, IDOK)) == L"OK = 3"; }),
+         [](HWND box) {
+             clickAt(GetDlgItem(box, 1001), {2, 2});
+             return true;
+         },
+         until([](HWND box) { return textOf(GetDlgItem(box, IDOK)) == L"OK"; }), key(VK_RETURN)},
+        [&] { return XMessageBox(nullptr, L"Soon", L"Dravo", MB_OK | XMB_NO_SOUND, &p); });
+    EXPECT_EQ(clicked, IDOK);
+
+    XMessageBoxParams long_;
+    long_.countdownSeconds = 1500;
+    const int shown = runBox({until([](HWND box) { return textOf(GetDlgItem(box, IDOK)) == L"OK = 10"; }),
+                              key(VK_RETURN)},
+                             [&] { return XMessageBox(nullptr, L"Later", L"Dravo", MB_OK | XMB_NO_SOUND, &long_); });
+    EXPECT_EQ(shown, IDOK);
+}
+
+TEST_F(XMessageBoxRun, DelayKeepsTheAnswerButtonsDisabledWhileTheTitleCounts) {
+    std::vector<std::wstring> titles;
+    bool helpAndCheckUsable = true;
+    bool answersDisabled = true;
+    XMessageBoxParams p;
+    p.disableSeconds = 2;
+    const int result = runBox(
+        {[&](HWND box) {
+             helpAndCheckUsable = IsWindowEnabled(GetDlgItem(box, 300)) && IsWindowEnabled(GetDlgItem(box, 5555));
+             answersDisabled = !IsWindowEnabled(GetDlgItem(box, IDOK)) && !IsWindowEnabled(GetDlgItem(box, IDCANCEL));
+             return true;
+         },
+         // Escape and the close box wait for the delay too.
+         key(VK_ESCAPE), closeBox(),
+         recordTexts([](HWND box) { return box; }, titles, L"Wait"),
+         until([](HWND box) { return IsWindowEnabled(GetDlgItem(box, IDOK)) != FALSE; }), click(IDOK)},
+        [&] {
+            return XMessageBox(nullptr, L"Read this", L"Wait",
+                               MB_OKCANCEL | MB_HELP | XMB_CHECK_DONT_ASK | XMB_NO_SOUND, &p);
+        });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(helpAndCheckUsable);
+    EXPECT_TRUE(answersDisabled);
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.back(), L"Wait");
+    EXPECT_NE(std::find(titles.begin(), titles.end(), L"Wait 1"), titles.end());
+}
+
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void setClipboardText(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    wcscpy(static_cast<wchar_t*>(GlobalLock(block)), text.c_str());
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+}
+
+TEST_F(XMessageBoxRun, CtrlCCopiesTheBoxOnlyWhileItIsActive) {
+    setClipboardText(L"before");
+    const int result = runBox({ctrlC(), key(VK_RETURN)}, [] {
+        return XMessageBox(nullptr, L"Message", L"Title", MB_YESNO | XMB_NO_SOUND);
+    });
+    EXPECT_EQ(result, IDYES);
+    const std::wstring d = L"---------------------------\r\n";
+    EXPECT_EQ(clipboardText(), d + L"Title\r\n" + d + L"Message\r\n" + d + L"Yes   No   \r\n" + d);
+
+    // Another window of the program keeps its Ctrl+C while the box is open.
+    setClipboardText(L"before");
+    HWND box = nullptr;
+    CWnd other;
+    const int closed = runBox({[&](HWND active) {
+                                   box = active;
+                                   other.CreateEx(0, AfxRegisterWndClass(0), L"other", WS_POPUP | WS_VISIBLE, 700,
+                                                  0, 200, 30, nullptr, nullptr);
+                                   SetActiveWindow(other.GetSafeHwnd());
+                                   SetFocus(other.GetSafeHwnd());
+                                   return true;
+                               },
+                               until([&](HWND active) { return active == other.GetSafeHwnd(); }), ctrlC(),
+                               [&](HWND) {
+                                   SetActiveWindow(box);
+                                   return true;
+                               },
+                               until([&](HWND active) { return active == box; }), key(VK_RETURN)},
+                              [] { return XMessageBox(nullptr, L"Message", L"Title", MB_OK | XMB_NO_SOUND); });
+    EXPECT_EQ(closed, IDOK);
+    EXPECT_EQ(clipboardText(), L"before");
+    other.DestroyWindow();
+}
+
+TEST_F(XMessageBoxRun, AQuitEndsTheBoxAndStaysForTheOuterLoop) {
+    const int result = runBox({[](HWND) {
+                                   PostQuitMessage(3);
+                                   return true;
+                               }},
+                              [] { return XMessageBox(nullptr, L"Quit", L"Dravo", MB_YESNO | XMB_NO_SOUND); });
+    EXPECT_EQ(result, XMB_NO_WINDOW);
+    EXPECT_FALSE(xmbChecked(result, XMB_CHECK_DONT_SHOW));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(XMessageBoxRun, RememberedAnswersAreStoredAndFoundAgain) {
+    const std::wstring text(600, L'q');
+    EXPECT_EQ(rememberedAnswerName(text, 42).size(), 490u + 2u);
+    EXPECT_EQ(rememberedAnswerName(L"AB", -7), L"BH-7");  // 65 % 64 = 1, (66 + 5) % 64 = 7
+    EXPECT_EQ(rememberedAnswerKey(L""), L"Software\\test_ui\\XMessageBox");
+    EXPECT_EQ(rememberedAnswerKey(L"Sub"), L"Software\\Sub\\test_ui\\XMessageBox");
+
+    XMessageBoxParams p;
+    p.valueName = L"Overwrite the file?";
+    p.valueNumber = 42;
+    const UINT style = MB_YESNO | XMB_CHECK_DONT_ASK | XMB_NO_SOUND;
+    auto ask = [&] { return XMessageBox(nullptr, L"Overwrite?", L"Dravo", style, &p); };
+    const int first = runBox({[](HWND box) {
+                                  CheckDlgButton(box, 5555, BST_CHECKED);
+                                  return true;
+                              },
+                              click(IDYES)},
+                             ask);
+    EXPECT_EQ(first, 0x1000006);
+    EXPECT_EQ(readRememberedAnswer(L"", p.valueName, 42), 0x1000006u);
+    EXPECT_EQ(runBox({}, ask), 0x1000006) << "answered without a box";
+    EXPECT_EQ(readRememberedAnswer(L"", p.valueName, 43), 0u);
+
+    // A value of another type under the name is no answer: the box shows.
+    HKEY stored = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, rememberedAnswerKey(L"").c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &stored, nullptr),
+              ERROR_SUCCESS);
+    const DWORD bytes = 0x1000006;
+    const std::wstring name = rememberedAnswerName(p.valueName, 42);
+    RegSetValueExW(stored, name.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&bytes), sizeof(bytes));
+    RegCloseKey(stored);
+    EXPECT_EQ(readRememberedAnswer(L"", p.valueName, 42), 0u);
+    EXPECT_EQ(runBox({key(VK_RETURN)}, ask), IDYES);
+}
+
+TEST(XMessageBoxFailure, NoAnswerIsDistinctFromEveryButtonAndCheckBit) {
+    for (int failure : {XMB_NO_WINDOW, XMB_NO_MEMORY}) {
+        EXPECT_FALSE(xmbAnswered(failure));
+        EXPECT_NE(xmbButton(failure), IDCANCEL);
+        EXPECT_FALSE(xmbChecked(failure, XMB_CHECK_MASK));
+    }
+    EXPECT_EQ(xmbButton(static_cast<int>(0x84000007u)), IDNO);
+    EXPECT_TRUE(xmbChecked(static_cast<int>(0x84000007u), XMB_CHECK_DONT_SHOW));
+}
+
+} // namespace
