@@ -184,9 +184,10 @@ public:
     void renderLocalIllum();
     void renderDirectIllum();
     void renderDirectLocalIllum();
-    // Fills the light buffer with the volume's transmittance over the
-    // background box's depth, at the light buffer's quality factor.
-    void renderShadowMap();
+    // Fills the light buffer with the volume's transmittance over the depth
+    // of the surface that receives the shadow, at the light buffer's quality
+    // factor. drawReceiver draws that surface, filled, in world coordinates.
+    void renderShadowMap(const std::function<void()>& drawReceiver);
     void renderCuttingDepths();
     void renderCuttingDepthCamera();
     void renderCuttingDepthLight();

@@ -4,7 +4,6 @@
 #include "GlVolume.h"
 
 #include "AppServices.h"
-#include "GlBckgrndBox.h"
 #include "GlScene.h"
 #include "MatrixOps.h"
 #include "RenderContext.h"
@@ -202,7 +201,7 @@ void GlVolume::renderDirectIllumPasses(bool local)
     pingPong.setEyeQualityFactor(1.0f);
 }
 
-void GlVolume::renderShadowMap()
+void GlVolume::renderShadowMap(const std::function<void()>& drawReceiver)
 {
     const VolChannelMngr& mngr = appServices().getVolChannelMngr();
     RenderContext* rc = RenderContext::getInstance();
@@ -234,7 +233,7 @@ void GlVolume::renderShadowMap()
     glLoadMatrixf(lightView);
 
     pingPong.beginLight();
-    // The box lives in world coordinates; only its depth bounds the shadow.
+    // The receiver lives in world coordinates; only its depth bounds the shadow.
     glPushMatrix();
     Mat4f volumeInverse;
     getObjectMatrixInverse(volumeInverse);
@@ -242,7 +241,7 @@ void GlVolume::renderShadowMap()
     glPushAttrib(GL_COLOR_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_DEPTH_TEST);
-    GlBckgrndBox::renderShadowReceiver();
+    drawReceiver();
     glPopAttrib();
     glPopMatrix();
 

@@ -95,7 +95,7 @@ void GlBckgrndBox::build()
     GlPingPongTarget& pingPong = RenderContext::getInstance()->getPingPongTarget();
     if (shadow) {
         pingPong.setLightQualityFactor(4.0f);
-        scene->getVolume().renderShadowMap();
+        scene->getVolume().renderShadowMap(renderShadowReceiver);
     }
     if (type == 1)
         renderColorCube(shadow);
