@@ -226,7 +226,7 @@ int GetNumberFormatW(LCID locale, DWORD flags, LPCWSTR value, const NUMBERFMTW* 
     }
     const platform::LocaleNumbers numbers = platform::localeNumbers(locale);
     const UINT digits = format ? format->NumDigits : 2;
-    if (digits > 9) {
+    if (digits > 99) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
