@@ -12,6 +12,7 @@
 #include "WinStyles.h"
 #include "WindowApi.h"
 
+#include <algorithm>
 #include <new>
 
 struct CUGCtrl::BuiltInTypes {
@@ -335,6 +336,10 @@ int CUGCtrl::storeInitialCellStates() {
 int CUGCtrl::restoreCellStates(int startRow, int endRow, int startCol, int endCol) {
     m_editing = 0;
     CUGCell cell;
+    startCol = std::max(startCol, -m_info->m_sideHdgColCount);
+    endCol = std::min(endCol, m_info->m_colCount - 1);
+    startRow = std::max(startRow, -m_info->m_topHdgRowCount);
+    endRow = std::min(endRow, m_info->m_rowCount - 1);
     for (int c = startCol; c <= endCol; ++c) {
         for (int r = startRow; r <= endRow; ++r) {
             cell.clearAll();

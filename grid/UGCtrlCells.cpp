@@ -7,6 +7,7 @@
 #include "UGCellFormat.h"
 #include "UGDataSource.h"
 
+#include <algorithm>
 #include <vector>
 
 CUGDataSource* CUGCtrl::sourceOfColumn(int col) const {
@@ -92,12 +93,20 @@ int CUGCtrl::copyCell(int destCol, int destRow, int srcCol, int srcRow) {
     return writeCell(destCol, destRow, &cell) != 0 ? 1 : 0;
 }
 
+// Positions outside the grid count as failed writes without being visited.
 int CUGCtrl::writeCellRange(int startCol, int startRow, int endCol, int endRow, CUGCell* cell) {
-    int failures = 0;
-    for (int row = startRow; row <= endRow; ++row)
-        for (int col = startCol; col <= endCol; ++col)
-            failures += writeCell(col, row, cell) != 0 ? 1 : 0;
-    return failures;
+    if (endCol < startCol || endRow < startRow)
+        return 0;
+    const long long total = (static_cast<long long>(endCol) - startCol + 1) * (static_cast<long long>(endRow) - startRow + 1);
+    const int firstCol = std::max(startCol, -m_info->m_sideHdgColCount);
+    const int lastCol = std::min(endCol, m_info->m_colCount - 1);
+    const int firstRow = std::max(startRow, -m_info->m_topHdgRowCount);
+    const int lastRow = std::min(endRow, m_info->m_rowCount - 1);
+    long long written = 0;
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int col = firstCol; col <= lastCol; ++col)
+            written += writeCell(col, row, cell) == 0 ? 1 : 0;
+    return static_cast<int>(std::min<long long>(total - written, 0x7fffffff));
 }
 
 const wchar_t* CUGCtrl::cellText(int col, int row) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace gridtest {
@@ -86,6 +87,12 @@ std::vector<COLORREF> clientPixels(HWND hwnd) {
         for (int x = 0; x < client.right; ++x)
             pixels.push_back(clientPixel(hwnd, x, y));
     return pixels;
+}
+
+void savePngIfAsked(HWND hwnd, const char* name) {
+    const char* folder = std::getenv("DRAVO_GRID_PNGS");
+    if (folder && *folder)
+        platform::windowImage(hwnd)->save(QString::fromUtf8(folder) + "/" + name + ".png");
 }
 
 std::string RecordingGrid::joined() const {

@@ -15,6 +15,9 @@ void pump();
 COLORREF clientPixel(HWND hwnd, int x, int y);
 // The client area of a window as last painted, one COLORREF per pixel.
 std::vector<COLORREF> clientPixels(HWND hwnd);
+// Writes the window's image to <name>.png in the folder that the
+// environment variable DRAVO_GRID_PNGS names (nothing without it).
+void savePngIfAsked(HWND hwnd, const char* name);
 
 // A grid that writes every notification it gets into `events`.
 class RecordingGrid : public CUGCtrl {

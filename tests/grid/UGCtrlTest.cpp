@@ -174,6 +174,7 @@ TEST(UGCtrl, WritesOutsideTheCellsAreRefused) {
     EXPECT_EQ(grid.m_info->m_memDataSource->getRowCount(), 4);
     EXPECT_EQ(grid.readCell(3, 0, &cell), 1);
     EXPECT_EQ(grid.writeCellRange(1, 3, 3, 4, &cell), 4);
+    EXPECT_EQ(grid.writeCellRange(0, 0, 0, 0x7fffffff, &cell), 0x7fffffff - 3);  // 2^31 positions, 4 written
 }
 
 TEST(UGCtrl, JoinedCells) {

@@ -103,6 +103,13 @@ TEST(UGGridPaint, BitmapsAndHighlightedCurrentRow) {
     EXPECT_EQ(gridtest::clientPixel(area(*grid), 150 + 2, 40 + 9), RGB(255, 0, 0));
     EXPECT_EQ(gridtest::clientPixel(area(*grid), 150 + 5, 40 + 9), RGB(255, 0, 0));
     EXPECT_NE(gridtest::clientPixel(area(*grid), 150 + 6, 40 + 9), RGB(255, 0, 0));
+    grid->setCellTextAt(0, 1, L"A text longer than its column");
+    grid->setCellTextAt(1, 2, L"right");
+    grid->setCellAlignmentAt(1, 2, UG_ALIGNRIGHT);
+    grid->setCellBorderAt(3, 5, UG_BDR_RECESSED);
+    grid->setCellTextAt(3, 5, L"recessed");
+    repaint(*grid);
+    gridtest::savePngIfAsked(area(*grid), "cell-area");
     for (int x : {10, 100, 300})
         EXPECT_EQ(gridtest::clientPixel(area(*grid), x, 3 * 20 + 10), GetSysColor(COLOR_HIGHLIGHT)) << x;
     EXPECT_EQ(gridtest::clientPixel(area(*grid), 10, 4 * 20 + 10), GetSysColor(COLOR_WINDOW));
