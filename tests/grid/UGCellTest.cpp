@@ -99,6 +99,7 @@ TEST(UGCell, ValueKindConversions) {
     notAmount.setCellText(L"abc");
     notAmount.setValueKind(CELLDATA_CURRENCY);
     EXPECT_STREQ(notAmount.getDisplayText(), L"abc");
+    EXPECT_EQ(notAmount.getNumber(), 7.0);
     CUGCell fresh;
     fresh.setCellText(L"abc");
     fresh.setValueKind(CELLDATA_CURRENCY);

@@ -133,7 +133,7 @@ TEST(UGCompare, OrderIsConsistentWhicheverCellComesFirst) {
     CUGCell number, text, empty, bigNumber;
     number.setNumericValue(5);
     bigNumber.setNumericValue(50);
-    text.setCellText(L"3");
+    text.setCellText(L"abc");
     EXPECT_EQ(ugCompareCells(nullptr, nullptr, 0), 0);
     EXPECT_EQ(ugCompareCells(nullptr, &number, 0), 1);
     EXPECT_EQ(ugCompareCells(&number, nullptr, 2), -1);
