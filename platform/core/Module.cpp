@@ -3,8 +3,10 @@
 #include "LastError.h"
 #include "Paths.h"
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <vector>
 
@@ -45,4 +47,36 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
     std::wmemcpy(fileName, path.c_str(), path.size() + 1);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(path.size());
+}
+
+HMODULE LoadLibraryW(LPCWSTR) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE, LPCSTR) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
+BOOL FreeLibrary(HMODULE) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+}
+
+BOOL GetVersionExW(OSVERSIONINFOW* info) {
+    if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOW)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    utsname name{};
+    unsigned major = 0, minor = 0, patch = 0;
+    if (uname(&name) == 0)
+        std::sscanf(name.release, "%u.%u.%u", &major, &minor, &patch);
+    info->dwMajorVersion = major;
+    info->dwMinorVersion = minor;
+    info->dwBuildNumber = patch;
+    info->dwPlatformId = 2;
+    info->szCSDVersion[0] = L'\0';
+    return TRUE;
 }

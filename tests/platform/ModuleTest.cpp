@@ -21,3 +21,16 @@ TEST(Module, TheProgramsOwnPathAndFolder) {
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INSUFFICIENT_BUFFER});
     EXPECT_EQ(std::wstring(small), path.substr(0, 3));
 }
+
+TEST(SystemLibraries, LoadingFailsCleanly) {
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(L"uxtheme.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(GetProcAddress(nullptr, "IsAppThemed"), nullptr);
+    EXPECT_FALSE(FreeLibrary(nullptr));
+    OSVERSIONINFOW info{};
+    EXPECT_FALSE(GetVersionExW(&info));
+    info.dwOSVersionInfoSize = sizeof info;
+    ASSERT_TRUE(GetVersionExW(&info));
+    EXPECT_GT(info.dwMajorVersion, 0u);
+}

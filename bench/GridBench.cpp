@@ -1,0 +1,76 @@
+// The grid's cell area: painting its visible cells and moving the current
+// cell by a page, at 1,000 and 100,000 rows of 20 columns. Neither may grow
+// with the rows that are not visible. The cells get their text as they are
+// read, so the row count costs no storage.
+#include "MessageApi.h"
+#include "UGCtrl.h"
+#include "UGGrid.h"
+#include "WindowApi.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class TextGrid : public CUGCtrl {
+public:
+    void onCellRead(int col, int row, CUGCell* cell) override {
+        if (col >= 0 && row >= 0)
+            cell->setCellText((std::to_wstring(row) + L":" + std::to_wstring(col)).c_str());
+    }
+};
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "GridBench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(argc, argv);
+    return application;
+}
+
+struct Fixture {
+    explicit Fixture(int rows) {
+        app();
+        parent.CreateEx(0, AfxRegisterWndClass(0), L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, nullptr, nullptr);
+        grid.create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 1000, 700}, &parent, 1);
+        grid.setColumnCount(20);
+        grid.setRowCount(rows);
+        grid.setDefaultColumnWidth(75);
+    }
+    ~Fixture() { parent.DestroyWindow(); }
+    CWnd parent;
+    TextGrid grid;
+};
+
+void paintVisibleArea(benchmark::State& state) {
+    Fixture f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        f.grid.m_cellArea->Invalidate(FALSE);
+        f.grid.m_cellArea->UpdateWindow();
+    }
+    state.counters["rows"] = static_cast<double>(state.range(0));
+}
+
+void moveByPage(benchmark::State& state) {
+    Fixture f(static_cast<int>(state.range(0)));
+    int direction = UG_PAGEDOWN;
+    for (auto _ : state) {
+        if (f.grid.moveRow(direction) == 1 || f.grid.currentRow() == f.grid.getRowCount() - 1 ||
+            f.grid.currentRow() == 0)
+            direction = direction == UG_PAGEDOWN ? UG_PAGEUP : UG_PAGEDOWN;
+    }
+    state.counters["rows"] = static_cast<double>(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(paintVisibleArea)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(moveByPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

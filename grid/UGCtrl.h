@@ -1,0 +1,418 @@
+#pragma once
+// CUGCtrl: the grid control, a child window that shows a spreadsheet-like
+// table of cells with headings, a corner button and scroll bars. It owns one
+// settings record per sheet, the sheets' memory data sources, the lists of
+// fonts, bitmaps and cell types, and its child windows. A grid is used by
+// deriving from it and overriding the notification operations (the
+// virtual operations after the window ones), which the control calls at
+// well-defined moments: set-up, permissions, reports of what happened, and
+// a few default behaviours.
+//
+// Results: 0 success; 1 (for some operations also 2 or 3) for an argument
+// out of range or a refusal; operations that create or find an entry give
+// its index or -1. No operation indexes outside its arrays, whatever it is
+// given.
+
+#include "CGdiObject.h"
+#include "CWnd.h"
+#include "UGCell.h"
+#include "UGCellType.h"
+#include "UGCompare.h"
+#include "UGGridInfo.h"
+#include "UGPtrList.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CUGGrid;
+class CUGTopHdg;
+class CUGSideHdg;
+class CUGCnrBtn;
+class CUGVScroll;
+class CUGHScroll;
+class CUGTab;
+class CUGHint;
+class CUGDataSource;
+class CDC;
+
+// Section codes of the notifications.
+#define UG_GRID 1
+#define UG_TOPHEADING 2
+#define UG_SIDEHEADING 3
+#define UG_CORNERBUTTON 4
+#define UG_HSCROLL 5
+#define UG_VSCROLL 6
+#define UG_TAB 7
+
+// Move and scroll actions.
+#define UG_LINEUP 0
+#define UG_LINEDOWN 1
+#define UG_PAGEUP 2
+#define UG_PAGEDOWN 3
+#define UG_TOP 4
+#define UG_BOTTOM 5
+
+#define UGID_GRID 1
+#define UGID_TOPHEADING 2
+#define UGID_SIDEHEADING 3
+#define UGID_CORNERBUTTON 4
+#define UGID_TAB 5
+#define UGID_VSCROLL 6
+#define UGID_HSCROLL 7
+
+#define UG_CELLTYPEMESSAGE (WM_USER + 100)
+
+class CUGCtrl : public CWnd {
+public:
+    CUGCtrl();
+    ~CUGCtrl() override;
+
+    // ---- creation and set-up --------------------------------------------
+    int create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    int attachToDialogItem(UINT id, CWnd* parent);
+    int registerCellType(CUGCellType* type);
+    int storeSizes();
+    int storeInitialCellStates();
+    int restoreSizes();
+    int restoreCellStates(int startRow, int endRow, int startCol, int endCol);
+    int restoreInitialState(bool allSheets);
+    int setRightToLeft(int on);
+    // 1 when a member object could not be made during construction; such a
+    // control creates no window and is destroyed cleanly.
+    int constructionFailed() const { return m_constructFailed; }
+    // For tests: the n-th allocation of the next constructions fails (0: none).
+    static int s_failConstructionAt;
+
+    // ---- geometry and layout ----------------------------------------------
+    int setColumnCount(int count, int redraw = 1);
+    int getColumnCount() const { return m_info->m_colCount; }
+    int setRowCount(int count, int redraw = 1);
+    int getRowCount() const { return m_info->m_rowCount; }
+    int setDefaultColumnWidth(int width);
+    int setColumnWidth(int col, int width);
+    int columnWidth(int col) const;
+    int getColumnWidth(int col, int* width) const;
+    int setDefaultRowHeight(int height);
+    int setSingleRowHeight(int on);
+    int setRowHeight(int row, int height);
+    int rowHeight(int row) const;
+    int getRowHeight(int row, int* height) const;
+    int setTopHeadingRowCount(int count);
+    int setSideHeadingColumnCount(int count);
+    int setTopHeadingRowHeight(int row, int height);
+    int setSideHeadingWidth(int col, int width);
+    int setTopHeadingHeight(int height);
+    int setSideHeadingTotalWidth(int width);
+    int topHeadingHeight() const { return m_info->m_topHdgHeight; }
+    int sideHeadingTotalWidth() const { return m_info->m_sideHdgWidth; }
+    int setVScrollBarWidth(int width);
+    int setHScrollBarHeight(int height);
+    int vScrollBarWidth() const { return m_info->m_vScrollWidth; }
+    int hScrollBarHeight() const { return m_info->m_hScrollHeight; }
+    int setLockedColumns(int count);
+    int setLockedRows(int count);
+    void adjustLayout();
+    int cellFromPoint(int x, int y, int* col, int* row, RECT* rect = nullptr);
+    int getCellRect(int col, int row, RECT* rect);
+    int getCellRect(int* col, int* row, RECT* rect);
+    int getRangeRect(int startCol, int startRow, int endCol, int endRow, RECT* rect);
+
+    // ---- cell access ------------------------------------------------------
+    int dataColumnOf(int col) const;
+    int setDataColumn(int col, int dataCol);
+    int readCell(int col, int row, CUGCell* cell);
+    int readComposedCell(int col, int row, CUGCell* cell);
+    int writeCell(int col, int row, CUGCell* cell);
+    int copyCell(int destCol, int destRow, int srcCol, int srcRow);
+    int writeCellRange(int startCol, int startRow, int endCol, int endRow, CUGCell* cell);
+    const wchar_t* cellText(int col, int row);
+    int getCellText(int col, int row, CString* text);
+    int setGridDefaultCell(CUGCell* cell);
+    int copyGridDefaultCell(CUGCell* cell);
+    int replaceHeadingDefaultCell(CUGCell* cell);
+    int copyHeadingDefaultCell(CUGCell* cell);
+    int setColumnDefaultCell(int col, CUGCell* cell);
+    int getColumnDefaultCell(int col, CUGCell* cell);
+    int setCellTextAt(int col, int row, const wchar_t* text);
+    int setCellNumberAt(int col, int row, double number);
+    int setCellMaskAt(int col, int row, const wchar_t* mask);
+    int setCellLabelAt(int col, int row, const wchar_t* label);
+    int setCellTextColorAt(int col, int row, COLORREF colour);
+    int setCellBackColorAt(int col, int row, COLORREF colour);
+    int setCellAlignmentAt(int col, int row, int alignment);
+    int setCellBorderAt(int col, int row, int style);
+    int setCellBorderPenAt(int col, int row, CPen* pen);
+    int setCellFontAt(int col, int row, CFont* font);
+    int setCellFontAt(int col, int row, int index);
+    int setCellBitmapAt(int col, int row, CBitmap* bitmap);
+    int setCellBitmapAt(int col, int row, int index);
+    int setCellTypeAt(int col, int row, int type);
+    int setCellTypeStyleAt(int col, int row, int style);
+    int setCellSelectedTextColorAt(int col, int row, COLORREF colour);
+    int setCellSelectedBackColorAt(int col, int row, COLORREF colour);
+    int joinCells(int startCol, int startRow, int endCol, int endRow);
+    int unjoinCells(int col, int row);
+    int getJoinedRange(int* col, int* row, int* endCol, int* endRow);
+    int toJoinStart(int* col, int* row);
+    int toJoinStart(int* col, int* row, CUGCell* cell);
+    int insertColumn(int col);
+    int appendColumn();
+    int deleteColumn(int col);
+    int insertRow(int row);
+    int appendRow();
+    int deleteRow(int row);
+    int deleteCell(int col, int row);
+    int findFirst(const wchar_t* text, int* col, int* row, int flags);
+    int findNext(const wchar_t* text, int* col, int* row, int flags);
+    int sortRowsBy(const int* cols, int count, int flags);
+    int sortByColumn(int col, int flags);
+    // Renumbers the data columns of the columns that show `source` from
+    // data column `from` on (called by a data source that inserted or
+    // deleted a column).
+    void shiftDataColumns(CUGDataSource* source, int from, int delta);
+
+    // ---- current cell and view --------------------------------------------
+    int moveToRow(int row);
+    int moveToColumn(int col);
+    int moveToCell(int col, int row);
+    int moveRow(int type);
+    int moveColumn(int type);
+    int moveRowBy(int delta) { return moveToRow(m_info->m_targetRow + delta); }
+    int moveColumnBy(int delta) { return moveToColumn(m_info->m_targetCol + delta); }
+    int setTopRow(int row);
+    int setLeftColumn(int col);
+    int scrollVertically(int type);
+    int scrollHorizontally(int type);
+    int scrollRowsBy(int delta) { return setTopRow(m_info->m_topRow + delta); }
+    int scrollColumnsBy(int delta) { return setLeftColumn(m_info->m_leftCol + delta); }
+    int clearCurrentCell();
+    int currentColumn() const { return m_info->m_curCol; }
+    int currentRow() const { return m_info->m_curRow; }
+    int leftColumn() const { return m_info->m_leftCol; }
+    int topRow() const { return m_info->m_topRow; }
+    int rightColumn() const { return m_info->m_rightCol; }
+    int bottomRow() const { return m_info->m_bottomRow; }
+    int setCurrentCellStyle(int style);
+    int setRowHighlighting(int on, int extend = 1);
+    int enableMultiSelect(int on);
+    // Row validation of a move (may add rows through onRowsPastEnd): 0 go
+    // on with *row, 1 no move.
+    int validateTargetRow(int* row);
+    void setTrackingWindow(CWnd* wnd) { m_trackingWnd = wnd; }
+
+    // ---- plain settings -----------------------------------------------------
+    int setThickBorderWidth(int width);
+    int enablePainting(int on);
+    int isPaintingEnabled() const { return m_info->m_paintEnabled; }
+    int setVerticalScrollMode(int mode);
+    int setHorizontalScrollMode(int mode);
+    int setMouseBallistics(int value);
+    int setMouseBallisticsDelay(int value);
+    int setKeyBallistics(int value);
+    int setKeyBallisticsDelay(int value);
+    int setDoubleBuffering(int mode);
+    int enableTextOverflow(int on);
+    int enableColumnMoving(int on);
+    int enableGridLines(int on);
+    int setDragOntoLastCells(int value);
+    int enableCellJoining(int on);
+
+    // ---- fonts, bitmaps, cell types, data sources ---------------------------
+    int addFont(const wchar_t* faceName, int height, int weight);
+    int addFontEx(int height, int width, int escapement, int orientation, int weight, int italic, int underline,
+                  int strikeOut, int charSet, int outPrecision, int clipPrecision, int quality, int pitchAndFamily,
+                  const wchar_t* faceName);
+    int addFontIndirect(const LOGFONTW* logFont);
+    int removeFont(int index);
+    int deleteAllFonts();
+    CFont* getFont(int index) const;
+    int setDefaultFont(CFont* font);
+    int setDefaultFontByIndex(int index);
+    int addBitmap(UINT resourceId, const wchar_t* resourceName = nullptr);
+    // Reads a Windows bitmap file, checked against the file throughout; -1
+    // when it cannot be opened or is not a consistent bitmap.
+    int addBitmapFromFile(const wchar_t* fileName);
+    int addBitmapFromBytes(const std::vector<std::uint8_t>& bytes);
+    int removeBitmap(int index);
+    int deleteAllBitmaps();
+    CBitmap* getBitmap(int index) const;
+    CUGCellType* getCellTypeByIndex(int index) const;
+    int findCellTypeIndex(CUGCellType* type) const;
+    int deleteCellType(int index);
+    CUGCellType* getCellTypeOfCell(int col, int row);
+    int addDataSource(CUGDataSource* source);
+    CUGDataSource* getDataSource(int index) const;
+    int removeDataSource(int index);
+    int setDefaultDataSource(int index);
+    int getDefaultDataSourceIndex() const { return m_info->m_dataSourceIndex; }
+    int setGridSizeFromDataSource(int index);
+    int setColumnDataSource(int col, int index);
+    int setNormalCursor(HCURSOR cursor);
+    int setSizeWECursor(HCURSOR cursor);
+    int setSizeNSCursor(HCURSOR cursor);
+    int setCellAreaWindow(CUGGrid* wnd);
+    int setTopHeadingWindow(CUGTopHdg* wnd);
+    int setSideHeadingWindow(CUGSideHdg* wnd);
+    int setVScrollBarWindow(CUGVScroll* wnd);
+    int setHScrollBarWindow(CUGHScroll* wnd);
+    int setSheetTabsWindow(CUGTab* wnd);
+    int setMultiSelect(CUGMultiSelect* selection);
+
+    // ---- redrawing ------------------------------------------------------------
+    void redrawAll();
+    void redrawOneCell(int col, int row);
+    void redrawRow(int row);
+    void redrawColumn(int col);
+    void redrawRange(int startCol, int startRow, int endCol, int endRow);
+    void hideFocusFrameOnce();
+
+    // ---- notifications (the derived grid's interface) -----------------------
+    virtual void onFocusGained(int section) {}
+    virtual int spreadColumnsOverWidth(int startCol, int endCol) { return 1; }
+    virtual int autoSizeColumns(int startCol, int endCol, int rowsToScan, unsigned flags) { return 1; }
+    virtual void onGridSetUp() {}
+    virtual void onGridCreated() {}
+    virtual void onSheetCreated(int sheet) {}
+    virtual int canMoveCurrentCell(int oldCol, int oldRow, int newCol, int newRow) { return 1; }
+    virtual int canScrollView(int oldLeftCol, int oldTopRow, int newLeftCol, int newTopRow) { return 1; }
+    virtual void onRowsPastEnd(int rowCount, int rowsPast, int rowsAdded) {}
+    virtual void onRowLimitHook(int, int) {}
+    virtual int canResizeColumn(int col) { return 1; }
+    virtual void onColumnResizing(int col, int* width) {}
+    virtual void onColumnResized(int col, int* width) {}
+    virtual int canResizeRow(int row) { return 1; }
+    virtual void onRowResizing(int row, int* height) {}
+    virtual void onRowResized(int row, int* height) {}
+    virtual int canResizeColumnHeading() { return 1; }
+    virtual int canResizeRowHeading() { return 1; }
+    virtual int onColumnHeadingResizing(int* height) { return 1; }
+    virtual int onRowHeadingResizing(int* width) { return 1; }
+    virtual int onColumnHeadingResized(int* height) { return 1; }
+    virtual int onRowHeadingResized(int* width) { return 1; }
+    virtual void onCurrentColumnChanged(int oldCol, int newCol) {}
+    virtual void onCurrentRowChanged(int oldRow, int newRow) {}
+    virtual void onCurrentCellChanged(int oldCol, int newCol, int oldRow, int newRow) {}
+    virtual void onLeftColumnChanged(int oldLeftCol, int newLeftCol) {}
+    virtual void onTopRowChanged(int oldTopRow, int newTopRow) {}
+    virtual void onViewScrolled(int section, int oldPos, int newPos) {}
+    virtual void onSelectionUpdated(int rightCol, int topRow, int leftCol, int bottomRow, int blockCount) {}
+    virtual void onCellClick(int col, int row, int down, RECT* rect, POINT* point, int processed) {}
+    virtual void onCellRightClick(int col, int row, int down, RECT* rect, POINT* point, int processed) {}
+    virtual void onCellDoubleClick(int col, int row, RECT* rect, POINT* point, int processed) {}
+    virtual void onCellMouseMove(int col, int row, POINT* point, UINT keyFlags, int processed) {}
+    virtual void onColumnHeadingClick(int col, int row, int down, RECT* rect, POINT* point, int processed) {}
+    virtual void onColumnHeadingRightClick(int col, int row, int down, RECT* rect, POINT* point, int processed) {}
+    virtual void onColumnHeadingDoubleClick(int col, int row, RECT* rect, POINT* point, int processed) {}
+    virtual void onRowHeadingClick(int col, int row, int down, RECT* rect, POINT* point, int processed) {}
+    virtual void onRowHeadingRightClick(int col, int row, int down, RECT* rect, POINT* point, int processed) {}
+    virtual void onRowHeadingDoubleClick(int col, int row, RECT* rect, POINT* point, int processed) {}
+    virtual void onCornerButtonClick(int down, RECT* rect, POINT* point, int processed) {}
+    virtual void onCornerButtonRightClick(int down, RECT* rect, POINT* point, int processed) {}
+    virtual void onCornerButtonDoubleClick(RECT* rect, POINT* point, int processed) {}
+    virtual void onGridKeyDown(UINT* key, int processed) {}
+    virtual void onGridKeyUp(UINT* key, int processed) {}
+    virtual void onGridChar(UINT* key, int processed) {}
+    virtual void onCellRead(int col, int row, CUGCell* cell) {}
+    virtual void onCellValueWritten(int col, int row, CUGCell* cell) {}
+    virtual void onCellHook(int, int, int) {}
+    virtual int onCellTypeEvent(int cellTypeIndex, int col, int row, int message, LONG_PTR param) { return 1; }
+    virtual int onEditBegin(int col, int row, CWnd** editor) { return 1; }
+    virtual int onEditKey(int col, int row, CWnd* editor, UINT* key) { return 1; }
+    virtual int onEditEnding(int col, int row, CWnd* editor, const wchar_t* text, int cancelled) { return 1; }
+    virtual int onEditMoveOn(int col, int row, int* newCol, int* newRow) { return 1; }
+    virtual int onEditHookA(int, int, void*) { return 1; }
+    virtual int onEditHookB(int, int, void*) { return 1; }
+    virtual void onContextMenuCommand(int col, int row, int section, int commandId) {}
+    virtual int canShowMenu(int col, int row, int section) { return 1; }
+    virtual int getHelpContext(int col, int row, int section) { return 0; }
+    virtual int getHintText(int col, int row, int section, CString* text);
+    virtual int getRowScrollHint(int row, CString* text) { return 1; }
+    virtual int getColumnScrollHint(int col, CString* text) { return 1; }
+    virtual int compareCells(CUGCell* first, CUGCell* second, int flags);
+    virtual void onPrepareDC(CDC* dc, CDC* bufferDC, int section) {}
+    virtual void onLayoutComputed(RECT* cellArea, RECT* topHeading, RECT* sideHeading, RECT* cornerButton,
+                                  RECT* vScrollBar, RECT* hScrollBar, RECT* sheetTabs) {}
+    virtual void onSheetTabSelected(int tabId) {}
+    virtual COLORREF getDefaultBackColor(int section);
+    virtual void drawFocusFrame(CDC* dc, RECT* rect);
+    virtual void onFocusLostTo(int section, CWnd* newFocus) { onFocusLost(section); }
+    virtual void onFocusLost(int section) {}
+    virtual int canStartColumnMove(int col) { return 1; }
+    virtual int canMoveColumn(int fromCol, int toCol) { return 1; }
+    virtual void onColumnMoved(int fromCol, int toCol) {}
+    virtual void onTrackingWindowPlaced(RECT* oldRect, RECT* newRect) {}
+
+    // ---- members ------------------------------------------------------------
+    CUGGridInfo* m_info = nullptr;
+    CUGGrid* m_cellArea = nullptr;
+    CUGTopHdg* m_topHeading = nullptr;
+    CUGSideHdg* m_sideHeading = nullptr;
+    CUGCnrBtn* m_cornerButton = nullptr;
+    CUGVScroll* m_vScrollBar = nullptr;
+    CUGHScroll* m_hScrollBar = nullptr;
+    CUGHint* m_hintWnd = nullptr;
+    CUGTab* m_sheetTabs = nullptr;
+    CUGCellType m_normalType;
+    CPen m_lightPen;
+    CPen m_darkPen;
+    int m_redrawEnabled = 1;
+    int m_editing = 0;
+    int m_findRunning = 0;
+    int m_tabSizing = 0;
+    bool m_snapshotOnCreate = false;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnSize(UINT type, int cx, int cy);
+    void OnDestroy();
+    void OnPaint();
+    void OnSetFocus(CWnd* old);
+    void OnSysColorChange();
+    UINT OnGetDlgCode();
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    LRESULT onCellTypeMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend class CUGMultiSelect;
+    struct BuiltInTypes;
+
+    void construct();
+    template <typename T>
+    T* constructPart(int& step);
+    int createChildWindows();
+    void setUpAfterCreation();
+    int setSheetCount(int count);
+    void giveChildrenTheInfo();
+    CUGDataSource* sourceOfColumn(int col) const;
+    int oneCellSetter(int col, int row, void (*apply)(CUGCell&, const void*), const void* value);
+    void computeMaxTopRow();
+    void computeMaxLeftCol();
+    int sumColumnWidths(int first, int count) const;
+    int sumRowHeights(int first, int count) const;
+    int validateTargetColumn(int* col);
+    void bringRowIntoView();
+    void bringColumnIntoView();
+    void applyCurrentCellMove();
+    void placeTrackingWindow();
+    void refreshChildWindows();
+    static void scaleHeadingSizes(std::vector<int>& sizes, int total);
+
+    int m_constructFailed = 0;
+    std::vector<CUGDataSource*> m_dataSources;
+    int m_dataSourceCount = 0;  // highest index in use
+    std::unique_ptr<CUGPtrList> m_fonts;
+    std::unique_ptr<CUGPtrList> m_bitmaps;
+    std::unique_ptr<CUGPtrList> m_cellTypes;
+    std::unique_ptr<BuiltInTypes> m_builtInTypes;
+    int m_menuCol = -1, m_menuRow = -1, m_menuSection = 0;
+    CUGCell m_scratchCell;
+    std::vector<std::unique_ptr<CUGGridInfo>> m_sheetInfos;
+    int m_currentSheet = 0;
+    int m_sheetCount = 0;
+    CWnd* m_trackingWnd = nullptr;
+    bool m_inLayout = false;
+};

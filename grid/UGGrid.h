@@ -1,0 +1,68 @@
+#pragma once
+// CUGGrid: the grid control's cell area, the child window that shows the
+// cells. A paint draws only the cells hinted in m_drawHints, each through
+// its cell type, marks the current cell or row and the selected cells,
+// draws the separators of locked columns and rows and the focus frame, and
+// fills the space right of and below the cells. After a move it scrolls the
+// pixels it already shows and draws only what became visible and the old
+// and new current cell.
+
+#include "CGdiObject.h"
+#include "CWnd.h"
+#include "UGRedrawList.h"
+
+#include <memory>
+
+class CUGCtrl;
+class CUGGridInfo;
+class CDC;
+
+class CUGGrid : public CWnd {
+public:
+    CUGGrid() = default;
+    ~CUGGrid() override;
+
+    void repaintAll();
+    void moved();
+    void redrawCell(int col, int row);
+    void redrawRow(int row);
+    void redrawColumn(int col);
+    void redrawRange(int startCol, int startRow, int endCol, int endRow);
+    void hideFocusFrameOnce() { m_skipFocusFrame = 1; }
+    int setDoubleBuffering(int mode);
+    // The one routine that puts cells on the screen: into `dc`, or through
+    // `buffer` when double buffering.
+    void drawGrid(CDC* dc, CDC* buffer);
+
+    int m_buttonDown = 0;
+    CUGCtrl* m_ctrl = nullptr;
+    CUGGridInfo* m_info = nullptr;
+    CUGRedrawList m_drawHints;
+    std::unique_ptr<CBitmap> m_backBuffer;
+    int m_doubleBufferMode = 0;
+    int m_keyRepeat = 0;
+    int m_hasFocus = 0;
+    int m_cellTypeCapture = 0;
+    int m_skipFocusFrame = 0;
+    // How many cells the last draw read (for tests of the work a paint does).
+    long long m_cellsDrawn = 0;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC*);
+    void OnSize(UINT type, int cx, int cy);
+    void OnSetFocus(CWnd* old);
+    void OnKillFocus(CWnd* next);
+    UINT OnGetDlgCode();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool coveredBySomething();
+    void paintNow();
+    int columnDistance(int from, int to, bool& tooFar) const;
+    int rowDistance(int from, int to, bool& tooFar) const;
+    void hintCurrentCell(int col, int row);
+    int widthFromLeftColumn() const;
+};
