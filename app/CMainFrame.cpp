@@ -5,16 +5,19 @@
 #include "CPaneProgress.h"
 #include "CVolRenderApp.h"
 #include "CView.h"
+#include "GdiApi.h"
 #include "GlScene.h"
 #include "HelpApi.h"
 #include "PrivateMessages.h"
 #include "Resources.h"
 #include "ShellApi.h"
+#include "TextApi.h"
 #include "VersionInfo.h"
 #include "Wgl.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -49,6 +52,44 @@ void putPositionTriple(std::wostringstream& out, const CglXYZ<float>& v)
 {
     out << std::fixed << std::setprecision(2) << std::setw(5) << v.x << L", " << std::setw(5) << v.y << L", "
         << std::setw(5) << v.z << L")";
+}
+
+// The width a status pane needs for a text in the bar's font, the default
+// GUI font: the fonts it maps to are wider than the ones the pane widths were
+// chosen for.
+int widthToHold(CStatusBar& bar, const std::wstring& text)
+{
+    if (text.empty())
+        return 0;
+    HDC dc = ::GetDC(bar.m_hWnd);
+    const HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(bar.m_hWnd, dc);
+    return size.cx;
+}
+
+// The widest text a pane shows: its format at the widest values it meets
+// (an eight is as wide as any digit).
+std::wstring widestPaneText(int pane)
+{
+    const CglXYZ<float> position(-888.88f, -888.88f, -888.88f);
+    const CglXYZ<std::int32_t> dims(8888, 8888, 8888);
+    switch (pane) {
+    case CMainFrame::paneDataSize:
+        return CMainFrame::dataSizeText(dims, dims);
+    case CMainFrame::paneCameraPos:
+        return CMainFrame::cameraPosText(position);
+    case CMainFrame::paneViewAngle:
+        return CMainFrame::viewAngleText(888.0f);
+    case CMainFrame::paneObjectPos:
+        return CMainFrame::objectPosText(position);
+    case CMainFrame::paneFps:
+        return CMainFrame::fpsText(888.8f);
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -288,7 +329,8 @@ bool CMainFrame::createStatusBar()
         !m_statusBar.SetIndicators(indicators, nrPanes))
         return false;
     for (int pane = 0; pane < nrPanes; ++pane)
-        m_statusBar.SetPaneInfo(pane, ID_SEPARATOR, kPaneLayout[pane].style, kPaneLayout[pane].width);
+        m_statusBar.SetPaneInfo(pane, ID_SEPARATOR, kPaneLayout[pane].style,
+                                std::max(kPaneLayout[pane].width, widthToHold(m_statusBar, widestPaneText(pane))));
     clearStatusPane(-1);
     updateCameraPosPane();
     updateViewAnglePane();

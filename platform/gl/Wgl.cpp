@@ -6,7 +6,9 @@
 
 #include <EGL/eglext.h>
 
+#include <QGuiApplication>
 #include <QWidget>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <climits>
@@ -192,38 +194,58 @@ SIZE clientSize(HWND hwnd) {
     return SIZE{std::max<LONG>(r.right - r.left, 1), std::max<LONG>(r.bottom - r.top, 1)};
 }
 
-// A real window surface on the window's native X11 window. Qt then stops
-// painting the widget, whose backing image would cover the rendered frames.
-EGLSurface createOnScreenSurface(HWND hwnd, EGLConfig config) {
-    QWidget* widget = windowWidget(hwnd);
-    if (!widget)
-        return EGL_NO_SURFACE;
-    unsigned long nativeWindow = static_cast<unsigned long>(widget->winId());
-    EGLSurface surface =
-        eglCreatePlatformWindowSurface(wglDisplay().display, config, &nativeWindow, nullptr);
-    if (surface != EGL_NO_SURFACE)
-        widget->setUpdatesEnabled(false);
-    return surface;
+// Sends what Qt asked of the X server (a move or resize of the client
+// surface) before EGL, on a connection of its own, asks for the window's size.
+void flushQtRequests() {
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        xcb_flush(x11->connection());
 }
 
-// The window's surface for the context's format: a window surface made
-// once, or a pbuffer that follows the client size. A pbuffer that no longer
-// fits is replaced; the old one is destroyed once the new one is current.
+// A real window surface on the native X11 window over the client area, so
+// that framebuffer 0 is the client area as on Windows.
+EGLSurface createOnScreenSurface(HWND hwnd, EGLConfig config) {
+    QWidget* widget = clientSurface(hwnd);
+    if (!widget)
+        return EGL_NO_SURFACE;
+    flushQtRequests();
+    unsigned long nativeWindow = static_cast<unsigned long>(widget->winId());
+    return eglCreatePlatformWindowSurface(wglDisplay().display, config, &nativeWindow, nullptr);
+}
+
+// A window surface takes the size of its buffers from its window when it is
+// made (Mesa's software path looks again only after a swap, which would show
+// a frame nobody drew): when the client area changed size, the old one goes
+// and a new one is made.
+bool prepareWindowSurface(HWND hwnd, WindowSurface& s, EGLConfig config, SIZE size) {
+    if (s.surface != EGL_NO_SURFACE) {
+        if (eglGetCurrentSurface(EGL_DRAW) == s.surface)
+            eglMakeCurrent(wglDisplay().display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        destroySurface(s);
+    }
+    s.surface = createOnScreenSurface(hwnd, config);
+    s.onScreen = s.surface != EGL_NO_SURFACE;
+    // Without one the frames go through the window's image, which the
+    // client surface would cover.
+    if (!s.onScreen)
+        if (QWidget* widget = clientSurface(hwnd))
+            widget->hide();
+    s.width = size.cx;
+    s.height = size.cy;
+    return s.onScreen;
+}
+
+// The window's surface for the context's format: a window surface, or a
+// pbuffer; either follows the client size. A pbuffer that no longer fits is
+// replaced; the old one is destroyed once the new one is current.
 bool prepareSurface(HWND hwnd, WindowSurface& s, EGLSurface* retired) {
     const PixelFormat* format = formatAt(s.format);
     if (!format)
         return false;
-    if (s.surface != EGL_NO_SURFACE && s.onScreen)
-        return true;
-    if (s.surface == EGL_NO_SURFACE && wglDisplay().onScreen) {
-        s.surface = createOnScreenSurface(hwnd, format->config);
-        if (s.surface != EGL_NO_SURFACE) {
-            s.onScreen = true;
-            return true;
-        }
-    }
     const SIZE size = clientSize(hwnd);
     if (s.surface != EGL_NO_SURFACE && s.width == size.cx && s.height == size.cy)
+        return true;
+    if (wglDisplay().onScreen && (s.onScreen || s.surface == EGL_NO_SURFACE) &&
+        prepareWindowSurface(hwnd, s, format->config, size))
         return true;
     const EGLint attributes[] = {EGL_WIDTH, size.cx, EGL_HEIGHT, size.cy, EGL_NONE};
     EGLSurface pbuffer = eglCreatePbufferSurface(wglDisplay().display, format->config, attributes);
@@ -380,18 +402,6 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC handle) {
     }
     if (retired != EGL_NO_SURFACE)
         eglDestroySurface(display, retired);
-    // Mesa's software path sizes a window surface's buffers when it is
-    // created and again only after a swap, so the first frame after a
-    // resize would draw into buffers of the old size. An empty swap when the
-    // size changed makes the frame that follows use the window's size.
-    if (s->onScreen) {
-        const SIZE size = clientSize(hwnd);
-        if (size.cx != s->width || size.cy != s->height) {
-            eglSwapBuffers(display, s->surface);
-            s->width = size.cx;
-            s->height = size.cy;
-        }
-    }
     // SwapBuffers reads through entry points beyond OpenGL 1.1, whether or
     // not the program has loaded them yet; they serve every context.
     static const bool entryPointsLoaded = initGlew() == GLEW_OK;
@@ -433,8 +443,11 @@ BOOL SwapBuffers(HDC hdc) {
     WindowSurface* s = surfaceOfDc(hdc, &hwnd);
     if (!s || s->surface == EGL_NO_SURFACE || eglGetCurrentSurface(EGL_DRAW) != s->surface)
         return FALSE;
-    if (s->onScreen)
-        return eglSwapBuffers(wglDisplay().display, s->surface) ? TRUE : FALSE;
     const std::vector<std::uint32_t> pixels = readBackBuffer(s->width, s->height);
-    return presentFrame(hwnd, pixels.data(), s->width, s->height);
+    if (!s->onScreen)
+        return presentFrame(hwnd, pixels.data(), s->width, s->height);
+    // The window system keeps no copy of the frame: the client surface does,
+    // for the exposes to come.
+    keepSurfaceFrame(hwnd, pixels.data(), s->width, s->height);
+    return eglSwapBuffers(wglDisplay().display, s->surface) ? TRUE : FALSE;
 }

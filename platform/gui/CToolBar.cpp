@@ -1,6 +1,7 @@
 #include "CToolBar.h"
 
 #include "CFrameWnd.h"
+#include "ImageListApi.h"
 #include "Resources.h"
 #include "WinControlTypes.h"
 #include "Win32.h"
@@ -391,8 +392,12 @@ void CToolBar::DoPaint(CDC* pDC) {
         const int imageAreaWidth = m_sizeButton.cx;
         const int x = r.left + (imageAreaWidth - m_sizeImage.cx) / 2 + (down ? 1 : 0);
         const int y = r.top + (r.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
-        if (b.image >= 0 && m_images.GetSafeHandle())
-            ::ImageList_Draw(m_images, b.image, pDC->GetSafeHdc(), x, y, enabled ? ILD_TRANSPARENT : ILD_TRANSPARENT | ILD_BLEND50);
+        if (b.image >= 0 && m_images.GetSafeHandle()) {
+            if (enabled)
+                ::ImageList_Draw(m_images, b.image, pDC->GetSafeHdc(), x, y, ILD_TRANSPARENT);
+            else
+                platform::drawImageDisabled(m_images, b.image, pDC->GetSafeHdc(), x, y);
+        }
         if ((b.style & TBSTYLE_DROPDOWN) && (m_dwExStyle & TBSTYLE_EX_DRAWDDARROWS)) {
             // A small triangle pointing down, in the arrow part.
             const int ax = r.right - ((b.style & BTNS_WHOLEDROPDOWN) ? kWholeArrowWidth : kArrowWidth) / 2 - 3;

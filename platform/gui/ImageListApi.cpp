@@ -248,3 +248,34 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC hdc, int x, int y, int dx,
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style) {
     return ImageList_DrawEx(list, index, hdc, x, y, 0, 0, CLR_DEFAULT, CLR_DEFAULT, style);
 }
+
+namespace platform {
+
+BOOL drawImageDisabled(HIMAGELIST handle, int index, HDC hdc, int x, int y) {
+    ImageList* list = findList(handle);
+    DeviceContext* dc = findDc(hdc);
+    if (!list || !dc || index < 0 || index >= static_cast<int>(list->images.size()))
+        return FALSE;
+    const QImage& image = list->images[std::size_t(index)];
+    // The shape: opaque pixels darker than a light grey, so that the white
+    // highlights of an image do not fill it up.
+    QImage highlight(image.width() + 1, image.height() + 1, QImage::Format_ARGB32);
+    highlight.fill(0);
+    QImage shadow = highlight;
+    const QRgb light = 0xFF000000u | colorToPixel(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const QRgb dark = 0xFF000000u | colorToPixel(GetSysColor(COLOR_BTNSHADOW));
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column) {
+            const QRgb pixel = image.pixel(column, row);
+            if (!qAlpha(pixel) || qGray(pixel) >= 192)
+                continue;
+            highlight.setPixel(column + 1, row + 1, light);
+            shadow.setPixel(column, row, dark);
+        }
+    }
+    const POINT at = dc->toDevice(POINT{x, y});
+    return dc->blitImage(at, highlight, false, 0, SRCCOPY) && dc->blitImage(at, shadow, false, 0, SRCCOPY) ? TRUE
+                                                                                                           : FALSE;
+}
+
+} // namespace platform

@@ -53,3 +53,11 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT styl
 BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC hdc, int x, int y, int dx, int dy,
                       COLORREF bk, COLORREF fg, UINT style);
 BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* params);
+
+namespace platform {
+// Draws an image as a disabled command shows it: its shape embossed in the
+// button-shadow colour over a button-highlight copy one pixel down and
+// right; light and transparent pixels take no part. FALSE for a bad list,
+// index or DC.
+BOOL drawImageDisabled(HIMAGELIST list, int index, HDC hdc, int x, int y);
+} // namespace platform

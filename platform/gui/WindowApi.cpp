@@ -128,6 +128,7 @@ void syncWidget(Window& w) {
         return;
     w.widget->syncing = true;
     w.widget->setGeometry(widgetGeometry(w));
+    w.widget->placeClientSurface(QRect(w.clientRect.left, w.clientRect.top, w.clientWidth(), w.clientHeight()));
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
     w.widget->syncing = false;
 }

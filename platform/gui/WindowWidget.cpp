@@ -1,5 +1,7 @@
 #include "WindowWidget.h"
 
+#include "ClientSurface.h"
+
 #include "Win32.h"
 #include "InputTranslation.h"
 #include "MessageApi.h"
@@ -64,6 +66,21 @@ bool WindowWidget::event(QEvent* event) {
     const bool result = QWidget::event(event);
     --m_eventDepth;
     return result;
+}
+
+ClientSurface* WindowWidget::clientSurface() {
+    if (!m_clientSurface) {
+        m_clientSurface = new ClientSurface(this);
+        if (Window* w = findWindow(m_hwnd))
+            placeClientSurface(QRect(w->clientRect.left, w->clientRect.top, w->clientWidth(), w->clientHeight()));
+        m_clientSurface->show();
+    }
+    return m_clientSurface;
+}
+
+void WindowWidget::placeClientSurface(const QRect& client) {
+    if (m_clientSurface && m_clientSurface->geometry() != client)
+        m_clientSurface->setGeometry(client);
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class ClientSurface;
+
 class WindowWidget : public QWidget {
 public:
     WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
@@ -22,6 +24,12 @@ public:
     // destroyed from inside one (a hit test that destroys it) must keep its
     // widget alive until the handler has returned.
     bool handlingEvent() const { return m_eventDepth > 0; }
+
+    // The native child over the client area that OpenGL draws into: made on
+    // the first call, then kept at the client rectangle by placeClientSurface.
+    ClientSurface* clientSurface();
+    bool hasClientSurface() const { return m_clientSurface != nullptr; }
+    void placeClientSurface(const QRect& client);
 
 protected:
     bool event(QEvent* event) override;
@@ -44,6 +52,7 @@ protected:
 private:
     HWND m_hwnd;
     int m_eventDepth = 0;
+    ClientSurface* m_clientSurface = nullptr;  // a child: Qt deletes it
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include "CMenu.h"
 #include "CRenderView.h"
 #include "CVolRenderApp.h"
+#include "GdiApi.h"
 #include "GlScene.h"
 #include "GlWindowTest.h"
 #include "HelpApi.h"
@@ -22,6 +23,7 @@
 #include "RegistryStore.h"
 #include "SettingsRegistry.h"
 #include "TestSupport.h"
+#include "TextApi.h"
 #include "VersionInfo.h"
 #include "VirtualKeys.h"
 #include "Win32.h"
@@ -173,7 +175,7 @@ TEST_F(MainFrameTest, StartsWithSevenPanesTheBarsAndNoDataTitle)
         int width = 0;
         bar.GetPaneInfo(i, id, style, width);
         EXPECT_EQ(id, static_cast<UINT>(ID_SEPARATOR));
-        EXPECT_EQ(width, widths[i - 1]) << "pane " << i;
+        EXPECT_GE(width, widths[i - 1]) << "pane " << i;
     }
     EXPECT_EQ(pane(2), L"");
     EXPECT_EQ(pane(3), CMainFrame::cameraPosText(scene().getView().getEyePosition()));
@@ -224,6 +226,35 @@ TEST_F(MainFrameTest, StartsWithSevenPanesTheBarsAndNoDataTitle)
 }
 
 // The update rules as the scene and the channels stand.
+// Every pane holds its text whole in the bar's font, also with a camera far
+// out and a channel set loaded.
+TEST_F(MainFrameTest, StatusPanesHoldTheirTextsWhole)
+{
+    loadChannels({true});
+    scene().getView().translateBy(CglXYZ<float>(-512.5f, 300.25f, -750.75f));
+    m_frame->updateDataSizePane();
+    m_frame->updateCameraPosPane();
+    m_frame->updateViewAnglePane();
+    m_frame->updateObjectPosPane();
+    m_frame->updateFpsPane(123.4f);
+    CStatusBar& bar = m_frame->getStatusBar();
+    HDC dc = GetDC(bar.m_hWnd);
+    const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    for (int i = CMainFrame::paneDataSize; i <= CMainFrame::paneFps; ++i) {
+        const std::wstring text = pane(i);
+        ASSERT_FALSE(text.empty()) << "pane " << i;
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        UINT id = 0;
+        UINT style = 0;
+        int width = 0;
+        bar.GetPaneInfo(i, id, style, width);
+        EXPECT_LE(size.cx, width) << "pane " << i << ": " << std::string(text.begin(), text.end());
+    }
+    SelectObject(dc, old);
+    ReleaseDC(bar.m_hWnd, dc);
+}
+
 TEST_F(MainFrameTest, UpdateRulesFollowChannelsBlendingAndLighting)
 {
     struct Case {

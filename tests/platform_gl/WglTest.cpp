@@ -2,9 +2,16 @@
 #include "TextApi.h"
 #include "Wgl.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -152,6 +159,85 @@ TEST_F(WglTest, TheFirstFrameAfterAResizeHasTheNewSize) {
     std::uint32_t corner = 0;
     glReadPixels(89, 59, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &corner);
     EXPECT_EQ(corner & 0xFFFFFFu, 0x0000FFu);
+}
+
+// What the X server shows in a screen rectangle, once the check accepts it
+// or after a generous deadline (the frames reach the server on EGL's own
+// connection).
+QImage screenOnceShown(const QRect& area, const std::function<bool(const QImage&)>& accepted) {
+    QElapsedTimer clock;
+    clock.start();
+    QImage shown;
+    do {
+        QCoreApplication::processEvents();
+        shown = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+    } while (!accepted(shown) && clock.elapsed() < 20000);
+    return shown;
+}
+
+int pixelsOf(const QImage& image, const QRect& part, QRgb colour) {
+    int count = 0;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu);
+    return count;
+}
+
+// On a real window surface (run under Xvfb, which keeps no copy of hidden
+// pixels): framebuffer 0 is the client area of a window with a sunken edge,
+// edge excluded, and a frame that another window covered for a moment is
+// shown again without a new one.
+TEST_F(WglTest, AWindowSurfaceShowsTheClientAreaAndItsFrameAfterAnExpose) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a window system";
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 100, 80, SWP_NOZORDER));
+    HWND view = CreateWindowExW(WS_EX_CLIENTEDGE, L"DravoGlTestWindow", L"", WS_CHILD | WS_VISIBLE, 20, 10, 60, 50,
+                                hwnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    RECT client{};
+    GetClientRect(view, &client);
+    ASSERT_EQ(client.right, 56) << "a sunken edge of 2 pixels";
+    HDC viewDc = GetDC(view);
+    const PIXELFORMATDESCRIPTOR request = rendererRequest();
+    ASSERT_TRUE(SetPixelFormat(viewDc, ChoosePixelFormat(viewDc, &request), &request));
+    HGLRC viewContext = wglCreateContext(viewDc);
+    ASSERT_TRUE(wglMakeCurrent(viewDc, viewContext));
+    glViewport(0, 0, 56, 46);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(SwapBuffers(viewDc));
+
+    POINT origin{0, 0};
+    ClientToScreen(view, &origin);
+    const QRect area(origin.x - 2, origin.y - 2, 60, 50);  // the client area and its edge
+    const QRect inside(2, 2, 56, 46);
+    const QRgb red = qRgb(255, 0, 0);
+    const auto allRed = [&](const QImage& shown) { return pixelsOf(shown, inside, red) == 56 * 46; };
+    QImage shown = screenOnceShown(area, allRed);
+    EXPECT_EQ(pixelsOf(shown, inside, red), 56 * 46) << "the frame fills the client area";
+    EXPECT_EQ(pixelsOf(shown, QRect(0, 0, 60, 50), red), 56 * 46) << "and leaves the edge alone";
+
+    // A window over the view, gone again: the frame comes back.
+    auto cover = std::make_unique<QWidget>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    cover->setAutoFillBackground(true);
+    QPalette palette = cover->palette();
+    palette.setColor(QPalette::Window, QColor(255, 0, 255));
+    cover->setPalette(palette);
+    cover->setGeometry(origin.x + 10, origin.y + 10, 30, 20);
+    cover->show();
+    const QRgb magenta = qRgb(255, 0, 255);
+    shown = screenOnceShown(area, [&](const QImage& s) { return pixelsOf(s, inside, magenta) == 30 * 20; });
+    ASSERT_EQ(pixelsOf(shown, inside, magenta), 30 * 20) << "the cover is on screen";
+    cover.reset();
+    shown = screenOnceShown(area, allRed);
+    EXPECT_EQ(pixelsOf(shown, inside, red), 56 * 46) << "the frame is shown again where the cover was";
+
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(viewContext);
+    ReleaseDC(view, viewDc);
+    DestroyWindow(view);
 }
 
 TEST_F(WglTest, CurrentContextLifecycle) {

@@ -5,6 +5,8 @@
 #include "Control.h"
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
+#include "PaintApi.h"
+#include "RasterOps.h"
 #include "Resources.h"
 #include "ScreenLayout.h"
 #include "WinControlTypes.h"
@@ -263,6 +265,38 @@ TEST_F(Fixture, IdleUpdateDisablesButtonsByHandlerOrLackOfOne) {
     frame.stereoEnabled = true;
     frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, FALSE, 0, TRUE, TRUE);
     EXPECT_TRUE(ctrl.IsButtonEnabled(kStereo));
+}
+
+// A disabled button looks disabled: its image is embossed in the shadow and
+// highlight greys, whatever its own colours.
+TEST_F(Fixture, DisabledButtonsShowTheirImageEmbossedInGrey) {
+    auto buttonPixels = [&](UINT id) {
+        toolbar.Invalidate();
+        toolbar.UpdateWindow();
+        CRect rect;
+        toolbar.GetItemRect(toolbar.CommandToIndex(id), &rect);
+        CPoint origin(0, 0);
+        toolbar.ClientToScreen(&origin);
+        CRect window;
+        toolbar.GetWindowRect(&window);
+        rect.OffsetRect(origin.x - window.left, origin.y - window.top);
+        return platform::windowImage(toolbar.m_hWnd)->copy(rect.left, rect.top, rect.Width(), rect.Height());
+    };
+    auto count = [](const QImage& image, auto&& test) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += test(image.pixel(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto coloured = [](QRgb p) { return qRed(p) != qGreen(p) || qGreen(p) != qBlue(p); };
+    const QRgb shadow = 0xFF000000u | platform::colorToPixel(GetSysColor(COLOR_BTNSHADOW));
+    ASSERT_GT(count(buttonPixels(kStereo), coloured), 0) << "the enabled image has colours of its own";
+    frame.stereoEnabled = false;
+    frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    const QImage disabled = buttonPixels(kStereo);
+    EXPECT_EQ(count(disabled, coloured), 0);
+    EXPECT_GE(count(disabled, [&](QRgb p) { return p == shadow; }), 1) << "the image's dot is still there";
 }
 
 TEST_F(Fixture, StatusPanesStretchHoldTextsAndCarryAProgressControl) {
