@@ -444,6 +444,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     state->ended = true;
     state->result = result;
     ShowWindow(dialog, SW_HIDE);
+    // The modal loop looks at the end after each message; when the end
+    // comes from outside a message (a Qt widget's own signal), nothing else
+    // would wake it.
+    PostMessageW(dialog, WM_NULL, 0, 0);
     return TRUE;
 }
 

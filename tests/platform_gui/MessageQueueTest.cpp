@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "DialogApi.h"
 
 #include <gtest/gtest.h>
 
@@ -213,4 +214,81 @@ TEST(MessageQueue, AWorkerThreadWakesAWaitingGetMessage) {
     for (UINT i = 0; i < 50; ++i)
         expected.push_back(WM_USER + i);
     EXPECT_EQ(userMessages(), expected);
+}
+
+namespace {
+
+// Makes a stalled loop go on after a long time; whether it had to says that
+// nothing else woke it. Used only to keep a failing test from hanging.
+class Rescue {
+public:
+    explicit Rescue(int seconds) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_needed = true;
+            PostMessageW(nullptr, WM_NULL, 0, 0);
+        });
+        m_timer.start(seconds * 1000);
+    }
+    bool needed() const { return m_needed; }
+
+private:
+    QTimer m_timer;
+    bool m_needed = false;
+};
+
+INT_PTR endFromQt(HWND dialog, UINT message, WPARAM, LPARAM) {
+    // The end comes from a Qt event, outside any message of the queue (as a
+    // Qt widget's signal ends the file dialog).
+    if (message == WM_INITDIALOG)
+        QTimer::singleShot(0, [dialog] { EndDialog(dialog, 7); });
+    return FALSE;
+}
+
+} // namespace
+
+TEST(MessageQueue, TheEndOfAModalLoopWakesItWithoutInput) {
+    Rescue rescue(20);
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, endFromQt, 0), 7);
+    EXPECT_FALSE(rescue.needed());
+}
+
+TEST(MessageQueue, AQtLoopInsideAWaitingGetMessageStillGetsPostedMessagesAndTimers) {
+    // A Qt widget's own modal loop (a context menu, a Qt message box) runs
+    // from a Qt event while GetMessage waits: the queue must deliver by
+    // itself meanwhile, from a worker thread and from a timer alike.
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    log().clear();
+    QEventLoop inner;
+    bool inside = false;
+    bool posted = false;
+    bool timer = false;
+    setHandler([&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        posted = posted || (inside && m == WM_USER + 1);
+        timer = timer || (inside && m == WM_TIMER);
+        if (posted && timer)
+            inner.quit();
+        return false;
+    });
+    std::thread worker;
+    QTimer::singleShot(0, [&] {
+        worker = std::thread([w] { PostMessageW(w, WM_USER + 1, 0, 0); });
+        SetTimer(w, 1, 10, nullptr);
+        // A generous deadline, only for when nothing arrives.
+        QTimer::singleShot(20000, &inner, &QEventLoop::quit);
+        inside = true;
+        inner.exec();
+        inside = false;
+        PostMessageW(w, WM_USER + 2, 0, 0);
+    });
+    MSG msg;
+    do {
+        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+        DispatchMessageW(&msg);
+    } while (msg.message != WM_USER + 2);
+    worker.join();
+    KillTimer(w, 1);
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(timer);
 }
