@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "DialogApi.h"
+#include "MessageBoxCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 using namespace guitest;
@@ -291,4 +293,38 @@ TEST(MessageQueue, AQtLoopInsideAWaitingGetMessageStillGetsPostedMessagesAndTime
     KillTimer(w, 1);
     EXPECT_TRUE(posted);
     EXPECT_TRUE(timer);
+}
+
+TEST(MessageQueue, AHandlersExceptionIsShownAndTheLoopGoesOn) {
+    // A posted message and a paint whose handlers throw, then one that does
+    // not: each failure is one box with its text, and the loop goes on.
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    platform::MessageBoxCapture boxes;
+    setHandler([](HWND, UINT m, WPARAM, LPARAM, LRESULT*) -> bool {
+        if (m == WM_USER + 1)
+            throw std::out_of_range("Thing::select() : idx out of range.");
+        if (m == WM_PAINT)
+            throw std::runtime_error("Thing::paint() : no surface.");
+        if (m == WM_USER + 2)
+            PostQuitMessage(4);
+        return false;
+    });
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    PostMessageW(w, WM_USER + 2, 0, 0);
+    InvalidateRect(w, nullptr, FALSE);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0))
+        DispatchMessageW(&msg);
+    EXPECT_EQ(msg.wParam, 4u);
+    // The failed paint does not come back again and again.
+    for (int i = 0; i < 20 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        DispatchMessageW(&msg);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    const auto shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].text.find(L"Thing::select() : idx out of range."), std::wstring::npos);
+    EXPECT_NE(shown[1].text.find(L"Thing::paint() : no surface."), std::wstring::npos);
+    EXPECT_EQ(shown[0].style & MB_ICONMASK, UINT(MB_ICONERROR));
+    EXPECT_TRUE(IsWindow(w));
 }
