@@ -5,9 +5,8 @@
 #    it yet; a mouse click on the box's OK button ends the box and the
 #    program goes on;
 # 2. Load Volume (Ctrl+O), a slice file chosen, a click on "Mark as
-#    discrete data" ticks it, Enter: the dialog's end wakes the program, and
-#    the load finishes and shows its name in the caption without any
-#    further input;
+#    discrete data" ticks it, Enter: the load finishes and shows its name in
+#    the caption without any further input;
 # then the program is closed and must end with code 0.
 # Usage: dravo_dialog_input.sh DRAVO CLOSE_WINDOW DIALOG_INPUT
 set -euo pipefail
