@@ -6,6 +6,7 @@
 #include "CMenu.h"
 #include "CWnd.h"
 #include "CursorApi.h"
+#include "HandlerFailure.h"
 #include "IconApi.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
@@ -126,9 +127,14 @@ BOOL CWinApp::PumpMessage() {
         m_exitCode = static_cast<int>(msg.wParam);
         return FALSE;
     }
-    if (!PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    // An accelerator's command runs inside PreTranslateMessage.
+    try {
+        if (!PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    } catch (...) {
+        platform::reportHandlerFailure(&msg);
     }
     if (IsIdleMessage(&msg))
         m_idlePending = true;

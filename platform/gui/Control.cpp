@@ -59,7 +59,9 @@ public:
         return *redirect;
     }
     void watch(QWidget* widget) {
-        if (widget->isWindow())
+        // A window's own widget (a child window's) makes the layer input
+        // itself and keeps its focus.
+        if (widget->isWindow() || dynamic_cast<WindowWidget*>(widget))
             return;
         widget->installEventFilter(this);
         widget->setFocusPolicy(Qt::NoFocus);
@@ -67,7 +69,8 @@ public:
             watch(child);
     }
 
-    // Also stops replayed events at the window widget of the control.
+    // Also stops replayed events at the window widget of the control, and
+    // watches the Qt widgets it gets later.
     void guard(QWidget* windowWidget) { windowWidget->installEventFilter(this); }
 
 protected:
@@ -92,11 +95,14 @@ protected:
                 watch(child);
             return false;
         }
-        if (replaying > 0) {
-            // A replayed event the Qt widget ignores travels up to the
-            // window's widget, which must not turn it into input again.
-            return dynamic_cast<WindowWidget*>(object) && isInput(event->type());
+        if (dynamic_cast<WindowWidget*>(object)) {
+            // The window's widget turns its own events into input, and a
+            // redirected copy arrives here too; only a replayed event the Qt
+            // widget ignored, travelling up, must not become input again.
+            return replaying > 0 && isInput(event->type());
         }
+        if (replaying > 0)
+            return false;
         auto* widget = qobject_cast<QWidget*>(object);
         WindowWidget* target = widget ? windowWidgetOf(widget) : nullptr;
         if (!target)

@@ -1,6 +1,7 @@
 #include "DialogApi.h"
 
 #include "Control.h"
+#include "HandlerFailure.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "TextApi.h"
@@ -387,10 +388,16 @@ INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
         }
         if (got < 0)
             break;
-        const bool taken = translate ? translate(dialog, &msg) : IsDialogMessageW(dialog, &msg) != FALSE;
-        if (!taken) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+        // Enter and Escape send the dialog's commands from inside the
+        // dialog's own translation.
+        try {
+            const bool taken = translate ? translate(dialog, &msg) : IsDialogMessageW(dialog, &msg) != FALSE;
+            if (!taken) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        } catch (...) {
+            reportHandlerFailure(&msg);
         }
     }
     if (disable && IsWindow(owner)) {
@@ -444,6 +451,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     state->ended = true;
     state->result = result;
     ShowWindow(dialog, SW_HIDE);
+    // The modal loop looks at the end after each message; when the end
+    // comes from outside a message (a Qt widget's own signal), nothing else
+    // would wake it.
+    PostMessageW(dialog, WM_NULL, 0, 0);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "MessageApi.h"
 
 #include "Win32.h"
+#include "HandlerFailure.h"
 #include "InputApi.h"
 #include "MessageQueue.h"
 #include "WindowApi.h"
@@ -122,15 +123,22 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg)
         return 0;
-    if (msg->message == WM_TIMER && msg->lParam) {
-        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        platform::MessageQueue::ProcedureScope scope;
-        proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(platform::messageClock()));
+    // Every loop dispatches here, so a handler's exception ends its message
+    // only, at whatever depth of modal loops it was thrown.
+    try {
+        if (msg->message == WM_TIMER && msg->lParam) {
+            auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+            platform::MessageQueue::ProcedureScope scope;
+            proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(platform::messageClock()));
+            return 0;
+        }
+        if (!msg->hwnd)
+            return 0;
+        return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    } catch (...) {
+        platform::reportHandlerFailure(msg);
         return 0;
     }
-    if (!msg->hwnd)
-        return 0;
-    return SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL WaitMessage() {

@@ -58,7 +58,7 @@ MessageQueue::MessageQueue() {
     m_wakeTimer = new QTimer(this);
     m_wakeTimer->setSingleShot(true);
     QObject::connect(m_wakeTimer, &QTimer::timeout, this, [this] {
-        if (!m_inOwnWait)
+        if (!ownPumpWaits())
             drain();
     });
 }
@@ -129,9 +129,16 @@ bool MessageQueue::event(QEvent* e) {
         std::lock_guard lock(m_mutex);
         m_drainRequested = false;
     }
-    if (!m_inOwnWait)
+    if (!ownPumpWaits())
         drain();
     return true;
+}
+
+bool MessageQueue::ownPumpWaits() const {
+    // A Qt loop entered from inside our wait (a Qt widget's context menu or
+    // message box) runs one level deeper: nothing of ours looks at the queue
+    // until it ends, so the queue delivers itself meanwhile.
+    return m_inOwnWait && QThread::currentThread()->loopLevel() == m_ownWaitLevel;
 }
 
 void MessageQueue::drain() {
@@ -282,7 +289,9 @@ void MessageQueue::processQtEvents(bool wait) {
     if (!QCoreApplication::instance())
         return;
     const bool saved = m_inOwnWait;
+    const int savedLevel = m_ownWaitLevel;
     m_inOwnWait = true;
+    m_ownWaitLevel = QThread::currentThread()->loopLevel();
     if (wait) {
         armWakeTimer();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -290,6 +299,7 @@ void MessageQueue::processQtEvents(bool wait) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     m_inOwnWait = saved;
+    m_ownWaitLevel = savedLevel;
 }
 
 UINT_PTR MessageQueue::setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {

@@ -93,6 +93,9 @@ private:
     bool hasAnything();
     void runHooks(MSG& msg, bool remove);
     void processQtEvents(bool wait);
+    // Whether a pump of ours runs Qt's events at this very loop level, and
+    // so looks at the queue itself once they are handled.
+    bool ownPumpWaits() const;
     void armWakeTimer();
     void drain();
 
@@ -110,6 +113,7 @@ private:
     std::uintptr_t m_nextHook = 1;
 
     bool m_inOwnWait = false;
+    int m_ownWaitLevel = 0;
     QTimer* m_wakeTimer = nullptr;
     DWORD m_lastTime = 0;
     POINT m_lastPos{};

@@ -537,6 +537,25 @@ TEST_F(MainFrameTest, TheFpsMessageShowsTenthsOfItsNumber)
     EXPECT_EQ(pane(6), L" FPS:   0.0");
 }
 
+TEST_F(MainFrameTest, AFailedMessageIsShownWithItsTextAndTheProgramGoesOn)
+{
+    // Messages posted with a bad channel index and a bad plane type, taken by
+    // the application's own loop.
+    loadChannels({true, true});
+    platform::MessageBoxCapture boxes;
+    m_frame->PostMessage(UWM_VOL_CHANNEL_SELECTED, 7);
+    m_frame->PostMessage(UWM_HIGHLIGHT_PLANE, 1, 5);
+    m_frame->PostMessage(UWM_FPS, 250);
+    pump();
+    const auto shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].text.find(L"VolChannelMngr::select() : volChannel idx out of range."), std::wstring::npos);
+    EXPECT_NE(shown[1].text.find(L"unexpected value for planeType."), std::wstring::npos);
+    EXPECT_TRUE(IsWindow(m_frame->m_hWnd));
+    EXPECT_EQ(pane(6), L" FPS:  25.0");
+    EXPECT_EQ(mngr().getSelected(), 0);
+}
+
 TEST_F(MainFrameTest, LoadAndClearMessagesSetTitleAndDataSize)
 {
     loadChannels({true});

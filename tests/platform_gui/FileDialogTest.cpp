@@ -204,6 +204,27 @@ TEST(FileDialog, ChildTemplateSeesTheSelectionAndMayRefuseTheChoice) {
     EXPECT_EQ(selection->second, scan);  // the selection is readable while it is notified
 }
 
+TEST(FileDialog, AClickOnAChildTemplatesCheckBoxTogglesIt) {
+    // Qt's own mouse events, as a user's click arrives.
+    PickDialog dlg;
+    UINT before = 0;
+    dlg.steps.push_back([&](PickDialog& d) {
+        HWND box = d.GetDlgItem(1024)->m_hWnd;
+        before = IsDlgButtonChecked(d.m_hWnd, 1024);
+        RECT client;
+        GetClientRect(box, &client);
+        qtClick(box, client.bottom / 2, client.bottom / 2);  // on the box itself
+        d.PostMessage(kProbe);  // after the click's messages
+        return true;
+    });
+    dlg.steps.push_back([&](PickDialog& d) {
+        EXPECT_NE(IsDlgButtonChecked(d.m_hWnd, 1024), before);
+        d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
+        return true;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 namespace {
 
 // A save dialog driven through a hook without a template: each posted probe

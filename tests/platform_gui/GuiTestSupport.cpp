@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,38 @@ HWND createTopLevel(int x, int y, int width, int height, DWORD style) {
 HWND createChild(HWND parent, int id, int x, int y, int width, int height, DWORD style, LPCWSTR cls) {
     return CreateWindowExW(0, cls ? cls : recorderClass(), L"child", style, x, y, width, height, parent,
                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+}
+
+void qtClick(HWND hwnd, int x, int y) {
+    POINT screen{x, y};
+    ClientToScreen(hwnd, &screen);
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    QWidget* own = platform::windowWidget(hwnd);
+    ASSERT_NE(own, nullptr);
+    QWidget* top = own->window();
+    const QPoint inTop = own->mapTo(top, QPoint(screen.x - window.left, screen.y - window.top));
+    QWidget* target = top->childAt(inTop);
+    if (!target)
+        target = top;
+    const QPoint local = target->mapFrom(top, inTop);
+    const QPoint global(screen.x, screen.y);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    // The press may have destroyed what was under the mouse.
+    if (!IsWindow(hwnd))
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+void qtKey(HWND hwnd, int qtKey, const QString& text) {
+    QWidget* own = platform::windowWidget(hwnd);
+    ASSERT_NE(own, nullptr);
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(own, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(own, &release);
 }
 
 void pump() {

@@ -9,6 +9,8 @@
 #include "Win32.h"
 #include "WindowApi.h"
 
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -37,6 +39,12 @@ LPCWSTR plainRecorderClass();
 HWND createTopLevel(int x, int y, int width, int height, DWORD style = WS_POPUP | WS_VISIBLE);
 HWND createChild(HWND parent, int id, int x, int y, int width, int height,
                  DWORD style = WS_CHILD | WS_VISIBLE, LPCWSTR cls = nullptr);
+
+// Input as the window system delivers it: Qt's own events, sent to the Qt
+// widget Qt would pick (the one under the point; for keys, the window's own
+// widget, which has the focus), rather than the layer's entry points.
+void qtClick(HWND hwnd, int x, int y);  // client coordinates
+void qtKey(HWND hwnd, int qtKey, const QString& text = {});
 
 // Dispatches everything waiting (posted, paint, due timers).
 void pump();

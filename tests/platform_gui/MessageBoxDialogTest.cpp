@@ -62,6 +62,15 @@ Step click(int buttonId) {
     };
 }
 
+// A click as Qt delivers the window system's mouse events.
+Step qtClickOn(int buttonId) {
+    return [buttonId](HWND box) {
+        HWND button = GetDlgItem(box, buttonId);
+        ASSERT_NE(button, nullptr);
+        guitest::qtClick(button, 10, 10);
+    };
+}
+
 Step closeBox() {
     return [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); };
 }
@@ -92,6 +101,8 @@ TEST_F(MessageBoxDialog, ButtonSetsAnswerEnterEscapeClicksAndTheDefaultButton) {
         {MB_OKCANCEL, {key(VK_ESCAPE)}, IDCANCEL},
         {MB_OKCANCEL | MB_DEFBUTTON2, {key(VK_RETURN)}, IDCANCEL},
         {MB_OKCANCEL | MB_ICONINFORMATION, {click(IDOK)}, IDOK},
+        {MB_OK | MB_ICONERROR, {qtClickOn(IDOK)}, IDOK},
+        {MB_OKCANCEL, {qtClickOn(IDCANCEL)}, IDCANCEL},
         // A question without Cancel ignores Escape and the close box.
         {MB_YESNO | MB_ICONQUESTION, {key(VK_ESCAPE), closeBox(), idle(), key(VK_RETURN)}, IDYES},
         {MB_YESNO | MB_DEFBUTTON2, {key(VK_RETURN)}, IDNO},

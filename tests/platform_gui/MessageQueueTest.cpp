@@ -1,4 +1,6 @@
 #include "GuiTestSupport.h"
+#include "DialogApi.h"
+#include "MessageBoxCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 using namespace guitest;
@@ -213,4 +216,115 @@ TEST(MessageQueue, AWorkerThreadWakesAWaitingGetMessage) {
     for (UINT i = 0; i < 50; ++i)
         expected.push_back(WM_USER + i);
     EXPECT_EQ(userMessages(), expected);
+}
+
+namespace {
+
+// Makes a stalled loop go on after a long time; whether it had to says that
+// nothing else woke it. Used only to keep a failing test from hanging.
+class Rescue {
+public:
+    explicit Rescue(int seconds) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_needed = true;
+            PostMessageW(nullptr, WM_NULL, 0, 0);
+        });
+        m_timer.start(seconds * 1000);
+    }
+    bool needed() const { return m_needed; }
+
+private:
+    QTimer m_timer;
+    bool m_needed = false;
+};
+
+INT_PTR endFromQt(HWND dialog, UINT message, WPARAM, LPARAM) {
+    // The end comes from a Qt event, outside any message of the queue (as a
+    // Qt widget's signal ends the file dialog).
+    if (message == WM_INITDIALOG)
+        QTimer::singleShot(0, [dialog] { EndDialog(dialog, 7); });
+    return FALSE;
+}
+
+} // namespace
+
+TEST(MessageQueue, TheEndOfAModalLoopWakesItWithoutInput) {
+    Rescue rescue(20);
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, endFromQt, 0), 7);
+    EXPECT_FALSE(rescue.needed());
+}
+
+TEST(MessageQueue, AQtLoopInsideAWaitingGetMessageStillGetsPostedMessagesAndTimers) {
+    // A Qt widget's own modal loop (a context menu, a Qt message box) runs
+    // from a Qt event while GetMessage waits: the queue must deliver by
+    // itself meanwhile, from a worker thread and from a timer alike.
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    log().clear();
+    QEventLoop inner;
+    bool inside = false;
+    bool posted = false;
+    bool timer = false;
+    setHandler([&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        posted = posted || (inside && m == WM_USER + 1);
+        timer = timer || (inside && m == WM_TIMER);
+        if (posted && timer)
+            inner.quit();
+        return false;
+    });
+    std::thread worker;
+    QTimer::singleShot(0, [&] {
+        worker = std::thread([w] { PostMessageW(w, WM_USER + 1, 0, 0); });
+        SetTimer(w, 1, 10, nullptr);
+        // A generous deadline, only for when nothing arrives.
+        QTimer::singleShot(20000, &inner, &QEventLoop::quit);
+        inside = true;
+        inner.exec();
+        inside = false;
+        PostMessageW(w, WM_USER + 2, 0, 0);
+    });
+    MSG msg;
+    do {
+        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+        DispatchMessageW(&msg);
+    } while (msg.message != WM_USER + 2);
+    worker.join();
+    KillTimer(w, 1);
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(timer);
+}
+
+TEST(MessageQueue, AHandlersExceptionIsShownAndTheLoopGoesOn) {
+    // A posted message and a paint whose handlers throw, then one that does
+    // not: each failure is one box with its text, and the loop goes on.
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    platform::MessageBoxCapture boxes;
+    setHandler([](HWND, UINT m, WPARAM, LPARAM, LRESULT*) -> bool {
+        if (m == WM_USER + 1)
+            throw std::out_of_range("Thing::select() : idx out of range.");
+        if (m == WM_PAINT)
+            throw std::runtime_error("Thing::paint() : no surface.");
+        if (m == WM_USER + 2)
+            PostQuitMessage(4);
+        return false;
+    });
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    PostMessageW(w, WM_USER + 2, 0, 0);
+    InvalidateRect(w, nullptr, FALSE);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0))
+        DispatchMessageW(&msg);
+    EXPECT_EQ(msg.wParam, 4u);
+    // The failed paint does not come back again and again.
+    for (int i = 0; i < 20 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        DispatchMessageW(&msg);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    const auto shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].text.find(L"Thing::select() : idx out of range."), std::wstring::npos);
+    EXPECT_NE(shown[1].text.find(L"Thing::paint() : no surface."), std::wstring::npos);
+    EXPECT_EQ(shown[0].style & MB_ICONMASK, UINT(MB_ICONERROR));
+    EXPECT_TRUE(IsWindow(w));
 }

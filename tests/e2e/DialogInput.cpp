@@ -1,0 +1,180 @@
+// Helpers of the end-to-end test of dialog input:
+//   dialog_input write-data FOLDER
+//       writes a stack of four 8-bit PNG slices (slice0000.png ..) and a
+//       16-bit CT slice in DICOM (ct16.dcm) into FOLDER;
+//   dialog_input check-box WINDOW-ID
+//       finds the lowest enabled check box of an X window as the user sees
+//       it (its square indicator, white inside) and prints its centre in
+//       screen coordinates and whether it is ticked: "X Y ticked|clear";
+//   dialog_input selection WINDOW-ID
+//       finds the selected (highlighted) row of a list in the window and
+//       prints a point on it: "X Y".
+
+#include "DcmBuilder.h"
+
+// Qt before Xlib, whose macros (Status, Bool, ...) clash with Qt's names.
+#include <QImage>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int writeData(const std::string& folder)
+{
+    for (int z = 0; z < 4; ++z) {
+        QImage slice(64, 64, QImage::Format_Grayscale8);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                slice.scanLine(y)[x] = static_cast<uchar>((x * 4 + y * 2 + z * 16) & 0xFF);
+        char name[32];
+        std::snprintf(name, sizeof name, "/slice%04d.png", z);
+        if (!slice.save(QString::fromStdString(folder + name)))
+            return 1;
+    }
+    using dravo::test::DcmBuilder;
+    using dravo::test::DcmSyntax;
+    DcmBuilder b(DcmSyntax::explicitLittle);
+    b.image(64, 64, 16);
+    b.text(0x0028, 0x0030, "DS", "0.5\\0.5");
+    b.text(0x0028, 0x1052, "DS", "-1024");
+    b.text(0x0028, 0x1053, "DS", "1");
+    std::string pixels;
+    for (int i = 0; i < 64 * 64; ++i)
+        pixels += b.u16(static_cast<std::uint16_t>((i * 7) % 4096));
+    b.pixelData(pixels);
+    std::ofstream out(folder + "/ct16.dcm", std::ios::binary);
+    const std::string file = b.file();
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    return out ? 0 : 1;
+}
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> rgb;
+    unsigned long at(int x, int y) const { return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+constexpr unsigned long kWhite = 0xFFFFFF;
+
+int grey(unsigned long p)
+{
+    return int(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+}
+
+// The indicator of an enabled check box: a square of side s at (x, y) with
+// a darker frame (its corners aside, which are drawn softened) and a white
+// field, whose corners stay white when it is ticked.
+bool indicatorAt(const Pixels& px, int x, int y, int s)
+{
+    if (x + s > px.width || y + s > px.height)
+        return false;
+    for (int i = 1; i < s - 1; ++i) {
+        if (grey(px.at(x + i, y)) > 215 || grey(px.at(x + i, y + s - 1)) > 215 || grey(px.at(x, y + i)) > 215 ||
+            grey(px.at(x + s - 1, y + i)) > 215)
+            return false;
+    }
+    return px.at(x + 2, y + 2) == kWhite && px.at(x + s - 3, y + 2) == kWhite && px.at(x + 2, y + s - 3) == kWhite &&
+           px.at(x + s - 3, y + s - 3) == kWhite;
+}
+
+// The pixels of an X window as shown, and its origin on the screen.
+bool grab(const char* windowText, Pixels& px, int& rootX, int& rootY)
+{
+    char* end = nullptr;
+    const unsigned long window = std::strtoul(windowText, &end, 0);
+    if (!end || *end != '\0' || window == 0)
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XWindowAttributes attributes{};
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, window, &attributes))
+        image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                          ZPixmap);
+    Window child = 0;
+    if (image)
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
+    XCloseDisplay(display);
+    if (!image)
+        return false;
+    px = Pixels{attributes.width, attributes.height, {}};
+    px.rgb.resize(std::size_t(px.width) * std::size_t(px.height));
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x)
+            px.rgb[std::size_t(y) * std::size_t(px.width) + std::size_t(x)] = XGetPixel(image, x, y) & 0xFFFFFF;
+    XDestroyImage(image);
+    return true;
+}
+
+int findCheckBox(const char* window)
+{
+    Pixels px;
+    int rootX = 0, rootY = 0;
+    if (!grab(window, px, rootX, rootY))
+        return 1;
+    int bestX = -1, bestY = -1, bestSize = 0;
+    for (int s = 10; s <= 20; ++s)
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x)
+                if (y >= bestY && indicatorAt(px, x, y, s)) {
+                    bestX = x;
+                    bestY = y;
+                    bestSize = s;
+                }
+    if (bestX < 0)
+        return 3;
+    bool ticked = false;
+    for (int y = bestY + 3; y < bestY + bestSize - 3; ++y)
+        for (int x = bestX + 3; x < bestX + bestSize - 3; ++x)
+            ticked = ticked || px.at(x, y) != kWhite;
+    std::printf("%d %d %s\n", rootX + bestX + bestSize / 2, rootY + bestY + bestSize / 2, ticked ? "ticked" : "clear");
+    return 0;
+}
+
+// The selected row of a list (the style's highlight colour): a point a
+// little inside its left end, in screen coordinates.
+int findSelection(const char* window)
+{
+    constexpr unsigned long kHighlight = 0x308CC6;
+    Pixels px;
+    int rootX = 0, rootY = 0;
+    if (!grab(window, px, rootX, rootY))
+        return 1;
+    int left = px.width, top = px.height, bottom = -1;
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x)
+            if (px.at(x, y) == kHighlight) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (bottom < 0)
+        return 3;
+    std::printf("%d %d\n", rootX + left + 30, rootY + (top + bottom) / 2);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "write-data" && argc == 3)
+        return writeData(argv[2]);
+    if (command == "check-box" && argc == 3)
+        return findCheckBox(argv[2]);
+    if (command == "selection" && argc == 3)
+        return findSelection(argv[2]);
+    std::fprintf(stderr, "usage: dialog_input write-data FOLDER | check-box WINDOW-ID | selection WINDOW-ID\n");
+    return 2;
+}

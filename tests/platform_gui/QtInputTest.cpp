@@ -1,0 +1,99 @@
+// Qt's own mouse and key events on every kind of control, as the window
+// system delivers them: each must reach the control's window as messages
+// once, and reach the Qt widget behind it through the replay.
+
+#include "GuiTestSupport.h"
+#include "DialogApi.h"
+#include "WinControlTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <Qt>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace guitest;
+
+namespace {
+
+constexpr UINT kOptionsDialog = 100;
+
+std::vector<std::pair<HWND, UINT>> g_taken;
+
+LRESULT recordTaken(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE)
+        g_taken.emplace_back(msg->hwnd, msg->message);
+    return 0;
+}
+
+int countTaken(HWND hwnd, UINT message) {
+    int n = 0;
+    for (const auto& [h, m] : g_taken)
+        n += h == hwnd && m == message;
+    return n;
+}
+
+} // namespace
+
+TEST(QtInput, EveryKindOfControlInADialogTakesAClickAndAKey) {
+    HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(kOptionsDialog), nullptr, nullptr, 0);
+    ASSERT_TRUE(dialog);
+    SetWindowPos(dialog, nullptr, 40, 40, 640, 420, SWP_NOZORDER);
+    ShowWindow(dialog, SW_SHOW);
+    const struct {
+        LPCWSTR cls;
+        DWORD style;
+    } extra[] = {
+        {L"Button", BS_PUSHBUTTON},      {L"Button", BS_GROUPBOX},       {L"Button", BS_OWNERDRAW},
+        {L"Static", SS_LEFT},            {L"Edit", ES_MULTILINE},        {L"ListBox", LBS_NOTIFY},
+        {L"ScrollBar", SBS_HORZ},        {L"msctls_trackbar32", 0},      {L"msctls_updown32", 0},
+        {L"msctls_progress32", 0},       {L"SysTabControl32", 0},        {L"SysListView32", LVS_REPORT},
+        {L"SysAnimate32", 0},
+    };
+    int id = 2000;
+    int y = 150;
+    for (const auto& e : extra) {
+        CreateWindowExW(0, e.cls, L"x", WS_CHILD | WS_VISIBLE | e.style, 340, y, 120, 18, dialog,
+                        reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id++)), nullptr, nullptr);
+        y += 20;
+    }
+    pump();
+
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, recordTaken, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    const HWND check = GetDlgItem(dialog, 1005);
+    const LRESULT checkedBefore = SendMessageW(check, BM_GETCHECK, 0, 0);
+    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        // OK and Cancel would end the dialog; the extra push button stands
+        // for them.
+        const int controlId = GetDlgCtrlID(control);
+        if (!IsWindowVisible(control) || controlId == IDOK || controlId == IDCANCEL)
+            continue;
+        wchar_t cls[40];
+        GetClassNameW(control, cls, 40);
+        SCOPED_TRACE(std::wstring(cls) + L" " + std::to_wstring(GetDlgCtrlID(control)));
+        RECT client;
+        GetClientRect(control, &client);
+        // Statics and group boxes are transparent to the mouse: it comes as
+        // a non-client message.
+        g_taken.clear();
+        qtClick(control, client.right / 2, client.bottom / 2);
+        pump();
+        EXPECT_EQ(countTaken(control, WM_LBUTTONDOWN) + countTaken(control, WM_NCLBUTTONDOWN), 1);
+        EXPECT_EQ(countTaken(control, WM_LBUTTONUP) + countTaken(control, WM_NCLBUTTONUP), 1);
+        SendMessageW(control, CB_SHOWDROPDOWN, FALSE, 0);  // a combo box's list opened
+
+        g_taken.clear();
+        SetFocus(control);
+        qtKey(control, Qt::Key_Right);
+        pump();
+        EXPECT_EQ(countTaken(control, WM_KEYDOWN), 1);
+    }
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    // The replayed click reached the check box's Qt widget.
+    EXPECT_NE(SendMessageW(check, BM_GETCHECK, 0, 0), checkedBefore);
+    DestroyWindow(dialog);
+}
