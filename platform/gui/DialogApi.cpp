@@ -55,6 +55,68 @@ POINT baseUnitsOf(HFONT font) {
     return units;
 }
 
+bool isClass(const std::wstring& name, const wchar_t* wanted) {
+    const std::size_t n = std::wcslen(wanted);
+    return name.size() == n && std::equal(name.begin(), name.end(), wanted, [](wchar_t a, wchar_t b) {
+               return std::towlower(static_cast<wint_t>(a)) == std::towlower(static_cast<wint_t>(b));
+           });
+}
+
+// The pixels an item needs beside its one line of text: a check box or a
+// radio button draws its box before the text, a push button its frame
+// around it. -1 for an item whose text is not one line of a fixed width.
+int singleLineExtra(const platform::DialogItem& item, int lineHeight, int height) {
+    if (item.text.empty())
+        return -1;
+    if (isClass(item.className, L"Static")) {
+        const DWORD type = item.style & SS_TYPEMASK;
+        const bool wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+        if (!wraps && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP)
+            return -1;
+        return wraps && height >= 2 * lineHeight ? -1 : 0;
+    }
+    if (!isClass(item.className, L"Button") || (item.style & BS_MULTILINE))
+        return -1;
+    switch (item.style & BS_TYPEMASK) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+        return 8;
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        return GetSystemMetrics(SM_CXMENUCHECK) + 7;
+    default:
+        return -1;
+    }
+}
+
+// Dialog units follow the dialog font's average letter width, but the fonts
+// the layer maps the dialog fonts to are wider than the ones the templates
+// were laid out for, so a label or a button could cut its text. The
+// horizontal unit grows until every one-line text fits its item (by half
+// again at most), and the layout keeps its proportions.
+int fittedBaseX(const platform::DialogTemplate& t, HFONT font, POINT units) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    int fitted = units.x;
+    for (const platform::DialogItem& item : t.items) {
+        const int extra = singleLineExtra(item, units.y, MulDiv(item.cy, units.y, 8));
+        if (extra < 0 || item.cx <= 0)
+            continue;
+        RECT r{0, 0, 0, 0};
+        const UINT prefix = (isClass(item.className, L"Static") && (item.style & SS_NOPREFIX)) ? DT_NOPREFIX : 0;
+        DrawTextW(dc, item.text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | prefix);
+        const int need = static_cast<int>(r.right - r.left) + extra;
+        fitted = std::max(fitted, (need * 4 + item.cx - 1) / item.cx);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return std::min(fitted, units.x * 3 / 2);
+}
+
 HFONT makeFont(int pointSize, const std::wstring& face) {
     LOGFONTW lf{};
     lf.lfHeight = -MulDiv(pointSize, 96, 72);
@@ -285,7 +347,8 @@ WNDCLASSW dialogWindowClass() {
 HWND createDialog(const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param) {
     const bool ownFont = t.pointSize > 0;
     HFONT font = ownFont ? makeFont(t.pointSize, t.faceName) : systemFont();
-    const POINT units = baseUnitsOf(font);
+    POINT units = baseUnitsOf(font);
+    units.x = fittedBaseX(t, font, units);
     const auto horizontal = [&](int v) { return MulDiv(v, units.x, 4); };
     const auto vertical = [&](int v) { return MulDiv(v, units.y, 8); };
 

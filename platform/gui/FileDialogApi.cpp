@@ -12,10 +12,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -208,8 +210,21 @@ private:
             dialog->selectFile(initialInfo.fileName());
         dialog->onAccept = [this] { accept(); };
         dialog->onReject = [this] { EndDialog(m_host, IDCANCEL); };
+        fitDetailColumns(*dialog);
         dialog->show();
         m_dialog = dialog;
+    }
+
+    // The size, type and date columns of the detailed file list take the
+    // width of their longest entry, so that no size is cut ("32.…KiB"); the
+    // name column keeps what remains.
+    static void fitDetailColumns(QFileDialog& dialog) {
+        auto* list = dialog.findChild<QTreeView*>(QLatin1String("treeView"));
+        if (!list)
+            return;
+        QHeaderView* header = list->header();
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
 
     template <class T>

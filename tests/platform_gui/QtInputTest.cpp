@@ -77,13 +77,18 @@ TEST(QtInput, EveryKindOfControlInADialogTakesAClickAndAKey) {
         SCOPED_TRACE(std::wstring(cls) + L" " + std::to_wstring(GetDlgCtrlID(control)));
         RECT client;
         GetClientRect(control, &client);
-        // Statics and group boxes are transparent to the mouse: it comes as
-        // a non-client message.
+        // Statics without SS_NOTIFY and group boxes are transparent to the
+        // mouse: it goes to their parent.
+        POINT centre{client.right / 2, client.bottom / 2};
+        ClientToScreen(control, &centre);
+        const bool seeThrough =
+            SendMessageW(control, WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)) == HTTRANSPARENT;
+        const HWND taker = seeThrough ? dialog : control;
         g_taken.clear();
         qtClick(control, client.right / 2, client.bottom / 2);
         pump();
-        EXPECT_EQ(countTaken(control, WM_LBUTTONDOWN) + countTaken(control, WM_NCLBUTTONDOWN), 1);
-        EXPECT_EQ(countTaken(control, WM_LBUTTONUP) + countTaken(control, WM_NCLBUTTONUP), 1);
+        EXPECT_EQ(countTaken(taker, WM_LBUTTONDOWN) + countTaken(taker, WM_NCLBUTTONDOWN), 1);
+        EXPECT_EQ(countTaken(taker, WM_LBUTTONUP) + countTaken(taker, WM_NCLBUTTONUP), 1);
         SendMessageW(control, CB_SHOWDROPDOWN, FALSE, 0);  // a combo box's list opened
 
         g_taken.clear();
