@@ -12,6 +12,8 @@
 
 namespace {
 
+// Pixels between a label and the control it names.
+constexpr int kLabelGap = 4;
 constexpr UINT IDC_PREVIEW = 1024;
 constexpr UINT IDC_PREVIEW_WND = 1027;
 constexpr UINT IDC_IMAGE_SIZE = 1031;
@@ -389,8 +391,13 @@ void COpenDialog::OnShowWindow(BOOL, UINT)
     auto topOf = [&](CWnd* in, UINT id) { return rectIn(*this, in->GetDlgItem(static_cast<int>(id))).top; };
     if (files->GetDlgItem(IDC_FILE_NAME_LABEL))
         shiftControls(*this, s_digitsLabelIds, leftOf(files, IDC_FILE_NAME_LABEL) - leftOf(this, IDC_DIGITS_LABEL), 0);
-    if (files->GetDlgItem(IDC_FILE_NAME_BOX))
-        shiftControls(*this, s_fileNameColumnIds, leftOf(files, IDC_FILE_NAME_BOX) - leftOf(this, IDC_DIGITS), 0);
+    if (files->GetDlgItem(IDC_FILE_NAME_BOX)) {
+        // The column starts under the file name box, but never over the
+        // digits label, which may be wider than the file dialog's labels.
+        const int labelEnd = rectIn(*this, GetDlgItem(IDC_DIGITS_LABEL)).right + kLabelGap;
+        const int column = std::max(leftOf(files, IDC_FILE_NAME_BOX), labelEnd);
+        shiftControls(*this, s_fileNameColumnIds, column - leftOf(this, IDC_DIGITS), 0);
+    }
     if (files->GetDlgItem(IDC_LOOK_IN_LABEL))
         shiftControls(*this, s_previewGroupIds, 0, topOf(files, IDC_LOOK_IN_LABEL) - topOf(this, IDC_PREVIEW));
     placeAddButton();
@@ -410,7 +417,10 @@ void COpenDialog::placeAddButton()
         return;
     const CRect ok = rectIn(*this, files->GetDlgItem(IDOK));
     const CRect preview = rectIn(*this, GetDlgItem(IDC_PREVIEW));
-    add->SetWindowPos(nullptr, preview.left, ok.top, ok.Width(), ok.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    // Level with the file dialog's Open button, but below the options where
+    // that dialog is shorter than the column of options beside it.
+    const int top = std::max<int>(ok.top, rectIn(*this, GetDlgItem(IDC_MARK_DISCRETE)).bottom + kLabelGap);
+    add->SetWindowPos(nullptr, preview.left, top, ok.Width(), ok.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     add->ShowWindow(SW_SHOW);
 }
 

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeView>
@@ -306,17 +307,25 @@ private:
                 moveChildControls(nullptr, RECT{0, 0, 0, 0}, 0, need.height());
                 client = SIZE{std::max<LONG>(childRect.right, need.width()), childRect.bottom + need.height()};
             }
-            SetWindowPos(m_child, nullptr, 0, 0, client.cx, client.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        m_dialog->setGeometry(area.left, area.top, area.right - area.left, area.bottom - area.top);
+        // Qt lays out a window that is not shown yet only when it is shown;
+        // the stand-ins must follow the parts' places now, before the child
+        // template, told of its new size, places its own controls by them.
+        if (QLayout* layout = m_dialog->layout()) {
+            layout->activate();
+            layout->setGeometry(m_dialog->rect());
+        }
+        m_dialog->raise();
+        followStandardParts();
+        if (m_child)
+            SetWindowPos(m_child, nullptr, 0, 0, client.cx, client.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         RECT frame{0, 0, client.cx, client.cy};
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_host, GWL_STYLE)), FALSE,
                            static_cast<DWORD>(GetWindowLongW(m_host, GWL_EXSTYLE)));
         SetWindowPos(m_host, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         platform::centerOnOwner(m_host);
-        m_dialog->setGeometry(area.left, area.top, area.right - area.left, area.bottom - area.top);
-        m_dialog->raise();
-        followStandardParts();
     }
 
     // Controls right of the file dialog's place move right, those below it

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +150,46 @@ TEST(Dialog, ControlsAreMadeInTemplateOrderInDialogUnitsOfTheFont) {
     EXPECT_EQ(GetFocus(), dlg.GetDlgItem(1001)->m_hWnd);  // the first tab stop
     EXPECT_FALSE(dlg.GetDlgItem(1009)->IsWindowVisible());
     dlg.DestroyWindow();
+}
+
+TEST(Dialog, OneLineTextsOfLabelsAndButtonsFitTheirItems) {
+    // Laid out for a narrower font: the label, the check box and the button
+    // are too narrow for their texts at the font's own unit, the long static
+    // wraps and so does not count.
+    const auto parsed = platform::parseDialogTemplate(
+        "DIALOG 0 0 200 60\n"
+        "STYLE WS_POPUP | DS_SETFONT\n"
+        "FONT 8 \"MS Shell Dlg\"\n"
+        "CONTROL Static 1 \"Numbering digits :\" 4 4 50 8\n"
+        "CONTROL Button 2 \"Mark as discrete data\" 4 16 70 10 BS_AUTOCHECKBOX\n"
+        "CONTROL Button 3 \"&Remember\" 4 30 30 14 BS_PUSHBUTTON\n"
+        "CONTROL Static 4 \"A longer text that wraps over two lines\" 100 4 40 20\n");
+    ASSERT_TRUE(parsed.dialog) << parsed.error;
+    HWND dialog = platform::createDialog(*parsed.dialog, nullptr, nullptr, 0);
+    ASSERT_TRUE(dialog);
+    HDC dc = GetDC(dialog);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+    const struct {
+        int id;
+        const wchar_t* text;
+        int extra;
+    } items[] = {{1, L"Numbering digits :", 0}, {2, L"Mark as discrete data", 13}, {3, L"Remember", 8}};
+    for (const auto& item : items) {
+        SIZE text{};
+        GetTextExtentPoint32W(dc, item.text, static_cast<int>(std::wcslen(item.text)), &text);
+        RECT r;
+        GetWindowRect(GetDlgItem(dialog, item.id), &r);
+        EXPECT_GE(r.right - r.left, text.cx + item.extra) << item.id;
+    }
+    // The layout keeps its proportions: the unit is the dialog's own.
+    RECT unit{0, 0, 200, 0};
+    ASSERT_TRUE(MapDialogRect(dialog, &unit));
+    RECT client;
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, unit.right);
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    DestroyWindow(dialog);
 }
 
 TEST(Dialog, DataExchangeRoundTripAndValidation) {
