@@ -6,6 +6,7 @@
 
 #include <EGL/eglext.h>
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -383,10 +384,14 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC handle) {
     // Mesa's software path sizes a window surface's buffers when it is
     // created and again only after a swap, so the first frame after a
     // resize would draw into buffers of the old size. An empty swap when the
-    // size changed makes the frame that follows use the window's size.
+    // size changed makes the frame that follows use the window's size. EGL
+    // asks the server for that size on a connection of its own: a round
+    // trip on Qt's connection first has the server carry out the resize
+    // that may still wait there.
     if (s->onScreen) {
         const SIZE size = clientSize(hwnd);
         if (size.cx != s->width || size.cy != s->height) {
+            QGuiApplication::sync();
             eglSwapBuffers(display, s->surface);
             s->width = size.cx;
             s->height = size.cy;
