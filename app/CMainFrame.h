@@ -157,6 +157,8 @@ protected:
     LRESULT onHighlightPlane(WPARAM plane, LPARAM planeType);
     LRESULT onResetHighlightPlane(WPARAM, LPARAM planeType);
     LRESULT onLightSourceChanged(WPARAM, LPARAM);
+    LRESULT onLightMoved(WPARAM, LPARAM);
+    LRESULT onTransFunctRangeChanged(WPARAM, LPARAM);
     LRESULT onFrameInterpolated(WPARAM, LPARAM);
     LRESULT onCubeSizeChanged(WPARAM, LPARAM);
     LRESULT onBckgrndChanged(WPARAM, LPARAM);

@@ -145,6 +145,20 @@ LRESULT CMainFrame::onLightSourceChanged(WPARAM, LPARAM)
     return 0;
 }
 
+// A dragged spot light: the lighting tool window shows its place once it
+// exists. The view is drawn by the drag itself.
+LRESULT CMainFrame::onLightMoved(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+// A new transfer-function range: the annotations tool window updates its
+// controls once it exists. The view is not drawn again.
+LRESULT CMainFrame::onTransFunctRangeChanged(WPARAM, LPARAM)
+{
+    return 0;
+}
+
 LRESULT CMainFrame::onFrameInterpolated(WPARAM, LPARAM)
 {
     updateScenePanes();

@@ -1,5 +1,5 @@
 # Sourced by scripts/test and scripts/run: makes sure that the Debian packages
-# Dravo builds and runs with are installed.
+# Dravo builds and runs with are installed, and (for the tests) the locales.
 
 DRAVO_PACKAGES=(
   # toolchain
@@ -16,13 +16,44 @@ DRAVO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the end-to-end test drives the program through the X server
   xdotool libx11-dev
+  # a comma-decimal locale, for the tests of locale-independent numbers
+  locales
 )
+
+# Locales the tests switch to; generated when missing.
+DRAVO_LOCALES=(de_DE.UTF-8)
 
 dravo_missing_packages() {
   local p
   for p in "${DRAVO_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' \
       || printf '%s\n' "$p"
+  done
+}
+
+dravo_missing_locales() {
+  local l available
+  available=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | tr -d '-')
+  for l in "${DRAVO_LOCALES[@]}"; do
+    grep -qx "$(printf '%s' "$l" | tr 'A-Z' 'a-z' | tr -d '-')" <<<"$available" || printf '%s\n' "$l"
+  done
+}
+
+# Generates the locales the tests need (as root; otherwise prints how).
+dravo_generate_locales() {
+  local missing l
+  mapfile -t missing < <(dravo_missing_locales)
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The tests need these locales. Generate them with:" >&2
+    for l in "${missing[@]}"; do
+      echo "  sudo localedef -i ${l%%.*} -f ${l#*.} $l" >&2
+    done
+    return 1
+  fi
+  for l in "${missing[@]}"; do
+    echo "Generating the locale $l" >&2
+    localedef -i "${l%%.*}" -f "${l#*.}" "$l"
   done
 }
 

@@ -244,6 +244,11 @@ bool prepareSurface(HWND hwnd, WindowSurface& s, EGLSurface* retired) {
     const SIZE size = clientSize(hwnd);
     if (s.surface != EGL_NO_SURFACE && s.width == size.cx && s.height == size.cy)
         return true;
+    // EGL asks the server for the window's size on a connection of its own:
+    // a round trip on Qt's connection first has the server carry out a
+    // resize that may still wait there.
+    if (wglDisplay().onScreen)
+        QGuiApplication::sync();
     if (wglDisplay().onScreen && (s.onScreen || s.surface == EGL_NO_SURFACE) &&
         prepareWindowSurface(hwnd, s, format->config, size))
         return true;

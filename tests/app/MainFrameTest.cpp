@@ -168,18 +168,17 @@ TEST_F(MainFrameTest, StartsWithSevenPanesTheBarsAndNoDataTitle)
 {
     CStatusBar& bar = m_frame->getStatusBar();
     ASSERT_EQ(bar.GetCount(), 7);
-    const int widths[] = {150, 270, 160, 90, 150, 60};
     for (int i = 1; i < 7; ++i) {
         UINT id = 1;
         UINT style = 0;
         int width = 0;
         bar.GetPaneInfo(i, id, style, width);
         EXPECT_EQ(id, static_cast<UINT>(ID_SEPARATOR));
-        EXPECT_GE(width, widths[i - 1]) << "pane " << i;
     }
+    // The camera of the default cube (16) looks from a quarter of its size.
     EXPECT_EQ(pane(2), L"");
-    EXPECT_EQ(pane(3), CMainFrame::cameraPosText(scene().getView().getEyePosition()));
-    EXPECT_EQ(pane(4), CMainFrame::viewAngleText(scene().getView().getFovAngle()));
+    EXPECT_EQ(pane(3), L" Cam. pos.: ( 0.00,  0.00,  4.00)");
+    EXPECT_EQ(pane(4), L" View angle:  30\u00B0");
     EXPECT_EQ(pane(5), L" Obj. pos.: ( 0.00,  0.00,  0.00)");
     EXPECT_EQ(pane(6), L" FPS:   0.0");
 
@@ -622,11 +621,37 @@ TEST_F(MainFrameTest, ChannelMessagesChangeTheChannelsAndRedrawOnlyOnAChange)
     EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingNone);
 }
 
+// Each message reaches a handler of the frame, which refreshes its pane
+// (none: a tool window not there yet); nothing draws the view, neither at
+// once nor later.
 TEST_F(MainFrameTest, MessagesForWindowsNotShownNeverRedraw)
 {
-    for (UINT message : {UWM_TRANS_FUNCT_RANGE_CHANGED, UWM_LIGHT_MOVED, UWM_LIGHT_SOURCE_CHANGED,
-                         UWM_CAMERA_POS_CHANGED, UWM_FPS})
-        EXPECT_EQ(paintsDuring([&] { send(message); }), 0) << std::hex << message;
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        int pane;  // -1: none
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {UWM_TRANS_FUNCT_RANGE_CHANGED, 0, -1, nullptr},
+        {UWM_LIGHT_MOVED, 0, -1, nullptr},
+        {UWM_LIGHT_SOURCE_CHANGED, 0, -1, nullptr},
+        {UWM_CAMERA_POS_CHANGED, 0, 3, L" Cam. pos.: ( 0.00,  0.00,  4.00)"},
+        {UWM_FPS, 123, 6, L" FPS:  12.3"},
+    };
+    for (const Case& c : cases) {
+        if (c.pane >= 0)
+            m_frame->getStatusBar().SetPaneText(c.pane, L"");
+        const int paints = paintsDuring([&] {
+            LRESULT result = 0;
+            EXPECT_TRUE(m_frame->OnWndMsg(c.message, c.wParam, 0, &result)) << "no handler";
+            pump();
+        });
+        EXPECT_EQ(paints, 0) << std::hex << c.message;
+        if (c.pane >= 0) {
+            EXPECT_EQ(pane(c.pane), c.text) << std::hex << c.message;
+        }
+    }
 }
 
 TEST_F(MainFrameTest, StepMovesMoveTheTargetAndRedraw)

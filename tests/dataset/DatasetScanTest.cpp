@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using dravo::test::DatasetTest;
@@ -119,6 +121,24 @@ TEST_F(DatasetScanTest, AMarkedFileWithoutItsOwnSeriesStandsAlone)
     ASSERT_EQ(app.scanDataset(path("ct~#0102~01.bmp"), scan), CVolRenderApp::scanOk);
     EXPECT_EQ(scan.count, 1);
     EXPECT_EQ(scan.files, std::vector<std::wstring>{path("ct~#0102~01.bmp")});
+}
+
+// The sample that the program opens when started without a file has one
+// channel, so that every rendering mode applies to it; the two-channel
+// sample lies beside it.
+TEST_F(DatasetScanTest, TheBundledSamplesHaveOneAndTwoChannels)
+{
+    struct Case {
+        const char* file;
+        int channels;
+    };
+    for (const Case& c : {Case{"bone0001.tif", 1}, Case{"two-channel/bone~#0002~0001.tif", 2}}) {
+        CVolRenderApp::DatasetScan found;
+        const std::filesystem::path file = std::filesystem::path(DRAVO_SAMPLE_DIR) / c.file;
+        ASSERT_EQ(app.scanDataset(file.wstring(), found), CVolRenderApp::scanOk) << c.file;
+        EXPECT_EQ(found.count, c.channels) << c.file;
+    }
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 } // namespace

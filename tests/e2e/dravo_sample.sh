@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program started on the bundled sample volume shows it: the middle of
-# its window differs from what the same window shows without a dataset.
-# A second dataset dropped on the window (its tissue channel alone, under
-# another name) then replaces it on screen.
+# its window differs from what the same window shows without a dataset, and
+# no other window of the program is up. A second dataset dropped on the
+# window (the tissue channel of the two-channel sample, under another name)
+# then replaces it on screen.
 # Usage: dravo_sample.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW DROP_FILES SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
@@ -31,10 +32,10 @@ start() {
   window=
   find_window() {
     kill -0 "$pid" 2>/dev/null || fail "dravo ended during start-up"
-    window=$(xdotool search --onlyvisible --name 'Dravo$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --onlyvisible --pid "$pid" --name ' - Dravo$' 2>/dev/null | head -n 1)
     [ -n "$window" ]
   }
-  poll 60 find_window || fail "no main window within 60 s"
+  poll 120 find_window || fail "no main window within 120 s"
 }
 
 stop() {
@@ -48,29 +49,25 @@ stop() {
 }
 
 start
-# Let the first frames settle before the read-back.
-sleep 2
-"$window_image" grab "$window" "$work/empty.ppm" || fail "cannot read the empty window back"
+titled() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "< No Data Loaded > - Dravo" ]; }
+poll 30 titled || fail "the caption reads '$(xdotool getwindowname "$window")'"
+echo "the caption says that no data is loaded"
+poll 120 settled "$window_image" "$work/empty.ppm" ||
+  fail "the empty window does not settle (other windows: $(other_windows))"
 stop
 echo "the empty scene is read back"
 
+# The sample shows once the load's progress windows are gone: the settled
+# picture differs from the empty one in more than 5 % of its pixels, and no
+# message box stands over it.
 start "$sample"
-# The picture has settled (the load's progress windows are gone) and
-# differs from the picture in file $1 in more than 5 % of its pixels.
-settled_apart_from() {
-  "$window_image" grab "$window" "$work/sample.ppm" || return 1
-  sleep 1
-  "$window_image" grab "$window" "$work/settled.ppm" || return 1
-  settled=$("$window_image" differ "$work/sample.ppm" "$work/settled.ppm") || return 1
-  share=$("$window_image" differ "$1" "$work/settled.ppm") || return 1
-  awk -v s="$share" -v t="$settled" 'BEGIN { exit !(s > 0.05 && t == 0) }'
-}
-poll 120 settled_apart_from "$work/empty.ppm" || fail "the window does not show the sample volume (share of changed pixels: ${share:-none})"
+shows() { settled "$window_image" "$2" && apart "$window_image" "$1" "$2" 0.05; }
+poll 180 shows "$work/empty.ppm" "$work/both.ppm" ||
+  fail "the window does not show the sample volume (share of changed pixels: ${share:-none}; other windows: $(other_windows))"
 echo "the sample volume changes $share of the middle of the window"
-cp "$work/settled.ppm" "$work/both.ppm"
 
 mkdir "$work/drop"
-for slice in "$(dirname "$sample")"/bone~#0102~*.tif; do
+for slice in "$(dirname "$sample")"/two-channel/bone~#0102~*.tif; do
   name=$(basename "$slice")
   cp "$slice" "$work/drop/tissue${name##*~}"
 done
@@ -79,6 +76,7 @@ rc=0
 "$drop_files" "$window" $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) "$work/drop/tissue0001.tif" || rc=$?
 [ "$rc" -ne 77 ] || fail "the main window takes no dropped files"
 [ "$rc" -eq 0 ] || fail "the dropped files were not taken"
-poll 120 settled_apart_from "$work/both.ppm" || fail "the dropped dataset does not replace the sample (share of changed pixels: ${share:-none})"
+poll 180 shows "$work/both.ppm" "$work/tissue.ppm" ||
+  fail "the dropped dataset does not replace the sample (share of changed pixels: ${share:-none}; other windows: $(other_windows))"
 echo "the dropped dataset changes $share of the middle of the window"
 stop

@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
-# One session of the real program on the X server of $DISPLAY: start it with
-# a settings folder of its own, wait until its main window is on screen,
-# drag the mouse across the view, close the window as a window manager
-# would, and check that it ended with code 0 after writing its settings.
-# Usage: dravo_session.sh DRAVO CLOSE_WINDOW
+# One session of the real program on the X server of $DISPLAY: start it on
+# the sample volume with a settings folder of its own, wait until its main
+# window shows the volume, drag the mouse across the view and see the view
+# turn, close the window as a window manager would, and check that it ended
+# with code 0 after writing its settings.
+# Usage: dravo_session.sh DRAVO CLOSE_WINDOW WINDOW_IMAGE SAMPLE_FILE
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 dravo=$1
 close_window=$2
+window_image=$3
+sample=$4
 
-config=$(mktemp -d)
+work=$(mktemp -d)
+config=$work/config
 pid=
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$config"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkdir "$config/tmp"
+mkdir -p "$config/tmp"
 export DRAVO_CONFIG_DIR=$config TMPDIR=$config/tmp QT_QPA_PLATFORM=xcb
-"$dravo" &
+"$dravo" "$sample" &
 pid=$!
 
 alive() { kill -0 "$pid" 2>/dev/null; }
@@ -27,18 +31,23 @@ alive() { kill -0 "$pid" 2>/dev/null; }
 window=
 find_window() {
   alive || fail "dravo ended during start-up"
-  window=$(xdotool search --onlyvisible --name 'Dravo$' 2>/dev/null | head -n 1)
+  window=$(xdotool search --onlyvisible --pid "$pid" --name ' - Dravo$' 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
-poll 60 find_window || fail "no main window within 60 s"
+poll 120 find_window || fail "no main window within 120 s"
 echo "main window $window is on screen"
 
-# The caption names the dataset, and with none loaded says so.
-titled() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "< No Data Loaded > - Dravo" ]; }
-poll 30 titled || fail "the caption reads '$(xdotool getwindowname "$window")'"
-echo "the caption says that no data is loaded"
+# The caption names the dataset.
+titled() { [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == bone*" - Dravo" ]]; }
+poll 180 titled || fail "the caption reads '$(xdotool getwindowname "$window")'"
+echo "the caption names the dataset: $(xdotool getwindowname "$window")"
 
-# The view fills the middle of the frame, between toolbar and status bar.
+# The volume shows: the middle of the view holds more than the background.
+poll 180 settled "$window_image" "$work/before.ppm" ||
+  fail "the view does not settle (other windows: $(other_windows))"
+
+# The view fills the middle of the frame, between toolbar and status bar: a
+# drag across it turns the camera, and the picture changes with it.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 cx=$((X + WIDTH / 2))
 cy=$((Y + HEIGHT / 2))
@@ -48,7 +57,10 @@ for step in 1 2 3 4 5 6 7 8; do
 done
 xdotool mouseup 1
 alive || fail "dravo ended during the mouse drag"
-echo "dragged from ($cx, $cy) to ($((cx + 80)), $((cy + 40)))"
+turned() { settled "$window_image" "$work/after.ppm" && apart "$window_image" "$work/before.ppm" "$work/after.ppm" 0.02; }
+poll 120 turned ||
+  fail "the drag did not turn the view (share of changed pixels: ${share:-none}; other windows: $(other_windows))"
+echo "the drag from ($cx, $cy) to ($((cx + 80)), $((cy + 40))) changes $share of the middle of the window"
 
 "$close_window" "$window" || fail "could not ask the main window to close"
 ended() { ! alive; }

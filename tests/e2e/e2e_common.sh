@@ -16,3 +16,34 @@ poll() {
     sleep 0.1
   done
 }
+
+# The visible top-level windows (children of the root window) of process
+# $pid other than its main window $window (message boxes, progress
+# windows), one name a line.
+other_windows() {
+  local w
+  for w in $(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$w" = "$window" ] || echo "'$(xdotool getwindowname "$w" 2>/dev/null)'"
+  done
+}
+
+# True when the main window $window is alone on screen and its picture has
+# settled: two read-backs of its middle (with WINDOW_IMAGE, in the folder
+# $work) a little apart are the same. The picture is left in FILE.
+# Usage: settled WINDOW_IMAGE FILE
+settled() {
+  [ -z "$(other_windows)" ] || return 1
+  "$1" grab "$window" "$work/first.ppm" || return 1
+  sleep 0.5
+  "$1" grab "$window" "$2" || return 1
+  local share
+  share=$("$1" differ "$work/first.ppm" "$2") || return 1
+  [ -z "$(other_windows)" ] && awk -v s="$share" 'BEGIN { exit !(s == 0) }'
+}
+
+# True when the share of the middle of the window in which files $2 and $3
+# differ (with WINDOW_IMAGE $1) is above $4; the share is left in $share.
+apart() {
+  share=$("$1" differ "$2" "$3") || return 1
+  awk -v s="$share" -v t="$4" 'BEGIN { exit !(s > t) }'
+}

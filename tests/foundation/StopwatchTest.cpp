@@ -6,7 +6,10 @@
 #include <thread>
 
 TEST(Stopwatch, MeasuresFromTheLastStartWithoutRestarting) {
-    Stopwatch watch;
+    // A second watch that is never restarted: however long the machine
+    // stalls between the steps, it has run 40 ms longer than a restart.
+    Stopwatch watch, whole;
+    whole.start();
     watch.start();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const float first = watch.getElapsedSeconds();
@@ -16,5 +19,6 @@ TEST(Stopwatch, MeasuresFromTheLastStartWithoutRestarting) {
     EXPECT_GT(second, first);
 
     watch.start();
-    EXPECT_LT(watch.getElapsedSeconds(), first);
+    const float restarted = watch.getElapsedSeconds();
+    EXPECT_LT(restarted + 0.035f, whole.getElapsedSeconds());
 }

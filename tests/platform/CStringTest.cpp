@@ -66,8 +66,8 @@ TEST(WideFormat, PointersAreFullWidthUpperCaseHex) {
 TEST(WideFormat, NumbersIgnoreTheGlobalLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale installed";
+    // scripts/test generates the locale.
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the locale de_DE.UTF-8 is missing";
     const std::wstring text = platform::formatWide(L"%.1f", 1.5);
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(text, L"1.5");

@@ -247,8 +247,9 @@ TEST_F(Fixture, TooltipsComeFromTheStringTableAndFlybyFillsTheMessageLine) {
     CPoint over = centreOf(kSave);
     toolbar.ClientToScreen(&over);
     platform::mouseInput(over, platform::MouseAction::Move, platform::MouseButton::None);
-    pumpFor(700);
-    EXPECT_EQ(platform::tooltipShownText(toolbar.GetToolBarCtrl().GetToolTips()), L"Save Image");
+    const HWND tips = toolbar.GetToolBarCtrl().GetToolTips();
+    EXPECT_TRUE(pumpUntil([&] { return !platform::tooltipShownText(tips).empty(); })) << "no tip shows";
+    EXPECT_EQ(platform::tooltipShownText(tips), L"Save Image");
     EXPECT_EQ(std::wstring(status.GetPaneText(0)), L"Save the view as an image");
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace guitest {
 namespace {
@@ -167,6 +168,20 @@ void pumpFor(int milliseconds) {
     timer.start();
     while (timer.elapsed() < milliseconds)
         pump();
+}
+
+bool pumpUntil(const std::function<bool()>& done) {
+    constexpr qint64 kDeadline = 60000;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        pump();
+        if (done())
+            return true;
+        if (timer.elapsed() > kDeadline)
+            return false;
+        std::this_thread::yield();
+    }
 }
 
 } // namespace guitest

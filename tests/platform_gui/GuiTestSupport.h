@@ -48,7 +48,10 @@ void qtKey(HWND hwnd, int qtKey, const QString& text = {});
 
 // Dispatches everything waiting (posted, paint, due timers).
 void pump();
-// Pumps for at least the given time.
+// Pumps for at least the given time: for what must not happen within it.
 void pumpFor(int milliseconds);
+// Pumps until done() holds, or false after a deadline generous enough for
+// a busy machine.
+bool pumpUntil(const std::function<bool()>& done);
 
 } // namespace guitest

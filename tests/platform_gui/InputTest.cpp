@@ -135,24 +135,30 @@ TEST(Input, HoverOncePerVisitAndLeaveOnExit) {
             armed = 0;
         return false;
     });
+    auto seen = [&] { return messagesOf({WM_MOUSEHOVER, WM_MOUSELEAVE}, s.child); };
     mouse(120, 120);
     pump();
     ASSERT_TRUE(armed);
+    ASSERT_TRUE(pumpUntil([&] { return !seen().empty(); }));
+    mouse(121, 121);  // moving on inside reports nothing more, however long it rests
     pumpFor(40);
-    mouse(121, 121);  // moving on inside reports nothing more
-    pumpFor(40);
-    EXPECT_EQ(messagesOf({WM_MOUSEHOVER, WM_MOUSELEAVE}, s.child), (std::vector<UINT>{WM_MOUSEHOVER}));
+    EXPECT_EQ(seen(), (std::vector<UINT>{WM_MOUSEHOVER}));
     mouse(180, 150);  // onto the parent
     pump();
-    EXPECT_EQ(messagesOf({WM_MOUSEHOVER, WM_MOUSELEAVE}, s.child),
-              (std::vector<UINT>{WM_MOUSEHOVER, WM_MOUSELEAVE}));
-    // A quick visit, leaving before the hover time, gives only the leave.
+    EXPECT_EQ(seen(), (std::vector<UINT>{WM_MOUSEHOVER, WM_MOUSELEAVE}));
+    // A quick visit, leaving before the hover time, gives only the leave:
+    // only the move that arms tracking is dispatched while inside.
     log().clear();
     mouse(120, 120);
-    pump();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_EQ(msg.message, UINT(WM_MOUSEMOVE));
+    DispatchMessageW(&msg);
+    ASSERT_TRUE(armed);
     mouse(5, 5);
-    pumpFor(30);
-    EXPECT_EQ(messagesOf({WM_MOUSEHOVER, WM_MOUSELEAVE}, s.child), (std::vector<UINT>{WM_MOUSELEAVE}));
+    ASSERT_TRUE(pumpUntil([&] { return !seen().empty(); }));
+    pumpFor(40);
+    EXPECT_EQ(seen(), (std::vector<UINT>{WM_MOUSELEAVE}));
 }
 
 TEST(Input, KeysGoToTheFocusAndAltMakesSystemKeys) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -170,14 +171,25 @@ TEST(MessageQueue, GetMessageHookSeesRetrievedMessages) {
 }
 
 TEST(MessageQueue, DestroyedWindowsLoseTheirPostedMessagesAndTimers) {
+    // The queue itself is read: a message for a destroyed window would not
+    // reach its procedure anyway.
     const HWND w = createTopLevel(0, 0, 10, 10);
     pump();
     PostMessageW(w, WM_USER + 1, 0, 0);
     SetTimer(w, 1, 10, nullptr);
     DestroyWindow(w);
-    log().clear();
-    pumpFor(30);
-    EXPECT_TRUE(log().empty());
+    std::vector<UINT> left;
+    QElapsedTimer clock;
+    clock.start();
+    // Past several timer periods, so that the timer would have come due.
+    while (clock.elapsed() < 40) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.hwnd == w)
+                left.push_back(msg.message);
+        }
+    }
+    EXPECT_TRUE(left.empty()) << left.size() << " messages, the first " << std::hex << left.front();
 }
 
 TEST(MessageQueue, AQtLoopOfItsOwnStillDeliversPostedMessagesAndPaints) {
@@ -187,8 +199,16 @@ TEST(MessageQueue, AQtLoopOfItsOwnStillDeliversPostedMessagesAndPaints) {
     log().clear();
     PostMessageW(w, WM_USER + 1, 0, 0);
     InvalidateRect(w, nullptr, FALSE);
+    // The loop ends once both came, or after a generous deadline.
+    auto delivered = [w] { return messagesOf({WM_USER + 1, WM_PAINT}, w).size() >= 2; };
     QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (delivered())
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(messagesOf({WM_USER + 1, WM_PAINT}, w), (std::vector<UINT>{WM_USER + 1, WM_PAINT}));
 }

@@ -3,9 +3,32 @@
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
+
+// Rests the mouse at screen point p and tells whether the tooltip tip()
+// then shows expected: a tip is waited for until it shows; for no tip ("")
+// the mouse rests well past the delay in which one would have shown.
+::testing::AssertionResult restShows(const std::function<HWND()>& tip, POINT p, const std::wstring& expected,
+                                     int delay) {
+    platform::mouseInput(p, platform::MouseAction::Move, platform::MouseButton::None);
+    guitest::pump();
+    if (expected.empty())
+        guitest::pumpFor(delay + 200);
+    else
+        guitest::pumpUntil([&] { return platform::tooltipShownText(tip()) == expected; });
+    const std::wstring shown = platform::tooltipShownText(tip());
+    if (shown == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the tip shows \"" << QString::fromStdWString(shown).toStdString()
+                                         << "\"";
+}
 
 // A tooltip over a parent with two tools that the tooltip watches itself:
 // a child window by handle whose text comes from TTN_GETDISPINFO, and a
@@ -41,15 +64,12 @@ protected:
         ASSERT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)));
     }
 
-    // The tip shown after the mouse moved to client point (x, y) of the
-    // parent and rested there.
-    std::wstring tipAt(int x, int y) {
+    // Whether the tip shows expected after the mouse moved to client point
+    // (x, y) of the parent and rested there.
+    ::testing::AssertionResult showsAt(int x, int y, const std::wstring& expected) {
         POINT p{x, y};
         ClientToScreen(parent, &p);
-        platform::mouseInput(p, platform::MouseAction::Move, platform::MouseButton::None);
-        guitest::pump();
-        guitest::pumpFor(80);
-        return platform::tooltipShownText(tip);
+        return restShows([this] { return tip; }, p, expected, 10);
     }
 
     HWND parent = nullptr;
@@ -58,13 +78,13 @@ protected:
 };
 
 TEST_F(SubclassTooltip, ShowsTheToolsTextsFromTheirWindowsOwnMouseMessages) {
-    EXPECT_EQ(tipAt(20, 20), L"child tip");
+    EXPECT_TRUE(showsAt(20, 20, L"child tip"));
     EXPECT_TRUE(IsWindowVisible(tip));
-    EXPECT_EQ(tipAt(150, 50), L"area tip");
-    EXPECT_EQ(tipAt(250, 150), L"") << "off every tool the tip goes";
+    EXPECT_TRUE(showsAt(150, 50, L"area tip"));
+    EXPECT_TRUE(showsAt(250, 150, L"")) << "off every tool the tip goes";
     EXPECT_FALSE(IsWindowVisible(tip));
 
-    EXPECT_EQ(tipAt(150, 60), L"area tip");
+    EXPECT_TRUE(showsAt(150, 60, L"area tip"));
     POINT p{150, 60};
     ClientToScreen(parent, &p);
     platform::mouseInput(p, platform::MouseAction::Press, platform::MouseButton::Left);
@@ -78,17 +98,17 @@ TEST_F(SubclassTooltip, RemovedToolsAndDestroyedTooltipsWatchNoLonger) {
     info.hwnd = parent;
     info.uId = reinterpret_cast<UINT_PTR>(child);
     SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(tipAt(20, 20), L"");
-    EXPECT_EQ(tipAt(150, 50), L"area tip");
+    EXPECT_TRUE(showsAt(20, 20, L""));
+    EXPECT_TRUE(showsAt(150, 50, L"area tip"));
 
     // A tool without TTF_SUBCLASS needs its messages relayed.
     info.uId = 1;
     SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     addTool(0, 2, {100, 0, 200, 100}, const_cast<LPWSTR>(L"relayed"));
-    EXPECT_EQ(tipAt(160, 50), L"");
+    EXPECT_TRUE(showsAt(160, 50, L""));
 
     DestroyWindow(tip);
-    EXPECT_EQ(tipAt(20, 20), L"");
+    EXPECT_TRUE(showsAt(20, 20, L""));
     EXPECT_TRUE(IsWindow(parent));
 }
 
@@ -133,13 +153,14 @@ public:
     HWND tip = nullptr;  // the tooltip control, once it asked for a text
 };
 
-std::wstring restAt(const HintWindow& window, HWND hwnd, int x, int y, int milliseconds = 700) {
+// Whether the window's tip shows expected after the mouse rested at client
+// point (x, y) of hwnd; until the window's first text the delay is the
+// tooltip's default of 500 ms.
+::testing::AssertionResult restsShowing(const HintWindow& window, HWND hwnd, int x, int y,
+                                        const std::wstring& expected) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
-    platform::mouseInput(p, platform::MouseAction::Move, platform::MouseButton::None);
-    guitest::pump();
-    guitest::pumpFor(milliseconds);
-    return platform::tooltipShownText(window.tip);
+    return restShows([&] { return window.tip; }, p, expected, 500);
 }
 
 TEST(FrameworkToolTips, HitTestsChooseTheToolAndItsWindowGivesTheText) {
@@ -150,17 +171,17 @@ TEST(FrameworkToolTips, HitTestsChooseTheToolAndItsWindowGivesTheText) {
                                   reinterpret_cast<HMENU>(42), nullptr, nullptr);
     ASSERT_TRUE(window.EnableToolTips(TRUE));
 
-    EXPECT_EQ(restAt(window, window, 20, 20), L"") << "the first hit test reports no tool";
-    EXPECT_EQ(restAt(window, window, 21, 20), L"left half");
-    EXPECT_EQ(restAt(window, window, 150, 80, 100), L"") << "off every tool";
-    EXPECT_EQ(restAt(window, button, 10, 10), L"the button");
-    EXPECT_EQ(restAt(window, window, 22, 20, 100), L"left half");
+    EXPECT_TRUE(restsShowing(window, window, 20, 20, L"")) << "the first hit test reports no tool";
+    EXPECT_TRUE(restsShowing(window, window, 21, 20, L"left half"));
+    EXPECT_TRUE(restsShowing(window, window, 150, 80, L"")) << "off every tool";
+    EXPECT_TRUE(restsShowing(window, button, 10, 10, L"the button"));
+    EXPECT_TRUE(restsShowing(window, window, 22, 20, L"left half"));
     window.CancelToolTips();
     EXPECT_EQ(platform::tooltipShownText(window.tip), L"");
 
     const int before = window.hitTests;
     window.EnableToolTips(FALSE);
-    EXPECT_EQ(restAt(window, window, 30, 30, 100), L"");
+    EXPECT_TRUE(restsShowing(window, window, 30, 30, L""));
     EXPECT_EQ(window.hitTests, before);
     window.DestroyWindow();
 }

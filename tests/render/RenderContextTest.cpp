@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <memory>
 #include <stdexcept>
@@ -292,11 +293,15 @@ TEST(RenderContextWindow, DrawsAFrameIntoTheWindow)
     ASSERT_NE(hwnd, nullptr);
     QWidget* widget = platform::windowWidget(hwnd);
     const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    // Deadlines generous enough for a busy machine: the X server answers in
+    // its own time.
+    constexpr qint64 kDeadline = 60000;
     if (onX11) {
         QElapsedTimer timer;
         timer.start();
-        while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && timer.elapsed() < 5000)
+        while (!(widget->windowHandle() && widget->windowHandle()->isExposed()) && timer.elapsed() < kDeadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(widget->windowHandle() && widget->windowHandle()->isExposed()) << "the window never showed";
     }
 
     dravo::test::FakeAppServices app;
@@ -313,24 +318,45 @@ TEST(RenderContextWindow, DrawsAFrameIntoTheWindow)
     EXPECT_TRUE(rc->render(dc, scene));
     ReleaseDC(hwnd, dc);
 
+    struct Probe {
+        int x, y;
+        QRgb expected;
+        const char* where;
+    };
+    const Probe probes[] = {{2, 2, qRgb(255, 0, 0), "upper left"},
+                            {45, 16, qRgb(0, 255, 0), "right"},
+                            {1, height - 2, qRgb(0, 0, 255), "the overlay at the lower left"}};
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 8;
+    };
+    auto showsFrame = [&](const QImage& image) {
+        if (image.width() < width || image.height() < height)
+            return false;
+        for (const Probe& p : probes)
+            if (!near(image.pixel(p.x, p.y), p.expected))
+                return false;
+        return true;
+    };
     QImage shown;
     if (onX11) {
-        QCoreApplication::processEvents();
-        shown = QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
+        // The server shows the frame in its own time: read it back until it
+        // is there.
+        QElapsedTimer timer;
+        timer.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            shown = QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
+        } while (!showsFrame(shown) && timer.elapsed() < kDeadline);
     } else {
         shown = platform::windowImage(hwnd)->copy(0, 0, width, height);
     }
     ASSERT_GE(shown.width(), width);
     ASSERT_GE(shown.height(), height);
-    auto expectColour = [&](int x, int y, QRgb expected, const char* where) {
-        const QRgb actual = shown.pixel(x, y);
-        EXPECT_NEAR(qRed(actual), qRed(expected), 8) << where;
-        EXPECT_NEAR(qGreen(actual), qGreen(expected), 8) << where;
-        EXPECT_NEAR(qBlue(actual), qBlue(expected), 8) << where;
-    };
-    expectColour(2, 2, qRgb(255, 0, 0), "upper left");
-    expectColour(45, 16, qRgb(0, 255, 0), "right");
-    expectColour(1, height - 2, qRgb(0, 0, 255), "the overlay at the lower left");
+    for (const Probe& p : probes) {
+        const QRgb actual = shown.pixel(p.x, p.y);
+        EXPECT_TRUE(near(actual, p.expected)) << p.where << ": " << std::hex << actual;
+    }
 
     GlScene::releaseGlResources();
     RenderContext::destroyInstance();

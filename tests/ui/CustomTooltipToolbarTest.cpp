@@ -134,8 +134,9 @@ TEST_F(TooltipTest, RestingOnAReplacedButtonShowsItsTipAndItsStatusText) {
     CPoint over = button.CenterPoint();
     toolbar.ClientToScreen(&over);
     platform::mouseInput(over, platform::MouseAction::Move, platform::MouseButton::None);
-    uitest::pumpFor(700);
-    EXPECT_EQ(platform::tooltipShownText(toolbar.GetToolBarCtrl().GetToolTips()), L"Cutting/Clipping Shape menu");
+    const HWND tips = toolbar.GetToolBarCtrl().GetToolTips();
+    EXPECT_TRUE(uitest::pumpUntil([&] { return !platform::tooltipShownText(tips).empty(); })) << "no tip shows";
+    EXPECT_EQ(platform::tooltipShownText(tips), L"Cutting/Clipping Shape menu");
     EXPECT_EQ(paneText(), L"Cutting/clipping shape dropdown menu");
 }
 

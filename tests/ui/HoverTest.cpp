@@ -68,24 +68,43 @@ void moveTo(int x, int y) {
     platform::mouseInput(POINT{x, y}, platform::MouseAction::Move, platform::MouseButton::None);
 }
 
-// Enters the window, rests (moving on a little) or not, and leaves it for
-// its parent.
-void visit(bool rest) {
+// Enters the window and rests there until hovered() holds, moves on a
+// little inside and stays past the hover time (a second hover would come
+// within it), and leaves for the parent.
+void restingVisit(const std::function<bool()>& hovered) {
     moveTo(120, 120);
-    uitest::pump();
-    if (rest) {
-        uitest::pumpFor(40);
-        moveTo(125, 125);
-        uitest::pumpFor(40);
-    }
+    ASSERT_TRUE(uitest::pumpUntil(hovered)) << "no hover while resting";
+    moveTo(125, 125);
+    uitest::pumpFor(40);
     moveTo(250, 180);
-    uitest::pumpFor(30);
 }
 
-void visitTwiceThenPassQuickly() {
-    visit(true);
-    visit(true);
-    visit(false);
+// Enters the window and leaves it before the hover time could pass: only
+// the move that arms tracking is dispatched in between.
+void quickVisit() {
+    moveTo(120, 120);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_EQ(msg.message, UINT(WM_MOUSEMOVE));
+    DispatchMessageW(&msg);
+    moveTo(250, 180);
+}
+
+// Two resting visits and a quick one, each waited for until its leave came.
+void visitTwiceThenPassQuickly(const std::function<int()>& hovers, const std::function<int()>& leaves) {
+    for (int visit = 1; visit <= 2; ++visit) {
+        ASSERT_NO_FATAL_FAILURE(restingVisit([&] { return hovers() >= visit; }));
+        ASSERT_TRUE(uitest::pumpUntil([&] { return leaves() >= visit; })) << "no leave after visit " << visit;
+    }
+    ASSERT_NO_FATAL_FAILURE(quickVisit());
+    ASSERT_TRUE(uitest::pumpUntil([&] { return leaves() >= 3; })) << "no leave after the quick visit";
+}
+
+int countOf(const std::vector<Posted>& received, UINT message) {
+    int n = 0;
+    for (const Posted& p : received)
+        n += p.message == message;
+    return n;
 }
 
 TEST(Hover, ButtonAndViewPostHoverOncePerRestingVisitAndLeaveOnEveryExit) {
@@ -117,7 +136,10 @@ TEST(Hover, ButtonAndViewPostHoverOncePerRestingVisitAndLeaveOnEveryExit) {
         const void* tracked = c.make(host);
         ASSERT_NE(tracked, nullptr) << c.name;
         uitest::pump();
-        visitTwiceThenPassQuickly();
+        ASSERT_NO_FATAL_FAILURE(visitTwiceThenPassQuickly(
+            [&] { return countOf(host.received, UWM_PLANE_BUTTON_HOVER); },
+            [&] { return countOf(host.received, UWM_PLANE_BUTTON_LEAVE); }));
+        uitest::pump();
         const auto sender = reinterpret_cast<WPARAM>(tracked);
         const std::vector<Posted> expected{
             {UWM_PLANE_BUTTON_HOVER, sender, 0}, {UWM_PLANE_BUTTON_LEAVE, sender, 0},
@@ -135,7 +157,8 @@ TEST(Hover, AViewThatOverridesTheNotificationsPostsNothing) {
     auto* view = new ReactingView;
     ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, kPlace, &host, AFX_IDW_PANE_FIRST, nullptr));
     uitest::pump();
-    visitTwiceThenPassQuickly();
+    ASSERT_NO_FATAL_FAILURE(visitTwiceThenPassQuickly([&] { return view->hovers; }, [&] { return view->leaves; }));
+    uitest::pump();
     EXPECT_EQ(view->hovers, 2);
     EXPECT_EQ(view->leaves, 3);
     EXPECT_TRUE(host.received.empty());

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace uitest {
 namespace {
@@ -78,6 +79,20 @@ void pumpFor(int milliseconds) {
     timer.start();
     while (timer.elapsed() < milliseconds)
         pump();
+}
+
+bool pumpUntil(const std::function<bool()>& done) {
+    constexpr qint64 kDeadline = 60000;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        pump();
+        if (done())
+            return true;
+        if (timer.elapsed() > kDeadline)
+            return false;
+        std::this_thread::yield();
+    }
 }
 
 void registerToolbarResource(UINT id, SIZE imageSize, const std::vector<UINT>& buttons,

@@ -4,6 +4,7 @@
 
 #include "CWnd.h"
 
+#include <functional>
 #include <vector>
 
 namespace uitest {
@@ -12,8 +13,11 @@ namespace uitest {
 CWnd& parentWindow();
 // Dispatches everything waiting.
 void pump();
-// Dispatches for the given time, so that timers and hover tracking fire.
+// Dispatches for at least the given time: for what must not happen within it.
 void pumpFor(int milliseconds);
+// Dispatches until done() holds, or false after a deadline generous enough
+// for a busy machine.
+bool pumpUntil(const std::function<bool()>& done);
 // Registers a toolbar resource of that id: buttons (0 a separator) and a
 // strip of one image per button of the given colours, each image light grey
 // (the transparent colour) with a filled square in its middle, which covers

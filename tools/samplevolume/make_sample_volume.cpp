@@ -1,7 +1,10 @@
 // Writes the bundled sample dataset: a synthetic micro-CT scan of a piece of
-// bone, 224 x 224 pixels x 208 slices, as two channels of 8-bit TIFF slices
-// named bone~#0002~NNNN.tif (channel 0, the bone) and bone~#0102~NNNN.tif
-// (channel 1, a stained soft-tissue channel).
+// bone, 224 x 224 pixels x 208 slices of 8-bit TIFF, in two forms:
+// - FOLDER/boneNNNN.tif: the bone alone, one channel (what the program
+//   opens when started without a file: every rendering mode applies to it);
+// - FOLDER/two-channel/bone~#0002~NNNN.tif (channel 0, the bone) and
+//   FOLDER/two-channel/bone~#0102~NNNN.tif (channel 1, a stained
+//   soft-tissue channel).
 //
 // Channel 0: a cylinder of dense cortical shell around a trabecular interior
 // (a thickened gyroid, bent by low-frequency warping so that the struts look
@@ -87,6 +90,12 @@ std::string sliceName(int channel, int slice) {
     return name;
 }
 
+std::string singleChannelName(int slice) {
+    char name[64];
+    std::snprintf(name, sizeof name, "bone%04d.tif", slice);
+    return name;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +105,12 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path folder = argv[1];
-        fs::create_directories(folder);
+        const fs::path twoChannels = folder / "two-channel";
+        fs::create_directories(twoChannels);
+        // Earlier builds wrote the two channels beside the single one.
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().filename().string().starts_with("bone~#"))
+                fs::remove(entry.path());
         Noise noise(0x5eedb07e);
         std::vector<BYTE> bone(kSide * kSide), tissue(kSide * kSide);
         for (int z = 0; z < kSlices; ++z) {
@@ -137,8 +151,9 @@ int main(int argc, char** argv) {
                     tissue[y * kSide + x] = clampToByte(t + 5 * noise.next());
                 }
             }
-            writeSlice(folder / sliceName(0, z + 1), bone);
-            writeSlice(folder / sliceName(1, z + 1), tissue);
+            writeSlice(folder / singleChannelName(z + 1), bone);
+            writeSlice(twoChannels / sliceName(0, z + 1), bone);
+            writeSlice(twoChannels / sliceName(1, z + 1), tissue);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_sample_volume: %s\n", e.what());
