@@ -130,7 +130,7 @@ function(dravo_xvfb_test name exe)
     return()
   endif()
   add_test(NAME ${name}
-    COMMAND ${DRAVO_XVFB_RUN} -a -s "-screen 0 640x480x24" $<TARGET_FILE:${exe}> --gtest_filter=${ARG_FILTER})
+    COMMAND ${DRAVO_XVFB_RUN} -a -s "-screen 0 640x480x24 -noreset" $<TARGET_FILE:${exe}> --gtest_filter=${ARG_FILTER})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS};xvfb"
     RESOURCE_LOCK xvfb

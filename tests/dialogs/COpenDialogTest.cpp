@@ -52,6 +52,12 @@ public:
     }
     bool enabled(int id) { return GetDlgItem(id) && GetDlgItem(id)->IsWindowEnabled(); }
     bool visible(int id) { return GetDlgItem(id) && GetDlgItem(id)->IsWindowVisible(); }
+    CRect screenRect(int id)
+    {
+        CRect r;
+        GetDlgItem(id)->GetWindowRect(&r);
+        return r;
+    }
     std::wstring text(int id)
     {
         CString t;
@@ -125,6 +131,10 @@ TEST(OpenDialog, SizesAndEnablingFollowTheSelection)
         EXPECT_FALSE(d.enabled(1128));
         EXPECT_TRUE(d.enabled(1214));
         EXPECT_TRUE(d.visible(1216));
+        // Nothing covers another: the digits label ends before its box, and
+        // the Add button lies below the options.
+        EXPECT_LE(d.screenRect(1215).right, d.screenRect(1214).left);
+        EXPECT_GE(d.screenRect(1216).top, d.screenRect(1212).bottom);
         EXPECT_EQ(d.text(1147), L"75");
         return d.select(folder, QStringLiteral("slice.bmp"));
     });

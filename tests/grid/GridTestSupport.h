@@ -1,8 +1,10 @@
 #pragma once
-// The Qt application of the grid's tests, a parent window, a grid that
-// records its notifications, and reading back painted pixels.
+// The grid's tests share the toolkit tests' Qt application, parent window
+// and pixel reading; here are a grid that records its notifications and
+// reading back a whole client area.
 
 #include "UGCtrl.h"
+#include "UiTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -10,9 +12,9 @@
 namespace gridtest {
 
 // A visible 800 x 600 pop-up, destroyed at the end of each test.
-CWnd& parentWindow();
-void pump();
-COLORREF clientPixel(HWND hwnd, int x, int y);
+inline CWnd& parentWindow() { return uitest::parentWindow({800, 600}); }
+using uitest::clientPixel;
+using uitest::pump;
 // The client area of a window as last painted, one COLORREF per pixel.
 std::vector<COLORREF> clientPixels(HWND hwnd);
 // Writes the window's image to <name>.png in the folder that the

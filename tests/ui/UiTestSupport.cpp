@@ -57,10 +57,10 @@ class CleanSlate : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
-CWnd& parentWindow() {
+CWnd& parentWindow(SIZE size) {
     if (!parentSlot()) {
         parentSlot() = std::make_unique<CWnd>();
-        parentSlot()->CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400,
+        parentSlot()->CreateEx(0, AfxRegisterWndClass(0), L"parent", WS_POPUP | WS_VISIBLE, 0, 0, size.cx, size.cy,
                                nullptr, nullptr);
     }
     return *parentSlot();

@@ -9,8 +9,9 @@
 
 namespace uitest {
 
-// A visible 600 x 400 pop-up, destroyed at the end of each test.
-CWnd& parentWindow();
+// A visible pop-up, 600 x 400 unless another size is asked for at its
+// first use in a test; destroyed at the end of each test.
+CWnd& parentWindow(SIZE size = {600, 400});
 // Dispatches everything waiting.
 void pump();
 // Dispatches for at least the given time: for what must not happen within it.
