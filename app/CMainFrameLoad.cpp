@@ -3,6 +3,7 @@
 
 #include "COpenDialog.h"
 #include "CVolRenderApp.h"
+#include "SliceFormats.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,10 +11,6 @@
 namespace {
 
 constexpr const wchar_t* kLoadVolumeTitle = L" Load Volume";
-constexpr const wchar_t* kSliceFileFilter =
-    L"All supported files (.bmp;.jpg;.png;.tif;.vxm;.dcm;.raw;.isq)|*.bmp;*.jpg;*.png;*.tif;*.vxm;*.dcm;*.raw;*.isq|"
-    L"BMP files (.bmp)|*.bmp|JPEG files (.jpg)|*.jpg|PNG files (.png)|*.png|TIFF files (.tif)|*.tif|"
-    L"VXM files (.vxm)|*.vxm|DICOM files (.dcm)|*.dcm|RAW files (.raw)|*.raw|ISQ files (.isq)|*.isq||";
 
 } // namespace
 
@@ -21,7 +18,8 @@ void CMainFrame::OnLoadVolume()
 {
     CVolRenderApp& app = theVolRenderApp();
     const int loaded = app.getVolChannelMngr().getNrVolChannels();
-    COpenDialog dialog(loaded >= 1 && loaded < CVolRenderApp::maxNrVolumes, nullptr, nullptr, 0, kSliceFileFilter,
+    const std::wstring filter = sliceFileFilter();
+    COpenDialog dialog(loaded >= 1 && loaded < CVolRenderApp::maxNrVolumes, nullptr, nullptr, 0, filter.c_str(),
                        nullptr);
     if (!showOpenDialog(dialog))
         return;

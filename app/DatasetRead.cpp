@@ -18,6 +18,7 @@
 #include "MessageBox.h"
 #include "ReadFileException.h"
 #include "ReadTiffInfoException.h"
+#include "SliceFormats.h"
 #include "SliceReduction.h"
 #include "TransferFunction.h"
 #include "VxmContext.h"
@@ -79,52 +80,18 @@ int CVolRenderApp::readVolumeFiles(const std::wstring& path, int centralXyPercen
     fileInfo.folder = getFolder(path).GetStdString();
     fileInfo.fileName = m_fileMngr.getFilePrefix(path).GetStdString();
     const bool hasIndex = m_fileMngr.toFileIndex(m_fileMngr.getFileIndexStr(path)) >= 0;
-    bool singleFile = false;
 
     const std::wstring ext = getFileExt(path).GetStdString();
-    if (ext == L"bmp" || ext == L"jpg" || ext == L"png") {
-        fileInfo.fileType = ext == L"bmp" ? imgFileBmp : ext == L"jpg" ? imgFileJpg : imgFilePng;
-    } else if (ext == L"tif") {
-        fileInfo.fileType = imgFileTif;
-        BITMAPINFOHEADER header{};
-        if (!readTiffInfo(path, &header))
-            throw ReadTiffInfoException(path);
-        if (header.biBitCount == 16 && convertTo8Bit) {
-            // Choosing the window of a 16-bit TIFF series needs the
-            // conversion dialog; without it the series loads as 16-bit data.
-            AfxMessageBox(L"Converting 16-bit TIFF data to 8 bits is not available yet.\r\n"
-                          L"Load the data without \"Convert to 8-bit data\" to keep all 16 bits.",
-                          MB_OK | MB_ICONINFORMATION);
-            return 1;
-        }
-        m_fileMngr.setConvertTo8Bit(false);
-        m_fileMngr.setConversionRange({65535, 0});
-    } else if (ext == L"vxm") {
-        fileInfo.fileType = imgFileVxm;
-        singleFile = true;
-    } else if (ext == L"raw") {
-        fileInfo.fileType = imgFileRaw;
-        if (!m_fileMngr.setupRaw(path, !hasIndex))
-            return 1;
-        setRawSliceFormat(*m_fileMngr.getRawInfo());
-        singleFile = !hasIndex;
-    } else if (ext == L"dcm") {
-        fileInfo.fileType = imgFileDcm;
-        if (!m_fileMngr.setupDcm(path))
-            return 1;
-        singleFile = m_fileMngr.getRawInfo()->zSize > 1;
-        setRawSliceFormat(*m_fileMngr.getRawInfo());
-    } else if (ext == L"isq") {
-        fileInfo.fileType = imgFileRaw;
-        // Unlike a cancelled import dialog, a damaged header is an error.
-        if (!m_fileMngr.setupIsq(path))
-            throw ReadFileException(path);
-        setRawSliceFormat(*m_fileMngr.getRawInfo());
-        singleFile = true;
-    } else {
+    const SliceFormat* format = sliceFormatOfExtension(ext);
+    if (!format)
         throw std::logic_error("This file extension ('" + std::string(ext.begin(), ext.end()) +
                                "') is not supported.");
-    }
+    fileInfo.fileType = format->type;
+    const SliceSetUp setUp =
+        format->setUp ? format->setUp(m_fileMngr, path, hasIndex, convertTo8Bit) : SliceSetUp{};
+    if (setUp.cancelled)
+        return 1;
+    const bool singleFile = setUp.singleFile;
 
     const std::wstring prefix = volumePrefix(volumeNr, total);
     const CString folder = fileInfo.folder.c_str();

@@ -6,6 +6,7 @@
 #include "ExportConvertor.h"
 #include "FileNames.h"
 #include "MessageBox.h"
+#include "SliceFormats.h"
 
 #include <algorithm>
 #include <map>
@@ -40,16 +41,6 @@ bool findChannelMarker(const std::wstring& prefix, ChannelMarker& marker)
         return true;
     }
     return false;
-}
-
-int fileTypeOfExtension(const std::wstring& ext)
-{
-    static const std::map<std::wstring, int> types{{L"bmp", imgFileBmp}, {L"jpg", imgFileJpg},
-                                                    {L"png", imgFilePng}, {L"tif", imgFileTif},
-                                                    {L"raw", imgFileRaw}, {L"isq", imgFileRaw},
-                                                    {L"dcm", imgFileDcm}, {L"vxm", imgFileVxm}};
-    const auto it = types.find(ext);
-    return it == types.end() ? 0 : it->second;
 }
 
 std::wstring twoDigits(int value)
@@ -89,9 +80,10 @@ int CVolRenderApp::scanDataset(const std::wstring& path, DatasetScan& scan)
 {
     scan = DatasetScan{};
     const std::wstring ext = getFileExt(path).GetStdString();
-    scan.fileType = fileTypeOfExtension(ext);
-    if (scan.fileType == 0)
+    const SliceFormat* format = sliceFormatOfExtension(ext);
+    if (!format)
         return scanUnsupported;
+    scan.fileType = format->type;
 
     if (scan.fileType == imgFileVxm) {
         VxmContext context;
@@ -143,8 +135,8 @@ int CVolRenderApp::scanDataset(const std::wstring& path, DatasetScan& scan)
     scan.files.clear();
     if (!series[0].empty()) {
         const std::wstring& plain = series[0].begin()->second;
-        const std::wstring plainExt = getFileExt(plain).GetStdString();
-        if (plainExt == L"bmp" || plainExt == L"jpg" || plainExt == L"tif" || plainExt == L"png") {
+        const SliceFormat* plainFormat = sliceFormatOfExtension(getFileExt(plain).GetStdString());
+        if (plainFormat && plainFormat->plainImage) {
             scan.hasPlainSeries = true;
             scan.files.push_back(plain);
         }

@@ -1,5 +1,7 @@
 #include "CDib.h"
 
+#include "SliceFormats.h"
+
 #include "ImageConversion.h"
 #include "MessageBox.h"
 #include "SliceReading.h"
@@ -525,25 +527,14 @@ void CDib::rememberLayout(int fileType, std::uint64_t length, std::uint64_t offs
     m_lastLayout = PixelLayout{fileType, length, offset, bytes, m_imageSize, throughScratch};
 }
 
+// A type the table does not read slice by slice (or does not know) is read
+// as a BMP file.
 int CDib::read(const std::wstring& path, int fileType, int frameIndex) {
-    switch (fileType) {
-    case imgFileJpg:
-    case imgFilePng: return readGdiplus(path);
-    case imgFileTif: return readTiff(path);
-    case imgFileRaw: return readRaw(path, frameIndex);
-    case imgFileDcm: return readDicom(path, frameIndex);
-    default: return readBmp(path);
-    }
+    const SliceFormat* format = sliceFormatOfType(fileType);
+    return format && format->read ? format->read(*this, path, frameIndex) : readBmp(path);
 }
 
 int readImgInfo(const std::wstring& path, BITMAPINFOHEADER* header, int fileType) {
-    switch (fileType) {
-    case imgFileJpg:
-    case imgFilePng: return readGdiplusInfo(path, header);
-    case imgFileTif: return readTiffInfo(path, header);
-    case imgFileRaw: return readRawInfo(path, header);
-    case imgFileDcm: return readDicomInfo(path, header);
-    case imgFileVxm: return readVxmImgInfo(path, header);
-    default: return readBmpInfo(path, header);
-    }
+    const SliceFormat* format = sliceFormatOfType(fileType);
+    return format ? format->readInfo(path, header) : readBmpInfo(path, header);
 }

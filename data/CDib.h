@@ -106,6 +106,8 @@ public:
     void makePalette();
 
 private:
+    friend class SliceFormatReaders;
+
     int readBmp(const std::wstring& path);
     int readTiff(const std::wstring& path);
     int readRaw(const std::wstring& path, int frameIndex);

@@ -5,6 +5,7 @@
 #include "CursorApi.h"
 #include "DataExchange.h"
 #include "FileNames.h"
+#include "SliceFormats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,22 +147,8 @@ INT_PTR COpenDialog::DoModal()
 
 int COpenDialog::fileTypeOf(const std::wstring& path)
 {
-    const std::wstring ext = getFileExt(path).GetStdString();
-    if (ext == L"bmp")
-        return 1;
-    if (ext == L"jpg")
-        return 2;
-    if (ext == L"png")
-        return 3;
-    if (ext == L"tif")
-        return 4;
-    if (ext == L"raw" || ext == L"isq")
-        return 5;
-    if (ext == L"dcm")
-        return 6;
-    if (ext == L"vxm")
-        return 7;
-    return 0;
+    const SliceFormat* format = sliceFormatOfExtension(getFileExt(path).GetStdString());
+    return format ? format->type : 0;
 }
 
 BOOL COpenDialog::OnInitDialog()

@@ -10,9 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -21,22 +19,25 @@ namespace {
 
 const fs::path kSource = DRAVO_SOURCE_DIR;
 
-// The quoted includes of every .h and .cpp of a folder, by the file's stem.
+// The quoted includes of every .h and .cpp of a folder, by the file's stem,
+// each without its ".h".
 std::map<std::string, std::set<std::string>> includesByUnit(const fs::path& folder)
 {
-    static const std::regex include(R"re(#include\s+"([^"]+)\.h")re");
+    static const std::string directive = "#include \"";
     std::map<std::string, std::set<std::string>> units;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         const fs::path& file = entry.path();
         if (file.extension() != ".h" && file.extension() != ".cpp")
             continue;
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string body = text.str();
         std::set<std::string>& names = units[file.stem().string()];
-        for (std::sregex_iterator m(body.begin(), body.end(), include), end; m != end; ++m)
-            names.insert((*m)[1].str());
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(directive, 0) != 0)
+                continue;
+            const std::string name = line.substr(directive.size(), line.find('"', directive.size()) - directive.size());
+            if (name.size() > 2 && name.ends_with(".h"))
+                names.insert(name.substr(0, name.size() - 2));
+        }
     }
     return units;
 }
