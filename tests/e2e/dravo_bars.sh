@@ -12,13 +12,7 @@ window_image=$2
 close_window=$3
 sample=$4
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null; rm -rf "$work"
-}
-trap cleanup EXIT
+make_workspace
 mkdir -p "$work/config/tmp"
 
 start() {

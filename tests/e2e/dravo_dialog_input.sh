@@ -15,16 +15,7 @@ dravo=$1
 close_window=$2
 dialog_input=$3
 
-work=$(mktemp -d)
-pid=
-main=$BASHPID
-cleanup() {
-  # Only the script itself, not a subshell of it, cleans up.
-  [ "$BASHPID" = "$main" ] || return 0
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_workspace
 
 mkdir -p "$work/data" "$work/config/tmp"
 "$dialog_input" write-data "$work/data" || fail "cannot write the test data"

@@ -14,13 +14,7 @@ close_window=$3
 drop_files=$4
 sample=$5
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null; rm -rf "$work"
-}
-trap cleanup EXIT
+make_workspace
 
 # Starts dravo with the arguments given, waits for its window and leaves
 # its process in pid and its window in window.

@@ -12,14 +12,8 @@ close_window=$2
 window_image=$3
 sample=$4
 
-work=$(mktemp -d)
+make_workspace
 config=$work/config
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 mkdir -p "$config/tmp"
 export DRAVO_CONFIG_DIR=$config TMPDIR=$config/tmp QT_QPA_PLATFORM=xcb

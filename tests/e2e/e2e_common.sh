@@ -47,3 +47,21 @@ apart() {
   share=$("$1" differ "$2" "$3") || return 1
   awk -v s="$share" -v t="$4" 'BEGIN { exit !(s > t) }'
 }
+
+# Makes the scratch folder $work and, when the script itself (not a
+# subshell of it) exits, kills the program $pid if it still runs and
+# removes the folder; with DRAVO_KEEP_IMAGES naming a folder, the read-backs
+# (*.ppm) are copied there first.
+make_workspace() {
+  work=$(mktemp -d)
+  pid=
+  workspace_owner=$BASHPID
+  trap remove_workspace EXIT
+}
+
+remove_workspace() {
+  [ "$BASHPID" = "$workspace_owner" ] || return 0
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null
+  rm -rf "$work"
+}
