@@ -13,30 +13,13 @@ close_window=$3
 sample=$4
 
 make_workspace
-mkdir -p "$work/config/tmp"
 
 start() {
-  DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb "$dravo" "$@" &
-  pid=$!
-  window=
-  find_window() {
-    kill -0 "$pid" 2>/dev/null || fail "dravo ended during start-up"
-    window=$(xdotool search --onlyvisible --name 'Dravo$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-  }
-  poll 60 find_window || fail "no main window within 60 s"
+  start_dravo "$@"
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
-stop() {
-  "$close_window" "$window" || fail "could not ask the main window to close"
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  poll 60 ended || fail "dravo still runs 60 s after its window was asked to close"
-  local rc=0
-  wait "$pid" || rc=$?
-  pid=
-  [ "$rc" -eq 0 ] || fail "dravo ended with code $rc"
-}
+stop() { stop_dravo; }
 
 # A DWORD value of a profile section in the saved settings (decimal).
 dword() {

@@ -16,31 +16,13 @@ sample=$5
 
 make_workspace
 
-# Starts dravo with the arguments given, waits for its window and leaves
-# its process in pid and its window in window.
+# Each start has settings of its own.
 start() {
   rm -rf "$work/config"
-  mkdir -p "$work/config/tmp"
-  DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb "$dravo" "$@" &
-  pid=$!
-  window=
-  find_window() {
-    kill -0 "$pid" 2>/dev/null || fail "dravo ended during start-up"
-    window=$(xdotool search --onlyvisible --pid "$pid" --name ' - Dravo$' 2>/dev/null | head -n 1)
-    [ -n "$window" ]
-  }
-  poll 120 find_window || fail "no main window within 120 s"
+  start_dravo "$@"
 }
 
-stop() {
-  "$close_window" "$window" || fail "could not ask the main window to close"
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  poll 60 ended || fail "dravo still runs 60 s after its window was asked to close"
-  local rc=0
-  wait "$pid" || rc=$?
-  pid=
-  [ "$rc" -eq 0 ] || fail "dravo ended with code $rc"
-}
+stop() { stop_dravo; }
 
 start
 titled() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "< No Data Loaded > - Dravo" ]; }

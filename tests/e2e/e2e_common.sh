@@ -65,3 +65,31 @@ remove_workspace() {
   [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null
   rm -rf "$work"
 }
+
+# Starts $dravo with the arguments given and its settings in $work/config,
+# waits for its main window and leaves its process in pid and its window in
+# window.
+start_dravo() {
+  mkdir -p "$work/config/tmp"
+  DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb "$dravo" "$@" &
+  pid=$!
+  window=
+  find_main_window() {
+    kill -0 "$pid" 2>/dev/null || fail "dravo ended during start-up"
+    window=$(xdotool search --onlyvisible --pid "$pid" --name ' - Dravo$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+  }
+  poll 120 find_main_window || fail "no main window within 120 s"
+}
+
+# Closes the main window through $close_window and expects the program to
+# end with code 0.
+stop_dravo() {
+  "$close_window" "$window" || fail "could not ask the main window to close"
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  poll 60 ended || fail "dravo still runs 60 s after its window was asked to close"
+  local rc=0
+  wait "$pid" || rc=$?
+  pid=
+  [ "$rc" -eq 0 ] || fail "dravo ended with code $rc"
+}
