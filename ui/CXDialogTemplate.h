@@ -37,6 +37,11 @@ public:
 
     // Shows the box and returns its result once it has gone.
     int display();
+    // Hands the box to the installed message-box handler (a test's capture
+    // or a replacement of the program's) instead of showing it, and takes
+    // its answer as the box's result: a check-box bit counts with any
+    // button but Cancel, and is remembered as a ticked box's would be.
+    int passToHandler();
 
     // The template as built: header style and size in dialog units, the
     // items in template order, the default button's id.

@@ -10,6 +10,7 @@
 #include "InputApi.h"
 #include "MenuApi.h"
 #include "MessageApi.h"
+#include "MessageBox.h"
 #include "Module.h"
 #include "PaintApi.h"
 #include "RememberedAnswers.h"
@@ -319,6 +320,25 @@ void CXDialogTemplate::onCommand(WPARAM wParam) {
                                   static_cast<DWORD>(result));
     }
     endWith(result);
+}
+
+int CXDialogTemplate::passToHandler() {
+    platform::MessageBoxRequest request{m_owner, m_text, m_caption, m_style, m_helpContextId, {}};
+    for (const auto& item : m_items)
+        if (item->kind() == CXDialogItem::Kind::Button && item->id() != kHelpId && item->id() != kReportId)
+            request.buttons.push_back(static_cast<int>(item->id()));
+    int result = platform::showMessageBox(request);
+    if (!xmbAnswered(result))
+        return result;
+    const UINT checked = static_cast<UINT>(result) & XMB_CHECK_MASK;
+    result &= ~static_cast<int>(XMB_CHECK_MASK);
+    if (checked & (checkBoxKind() << 24) && xmbButton(result) != IDCANCEL) {
+        result |= static_cast<int>(checkBoxKind() << 24);
+        if (!m_valueName.empty())
+            writeRememberedAnswer(m_registrySubKey.c_str(), rememberedAnswerName(m_valueName, m_valueNumber),
+                                  static_cast<DWORD>(result));
+    }
+    return result;
 }
 
 void CXDialogTemplate::endWith(int result) {

@@ -43,6 +43,10 @@ int XMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT style, const XMe
         options.disableSeconds = 10;
 
     CXDialogTemplate box(owner, text, caption, style, options);
+    // A test's capture or the program's own handler sees the box and
+    // answers it; the layer's standard box gives way to this one.
+    if (platform::messageBoxHandlerReplaced())
+        return box.passToHandler();
     if (!(style & XMB_NO_SOUND))
         MessageBeep(style & MB_ICONMASK);
     return box.display();

@@ -5,7 +5,11 @@
 // again"), a countdown that presses the default button, a delay before the
 // buttons can be used, Help and Report buttons, custom captions, colours and
 // an explicit position. The box is built at run time as an in-memory dialog
-// template and runs its own modal loop while its owner is disabled.
+// template and runs its own modal loop while its owner is disabled. While
+// a replacement message-box handler is installed (a test's capture, see
+// platform/core/MessageBox.h), the box goes to it instead: the handler sees
+// text, caption, style and the buttons' answers, and its answer (check-box
+// bit included) is the box's.
 //
 // Results: the id of the pressed button (IDOK .. IDCONTINUE, IDSKIP ..,
 // IDCUSTOM1 .. IDCUSTOM4), plus the check-box bit of the style when the box

@@ -14,6 +14,7 @@ namespace {
 struct MessageBoxState {
     std::mutex mutex;
     MessageBoxHandler handler;
+    bool standardDialog = false;
     std::wstring caption = L"Dravo";
 };
 
@@ -47,7 +48,26 @@ std::span<const int> messageBoxButtons(UINT style) {
 
 namespace {
 
-int show(MessageBoxRequest request) {
+std::wstring appCaption() {
+    std::lock_guard lock(state().mutex);
+    return state().caption;
+}
+
+} // namespace
+
+MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler, bool standardDialog) {
+    std::lock_guard lock(state().mutex);
+    std::swap(state().handler, handler);
+    state().standardDialog = standardDialog && state().handler;
+    return handler;
+}
+
+bool messageBoxHandlerReplaced() {
+    std::lock_guard lock(state().mutex);
+    return state().handler && !state().standardDialog;
+}
+
+int showMessageBox(const MessageBoxRequest& request) {
     MessageBoxHandler handler;
     {
         std::lock_guard lock(state().mutex);
@@ -57,22 +77,16 @@ int show(MessageBoxRequest request) {
     return handler ? handler(request) : answerOnStandardError(request);
 }
 
-std::wstring appCaption() {
-    std::lock_guard lock(state().mutex);
-    return state().caption;
-}
-
-} // namespace
-
-MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler) {
-    std::lock_guard lock(state().mutex);
-    std::swap(state().handler, handler);
-    return handler;
-}
-
 int answerOnStandardError(const MessageBoxRequest& request) {
     std::fprintf(stderr, "%s: %s\n", wideToUtf8(request.caption).c_str(), wideToUtf8(request.text).c_str());
-    return defaultMessageBoxAnswer(request.style);
+    return defaultMessageBoxAnswer(request);
+}
+
+int defaultMessageBoxAnswer(const MessageBoxRequest& request) {
+    if (request.buttons.empty())
+        return defaultMessageBoxAnswer(request.style);
+    const std::size_t index = (request.style & MB_DEFMASK) >> 8;
+    return index < request.buttons.size() ? request.buttons[index] : request.buttons[0];
 }
 
 int defaultMessageBoxAnswer(UINT style) {
@@ -90,11 +104,11 @@ void setMessageBoxCaption(std::wstring caption) {
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     // A null caption is shown as "Error", as the system box does.
-    return platform::show({owner, text ? text : L"", caption ? caption : L"Error", type, 0});
+    return platform::showMessageBox({owner, text ? text : L"", caption ? caption : L"Error", type, 0, {}});
 }
 
 int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId) {
-    return platform::show({nullptr, text ? text : L"", platform::appCaption(), type, helpId});
+    return platform::showMessageBox({nullptr, text ? text : L"", platform::appCaption(), type, helpId, {}});
 }
 
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {

@@ -29,6 +29,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<MessageBoxRequest> m_shown;
     std::deque<int> m_answers;
+    bool m_previousStandard;
     MessageBoxHandler m_previous;
 };
 

@@ -224,7 +224,7 @@ int runMessageBoxDialog(const MessageBoxRequest& request) {
 }
 
 void installMessageBoxDialog() {
-    setMessageBoxHandler(runMessageBoxDialog);
+    setMessageBoxHandler(runMessageBoxDialog, true);
 }
 
 } // namespace platform

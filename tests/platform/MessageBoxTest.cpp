@@ -57,3 +57,28 @@ TEST(MessageBox, CaptureRecordsEveryBoxAndChoosesTheAnswers) {
     EXPECT_EQ(AfxMessageBox(L"again", MB_RETRYCANCEL), IDRETRY);
     EXPECT_EQ(outer.shown().size(), 1u);
 }
+
+TEST(MessageBox, ACaptureOverTheStandardDialogGivesItBackAsStandard) {
+    int standardShown = 0;
+    const auto before = platform::setMessageBoxHandler(
+        [&](const platform::MessageBoxRequest&) {
+            ++standardShown;
+            return IDOK;
+        },
+        true);
+    EXPECT_FALSE(platform::messageBoxHandlerReplaced());
+    {
+        platform::MessageBoxCapture capture;
+        EXPECT_TRUE(platform::messageBoxHandlerReplaced());
+        // A box that lists its own buttons defaults among them.
+        platform::MessageBoxRequest request{nullptr, L"t", L"c", MB_DEFBUTTON2, 0, {11, 3}};
+        EXPECT_EQ(platform::showMessageBox(request), 3);
+        request.style = MB_DEFBUTTON3;
+        EXPECT_EQ(platform::showMessageBox(request), 11);
+    }
+    EXPECT_FALSE(platform::messageBoxHandlerReplaced());
+    EXPECT_EQ(AfxMessageBox(L"x"), IDOK);
+    EXPECT_EQ(standardShown, 1);
+    platform::setMessageBoxHandler(before);
+    EXPECT_FALSE(platform::messageBoxHandlerReplaced());
+}

@@ -7,6 +7,7 @@
 #include "DialogApi.h"
 #include "InputTranslation.h"
 #include "MenuApi.h"
+#include "MessageBoxCapture.h"
 #include "Registry.h"
 #include "TestSupport.h"
 
@@ -436,6 +437,40 @@ TEST_F(XMessageBoxRun, RememberedAnswersAreStoredAndFoundAgain) {
     RegCloseKey(stored);
     EXPECT_EQ(readRememberedAnswer(L"", p.valueName, 42), 0u);
     EXPECT_EQ(runBox({key(VK_RETURN)}, ask), IDYES);
+}
+
+TEST_F(XMessageBoxRun, ACaptureSeesTheBoxAndAnswersIt) {
+    platform::MessageBoxCapture capture;
+    // Unanswered: the default button of the box's own set.
+    EXPECT_EQ(XMessageBox(nullptr, L"Go on?", L"Dravo", XMB_CONTINUEABORT | MB_DEFBUTTON2 | MB_HELP), IDABORT);
+    // The callers' question, answered No with the box ticked.
+    capture.answerNext(IDNO | XMB_CHECK_DONT_SHOW);
+    const XMessageBoxParams p = narrow();
+    EXPECT_EQ(XMessageBox(nullptr, L"Lose the changes?", L"Dravo", 0x4000144, &p), 0x4000007);
+    // Cancel ignores the tick; a bit of another kind of box is no tick.
+    capture.answerNext(IDCANCEL | XMB_CHECK_DONT_ASK);
+    EXPECT_EQ(XMessageBox(nullptr, L"Save?", L"Dravo", MB_YESNOCANCEL | XMB_CHECK_DONT_ASK), IDCANCEL);
+    capture.answerNext(IDYES | XMB_CHECK_DONT_TELL);
+    EXPECT_EQ(XMessageBox(nullptr, L"Save?", L"Dravo", MB_YESNOCANCEL | XMB_CHECK_DONT_ASK), IDYES);
+
+    const auto shown = capture.shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].text, L"Go on?");
+    EXPECT_EQ(shown[0].caption, L"Dravo");
+    EXPECT_EQ(shown[0].style, UINT{XMB_CONTINUEABORT | MB_DEFBUTTON2 | MB_HELP});
+    EXPECT_EQ(shown[0].buttons, (std::vector<int>{IDCONTINUE, IDABORT})) << "Help is no answer";
+    EXPECT_EQ(shown[1].style, 0x4000144u);
+    EXPECT_EQ(shown[1].buttons, (std::vector<int>{IDYES, IDNO}));
+
+    // A ticked answer with a value name is remembered: the next box is not
+    // shown at all.
+    XMessageBoxParams remembered;
+    remembered.valueName = L"Replace the key frames?";
+    const UINT style = MB_YESNO | XMB_CHECK_DONT_ASK;
+    capture.answerNext(IDYES | XMB_CHECK_DONT_ASK);
+    EXPECT_EQ(XMessageBox(nullptr, L"Replace?", L"Dravo", style, &remembered), 0x1000006);
+    EXPECT_EQ(XMessageBox(nullptr, L"Replace?", L"Dravo", style, &remembered), 0x1000006);
+    EXPECT_EQ(capture.shown().size(), 5u);
 }
 
 TEST(XMessageBoxFailure, NoAnswerIsDistinctFromEveryButtonAndCheckBit) {
