@@ -403,45 +403,8 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
             }
         }
     }
-    const bool horz = IsHorizontal() || m_bFloating;
-    if (lpRect && at < 0) {
-        CRect rect(*lpRect);
-        ScreenToClient(&rect);
-        const int lead = horz ? rect.left : rect.top;
-        const int across = horz ? rect.top : rect.left;
-        // Rows in order: the first whose far edge lies beyond the rectangle's
-        // near edge takes it, in the place its lead coordinate gives.
-        int rowStart = 1;
-        for (int i = 1; i < m_arrBars.GetSize(); ++i) {
-            if (m_arrBars[i])
-                continue;
-            int rowFar = -1;
-            for (int j = rowStart; j < i; ++j) {
-                if (!isBarEntry(m_arrBars[j]))
-                    continue;
-                CRect r;
-                static_cast<CControlBar*>(m_arrBars[j])->GetWindowRect(&r);
-                ScreenToClient(&r);
-                rowFar = std::max(rowFar, horz ? r.bottom : r.right);
-            }
-            if (rowFar >= 0 && across < rowFar) {
-                at = i;
-                for (int j = rowStart; j < i; ++j) {
-                    if (!isBarEntry(m_arrBars[j]))
-                        continue;
-                    CRect r;
-                    static_cast<CControlBar*>(m_arrBars[j])->GetWindowRect(&r);
-                    ScreenToClient(&r);
-                    if ((horz ? r.left : r.top) > lead) {
-                        at = j;
-                        break;
-                    }
-                }
-                break;
-            }
-            rowStart = i + 1;
-        }
-    }
+    if (lpRect && at < 0)
+        at = dropIndex(*lpRect);
     if (at < 0) {
         m_arrBars.Add(pBar);
         m_arrBars.Add(nullptr);
@@ -457,6 +420,57 @@ void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
     } else {
         pBar->SetWindowPos(nullptr, -kOverlap, -kOverlap, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+int CDockBar::dropIndex(const RECT& screenRect) {
+    const bool horz = IsHorizontal() || m_bFloating;
+    CRect rect(screenRect);
+    ScreenToClient(&rect);
+    const int lead = horz ? rect.CenterPoint().x : rect.CenterPoint().y;
+    const int across = horz ? rect.CenterPoint().y : rect.CenterPoint().x;
+    // Rows in order, each spanning its bars across the side. A drop whose
+    // centre lies well inside a row joins it, before the first bar whose
+    // centre lies further along; near the boundary of a row, or beyond the
+    // rows, it makes a new row there.
+    int rowStart = 1;
+    for (int i = 1; i < m_arrBars.GetSize(); ++i) {
+        if (m_arrBars[i])
+            continue;
+        int rowNear = 0;
+        int rowFar = -1;
+        for (int j = rowStart; j < i; ++j) {
+            if (!isBarEntry(m_arrBars[j]))
+                continue;
+            CRect r;
+            static_cast<CControlBar*>(m_arrBars[j])->GetWindowRect(&r);
+            ScreenToClient(&r);
+            const int nearEdge = horz ? r.top : r.left;
+            const int farEdge = horz ? r.bottom : r.right;
+            rowNear = rowFar < 0 ? nearEdge : std::min(rowNear, nearEdge);
+            rowFar = std::max(rowFar, farEdge);
+        }
+        if (rowFar >= 0) {
+            const int band = std::clamp((rowFar - rowNear) / 4, 4, 16);
+            if (across < rowNear + band) {
+                m_arrBars.InsertAt(rowStart, nullptr);
+                return rowStart;  // a new row before this one
+            }
+            if (across < rowFar - band) {
+                for (int j = rowStart; j < i; ++j) {
+                    if (!isBarEntry(m_arrBars[j]))
+                        continue;
+                    CRect r;
+                    static_cast<CControlBar*>(m_arrBars[j])->GetWindowRect(&r);
+                    ScreenToClient(&r);
+                    if ((horz ? r.CenterPoint().x : r.CenterPoint().y) > lead)
+                        return j;
+                }
+                return i;
+            }
+        }
+        rowStart = i + 1;
+    }
+    return -1;  // a new last row
 }
 
 void CDockBar::takeBar(CControlBar* pBar) {

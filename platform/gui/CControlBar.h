@@ -122,8 +122,14 @@ protected:
 };
 
 // Moving a bar with the mouse: a press on a docked or floating bar drags
-// an outline; releasing it over a side of the frame docks the bar there,
-// elsewhere it floats. A double click toggles between docked and floating.
+// an outline, drawn inverted on the screen above every window: thin, of
+// the docked size, while releasing would dock the bar (over a side of the
+// frame it may dock to, or over the tool frame of bars that float together,
+// CBRS_FLOAT_MULTI); thick, of the floating frame, while it would float.
+// Ctrl held down keeps the bar from docking. Releasing the button drops the
+// bar where the outline is (a place in a row, or a new row between rows);
+// Esc or the right button cancels. A double click toggles between docked
+// and floating.
 class CDockContext {
 public:
     explicit CDockContext(CControlBar* pBar) : m_pBar(pBar) {}
@@ -131,11 +137,21 @@ public:
     CControlBar* m_pBar;
     CFrameWnd* m_pDockSite = nullptr;
     int m_nHitTest = 0;             // the border being dragged in a floating frame
-    CRect m_rectFrameDragHorz;      // the floating frame's rectangle while dragged
+    // While dragging (screen coordinates): the bar docked along a
+    // horizontal or a vertical side, and its floating frame.
+    CRect m_rectDragHorz;
+    CRect m_rectDragVert;
+    CRect m_rectFrameDragHorz;
     CRect m_rectFrameDragVert;
     CRect m_rectMRUDockPos;         // where the bar was last docked (screen)
     DWORD m_uMRUDockID = 0;
     CPoint m_ptMRUFloatPos;         // where it last floated
+    // The outline on the screen: its rectangle, whether it is the thick one
+    // of a floating frame, and whether it is drawn at all.
+    CRect m_rectLast;
+    BOOL m_bDitherLast = FALSE;
+    BOOL m_bDragging = FALSE;
+    BOOL m_bForceFrame = FALSE;     // Ctrl: the bar floats wherever it goes
 
     // Runs the drag loop until the button is released (or Esc).
     void StartDrag(CPoint pt);
@@ -144,6 +160,12 @@ public:
 private:
     // The dock bar under a screen point that takes the bar, or null.
     CDockBar* dockBarAt(CPoint screen) const;
+    void initRects(CPoint pt);
+    // The outline for the cursor's place; the dock bar it docks into.
+    CDockBar* track(CPoint pt, CRect& outline, BOOL& thick) const;
+    // Draws or erases (the same call twice) an outline.
+    static void invertOutline(const CRect& rect, BOOL thick);
+    void moveOutline(const CRect& rect, BOOL thick);
 };
 
 // One side of the frame (or the inside of a floating tool frame): the bars
@@ -179,6 +201,12 @@ public:
     // Drops empty rows, so that row ends stay single, and keeps the leading
     // and the final null.
     void tidyRows();
+
+private:
+    // Where a bar dropped at a screen rectangle goes in m_arrBars (a row
+    // break is inserted for a new row between rows), or -1 for a new last
+    // row.
+    int dropIndex(const RECT& screenRect);
 };
 
 // Whether an entry of m_arrBars is a bar rather than a placeholder id.

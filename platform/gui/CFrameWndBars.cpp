@@ -113,6 +113,10 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lp
         return;
     CMiniDockFrameWnd* oldFrame = floatingFrameOf(pBar);
     pDockBar->DockControlBar(pBar, lpRect);
+    // A bar that joined the tool frame of others floats with them.
+    if (pDockBar->m_bFloating)
+        if (auto* frame = dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(pDockBar->m_hWnd))))
+            frame->RecalcLayout();
     if (pBar->m_pDockContext && !pDockBar->m_bFloating) {
         pBar->m_pDockContext->m_uMRUDockID = static_cast<DWORD>(pDockBar->GetDlgCtrlID());
         pBar->GetWindowRect(&pBar->m_pDockContext->m_rectMRUDockPos);
@@ -130,10 +134,14 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lp
 void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
     if (!pBar)
         return;
+    // A bar that shares its tool frame with others leaves it for one of its
+    // own.
     CMiniDockFrameWnd* mini = floatingFrameOf(pBar);
+    if (mini && mini->m_wndDockBar.GetDockedCount() > 1)
+        mini = nullptr;
     if (!mini) {
         mini = new CMiniDockFrameWnd;
-        if (!mini->Create(this, dwStyle)) {
+        if (!mini->Create(this, dwStyle | (pBar->m_dwStyle & CBRS_FLOAT_MULTI))) {
             delete mini;
             return;
         }
@@ -371,6 +379,8 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
     m_wndDockBar.m_pDockSite = dynamic_cast<CFrameWnd*>(pParent);
     if (!m_wndDockBar.Create(this, WS_CHILD | WS_VISIBLE | (dwBarStyle & CBRS_ALIGN_ANY), AFX_IDW_DOCKBAR_FLOAT))
         return FALSE;
+    // Bars that float together (CBRS_FLOAT_MULTI) may join this frame.
+    m_wndDockBar.m_dwStyle |= dwBarStyle & CBRS_FLOAT_MULTI;
     // The main frame keeps the floating side with its bars, for its state.
     if (m_wndDockBar.m_pDockSite)
         m_wndDockBar.m_pDockSite->AddControlBar(&m_wndDockBar);
@@ -443,91 +453,4 @@ void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT hitTest, CPoint point) {
         }
     }
     CFrameWnd::OnNcLButtonDblClk(hitTest, point);
-}
-
-// ---- dragging bars ----
-
-CDockBar* CDockContext::dockBarAt(CPoint screen) const {
-    if (!m_pDockSite)
-        return nullptr;
-    for (const DockSide& side : kDockSides) {
-        if (!(m_pBar->m_dwDockStyle & side.style))
-            continue;
-        CDockBar* dock = dockBarOf(m_pDockSite, side.id);
-        if (!dock)
-            continue;
-        CRect rect;
-        dock->GetWindowRect(&rect);
-        // An empty side still takes a bar dropped within reach of it.
-        if (side.style & CBRS_ORIENT_HORZ)
-            rect.InflateRect(0, 8);
-        else
-            rect.InflateRect(8, 0);
-        if (rect.PtInRect(screen))
-            return dock;
-    }
-    return nullptr;
-}
-
-void CDockContext::StartDrag(CPoint pt) {
-    CRect start;
-    m_pBar->GetWindowRect(&start);
-    const CPoint grab(pt.x - start.left, pt.y - start.top);
-    m_pBar->SetCapture();
-    CPoint last = pt;
-    bool cancelled = false;
-    // A local loop over the queue, as the other modal loops of the layer:
-    // it ends with the button's release, Esc or the loss of the capture.
-    for (;;) {
-        MSG msg;
-        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (::GetCapture() != m_pBar->m_hWnd)
-            break;
-        if (msg.message == WM_MOUSEMOVE) {
-            ::GetCursorPos(&last);
-        } else if (msg.message == WM_LBUTTONUP) {
-            ::GetCursorPos(&last);
-            break;
-        } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-            cancelled = true;
-            break;
-        } else if (msg.message == WM_RBUTTONDOWN) {
-            cancelled = true;
-            break;
-        } else {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-    }
-    ::ReleaseCapture();
-    if (cancelled || last == pt || !m_pDockSite)
-        return;
-    const CRect dropped(CPoint(last.x - grab.x, last.y - grab.y), start.Size());
-    if (CDockBar* dock = dockBarAt(last))
-        m_pDockSite->DockControlBar(m_pBar, dock, &dropped);
-    else if (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC || m_pBar->m_dwDockStyle)
-        m_pDockSite->FloatControlBar(m_pBar, dropped.TopLeft(),
-                                     m_pBar->m_dwStyle & CBRS_ORIENT_HORZ ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-}
-
-void CDockContext::ToggleDocking() {
-    if (!m_pDockSite)
-        return;
-    if (m_pBar->IsFloating()) {
-        const UINT side = m_uMRUDockID ? m_uMRUDockID : 0;
-        const CRect* place = m_rectMRUDockPos.IsRectEmpty() ? nullptr : &m_rectMRUDockPos;
-        m_pDockSite->DockControlBar(m_pBar, side, place);
-        return;
-    }
-    CRect rect;
-    m_pBar->GetWindowRect(&rect);
-    if (m_pBar->m_pDockBar) {
-        m_uMRUDockID = static_cast<DWORD>(m_pBar->m_pDockBar->GetDlgCtrlID());
-        m_rectMRUDockPos = rect;
-    }
-    const CPoint at = (m_ptMRUFloatPos.x || m_ptMRUFloatPos.y) ? m_ptMRUFloatPos : rect.TopLeft();
-    m_pDockSite->FloatControlBar(m_pBar, at, m_pBar->m_dwStyle & CBRS_ORIENT_HORZ ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
 }

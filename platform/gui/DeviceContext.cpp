@@ -4,6 +4,7 @@
 #include "GdiObject.h"
 #include "Win32.h"
 #include "RasterOps.h"
+#include "ScreenLayer.h"
 #include "WindowInternals.h"
 
 #include <QPainter>
@@ -83,6 +84,11 @@ QImage* DeviceContext::surface(QPoint& origin) const {
         GdiObject* bitmap = findGdiObject(state.bitmap);
         return bitmap && !bitmap->image.isNull() ? &bitmap->image : nullptr;
     }
+    if (screenLayer) {
+        QImage* image = screenLayerSurface(origin);
+        origin += QPoint(screenOffset.x, screenOffset.y);
+        return image;
+    }
     Window* w = findWindow(window);
     if (!w || w->image.isNull())
         return nullptr;
@@ -94,13 +100,17 @@ QImage* DeviceContext::surface(QPoint& origin) const {
 void DeviceContext::surfaceChanged(const QRect& imageRect) const {
     if (kind != Kind::Window || imageRect.isEmpty())
         return;
+    if (screenLayer) {
+        screenLayerChanged(imageRect);
+        return;
+    }
     if (Window* w = findWindow(window))
         showImageRect(*w, imageRect);
 }
 
 QRegion DeviceContext::clipInImage(const QImage& image, const QPoint& origin) const {
     QRegion clip(image.rect());
-    if (kind == Kind::Window && !wholeWindow) {
+    if (kind == Kind::Window && !wholeWindow && !screenLayer) {
         if (Window* w = findWindow(window))
             clip &= QRegion(origin.x(), origin.y(), w->clientWidth(), w->clientHeight());
     }

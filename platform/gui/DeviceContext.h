@@ -72,6 +72,11 @@ public:
     HWND window = nullptr;
     bool wholeWindow = false;  // GetWindowDC: non-client area included
     bool ownDc = false;        // CS_OWNDC: ReleaseDC keeps it
+    // The DC draws on the screen layer (ScreenLayer.h), above every window:
+    // the desktop's DC, or one got with DCX_LOCKWINDOWUPDATE. Device
+    // (0, 0) is the screen point screenOffset.
+    bool screenLayer = false;
+    POINT screenOffset{0, 0};
     // The part of the surface this DC may touch, in device coordinates
     // (BeginPaint: the update region). Empty region with hasSurfaceClip
     // false means the whole surface.

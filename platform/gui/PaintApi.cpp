@@ -161,9 +161,21 @@ namespace {
 using platform::findDc;
 using platform::findWindow;
 
+// A DC that draws on the screen layer, device (0, 0) at a screen point.
+HDC screenLayerDc(HWND hwnd, bool wholeWindow, POINT offset) {
+    HDC hdc = platform::createWindowDc(hwnd, wholeWindow);
+    if (DeviceContext* dc = findDc(hdc)) {
+        dc->screenLayer = true;
+        dc->screenOffset = offset;
+    }
+    return hdc;
+}
+
 HDC windowDc(HWND hwnd, bool wholeWindow) {
+    if (!hwnd)
+        return screenLayerDc(nullptr, true, POINT{0, 0});
     Window* w = findWindow(hwnd);
-    if (hwnd && !w)
+    if (!w)
         return nullptr;
     const bool ownDc = w && !wholeWindow && w->windowClass &&
                        (w->windowClass->data.style & CS_OWNDC);
@@ -215,10 +227,24 @@ HDC GetDC(HWND hwnd) {
 }
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
-    HDC hdc = windowDc(hwnd, (flags & DCX_WINDOW) != 0);
+    const bool whole = (flags & DCX_WINDOW) != 0;
+    // Drawing through a window with DCX_LOCKWINDOWUPDATE (tracking lines)
+    // goes to the screen layer, over the window's children, and stays
+    // inside the window.
+    const Window* w = findWindow(hwnd);
+    const bool onScreen = hwnd && w && (flags & DCX_LOCKWINDOWUPDATE);
+    const auto& manager = platform::WindowManager::instance();
+    HDC hdc = onScreen ? screenLayerDc(hwnd, whole, whole ? manager.windowOrigin(*w) : manager.clientOrigin(*w))
+                       : windowDc(hwnd, whole);
     DeviceContext* dc = findDc(hdc);
     if (!dc)
         return nullptr;
+    if (onScreen) {
+        dc->hasSurfaceClip = true;
+        dc->surfaceClip = whole ? QRegion(0, 0, w->windowWidth(), w->windowHeight())
+                                : QRegion(0, 0, w->clientWidth(), w->clientHeight());
+    }
+    const QRegion allowed = dc->hasSurfaceClip ? dc->surfaceClip : QRegion();
     if (flags & DCX_INTERSECTRGN) {
         dc->hasSurfaceClip = true;
         dc->surfaceClip = regionOf(clip);
@@ -228,6 +254,8 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
         dc->hasSurfaceClip = true;
         dc->surfaceClip = (image ? QRegion(image->rect()).translated(-origin) : QRegion()) - regionOf(clip);
     }
+    if (onScreen)
+        dc->surfaceClip &= allowed;
     // Windows deletes the region passed in unless DCX_... asks otherwise;
     // the caller's region stays theirs here, since nothing keeps a
     // reference to it.

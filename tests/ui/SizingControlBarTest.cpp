@@ -2,13 +2,18 @@
 #include "CFrameWnd.h"
 #include "CSizingControlBarG.h"
 #include "InputTranslation.h"
+#include "ScreenLayer.h"
 #include "UiTestSupport.h"
 #include "Win32.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace uitest;
 
@@ -179,29 +184,41 @@ TEST_P(EdgeDrag, LengthMovesBetweenNeighboursAndThicknessChangesTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(LiveAndLine, EdgeDrag, ::testing::Bool());
 
-TEST_F(SizingBars, TheDragLineIsInvertedAndErasedAndARightClickEndsTheDrag) {
+// Whether the screen shows another colour than before at the point or its
+// right neighbour (a halftone line inverts every other pixel).
+bool screenChangedAt(HDC screen, CPoint p, const std::array<COLORREF, 2>& before) {
+    return ::GetPixel(screen, p.x, p.y) != before[0] || ::GetPixel(screen, p.x + 1, p.y) != before[1];
+}
+
+TEST_F(SizingBars, TheDragLineIsInvertedOverTheBarsAndErasedAndARightClickEndsTheDrag) {
     bars[0].m_liveDrag = FALSE;
     const int first = bars[0].getSizeVert().cy;
     const CPoint from = edgeBelow(0);
+    // The line's new place lies over the second bar, a child of the frame.
+    const CPoint onLine = from + CPoint(0, 20);
+    ASSERT_TRUE(windowRect(bars[1]).PtInRect(onLine));
+    HDC screen = ::GetDC(nullptr);
+    const std::array<COLORREF, 2> plain{::GetPixel(screen, onLine.x, onLine.y),
+                                        ::GetPixel(screen, onLine.x + 1, onLine.y)};
     mouse(from, platform::MouseAction::Move, platform::MouseButton::None);
     mouse(from, platform::MouseAction::Press);
     ASSERT_TRUE(bars[0].isDragging());
-    mouse(from + CPoint(0, 20), platform::MouseAction::Move);
-    // The line lies in the frame's window at the edge's new place.
-    CRect frameRect = windowRect(frame);
-    const CPoint onLine(from.x - frameRect.left, from.y + 20 - frameRect.top);
-    HDC dc = ::GetWindowDC(frame.m_hWnd);
-    const COLORREF during = ::GetPixel(dc, onLine.x, onLine.y);
+    mouse(onLine, platform::MouseAction::Move);
+    EXPECT_TRUE(screenChangedAt(screen, onLine, plain));
+    EXPECT_TRUE(platform::screenLayerShown().contains(QPoint(onLine.x, onLine.y)));
     // A move the clamping maps to the same place changes nothing.
-    mouse(from + CPoint(0, 20), platform::MouseAction::Move);
-    EXPECT_EQ(::GetPixel(dc, onLine.x, onLine.y), during);
-    // The right button ends the drag where it is.
-    mouse(from + CPoint(0, 20), platform::MouseAction::Press, platform::MouseButton::Right);
+    const std::array<COLORREF, 2> during{::GetPixel(screen, onLine.x, onLine.y),
+                                         ::GetPixel(screen, onLine.x + 1, onLine.y)};
+    mouse(onLine, platform::MouseAction::Move);
+    EXPECT_FALSE(screenChangedAt(screen, onLine, during));
+    // The right button ends the drag where it is, and the line goes.
+    mouse(onLine, platform::MouseAction::Press, platform::MouseButton::Right);
     EXPECT_FALSE(bars[0].isDragging());
-    EXPECT_NE(::GetPixel(dc, onLine.x, onLine.y), during);
-    ::ReleaseDC(frame.m_hWnd, dc);
-    mouse(from + CPoint(0, 20), platform::MouseAction::Release, platform::MouseButton::Right);
-    mouse(from + CPoint(0, 20), platform::MouseAction::Release);
+    EXPECT_TRUE(platform::screenLayerShown().isEmpty());
+    EXPECT_FALSE(screenChangedAt(screen, onLine, plain));
+    ::ReleaseDC(nullptr, screen);
+    mouse(onLine, platform::MouseAction::Release, platform::MouseButton::Right);
+    mouse(onLine, platform::MouseAction::Release);
     settle();
     EXPECT_EQ(bars[0].getSizeVert().cy, first + 20);
 }
@@ -369,6 +386,218 @@ TEST_F(SizingBars, SizesAndLayoutRoundTripAndDamagedSizesAreHeldInBounds) {
     const CRect dock = windowRect(*bars[0].m_pDockBar);
     EXPECT_LE(windowRect(bars[2]).bottom, dock.bottom + 2);
     EXPECT_LE(dock.Width(), windowRect(frame).Width());
+}
+
+// ---- dragging whole bars ----
+
+// Steps run from a timer while the bar's drag loop runs, each once it
+// reports that it is done; input goes through the layer's entry points, as
+// a user's would, and reaches the loop as messages.
+struct DragSteps {
+    std::vector<std::function<bool()>> steps;
+    std::size_t next = 0;
+    QElapsedTimer since;
+};
+DragSteps* dragSteps = nullptr;
+
+void stepTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!dragSteps || dragSteps->next >= dragSteps->steps.size())
+        return;
+    if (dragSteps->steps[dragSteps->next]()) {
+        ++dragSteps->next;
+        dragSteps->since.restart();
+    } else if (dragSteps->since.elapsed() > 30000) {
+        ADD_FAILURE() << "drag step " << dragSteps->next << " waited in vain";
+        dragSteps->next = dragSteps->steps.size();
+        platform::keyInput(VK_ESCAPE, true, false);
+    }
+}
+
+std::function<bool()> moveTo(CPoint p) {
+    return [p] {
+        platform::mouseInput(p, platform::MouseAction::Move, platform::MouseButton::Left);
+        return true;
+    };
+}
+
+std::function<bool()> key(UINT vk, bool down) {
+    return [vk, down] {
+        platform::keyInput(vk, down, false);
+        return true;
+    };
+}
+
+std::function<bool()> releaseAt(CPoint p) {
+    return [p] {
+        platform::mouseInput(p, platform::MouseAction::Release, platform::MouseButton::Left);
+        return true;
+    };
+}
+
+struct BarDrags : SizingBars {
+    // Presses on the bar at a point (its middle unless given), then runs the
+    // steps while the drag loop runs.
+    void drag(CWnd& bar, std::vector<std::function<bool()>> steps, CPoint at = CPoint(-1, -1)) {
+        if (at == CPoint(-1, -1))
+            at = windowRect(bar).CenterPoint();
+        DragSteps run{std::move(steps), 0, {}};
+        run.since.start();
+        dragSteps = &run;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, stepTick);
+        mouse(at, platform::MouseAction::Move, platform::MouseButton::None);
+        mouse(at, platform::MouseAction::Press);
+        ::KillTimer(nullptr, timer);
+        dragSteps = nullptr;
+        EXPECT_EQ(run.next, run.steps.size()) << "the drag ended before every step ran";
+        settle();
+    }
+    CDockContext& context(TestBar& bar) { return *bar.m_pDockContext; }
+    CRect client() const {
+        CRect r;
+        frame.GetClientRect(&r);
+        frame.ClientToScreen(&r);
+        return r;
+    }
+    UINT side(const TestBar& bar) const {
+        return bar.m_pDockBar ? static_cast<UINT>(bar.m_pDockBar->GetDlgCtrlID()) : 0;
+    }
+    // The bars of each row of the bar's dock bar, in order.
+    static std::vector<std::vector<CControlBar*>> rows(const CDockBar& dock) {
+        std::vector<std::vector<CControlBar*>> result(1);
+        for (int i = 1; i < dock.m_arrBars.GetSize(); ++i) {
+            if (!dock.m_arrBars[i])
+                result.emplace_back();
+            else if (isBarEntry(dock.m_arrBars[i]))
+                result.back().push_back(static_cast<CControlBar*>(dock.m_arrBars[i]));
+        }
+        std::erase_if(result, [](const auto& row) { return row.empty(); });
+        return result;
+    }
+};
+
+TEST_F(BarDrags, ABarDragsToAnotherSideToFloatAndBackWithItsOutlineOnTheScreen) {
+    TestBar& bar = bars[1];
+    CDockContext& dock = context(bar);
+    const CPoint top(client().CenterPoint().x, client().top + 3);
+    const CPoint middle = client().CenterPoint() + CPoint(60, 0);
+    bool sawDocked = false, sawCtrl = false, sawFloat = false;
+    drag(bar, {moveTo(top),
+               [&] {
+                   // Over the top side: the thin outline of the bar docked
+                   // along it, drawn above every window.
+                   sawDocked = dock.m_bDragging && !dock.m_bDitherLast && dock.m_rectLast == dock.m_rectDragHorz &&
+                               dock.m_rectLast.PtInRect(top) &&
+                               platform::screenLayerShown().contains(QPoint(dock.m_rectLast.left, top.y));
+                   return true;
+               },
+               key(VK_CONTROL, true),
+               [&] {
+                   // Ctrl keeps it from docking: the thick floating outline.
+                   sawCtrl = dock.m_bDitherLast && dock.m_rectLast == dock.m_rectFrameDragHorz;
+                   return true;
+               },
+               key(VK_CONTROL, false), moveTo(top), releaseAt(top)});
+    EXPECT_TRUE(sawDocked);
+    EXPECT_TRUE(sawCtrl);
+    EXPECT_FALSE(dock.m_bDragging);
+    EXPECT_TRUE(platform::screenLayerShown().isEmpty()) << "the outline is gone";
+    EXPECT_EQ(side(bar), static_cast<UINT>(AFX_IDW_DOCKBAR_TOP));
+    EXPECT_TRUE(bar.isDockedHorizontally());
+    EXPECT_TRUE(bars[0].IsVisible() && bars[2].IsVisible());
+
+    // Away from every side it floats, its tool frame where the outline was.
+    CRect dropped;
+    drag(bar, {moveTo(middle),
+               [&] {
+                   sawFloat = dock.m_bDitherLast;
+                   dropped = dock.m_rectLast;
+                   return true;
+               },
+               releaseAt(middle)});
+    EXPECT_TRUE(sawFloat);
+    ASSERT_TRUE(bar.IsFloating());
+    EXPECT_EQ(windowRect(*CWnd::FromHandle(::GetParent(bar.m_pDockBar->m_hWnd))).TopLeft(), dropped.TopLeft());
+
+    // And back into the left column, below the first bar.
+    const CRect first = windowRect(bars[0]);
+    const CPoint below(first.CenterPoint().x, first.bottom - 10);
+    drag(bar, {moveTo(below), releaseAt(below)});
+    EXPECT_EQ(side(bar), static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT));
+    const auto column = rows(*bar.m_pDockBar);
+    ASSERT_EQ(column.size(), 1u);
+    EXPECT_EQ(column[0], (std::vector<CControlBar*>{&bars[0], &bar, &bars[2]}));
+}
+
+TEST_F(BarDrags, BarsReorderInTheirRowAndMakeNewRowsBetweenRows) {
+    CDockBar& left = *bars[0].m_pDockBar;
+    // The last bar dragged up over the first goes before it.
+    const CRect first = windowRect(bars[0]);
+    const CPoint over(first.CenterPoint().x, first.top + 20);
+    drag(bars[2], {moveTo(over), releaseAt(over)});
+    ASSERT_EQ(rows(left).size(), 1u);
+    EXPECT_EQ(rows(left)[0], (std::vector<CControlBar*>{&bars[2], &bars[0], &bars[1]}));
+    EXPECT_LT(windowRect(bars[2]).top, windowRect(bars[0]).top);
+    EXPECT_LT(windowRect(bars[0]).top, windowRect(bars[1]).top);
+
+    // Dropped on the column's inner boundary: a new row after it.
+    CRect column = windowRect(bars[1]);
+    const CPoint after(column.right - 4, column.CenterPoint().y);
+    drag(bars[1], {moveTo(after), releaseAt(after)});
+    auto now = rows(left);
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[0], (std::vector<CControlBar*>{&bars[2], &bars[0]}));
+    EXPECT_EQ(now[1], (std::vector<CControlBar*>{&bars[1]}));
+    EXPECT_GE(windowRect(bars[1]).left, windowRect(bars[0]).right - 4);
+
+    // On the outer boundary of the first row: a new row before it.
+    column = windowRect(bars[0]);
+    const CPoint before(column.left + 3, column.CenterPoint().y);
+    drag(bars[0], {moveTo(before), releaseAt(before)});
+    now = rows(left);
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0], (std::vector<CControlBar*>{&bars[0]}));
+    EXPECT_EQ(now[1], (std::vector<CControlBar*>{&bars[2]}));
+    EXPECT_EQ(now[2], (std::vector<CControlBar*>{&bars[1]}));
+
+    // Esc cancels a drag: nothing moves.
+    const CRect kept = windowRect(bars[2]);
+    drag(bars[2], {moveTo(client().CenterPoint()), key(VK_ESCAPE, true)});
+    EXPECT_EQ(windowRect(bars[2]), kept);
+    EXPECT_TRUE(platform::screenLayerShown().isEmpty());
+}
+
+TEST_F(BarDrags, BarsThatFloatTogetherShareAToolFrame) {
+    for (TestBar* bar : {&bars[1], &bars[2]})
+        bar->SetBarStyle(bar->GetBarStyle() | CBRS_FLOAT_MULTI);
+    frame.FloatControlBar(&bars[1], client().CenterPoint(), CBRS_ALIGN_TOP);
+    settle();
+    ASSERT_TRUE(bars[1].IsFloating());
+    CDockBar* shared = bars[1].m_pDockBar;
+    const HWND toolFrame = ::GetParent(shared->m_hWnd);
+
+    // A bar like it joins the frame; the frame holds both.
+    const CPoint onFrame = windowRect(bars[1]).CenterPoint();
+    drag(bars[2], {moveTo(onFrame), releaseAt(onFrame)});
+    ASSERT_EQ(bars[2].m_pDockBar, shared);
+    EXPECT_EQ(shared->GetDockedCount(), 2);
+    CRect holder;
+    ::GetWindowRect(toolFrame, &holder);
+    for (TestBar* bar : {&bars[1], &bars[2]}) {
+        const CRect r = windowRect(*bar);
+        CRect common;
+        EXPECT_TRUE(common.IntersectRect(&holder, &r) && common == r);
+    }
+    // A bar without the style floats on its own.
+    drag(bars[0], {moveTo(windowRect(bars[1]).CenterPoint()), releaseAt(windowRect(bars[1]).CenterPoint())});
+    EXPECT_TRUE(bars[0].IsFloating());
+    EXPECT_NE(bars[0].m_pDockBar, shared);
+    // One of the two leaves for a frame of its own; the other stays.
+    const CPoint away = holder.BottomRight() + CPoint(80, 40);
+    drag(bars[2], {moveTo(away), releaseAt(away)});
+    EXPECT_TRUE(bars[2].IsFloating());
+    EXPECT_NE(bars[2].m_pDockBar, shared);
+    EXPECT_EQ(bars[1].m_pDockBar, shared);
+    EXPECT_TRUE(::IsWindow(toolFrame));
 }
 
 } // namespace
