@@ -68,14 +68,27 @@ void validateWindow(Window& w, const QRegion& region) {
 HWND nextWindowToPaint(HWND filter) {
     auto& pending = paintPending();
     auto& manager = WindowManager::instance();
+    // A window whose client area is valid but whose frame still waits gets
+    // WM_NCPAINT at once and no WM_PAINT, so a paint handler that validates
+    // without BeginPaint is not called again and again. Bounded, in case a
+    // frame painter asks for its frame to be painted again.
+    int framesLeft = 256;
     for (auto it = pending.begin(); it != pending.end();) {
-        Window* w = manager.find(*it);
+        const HWND hwnd = *it;
+        Window* w = manager.find(hwnd);
         if (!w || !needsPaint(*w)) {
             it = pending.erase(it);
             continue;
         }
-        if ((!filter || filter == *it) && manager.reallyVisible(*w))
-            return *it;
+        if ((!filter || filter == hwnd) && manager.reallyVisible(*w)) {
+            if (!w->updateRegion.isEmpty() || framesLeft-- <= 0)
+                return hwnd;
+            w->ncPaintPending = false;
+            pending.erase(it);
+            SendMessageW(hwnd, WM_NCPAINT, 1, 0);
+            it = pending.begin();  // the frame's painting may have changed the list
+            continue;
+        }
         ++it;
     }
     return nullptr;

@@ -232,6 +232,36 @@ TEST(Paint, PaintMessagesFollowTheUpdateRegion) {
     EXPECT_EQ(painted[0].bottom, 11);
 }
 
+TEST(Paint, AHandlerThatValidatesWithoutBeginPaintGetsItsFrameButNoEndlessPaints) {
+    const HWND w = createTopLevel(0, 0, 40, 30);
+    int paints = 0;
+    int framePaints = 0;
+    setHandler([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT* result) {
+        if (h != w || (m != WM_PAINT && m != WM_NCPAINT))
+            return false;
+        if (m == WM_NCPAINT) {
+            ++framePaints;
+            return false;
+        }
+        ++paints;
+        ValidateRect(h, nullptr);
+        *result = 0;
+        return true;
+    });
+    pump();
+    paints = framePaints = 0;
+    // A frame change invalidates the client area and the frame; the handler
+    // validates the client area only.
+    SetWindowPos(w, nullptr, 0, 0, 50, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    MSG msg;
+    int rounds = 0;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) && ++rounds < 100)
+        DispatchMessageW(&msg);
+    EXPECT_LT(rounds, 100);
+    EXPECT_EQ(paints, 1);
+    EXPECT_GE(framePaints, 1);
+}
+
 TEST(Paint, TheWidgetShowsTheBackingImage) {
     const HWND w = paintedWindow();
     HDC dc = GetDC(w);
