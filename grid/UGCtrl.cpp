@@ -248,11 +248,11 @@ void CUGCtrl::OnSize(UINT type, int cx, int cy) {
 }
 
 void CUGCtrl::OnPaint() {
-    if (!m_info->m_paintEnabled) {
-        ValidateRect(nullptr);
-        return;
+    {
+        CPaintDC validate(this);
     }
-    ValidateRect(nullptr);
+    if (!m_info->m_paintEnabled)
+        return;
     CDC* dc = GetDC();
     RECT square;
     GetClientRect(&square);

@@ -96,15 +96,17 @@ void CUGGrid::hintCurrentCell(int col, int row) {
         m_drawHints.addCell(col, row);
 }
 
+// Every paint message validates the window, its frame included (a frame
+// left pending would bring the message back at once); the cells are drawn
+// outside the paint context.
 void CUGGrid::OnPaint() {
-    if (!m_ctrl || !m_info || !m_info->m_paintEnabled) {
-        ValidateRect(nullptr);
-        return;
-    }
     RECT update{};
-    if (!::GetUpdateRect(m_hWnd, &update, FALSE))
+    const BOOL pending = ::GetUpdateRect(m_hWnd, &update, FALSE);
+    {
+        CPaintDC validate(this);
+    }
+    if (!m_ctrl || !m_info || !m_info->m_paintEnabled || !pending)
         return;
-    ValidateRect(nullptr);
     CUGGridInfo* info = m_info;
     if (update.left == 0 && update.top == 0 && update.right == 0 && update.bottom == 0) {
         m_drawHints.addRange(0, 0, info->m_colCount, info->m_rowCount);

@@ -109,18 +109,19 @@ int CUGTopHdg::cellFromPoint(int x, int y, int* col, int* row, RECT* rect) {
         }
         sum = next;
     }
+    bool rowFound = false;
     int top = 0;
-    for (int r = -info->m_topHdgRowCount; r <= -1; ++r) {
+    for (int r = -info->m_topHdgRowCount; r <= -1 && !rowFound; ++r) {
         const int bottom = top + getHeadingRowHeight(r);
         if (y >= top && y < bottom) {
             *row = r;
             rect->top = top;
             rect->bottom = bottom;
-            break;
+            rowFound = true;
         }
         top = bottom;
     }
-    if (*col < 0 || *row < 0) {
+    if (*col < 0 || !rowFound) {
         *col = *row = -1;
         return 1;
     }
