@@ -4,7 +4,14 @@
 #include "UGCtrl.h"
 
 #include "CDC.h"
+#include "CMenu.h"
+#include "UGCnrBtn.h"
 #include "UGGrid.h"
+#include "UGHScroll.h"
+#include "UGHint.h"
+#include "UGSideHdg.h"
+#include "UGTopHdg.h"
+#include "UGVScroll.h"
 #include "UGWindows.h"
 #include "UGXPThemes.h"
 #include "WinControls.h"
@@ -31,6 +38,8 @@ BEGIN_MESSAGE_MAP(CUGCtrl, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_SYSCOLORCHANGE()
     ON_WM_GETDLGCODE()
+    ON_WM_VSCROLL()
+    ON_WM_HSCROLL()
     ON_WM_ERASEBKGND()
     ON_MESSAGE(UG_CELLTYPEMESSAGE, onCellTypeMessage)
 END_MESSAGE_MAP()
@@ -65,6 +74,8 @@ void CUGCtrl::construct() {
     m_cornerButton = constructPart<CUGCnrBtn>(step);
     m_sheetTabs = constructPart<CUGTab>(step);
     m_hintWnd = constructPart<CUGHint>(step);
+    m_popupMenu.reset(constructPart<CMenu>(step));
+    m_popupMenu->CreatePopupMenu();
     m_trackingWnd = nullptr;
     m_lightPen.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     m_darkPen.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
@@ -104,7 +115,7 @@ void CUGCtrl::giveChildrenTheInfo() {
             child->m_info = m_info;
         }
     }
-    for (CUGVScroll* bar : {m_vScrollBar, static_cast<CUGVScroll*>(m_hScrollBar)}) {
+    for (CUGScrollBarBase* bar : {static_cast<CUGScrollBarBase*>(m_vScrollBar), static_cast<CUGScrollBarBase*>(m_hScrollBar)}) {
         if (bar) {
             bar->m_ctrl = this;
             bar->m_info = m_info;
@@ -216,6 +227,9 @@ int CUGCtrl::createChildWindows() {
     failures += !m_sheetTabs->CreateEx(0, cls, L"", style, none, this, UGID_TAB);
     failures += !m_vScrollBar->CreateEx(0, L"ScrollBar", L"", style | SBS_VERT, none, this, UGID_VSCROLL);
     failures += !m_hScrollBar->CreateEx(0, L"ScrollBar", L"", style | SBS_HORZ, none, this, UGID_HSCROLL);
+    failures += !m_hintWnd->createHintWindow(this, nullptr);
+    if (m_info->m_tooltipsEnabled)
+        enableCellHints(1);
     return failures;
 }
 
@@ -234,11 +248,11 @@ void CUGCtrl::OnSize(UINT type, int cx, int cy) {
 }
 
 void CUGCtrl::OnPaint() {
-    if (!m_info->m_paintEnabled) {
-        ValidateRect(nullptr);
-        return;
+    {
+        CPaintDC validate(this);
     }
-    ValidateRect(nullptr);
+    if (!m_info->m_paintEnabled)
+        return;
     CDC* dc = GetDC();
     RECT square;
     GetClientRect(&square);

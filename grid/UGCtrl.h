@@ -35,6 +35,7 @@ class CUGTab;
 class CUGHint;
 class CUGDataSource;
 class CDC;
+class CMenu;
 
 // Section codes of the notifications.
 #define UG_GRID 1
@@ -259,6 +260,24 @@ public:
     int setSheetTabsWindow(CUGTab* wnd);
     int setMultiSelect(CUGMultiSelect* selection);
 
+    // ---- context menu, column moves, sizing by the user, hints ----------------
+    CMenu* getContextMenu() { return m_popupMenu.get(); }
+    int clearContextMenu();
+    int addContextMenuItem(int commandId, const wchar_t* text);
+    int removeContextMenuItem(int commandId);
+    int enableContextMenu(int on);
+    // 0 shown, 1 menus disabled, 2 refused by canShowMenu, 3 the menu failed.
+    int showContextMenu(int col, int row, POINT* screenPoint, int section);
+    // Moves column fromCol's record before toCol (insertBefore 1) or after
+    // it (0); the cells keep their data-source columns.
+    int relocateColumn(int fromCol, int toCol, int insertBefore);
+    int setUserResizeMode(int mode);
+    int enableDoubleClickBestFit(int on);
+    int enableCellHints(int on);
+    int enableRowScrollHints(int on);
+    int enableColumnScrollHints(int on);
+    void redrawGrid() { redrawAll(); }
+
     // ---- redrawing ------------------------------------------------------------
     void redrawAll();
     void redrawOneCell(int col, int row);
@@ -270,7 +289,7 @@ public:
     // ---- notifications (the derived grid's interface) -----------------------
     virtual void onFocusGained(int section) {}
     virtual int spreadColumnsOverWidth(int startCol, int endCol) { return 1; }
-    virtual int autoSizeColumns(int startCol, int endCol, int rowsToScan, unsigned flags) { return 1; }
+    virtual int autoSizeColumns(int startCol, int endCol, int rowsToScan, unsigned flags);
     virtual void onGridSetUp() {}
     virtual void onGridCreated() {}
     virtual void onSheetCreated(int sheet) {}
@@ -372,6 +391,8 @@ protected:
     void OnSetFocus(CWnd* old);
     void OnSysColorChange();
     UINT OnGetDlgCode();
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     LRESULT onCellTypeMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -409,6 +430,7 @@ private:
     std::unique_ptr<CUGPtrList> m_cellTypes;
     std::unique_ptr<BuiltInTypes> m_builtInTypes;
     int m_menuCol = -1, m_menuRow = -1, m_menuSection = 0;
+    std::unique_ptr<CMenu> m_popupMenu;
     CUGCell m_scratchCell;
     std::vector<std::unique_ptr<CUGGridInfo>> m_sheetInfos;
     int m_currentSheet = 0;

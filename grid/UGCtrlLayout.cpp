@@ -5,6 +5,12 @@
 #include "UGCtrl.h"
 
 #include "UGGrid.h"
+#include "UGCnrBtn.h"
+#include "UGHScroll.h"
+#include "UGHint.h"
+#include "UGSideHdg.h"
+#include "UGTopHdg.h"
+#include "UGVScroll.h"
 #include "UGWindows.h"
 
 #include <algorithm>

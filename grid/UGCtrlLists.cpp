@@ -12,6 +12,12 @@
 #include "TextApi.h"
 #include "UGDataSource.h"
 #include "UGGrid.h"
+#include "UGCnrBtn.h"
+#include "UGHScroll.h"
+#include "UGHint.h"
+#include "UGSideHdg.h"
+#include "UGTopHdg.h"
+#include "UGVScroll.h"
 #include "UGWindows.h"
 #include "WinGdiConstants.h"
 

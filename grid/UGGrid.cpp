@@ -19,6 +19,20 @@ BEGIN_MESSAGE_MAP(CUGGrid, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_KILLFOCUS()
     ON_WM_GETDLGCODE()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_CHAR()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_SETCURSOR()
+    ON_WM_MOUSEACTIVATE()
+    ON_WM_VSCROLL()
+    ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
 CUGGrid::~CUGGrid() { m_drawHints.clear(); }
@@ -56,6 +70,7 @@ void CUGGrid::OnSize(UINT type, int cx, int cy) {
 void CUGGrid::OnSetFocus(CWnd* old) {
     CWnd::OnSetFocus(old);
     m_hasFocus = 1;
+    m_cellTypeCapture = 0;
     m_keyRepeat = 0;
     if (m_ctrl)
         m_ctrl->onFocusGained(UG_GRID);
@@ -72,8 +87,6 @@ void CUGGrid::OnKillFocus(CWnd* next) {
     }
 }
 
-UINT CUGGrid::OnGetDlgCode() { return DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
-
 // ---- painting -------------------------------------------------------------
 
 void CUGGrid::hintCurrentCell(int col, int row) {
@@ -83,15 +96,17 @@ void CUGGrid::hintCurrentCell(int col, int row) {
         m_drawHints.addCell(col, row);
 }
 
+// Every paint message validates the window, its frame included (a frame
+// left pending would bring the message back at once); the cells are drawn
+// outside the paint context.
 void CUGGrid::OnPaint() {
-    if (!m_ctrl || !m_info || !m_info->m_paintEnabled) {
-        ValidateRect(nullptr);
-        return;
-    }
     RECT update{};
-    if (!::GetUpdateRect(m_hWnd, &update, FALSE))
+    const BOOL pending = ::GetUpdateRect(m_hWnd, &update, FALSE);
+    {
+        CPaintDC validate(this);
+    }
+    if (!m_ctrl || !m_info || !m_info->m_paintEnabled || !pending)
         return;
-    ValidateRect(nullptr);
     CUGGridInfo* info = m_info;
     if (update.left == 0 && update.top == 0 && update.right == 0 && update.bottom == 0) {
         m_drawHints.addRange(0, 0, info->m_colCount, info->m_rowCount);

@@ -5,12 +5,15 @@
 // draws the separators of locked columns and rows and the focus frame, and
 // fills the space right of and below the cells. After a move it scrolls the
 // pixels it already shows and draws only what became visible and the old
-// and new current cell.
+// and new current cell. Its input (UGGridInput.cpp) hands keys and mouse
+// buttons to the cell types and the control: moves of the current cell,
+// drag selection with automatic scrolling, the wheel and the focus.
 
 #include "CGdiObject.h"
 #include "CWnd.h"
 #include "UGRedrawList.h"
 
+#include <functional>
 #include <memory>
 
 class CUGCtrl;
@@ -46,6 +49,10 @@ public:
     int m_skipFocusFrame = 0;
     // How many cells the last draw read (for tests of the work a paint does).
     long long m_cellsDrawn = 0;
+    // The pause between accelerated key and drag steps, in milliseconds; it
+    // never waits longer than kMaxInputPause. Tests may replace it.
+    static constexpr int kMaxInputPause = 50;
+    std::function<void(int)> m_pause;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -56,9 +63,27 @@ protected:
     void OnSetFocus(CWnd* old);
     void OnKillFocus(CWnd* next);
     UINT OnGetDlgCode();
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT key, UINT repeat, UINT flags);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void pauseInput(int milliseconds);
+    int moveByArrow(UINT key, int step);
+    void dragTo(UINT flags, CPoint point);
+    void autoScroll(CPoint point, bool atRight, bool atBottom);
     bool coveredBySomething();
     void paintNow();
     int columnDistance(int from, int to, bool& tooFar) const;

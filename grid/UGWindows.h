@@ -1,10 +1,11 @@
 #pragma once
-// The grid control's other child windows: headings, corner button, scroll
-// bars, sheet tabs and hint window. Here they take their place in the
-// layout, fill their area and follow the view; their painting of heading
-// cells, their input and the scroll bars' positions are added with their
-// own behaviour.
+// The common bases of the grid control's other child windows: headings,
+// corner button, sheet tabs and hint window share CUGChildWnd, the two
+// scroll bars CUGScrollBarBase. A plain child window fills its area and
+// follows the view; the headings, corner button, bars and hint add their
+// own painting and input in their own files.
 
+#include "ControlClasses.h"
 #include "CWnd.h"
 
 class CUGCtrl;
@@ -25,18 +26,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CUGTopHdg : public CUGChildWnd {};
-class CUGSideHdg : public CUGChildWnd {};
-class CUGCnrBtn : public CUGChildWnd {};
 class CUGTab : public CUGChildWnd {};
-class CUGHint : public CUGChildWnd {};
 
-// The scroll bars are scroll-bar controls.
-class CUGVScroll : public CWnd {
+// The scroll bars are scroll-bar controls that keep their range and thumb
+// in step with the view and turn the scroll requests they report into
+// scrolling of the grid.
+class CUGScrollBarBase : public CScrollBar {
 public:
+    // Brings range, page and position up to date.
     virtual void update() {}
+    // A scroll request (SB_* code, thumb position) from this bar.
+    virtual void scrolled(UINT code, int position) {}
     CUGCtrl* m_ctrl = nullptr;
     CUGGridInfo* m_info = nullptr;
 };
-
-class CUGHScroll : public CUGVScroll {};

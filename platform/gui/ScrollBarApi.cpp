@@ -97,6 +97,12 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
 }
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
+    if (bar == SB_CTL) {
+        if (!min || !max || !IsWindow(hwnd))
+            return FALSE;
+        SendMessageW(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(min), reinterpret_cast<LPARAM>(max));
+        return TRUE;
+    }
     platform::Window::ScrollBar* s = scrollBar(hwnd, bar);
     if (!s || !min || !max)
         return FALSE;

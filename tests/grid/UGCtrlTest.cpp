@@ -40,7 +40,7 @@ TEST(UGCtrl, BuiltInTypesHaveFixedIndices) {
 }
 
 TEST(UGCtrl, FailedConstructionCleansUp) {
-    for (int step = 1; step <= 13; ++step) {
+    for (int step = 1; step <= 14; ++step) {
         CUGCtrl::s_failConstructionAt = step;
         {
             RecordingGrid grid;

@@ -1,0 +1,322 @@
+#include "UGSideHdg.h"
+
+#include "CDC.h"
+#include "CursorApi.h"
+#include "InputApi.h"
+#include "UGCtrl.h"
+#include "UGGrid.h"
+#include "WinMessages.h"
+#include "WindowApi.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kZone = 3;  // pixels either side of an edge
+} // namespace
+
+BEGIN_MESSAGE_MAP(CUGSideHdg, CUGChildWnd)
+    ON_WM_PAINT()
+    ON_WM_SETCURSOR()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+END_MESSAGE_MAP()
+
+CUGSideHdg::~CUGSideHdg() { m_drawHints.clear(); }
+
+int CUGSideHdg::getHeadingColumnWidth(int col) const {
+    if (col < -m_info->m_sideHdgColCount || col > -1)
+        return 0;
+    return m_info->m_sideHdgColWidths[static_cast<std::size_t>(-col - 1)];
+}
+
+int CUGSideHdg::cellFromPoint(int x, int y, int* col, int* row, RECT* rect) {
+    CUGGridInfo* info = m_info;
+    *col = *row = -1;
+    *rect = RECT{0, 0, 0, 0};
+    long long top = 0;
+    for (int r = 0; r < info->m_rowCount && top <= y; ++r) {
+        if (r == info->m_lockedRows && r < info->m_topRow)
+            r = info->m_topRow;
+        if (r >= info->m_rowCount)
+            break;
+        const long long bottom = top + m_ctrl->rowHeight(r);
+        if (y >= top && y < bottom) {
+            *row = r;
+            rect->top = static_cast<int>(top);
+            rect->bottom = static_cast<int>(bottom);
+            break;
+        }
+        top = bottom;
+    }
+    bool found = false;
+    int left = 0;
+    for (int c = -info->m_sideHdgColCount; c <= -1 && !found; ++c) {
+        const int right = left + getHeadingColumnWidth(c);
+        if (x >= left && x < right) {
+            *col = c;
+            rect->left = left;
+            rect->right = right;
+            found = true;
+        }
+        left = right;
+    }
+    if (!found || *row < 0) {
+        *col = *row = -1;
+        return 1;
+    }
+    return 0;
+}
+
+void CUGSideHdg::repaintAll() {
+    CUGGridInfo* info = m_info;
+    int others = 0;
+    for (int c = -info->m_sideHdgColCount + 1; c <= -1; ++c)
+        others += getHeadingColumnWidth(c);
+    m_ctrl->setSideHeadingWidth(-info->m_sideHdgColCount, std::max(0, info->m_sideHdgWidth - others));
+    if (GetSafeHwnd()) {
+        Invalidate(TRUE);
+        UpdateWindow();
+    }
+}
+
+void CUGSideHdg::OnPaint() {
+    CPaintDC paint(this);
+    if (!m_ctrl || !m_info)
+        return;
+    m_drawHints.addRange(-m_info->m_sideHdgColCount, 0, 0, m_info->m_rowCount);
+    drawHeading(&paint);
+    m_drawHints.clear();
+}
+
+void CUGSideHdg::drawHeading(CDC* dc) {
+    CUGGridInfo* info = m_info;
+    m_ctrl->onPrepareDC(dc, nullptr, UG_SIDEHEADING);
+    CFont* oldFont = info->m_defaultFont ? dc->SelectObject(info->m_defaultFont) : nullptr;
+    CUGCell cell;
+    int y = 0;
+    for (int row = 0; row < info->m_rowCount; ++row) {
+        if (row == info->m_lockedRows && row < info->m_topRow)
+            row = info->m_topRow;
+        if (row >= info->m_rowCount)
+            break;
+        const int h = m_ctrl->rowHeight(row);
+        if (h <= 0)
+            continue;
+        int x = 0;
+        for (int col = -info->m_sideHdgColCount; col <= -1; ++col) {
+            const int w = getHeadingColumnWidth(col);
+            if (m_drawHints.isInRange(col, row) && w > 0) {
+                RECT rect{x, y, x + w, y + h};
+                m_ctrl->readComposedCell(col, row, &cell);
+                CUGCellType* type = m_ctrl->getCellTypeByIndex(cell.getCellTypeIndex());
+                const int saved = dc->SaveDC();
+                type->draw(dc, &rect, col, row, &cell, 0, 0);
+                dc->RestoreDC(saved);
+            }
+            x += w;
+        }
+        y += h;
+        if (y > info->m_gridHeight)
+            break;
+    }
+    if (y < info->m_gridHeight) {
+        const RECT rest{0, y, info->m_sideHdgWidth, info->m_gridHeight};
+        dc->FillSolidRect(&rest, m_ctrl->getDefaultBackColor(UG_SIDEHEADING));
+    }
+    if (oldFont)
+        dc->SelectObject(oldFont);
+}
+
+// ---- sizing zones ---------------------------------------------------------------------
+
+void CUGSideHdg::testSizingZone(CPoint point) {
+    CUGGridInfo* info = m_info;
+    m_overSizingZone = 0;
+    int edge = info->m_sideHdgWidth;
+    for (int k = 0; k < info->m_sideHdgColCount; ++k) {
+        if (point.x > edge - kZone && point.x < edge + kZone) {
+            if (!m_ctrl->canResizeRowHeading())
+                return;
+            m_overSizingZone = 1;
+            m_sizingRow = 0;
+            m_sizeIndex = k;
+            m_sizeOriginal = info->m_sideHdgColWidths[static_cast<std::size_t>(k)];
+            m_sizeAnchor = point.x;
+            m_sizeTotalStart = info->m_sideHdgWidth;
+            SetCursor(info->m_sizeWECursor);
+            return;
+        }
+        edge -= info->m_sideHdgColWidths[static_cast<std::size_t>(k)];
+    }
+    long long bottom = 0;
+    for (int r = 0; r < info->m_rowCount; ++r) {
+        if (r == info->m_lockedRows && r < info->m_topRow)
+            r = info->m_topRow;
+        if (r >= info->m_rowCount)
+            break;
+        bottom += m_ctrl->rowHeight(r);
+        if (bottom > info->m_gridHeight)
+            return;
+        if (point.y > bottom - kZone && point.y < bottom + kZone) {
+            int row = r;
+            if (r + 1 < info->m_rowCount && m_ctrl->rowHeight(r + 1) == 0)
+                row = r + 1;
+            if (!m_ctrl->canResizeRow(row))
+                return;
+            m_overSizingZone = 1;
+            m_sizingRow = 1;
+            m_sizeIndex = row;
+            m_sizeOriginal = m_ctrl->rowHeight(row);
+            m_sizeAnchor = point.y;
+            if (info->m_uniformRowHeight && info->m_defRowHeight != 0)
+                m_rowsAbove = point.y / info->m_defRowHeight;
+            SetCursor(info->m_sizeNSCursor);
+            return;
+        }
+    }
+}
+
+BOOL CUGSideHdg::OnSetCursor(CWnd*, UINT, UINT) {
+    if (m_overSizingZone)
+        SetCursor(m_sizingRow ? m_info->m_sizeNSCursor : m_info->m_sizeWECursor);
+    else
+        SetCursor(m_info->m_arrowCursor);
+    return TRUE;
+}
+
+void CUGSideHdg::OnMouseMove(UINT flags, CPoint point) {
+    if (m_sizing)
+        sizeTo(point);
+    else if (!(flags & MK_LBUTTON) && m_info->m_userSizing > 0)
+        testSizingZone(point);
+}
+
+void CUGSideHdg::sizeTo(CPoint point) {
+    CUGGridInfo* info = m_info;
+    if (!m_sizingRow) {
+        info->m_sideHdgColWidths[static_cast<std::size_t>(m_sizeIndex)] =
+            std::max(0, point.x - m_sizeAnchor + m_sizeOriginal);
+        int total = std::max(0, point.x - m_sizeAnchor + m_sizeTotalStart);
+        m_ctrl->onRowHeadingResizing(&total);
+        info->m_sideHdgWidth = total;
+        m_ctrl->adjustLayout();
+        return;
+    }
+    int height;
+    if (info->m_uniformRowHeight) {
+        const int y = std::max(1, static_cast<int>(point.y));
+        height = m_rowsAbove > 0 ? y / m_rowsAbove : y;
+    } else {
+        height = point.y - m_sizeAnchor + m_sizeOriginal;
+    }
+    height = std::max(0, height);
+    const int row = m_sizeIndex;
+    for (int col = info->m_leftCol; col < info->m_rightCol; ++col)
+        m_ctrl->getCellTypeOfCell(col, row)->onCellHeightDragging(col, row, &height);
+    m_ctrl->onRowResizing(row, &height);
+    m_ctrl->setRowHeight(row, height);
+    if (info->m_userSizing == 1) {
+        repaintAll();
+        moveTrackLine(RECT{0, point.y - 1, info->m_gridWidth, point.y + 1});
+    } else {
+        m_ctrl->redrawGrid();
+    }
+}
+
+void CUGSideHdg::moveTrackLine(const RECT& rect) {
+    CUGGrid* area = m_ctrl->m_cellArea;
+    if (!area->GetSafeHwnd())
+        return;
+    CDC* dc = area->GetDC();
+    if (m_trackRect.top < m_trackRect.bottom)
+        dc->DrawFocusRect(&m_trackRect);
+    m_trackRect = rect;
+    if (m_trackRect.top < m_trackRect.bottom)
+        dc->DrawFocusRect(&m_trackRect);
+    area->ReleaseDC(dc);
+}
+
+void CUGSideHdg::focusCellArea() {
+    CUGGrid* area = m_ctrl->m_cellArea;
+    if (area->GetSafeHwnd() && CWnd::GetFocus() != area)
+        area->SetFocus();
+}
+
+void CUGSideHdg::OnLButtonDown(UINT, CPoint point) {
+    focusCellArea();
+    if (m_overSizingZone) {
+        m_sizing = 1;
+        SetCapture();
+        return;
+    }
+    int col, row;
+    RECT rect;
+    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
+        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onLeftClick(col, row, 1, &rect, &point);
+        m_ctrl->onRowHeadingClick(col, row, 1, &rect, &point, handled);
+    }
+}
+
+void CUGSideHdg::OnLButtonUp(UINT, CPoint point) {
+    CUGGridInfo* info = m_info;
+    if (m_sizing) {
+        m_sizing = 0;
+        m_trackRect.top = m_trackRect.bottom = -1;
+        ReleaseCapture();
+        if (m_sizingRow) {
+            const int row = m_sizeIndex;
+            int height = m_ctrl->rowHeight(row);
+            for (int col = info->m_leftCol; col < info->m_rightCol; ++col)
+                m_ctrl->getCellTypeOfCell(col, row)->onCellHeightSet(col, row, &height);
+            m_ctrl->onRowResized(row, &height);
+            m_ctrl->setRowHeight(row, height);
+        } else {
+            m_ctrl->onRowHeadingResized(&info->m_sideHdgWidth);
+        }
+        m_ctrl->adjustLayout();
+        return;
+    }
+    int col, row;
+    RECT rect;
+    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
+        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onLeftClick(col, row, 0, &rect, &point);
+        m_ctrl->onRowHeadingClick(col, row, 0, &rect, &point, handled);
+    }
+}
+
+void CUGSideHdg::OnLButtonDblClk(UINT, CPoint point) {
+    int col, row;
+    RECT rect;
+    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
+        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onDoubleClick(col, row, &rect, &point);
+        m_ctrl->onRowHeadingDoubleClick(col, row, &rect, &point, handled);
+    }
+}
+
+void CUGSideHdg::OnRButtonDown(UINT, CPoint point) {
+    focusCellArea();
+    int col, row;
+    RECT rect;
+    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
+        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onRightClick(col, row, 1, &rect, &point);
+        m_ctrl->onRowHeadingRightClick(col, row, 1, &rect, &point, handled);
+    }
+    if (m_info->m_menuEnabled) {
+        POINT screen = point;
+        ClientToScreen(&screen);
+        m_ctrl->showContextMenu(col, row, &screen, UG_SIDEHEADING);
+    }
+}
+
+void CUGSideHdg::OnRButtonUp(UINT, CPoint point) {
+    int col, row;
+    RECT rect;
+    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
+        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onRightClick(col, row, 0, &rect, &point);
+        m_ctrl->onRowHeadingRightClick(col, row, 0, &rect, &point, handled);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// CUGSideHdg: the row headings left of the cell area. It paints the
+// heading cells of the visible rows through their cell types; dragging a
+// row's bottom edge sizes the row (a tracking line in the cell area marks
+// the new edge, or the whole grid follows live), and dragging a heading
+// column's right edge sizes that heading column and the heading with it.
+
+#include "UGRedrawList.h"
+#include "UGWindows.h"
+
+class CDC;
+
+class CUGSideHdg : public CUGChildWnd {
+public:
+    ~CUGSideHdg() override;
+
+    void repaintAll();
+    int getHeadingColumnWidth(int col) const;
+    // 0 and the heading cell under the point, or 1 with column and row -1.
+    int cellFromPoint(int x, int y, int* col, int* row, RECT* rect);
+    void drawHeading(CDC* dc);
+
+    int m_sizing = 0;
+    int m_overSizingZone = 0;
+    int m_sizingRow = 0;
+    int m_sizeIndex = 0;
+    int m_sizeOriginal = 0;
+    int m_sizeAnchor = 0;
+    int m_sizeTotalStart = 0;
+    int m_rowsAbove = 0;
+    RECT m_trackRect{-1, -1, -1, -1};
+    CUGRedrawList m_drawHints;
+
+protected:
+    void OnPaint();
+    BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonDown(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void testSizingZone(CPoint point);
+    void sizeTo(CPoint point);
+    void moveTrackLine(const RECT& rect);
+    void focusCellArea();
+};
