@@ -4,6 +4,9 @@
 #include "UGCtrl.h"
 
 #include "CDC.h"
+#include "UGCheckBoxType.h"
+#include "UGDropListType.h"
+#include "UGEdit.h"
 #include "UGGrid.h"
 #include "UGWindows.h"
 #include "UGXPThemes.h"
@@ -72,6 +75,7 @@ void CUGCtrl::construct() {
         throw std::bad_alloc();
     setSheetCount(1);
     giveChildrenTheInfo();
+    constructEditors();
     m_editing = 0;
     registerCellType(&m_normalType);
     registerCellType(&m_builtInTypes->dropList);
@@ -216,6 +220,7 @@ int CUGCtrl::createChildWindows() {
     failures += !m_sheetTabs->CreateEx(0, cls, L"", style, none, this, UGID_TAB);
     failures += !m_vScrollBar->CreateEx(0, L"ScrollBar", L"", style | SBS_VERT, none, this, UGID_VSCROLL);
     failures += !m_hScrollBar->CreateEx(0, L"ScrollBar", L"", style | SBS_HORZ, none, this, UGID_HSCROLL);
+    failures += createEditors();
     return failures;
 }
 
@@ -234,11 +239,11 @@ void CUGCtrl::OnSize(UINT type, int cx, int cy) {
 }
 
 void CUGCtrl::OnPaint() {
-    if (!m_info->m_paintEnabled) {
-        ValidateRect(nullptr);
+    // Validating the frame too keeps a pending frame paint from bringing
+    // WM_PAINT back for ever.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME);
+    if (!m_info->m_paintEnabled)
         return;
-    }
-    ValidateRect(nullptr);
     CDC* dc = GetDC();
     RECT square;
     GetClientRect(&square);

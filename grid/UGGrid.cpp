@@ -91,7 +91,9 @@ void CUGGrid::OnPaint() {
     RECT update{};
     if (!::GetUpdateRect(m_hWnd, &update, FALSE))
         return;
-    ValidateRect(nullptr);
+    // The area has no frame; validating it too keeps a pending frame paint
+    // from bringing WM_PAINT back for ever.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME);
     CUGGridInfo* info = m_info;
     if (update.left == 0 && update.top == 0 && update.right == 0 && update.bottom == 0) {
         m_drawHints.addRange(0, 0, info->m_colCount, info->m_rowCount);
