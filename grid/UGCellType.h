@@ -116,20 +116,9 @@ private:
     HWND windowOf() const;
 };
 
-// The built-in types that keep indices 1 to 3; they draw like the normal
-// type until their own behaviour is added.
-class CUGDropListType : public CUGCellType {
-public:
-    const wchar_t* getTypeName() override { return L"Drop List"; }
-    const void* getTypeGuid() override;
-};
-
-class CUGCheckBoxType : public CUGCellType {
-public:
-    const wchar_t* getTypeName() override { return L"CheckBox"; }
-    const void* getTypeGuid() override;
-};
-
+// The built-in arrow type (index 3); it draws like the normal type until
+// its own behaviour is added. The drop list (1) and the check box (2) have
+// files of their own.
 class CUGArrowType : public CUGCellType {
 public:
     const wchar_t* getTypeName() override { return L"Arrow"; }

@@ -6,6 +6,9 @@
 #include "CDC.h"
 #include "CMenu.h"
 #include "UGCnrBtn.h"
+#include "UGCheckBoxType.h"
+#include "UGDropListType.h"
+#include "UGEdit.h"
 #include "UGGrid.h"
 #include "UGHScroll.h"
 #include "UGHint.h"
@@ -83,6 +86,7 @@ void CUGCtrl::construct() {
         throw std::bad_alloc();
     setSheetCount(1);
     giveChildrenTheInfo();
+    constructEditors();
     m_editing = 0;
     registerCellType(&m_normalType);
     registerCellType(&m_builtInTypes->dropList);
@@ -230,6 +234,7 @@ int CUGCtrl::createChildWindows() {
     failures += !m_hintWnd->createHintWindow(this, nullptr);
     if (m_info->m_tooltipsEnabled)
         enableCellHints(1);
+    failures += createEditors();
     return failures;
 }
 

@@ -34,6 +34,7 @@ class CUGHScroll;
 class CUGTab;
 class CUGHint;
 class CUGDataSource;
+class CUGEdit;
 class CDC;
 class CMenu;
 
@@ -219,6 +220,25 @@ public:
     int setDragOntoLastCells(int value);
     int enableCellJoining(int on);
 
+    // ---- in-cell editing ------------------------------------------------------
+    // Starts editing a cell's text; a key > 0 is typed into the editor once
+    // it is open. 0 editing, 1 no edit (one runs already, the cell is
+    // read-only or cannot edit text, or the data source or the derived grid
+    // refused), 2 the move to the cell was refused.
+    int beginCellEdit();
+    int beginCellEdit(int key);
+    int beginCellEdit(int col, int row, int key);
+    // Called by the editor when it loses the focus: 1 the edit ended, 0 it
+    // was refused and goes on in the same cell.
+    int finishCellEdit(const wchar_t* text, int cancelled, int continueEditing, int nextCol, int nextRow);
+    int abandonCellEdit();
+    int setCancelEditOnFocusLoss(int on);
+    int getCancelEditOnFocusLoss() const;
+    int setEditWindow(CWnd* wnd);
+    CWnd* getEditWindow() const;
+    int setMaskedEditWindow(CWnd* wnd);
+    CWnd* getMaskedEditWindow() const;
+
     // ---- fonts, bitmaps, cell types, data sources ---------------------------
     int addFont(const wchar_t* faceName, int height, int weight);
     int addFontEx(int height, int width, int escapement, int orientation, int weight, int italic, int underline,
@@ -377,6 +397,13 @@ public:
     CPen m_darkPen;
     int m_redrawEnabled = 1;
     int m_editing = 0;
+    int m_editCol = -1;
+    int m_editRow = -1;
+    CWnd* m_activeEdit = nullptr;
+    CUGCell m_editCell;
+    CWnd* m_editParent = nullptr;
+    std::unique_ptr<CUGEdit> m_defaultEdit;
+    CWnd* m_defaultMaskedEdit = nullptr;
     int m_findRunning = 0;
     int m_tabSizing = 0;
     bool m_snapshotOnCreate = false;
@@ -421,6 +448,15 @@ private:
     void placeTrackingWindow();
     void refreshChildWindows();
     static void scaleHeadingSizes(std::vector<int>& sizes, int total);
+    void constructEditors();
+    int createEditors();
+    CWnd* chooseEditor() const;
+    int refuseEdit(int result);
+    void showEditor(const RECT& rect, int key);
+    void storeEditedText(int col, int row, const wchar_t* text);
+    void redrawIfTextOverflows(int col, int row, const wchar_t* text);
+    bool moveOn(int nextCol, int nextRow);
+    void leaveJoinedBlock(int* nextCol, int* nextRow);
 
     int m_constructFailed = 0;
     std::vector<CUGDataSource*> m_dataSources;

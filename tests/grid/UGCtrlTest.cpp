@@ -28,7 +28,7 @@ std::unique_ptr<Grid> makeGrid(int cols, int rows) {
 TEST(UGCtrl, BuiltInTypesHaveFixedIndices) {
     CUGCtrl grid;
     EXPECT_EQ(grid.getCellTypeByIndex(0), &grid.m_normalType);
-    EXPECT_STREQ(grid.getCellTypeByIndex(1)->getTypeName(), L"Drop List");
+    EXPECT_STREQ(grid.getCellTypeByIndex(1)->getTypeName(), L"DropList");
     EXPECT_STREQ(grid.getCellTypeByIndex(2)->getTypeName(), L"CheckBox");
     EXPECT_STREQ(grid.getCellTypeByIndex(3)->getTypeName(), L"Arrow");
     CUGCellType mine;
