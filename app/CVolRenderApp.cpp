@@ -9,6 +9,7 @@
 #include "CVolRenderDoc.h"
 #include "GlScene.h"
 #include "IconApi.h"
+#include "ImportDialogs.h"
 #include "LightingContext.h"
 #include "MessageApi.h"
 #include "MessageBoxDialog.h"
@@ -46,6 +47,7 @@ CVolRenderApp::~CVolRenderApp()
     delete m_pendingTransFunct;
     delete m_pendingLightingContext;
     registerAppServices(nullptr);
+    registerImportUi(nullptr);
     if (runningApp == this)
         runningApp = nullptr;
 }
@@ -63,6 +65,7 @@ BOOL CVolRenderApp::InitInstance()
         return FALSE;
     registerAppResources();
     platform::installMessageBoxDialog();
+    registerImportDialogs();
     SetRegistryKey(L"VelDran");
     LoadStdProfileSettings(0);
 

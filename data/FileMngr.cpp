@@ -382,6 +382,13 @@ int FileMngr::setupDcm(const CString& path)
         rawInfo.zStep = 1;
     if (file.bitsStored <= 8)
         return 1;
+    // The window is chosen among at most 2^16 stored values: deeper data
+    // fit no sample the frame readers hand out.
+    if (file.bitsStored > 16) {
+        dravo::data::slice::showMessage(L"Unsupported data allocation type detected.");
+        rawInfo = RawDataInfo{};
+        return 0;
+    }
     const auto range = importUi().convertDicom(file);
     if (!range) {
         rawInfo = RawDataInfo{};

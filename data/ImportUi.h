@@ -1,11 +1,12 @@
 #pragma once
-// The two import dialogs the slice-file manager asks for a RAW or a DICOM
-// data set's description. The dialogs live in a library above this one:
-// the application implements this interface and registers it at start-up;
-// tests register a fake. Until one is registered, both imports tell the
-// user that they are not available yet and answer as if cancelled.
+// The import dialogs the loads ask for a RAW data set's description and for
+// the 8-bit window of DICOM and 16-bit TIFF data. The dialogs live in a
+// library above this one: the application registers them at start-up;
+// tests register a fake. A program without them (a tool) cannot ask the
+// user, so until they are registered every import ends as if cancelled.
 
 #include "RawDataInfo.h"
+#include "Tiff16Reader.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,10 @@ public:
     // than 8 stored bits. The chosen value range (lower end, upper end), or
     // nothing when the user cancelled.
     virtual std::optional<std::pair<std::int32_t, std::int32_t>> convertDicom(const CDcmFile& file) = 0;
+    // The "Convert to 8-bit Data" dialog for the first slice of a 16-bit
+    // TIFF series. The chosen window of grey indexes (upper end, lower end),
+    // or nothing when the user cancelled.
+    virtual std::optional<std::pair<std::int32_t, std::int32_t>> convertTiff(const Tiff16Slice& slice) = 0;
 
 protected:
     ImportUi() = default;
@@ -32,8 +37,8 @@ protected:
     ~ImportUi() = default;
 };
 
-// Registers the dialogs (null restores the stand-in that reports the
-// imports as not available); the caller keeps ownership.
+// Registers the dialogs (null removes them); the caller keeps ownership.
 void registerImportUi(ImportUi* ui);
-// The registered dialogs, or the stand-in.
+// The registered dialogs, or a stand-in that answers every question as
+// cancelled without showing anything.
 ImportUi& importUi();

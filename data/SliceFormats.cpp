@@ -2,10 +2,11 @@
 
 #include "CDib.h"
 #include "FileMngr.h"
-#include "MessageBox.h"
+#include "ImportUi.h"
 #include "ReadFileException.h"
 #include "ReadTiffInfoException.h"
 #include "SliceReading.h"
+#include "Tiff16Reader.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -28,12 +29,16 @@ SliceSetUp setUpTiff(FileMngr& files, const std::wstring& path, bool, bool conve
     if (!readTiffInfo(path, &header))
         throw ReadTiffInfoException(path);
     if (header.biBitCount == 16 && convertTo8Bit) {
-        // Choosing the window of a 16-bit TIFF series needs the conversion
-        // dialog; without it the series loads as 16-bit data.
-        AfxMessageBox(L"Converting 16-bit TIFF data to 8 bits is not available yet.\r\n"
-                      L"Load the data without \"Convert to 8-bit data\" to keep all 16 bits.",
-                      MB_OK | MB_ICONINFORMATION);
-        return {true, false};
+        // The user chooses the window of the series on its first slice.
+        const std::optional<Tiff16Slice> slice = readTiff16Bit(path);
+        if (!slice)
+            throw ReadFileException(path);
+        const auto range = importUi().convertTiff(*slice);
+        if (!range)
+            return {true, false};
+        files.setConvertTo8Bit(true);
+        files.setConversionRange(*range);
+        return {};
     }
     files.setConvertTo8Bit(false);
     files.setConversionRange({65535, 0});

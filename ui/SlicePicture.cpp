@@ -3,6 +3,7 @@
 #include "DibApi.h"
 #include "Win32.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -60,11 +61,29 @@ bool SlicePicture::draw(CDC* dc, CPoint destination, CSize destinationSize, CPoi
     if (!colors.empty())
         std::memcpy(info.data() + sizeof header, colors.data(), colors.size() * sizeof(RGBQUAD));
     const CSize size = getSize();
+    // The colour table as a logical palette, selected in the foreground and
+    // realised for the time of the drawing.
+    CPalette palette;
+    CPalette* oldPalette = nullptr;
+    if (!colors.empty()) {
+        std::vector<BYTE> description(sizeof(LOGPALETTE) + colors.size() * sizeof(PALETTEENTRY));
+        auto* logPalette = reinterpret_cast<LOGPALETTE*>(description.data());
+        logPalette->palVersion = 0x300;
+        logPalette->palNumEntries = static_cast<WORD>(std::min<std::size_t>(colors.size(), 0xFFFF));
+        for (std::size_t i = 0; i < logPalette->palNumEntries; ++i)
+            logPalette->palPalEntry[i] = PALETTEENTRY{colors[i].rgbRed, colors[i].rgbGreen, colors[i].rgbBlue, 0};
+        if (palette.CreatePalette(logPalette)) {
+            oldPalette = dc->SelectPalette(&palette, FALSE);
+            dc->RealizePalette();
+        }
+    }
     const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
     StretchDIBits(dc->GetSafeHdc(), destination.x, destination.y, destinationSize.cx, destinationSize.cy, source.x,
                   source.y, sourceSize.cx ? sourceSize.cx : size.cx, sourceSize.cy ? sourceSize.cy : size.cy,
                   bits.data(), reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY);
     if (oldMode)
         dc->SetStretchBltMode(oldMode);
+    if (oldPalette)
+        dc->SelectPalette(oldPalette, FALSE);
     return true;
 }

@@ -22,7 +22,9 @@ struct SlicePicture {
     // The header's width and height, (0, 0) without a header.
     CSize getSize() const;
     // Stretches the source rectangle (a zero extent means the whole picture)
-    // into the destination with COLORONCOLOR; false without header or bits.
+    // into the destination with COLORONCOLOR, with the colour table selected
+    // and realised as the DC's palette meanwhile; false without header or
+    // bits.
     bool draw(CDC* dc, CPoint destination, CSize destinationSize, CPoint source = CPoint(0, 0),
               CSize sourceSize = CSize(0, 0)) const;
 };

@@ -107,6 +107,12 @@ CGdiObject* CDC::SelectStockObject(int index) {
     return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(index)));
 }
 
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL forceBackground) {
+    if (!palette)
+        return nullptr;
+    return CPalette::FromHandle(::SelectPalette(m_hDC, *palette, forceBackground));
+}
+
 CBrush* CDC::GetHalftoneBrush() {
     static CBrush* brush = [] {
         // A one-pixel checkerboard, as 16-bit rows of a monochrome bitmap.

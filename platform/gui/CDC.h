@@ -40,6 +40,9 @@ public:
     CFont* SelectObject(CFont* font);
     CGdiObject* SelectObject(CGdiObject* object);
     CGdiObject* SelectStockObject(int index);
+    // The palette selected before (a temporary wrapper), null on failure.
+    CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+    UINT RealizePalette() { return ::RealizePalette(m_hDC); }
 
     int SaveDC() { return ::SaveDC(m_hDC); }
     BOOL RestoreDC(int savedDc) { return ::RestoreDC(m_hDC, savedDc); }

@@ -3,6 +3,7 @@
 // destroyed; FromHandle gives a temporary wrapper that owns nothing.
 
 #include "GdiApi.h"
+#include "PaletteApi.h"
 #include "RegionApi.h"
 #include "WinGdiConstants.h"
 #include "TextApi.h"
@@ -92,6 +93,19 @@ public:
     int GetBitmap(BITMAP* bm) const { return ::GetObjectW(m_hObject, sizeof(BITMAP), bm); }
     operator HBITMAP() const { return reinterpret_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP bitmap) { return temporary<CBitmap>(reinterpret_cast<HGDIOBJ>(bitmap)); }
+};
+
+class CPalette : public CGdiObject {
+public:
+    BOOL CreatePalette(const LOGPALETTE* description) { return Attach(::CreatePalette(description)); }
+    int GetEntryCount() const { return static_cast<int>(::GetPaletteEntries(*this, 0, 0, nullptr)); }
+    UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* out) const {
+        return ::GetPaletteEntries(*this, start, count, out);
+    }
+    operator HPALETTE() const { return reinterpret_cast<HPALETTE>(m_hObject); }
+    static CPalette* FromHandle(HPALETTE palette) {
+        return temporary<CPalette>(reinterpret_cast<HGDIOBJ>(palette));
+    }
 };
 
 class CRgn : public CGdiObject {

@@ -726,12 +726,12 @@ int DeviceContext::textRun(POINT reference, const wchar_t* text, int count, cons
 }
 
 void DeviceContext::retainState(const DcState& s) {
-    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap})
+    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap, s.palette})
         addSelection(h);
 }
 
 void DeviceContext::releaseState(const DcState& s) {
-    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap})
+    for (HGDIOBJ h : {s.pen, s.brush, s.font, s.bitmap, s.palette})
         releaseSelection(h);
 }
 

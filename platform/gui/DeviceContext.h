@@ -45,6 +45,7 @@ struct DcState {
     HGDIOBJ brush = nullptr;
     HGDIOBJ font = nullptr;
     HGDIOBJ bitmap = nullptr;  // memory DCs
+    HGDIOBJ palette = nullptr;
     COLORREF textColor = 0x000000;
     COLORREF bkColor = 0xFFFFFF;
     COLORREF dcPenColor = 0x000000;

@@ -83,6 +83,19 @@ std::unique_ptr<GdiObject> makeBitmap(int width, int height, bool monochrome) {
     return object;
 }
 
+// The 20 static colours of the default palette.
+std::vector<PALETTEENTRY> defaultPaletteEntries() {
+    static constexpr BYTE rgb[20][3] = {
+        {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+        {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+        {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+        {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+    std::vector<PALETTEENTRY> entries;
+    for (const auto& c : rgb)
+        entries.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
+    return entries;
+}
+
 HGDIOBJ stockObject(int index) {
     static std::array<HGDIOBJ, 22> stock{};
     if (index < 0 || index >= static_cast<int>(stock.size()))
@@ -158,6 +171,10 @@ HGDIOBJ stockObject(int index) {
     case kDefaultBitmapStock:
         object = makeBitmap(1, 1, true);
         break;
+    case DEFAULT_PALETTE:
+        object = makeObject(GdiObject::Kind::Palette);
+        object->paletteEntries = defaultPaletteEntries();
+        break;
     default:
         return nullptr;
     }
@@ -214,6 +231,7 @@ DcState defaultDcState(bool memory) {
     s.pen = stockObject(BLACK_PEN);
     s.brush = stockObject(WHITE_BRUSH);
     s.font = stockObject(SYSTEM_FONT);
+    s.palette = stockObject(DEFAULT_PALETTE);
     if (memory)
         s.bitmap = stockObject(kDefaultBitmapStock);
     return s;
@@ -406,6 +424,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
     case GdiObject::Kind::Region:
         return reinterpret_cast<HGDIOBJ>(static_cast<std::uintptr_t>(
             SelectClipRgn(hdc, reinterpret_cast<HRGN>(handle))));
+    case GdiObject::Kind::Palette:
+        // Palettes go in through SelectPalette only.
+        return nullptr;
     }
     const HGDIOBJ old = *slot;
     platform::addSelection(handle);
@@ -427,6 +448,8 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
         return dc->state.font;
     case OBJ_BITMAP:
         return dc->state.bitmap;
+    case OBJ_PAL:
+        return dc->state.palette;
     default:
         return nullptr;
     }
@@ -461,6 +484,8 @@ DWORD GetObjectType(HGDIOBJ handle) {
         return OBJ_FONT;
     case GdiObject::Kind::Region:
         return OBJ_REGION;
+    case GdiObject::Kind::Palette:
+        return OBJ_PAL;
     }
     return 0;
 }
@@ -504,6 +529,9 @@ int GetObjectW(HGDIOBJ handle, int size, void* out) {
     }
     case GdiObject::Kind::Font:
         return copyOut(object->logFont, size, out);
+    case GdiObject::Kind::Palette:
+        // The number of entries, as a WORD.
+        return copyOut(static_cast<WORD>(object->paletteEntries.size()), size, out);
     default:
         return 0;
     }

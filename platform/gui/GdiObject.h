@@ -1,5 +1,5 @@
 #pragma once
-// A GDI object: pen, brush, bitmap, font or region. The GDI table owns
+// A GDI object: pen, brush, bitmap, font, region or logical palette. The GDI table owns
 // them; device contexts hold their handles. An object still selected into a
 // device context is deleted only when it is deselected, so a DC never draws
 // with a freed object.
@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -19,7 +20,7 @@ class FontFace;
 
 class GdiObject {
 public:
-    enum class Kind { Pen, Brush, Bitmap, Font, Region };
+    enum class Kind { Pen, Brush, Bitmap, Font, Region, Palette };
 
     Kind kind = Kind::Pen;
     bool stock = false;
@@ -50,6 +51,9 @@ public:
 
     // Regions, in device coordinates once selected.
     QRegion region;
+
+    // Logical palettes: their entries.
+    std::vector<PALETTEENTRY> paletteEntries;
 };
 
 HandleTable<GdiObject>& gdiObjects();

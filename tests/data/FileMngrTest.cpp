@@ -72,6 +72,9 @@ public:
         askedBitsStored = file.bitsStored;
         return dicomAnswer;
     }
+    std::optional<std::pair<std::int32_t, std::int32_t>> convertTiff(const Tiff16Slice&) override {
+        return std::nullopt;
+    }
 
     std::optional<RawDataInfo> rawAnswer;
     std::optional<std::pair<std::int32_t, std::int32_t>> dicomAnswer;
@@ -582,7 +585,7 @@ TEST(FileMngrRaw, TheDialogGetsTheDescriptionFileAndGivesTheFormat) {
     EXPECT_EQ(m.getRawInfo()->width, 0);
 }
 
-TEST(FileMngrImport, WithoutTheDialogsTheUserIsToldTheImportIsNotAvailable) {
+TEST(FileMngrImport, WithoutTheDialogsTheImportsEndAsCancelledWithoutAsking) {
     TempDir dir;
     writeFile(dir / "ct.dcm", dicomFile(16, "0.5\\0.5", "", "", ""));
     platform::MessageBoxCapture boxes;
@@ -590,10 +593,28 @@ TEST(FileMngrImport, WithoutTheDialogsTheUserIsToldTheImportIsNotAvailable) {
     EXPECT_EQ(m.setupRaw(L"/data/scan0001.raw", false), 0);
     EXPECT_EQ(m.setupDcm((dir / "ct.dcm").wstring().c_str()), 0);
     EXPECT_EQ(m.getRawInfo()->width, 0);
-    const auto shown = boxes.shown();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, L"Importing raw data is not available yet.");
-    EXPECT_EQ(shown[1].text, L"Importing DICOM data of more than 8 bits per pixel is not available yet.");
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A window is chosen among at most 2^16 stored values: deeper data are
+// refused before the dialog opens.
+TEST(FileMngrDicom, MoreThanSixteenStoredBitsAreRefused) {
+    TempDir dir;
+    DcmBuilder b(DcmSyntax::explicitLittle);
+    b.us(0x0028, 0x0002, 1).text(0x0028, 0x0004, "CS", "MONOCHROME2");
+    b.us(0x0028, 0x0010, 3).us(0x0028, 0x0011, 5).us(0x0028, 0x0100, 16);
+    b.us(0x0028, 0x0101, 20).us(0x0028, 0x0102, 19);
+    b.pixelData(std::string(30, '\0'));
+    writeFile(dir / "deep.dcm", b.file());
+    platform::MessageBoxCapture boxes;
+    FakeImportUi ui;
+    ui.dicomAnswer = std::pair<std::int32_t, std::int32_t>{0, 255};
+    FileMngr m;
+    EXPECT_EQ(m.setupDcm((dir / "deep.dcm").wstring().c_str()), 0);
+    EXPECT_EQ(ui.dicomCalls, 0);
+    EXPECT_EQ(m.getRawInfo()->width, 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, L"Unsupported data allocation type detected.");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "DcmBuilder.h"
 #include "DatasetStrings.h"
 #include "GlScene.h"
+#include "ImportUi.h"
 #include "TransFunctFile.h"
 #include "TransferFunction.h"
 #include "VxmTestFile.h"
@@ -20,6 +21,31 @@ using dravo::test::numbered;
 using dravo::test::VxmTestFile;
 using dravo::test::VxmTestLevel;
 using dravo::test::writeFile;
+
+// Stands in for the import dialogs with prepared answers.
+class ScriptedImportUi final : public ImportUi {
+public:
+    ScriptedImportUi() { registerImportUi(this); }
+    ~ScriptedImportUi() { registerImportUi(nullptr); }
+    ScriptedImportUi(const ScriptedImportUi&) = delete;
+    ScriptedImportUi& operator=(const ScriptedImportUi&) = delete;
+
+    std::optional<RawDataInfo> importRaw(const std::wstring&, bool) override { return rawAnswer; }
+    std::optional<std::pair<std::int32_t, std::int32_t>> convertDicom(const CDcmFile&) override
+    {
+        return dicomAnswer;
+    }
+    std::optional<std::pair<std::int32_t, std::int32_t>> convertTiff(const Tiff16Slice& slice) override
+    {
+        tiffWidth = slice.width;
+        return tiffAnswer;
+    }
+
+    std::optional<RawDataInfo> rawAnswer;
+    std::optional<std::pair<std::int32_t, std::int32_t>> dicomAnswer;
+    std::optional<std::pair<std::int32_t, std::int32_t>> tiffAnswer;
+    int tiffWidth = 0;
+};
 
 std::uint64_t sum(const std::vector<std::uint64_t>& counts)
 {
@@ -136,16 +162,44 @@ TEST_F(DatasetLoadTest, SixteenBitTiffLoadsAsSixteenBitData)
     EXPECT_EQ(sum(channel.getHistogram()), 18u);
     EXPECT_EQ(channel.getHistogram()[2005], 1u);
 
-    // Choosing an 8-bit window needs the conversion dialog, which is not
-    // there yet: the user is told, and the loaded data stay.
+    // Converted to 8 bits, the window chosen on the first slice maps the
+    // series onto 0 .. 255.
+    ScriptedImportUi ui;
+    ui.tiffAnswer = std::pair<std::int32_t, std::int32_t>{3005, 1000};
+    ASSERT_TRUE(open(first, 100, 100, 1, true)) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(ui.tiffWidth, 3);
+    EXPECT_EQ(channels().getSet(0).getVolumeGeometryInfo().bytesPerVoxel, 1);
+    const std::vector<std::uint64_t>& counts = channels().getVolChannel(0).getHistogram();
+    EXPECT_EQ(sum(counts), 18u);
+    // (v - 1000) * 256 / 2006: 1000 .. 1005 give 0, 2000 .. 2002 give 127,
+    // 2003 .. 2005 give 128 and 3000 .. 3005 give 255.
+    EXPECT_EQ(counts[0], 6u);
+    EXPECT_EQ(counts[127], 3u);
+    EXPECT_EQ(counts[128], 3u);
+    EXPECT_EQ(counts[255], 6u);
+
+    // Cancelling the dialog or a first slice the conversion cannot read
+    // keeps the loaded data.
+    ui.tiffAnswer.reset();
     EXPECT_FALSE(open(first, 100, 100, 1, true));
-    ASSERT_EQ(boxTexts().size(), 1u);
-    EXPECT_NE(boxTexts()[0].find(L"not available yet"), std::wstring::npos);
-    EXPECT_EQ(channels().getSet(0).getVolumeGeometryInfo().bytesPerVoxel, 2);
+    EXPECT_TRUE(boxTexts().empty());
+    dravo::slicefiles::TiffSpec broken;
+    broken.width = 3;
+    broken.height = 2;
+    broken.bitsPerSample = 16;
+    broken.pixels.assign(12, 0);
+    broken.extraTags = {{273, 4, 1, 0xFFFFFF00u}};
+    writeFile(dir / numbered("deep", 1, "tif"), dravo::slicefiles::makeTiff(broken));
+    ui.tiffAnswer = std::pair<std::int32_t, std::int32_t>{65535, 0};
+    EXPECT_FALSE(open(first, 100, 100, 1, true));
+    ASSERT_FALSE(boxTexts().empty());
+    EXPECT_EQ(boxTexts()[0], L"Read error 1");
+    EXPECT_EQ(channels().getSet(0).getVolumeGeometryInfo().bytesPerVoxel, 1);
+    EXPECT_EQ(sum(channels().getVolChannel(0).getHistogram()), 18u);
 }
 
 // A multi-frame DICOM file is one volume of its frames; data of more
-// than 8 bits needs the conversion dialog, which is not there yet.
+// than 8 bits are mapped through the window chosen in the dialog.
 TEST_F(DatasetLoadTest, ADicomFileIsAVolumeOfItsFrames)
 {
     auto frames = [](int bits) {
@@ -183,10 +237,41 @@ TEST_F(DatasetLoadTest, ADicomFileIsAVolumeOfItsFrames)
     EXPECT_EQ(temporaryFiles(), 0);
 
     writeFile(dir / "deep.dcm", frames(16));
+    ScriptedImportUi ui;
     EXPECT_FALSE(open((dir / "deep.dcm").wstring()));
-    ASSERT_FALSE(boxTexts().empty());
-    EXPECT_NE(boxTexts().back().find(L"not available yet"), std::wstring::npos);
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(channels().getVolChannel(0).getFileInfo().fileName, L"ct");
+
+    // Stored values 0 .. 27: the window 0 .. 20 puts 20 and more at 255.
+    ui.dicomAnswer = std::pair<std::int32_t, std::int32_t>{0, 20};
+    ASSERT_TRUE(open((dir / "deep.dcm").wstring())) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(channels().getVolChannel(0).getFileInfo().fileName, L"deep");
+    EXPECT_EQ(channels().getSet(0).getVolumeGeometryInfo().bytesPerVoxel, 1);
+    const std::vector<std::uint64_t>& deep = channels().getVolChannel(0).getHistogram();
+    EXPECT_EQ(deep[0], 1u);
+    EXPECT_EQ(deep[255], 8u); // 20 .. 27
+}
+
+// A RAW file shorter than its description is refused, the loaded data kept.
+TEST_F(DatasetLoadTest, ARawFileShorterThanItsDescriptionIsRefused)
+{
+    ScriptedImportUi ui;
+    RawDataInfo info;
+    info.width = 4;
+    info.height = 4;
+    info.zSize = 3;
+    info.zStep = 1;
+    info.pixelSize[0] = info.pixelSize[1] = info.pixelSize[2] = 0.1;
+    ui.rawAnswer = info;
+    writeFile(dir / "volume.raw", std::string(48, '\x40'));
+    ASSERT_TRUE(open((dir / "volume.raw").wstring())) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(channels().getSet(0).getVolumeGeometryInfo().dims.z, 3);
+    EXPECT_EQ(channels().getVolChannel(0).getHistogram()[0x40], 48u);
+
+    writeFile(dir / "short.raw", std::string(40, '\x40'));
+    EXPECT_FALSE(open((dir / "short.raw").wstring()));
+    EXPECT_FALSE(boxTexts().empty());
+    EXPECT_EQ(channels().getVolChannel(0).getFileInfo().fileName, L"volume");
 }
 
 // A small file whose header claims a huge image is a damaged file: it is

@@ -1,16 +1,20 @@
 // Helpers of the end-to-end test of dialog input:
 //   dialog_input write-data FOLDER
 //       writes a stack of four 8-bit PNG slices (slice0000.png ..) and a
-//       16-bit CT slice in DICOM (ct16.dcm) into FOLDER;
-//   dialog_input check-box WINDOW-ID
+//       DICOM slice of 20 stored bits (ct16.dcm) into FOLDER;
+//   dialog_input write-import-data FOLDER
+//       writes a 16-bit TIFF stack and a RAW volume with its ".hdr" file;
+//   dialog_input check-box WINDOW-ID [N]
 //       finds the lowest enabled check box of an X window as the user sees
-//       it (its square indicator, white inside) and prints its centre in
-//       screen coordinates and whether it is ticked: "X Y ticked|clear";
+//       it (its square indicator, white inside), or the N-th above it, and
+//       prints its centre in screen coordinates and whether it is ticked:
+//       "X Y ticked|clear";
 //   dialog_input selection WINDOW-ID
 //       finds the selected (highlighted) row of a list in the window and
 //       prints a point on it: "X Y".
 
 #include "DcmBuilder.h"
+#include "SliceFiles.h"
 
 // Qt before Xlib, whose macros (Status, Bool, ...) clash with Qt's names.
 #include <QImage>
@@ -41,8 +45,12 @@ int writeData(const std::string& folder)
     }
     using dravo::test::DcmBuilder;
     using dravo::test::DcmSyntax;
+    // 20 stored bits: more than the 8-bit conversion takes, so the program
+    // refuses the file in a message box.
     DcmBuilder b(DcmSyntax::explicitLittle);
-    b.image(64, 64, 16);
+    b.us(0x0028, 0x0002, 1).text(0x0028, 0x0004, "CS", "MONOCHROME2");
+    b.us(0x0028, 0x0010, 64).us(0x0028, 0x0011, 64).us(0x0028, 0x0100, 16);
+    b.us(0x0028, 0x0101, 20).us(0x0028, 0x0102, 19);
     b.text(0x0028, 0x0030, "DS", "0.5\\0.5");
     b.text(0x0028, 0x1052, "DS", "-1024");
     b.text(0x0028, 0x1053, "DS", "1");
@@ -116,23 +124,76 @@ bool grab(const char* windowText, Pixels& px, int& rootX, int& rootY)
     return true;
 }
 
-int findCheckBox(const char* window)
+// A stack of four 16-bit TIFF slices (deep0001.tif ..) of 64 x 64 whose
+// values run from 1000 to 4000, and a RAW volume of 32 x 32 x 16 unsigned
+// 16-bit values with its ".hdr" file (volume.raw, volume.hdr).
+int writeImportData(const std::string& folder)
+{
+    for (int z = 1; z <= 4; ++z) {
+        dravo::slicefiles::TiffSpec spec;
+        spec.width = 64;
+        spec.height = 64;
+        spec.bitsPerSample = 16;
+        spec.rowsPerStrip = 16;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int v = 1000 + (x * 32 + y * 16) * (z + 1) % 3000;
+                spec.pixels.push_back(static_cast<BYTE>(v & 0xFF));
+                spec.pixels.push_back(static_cast<BYTE>(v >> 8));
+            }
+        char name[32];
+        std::snprintf(name, sizeof name, "/deep%04d.tif", z);
+        std::ofstream out(folder + name, std::ios::binary);
+        const std::string file = dravo::slicefiles::makeTiff(spec);
+        out.write(file.data(), static_cast<std::streamsize>(file.size()));
+        if (!out)
+            return 1;
+    }
+    std::string raw;
+    for (int z = 0; z < 16; ++z)
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int dx = x - 16, dy = y - 16, dz = z - 8;
+                const int v = dx * dx + dy * dy + 4 * dz * dz < 150 ? 200 : 20;
+                raw += static_cast<char>(v);
+                raw += '\0';
+            }
+    std::ofstream(folder + "/volume.raw", std::ios::binary).write(raw.data(), static_cast<std::streamsize>(raw.size()));
+    std::ofstream hdr(folder + "/volume.hdr");
+    hdr << "[Raw data]\nData type=unsigned short\nByte order=little endian\nScan order=normal\n"
+           "Pixel size (um)=100\nWidth=32\nHeight=32\nZ size=16\nZ spacing=1\n";
+    return hdr ? 0 : 1;
+}
+
+// The enabled check boxes of a window, the lowest first (n = 0) and on
+// upwards.
+int findCheckBox(const char* window, int n)
 {
     Pixels px;
     int rootX = 0, rootY = 0;
     if (!grab(window, px, rootX, rootY))
         return 1;
-    int bestX = -1, bestY = -1, bestSize = 0;
+    struct Box {
+        int x, y, size;
+    };
+    std::vector<Box> boxes;
     for (int s = 10; s <= 20; ++s)
         for (int y = 0; y < px.height; ++y)
             for (int x = 0; x < px.width; ++x)
-                if (y >= bestY && indicatorAt(px, x, y, s)) {
-                    bestX = x;
-                    bestY = y;
-                    bestSize = s;
+                if (indicatorAt(px, x, y, s)) {
+                    // The same indicator found at another size is one box.
+                    auto same = std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) {
+                        return std::abs(b.x - x) < 6 && std::abs(b.y - y) < 6;
+                    });
+                    if (same == boxes.end())
+                        boxes.push_back({x, y, s});
+                    else if (y >= same->y)
+                        *same = {x, y, s};
                 }
-    if (bestX < 0)
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.y > b.y; });
+    if (n < 0 || static_cast<std::size_t>(n) >= boxes.size())
         return 3;
+    const int bestX = boxes[std::size_t(n)].x, bestY = boxes[std::size_t(n)].y, bestSize = boxes[std::size_t(n)].size;
     bool ticked = false;
     for (int y = bestY + 3; y < bestY + bestSize - 3; ++y)
         for (int x = bestX + 3; x < bestX + bestSize - 3; ++x)
@@ -171,10 +232,13 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "write-data" && argc == 3)
         return writeData(argv[2]);
-    if (command == "check-box" && argc == 3)
-        return findCheckBox(argv[2]);
+    if (command == "write-import-data" && argc == 3)
+        return writeImportData(argv[2]);
+    if (command == "check-box" && (argc == 3 || argc == 4))
+        return findCheckBox(argv[2], argc == 4 ? std::atoi(argv[3]) : 0);
     if (command == "selection" && argc == 3)
         return findSelection(argv[2]);
-    std::fprintf(stderr, "usage: dialog_input write-data FOLDER | check-box WINDOW-ID | selection WINDOW-ID\n");
+    std::fprintf(stderr, "usage: dialog_input write-data FOLDER | write-import-data FOLDER | "
+                         "check-box WINDOW-ID [N] | selection WINDOW-ID\n");
     return 2;
 }

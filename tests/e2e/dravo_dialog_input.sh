@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Mouse and keys on the dialogs of the real program, on the X server of
 # $DISPLAY:
-# 1. started on a 16-bit DICOM file, the program says that it cannot import
-#    it yet; a mouse click on the box's OK button ends the box and the
-#    program goes on;
+# 1. started on a DICOM file of 20 stored bits, the program says that it
+#    cannot read it; a mouse click on the box's OK button ends the box and
+#    the program goes on;
 # 2. Load Volume (Ctrl+O), a slice file chosen, a click on "Mark as
 #    discrete data" ticks it, Enter: the load finishes and shows its name in
 #    the caption without any further input;

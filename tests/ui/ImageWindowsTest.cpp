@@ -62,6 +62,22 @@ TEST(ImgWnd, PaintsStripesThenThePicture) {
     EXPECT_EQ(clientPixel(wnd, placed.left + 1, placed.bottom - 1), RGB(0, 0, 0));
 }
 
+// The colour table is the DC's palette while the picture is drawn; the
+// DC's own palette is back afterwards.
+TEST(SlicePicture, DrawsWithItsTableAsPaletteAndRestoresTheDcs) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(4, 2, 1, 32, nullptr));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    const HGDIOBJ before = GetCurrentObject(dc.GetSafeHdc(), OBJ_PAL);
+    SlicePicture picture = rampPicture(4, 2);
+    EXPECT_TRUE(picture.draw(&dc, CPoint(0, 0), CSize(4, 2)));
+    EXPECT_EQ(GetCurrentObject(dc.GetSafeHdc(), OBJ_PAL), before);
+    EXPECT_EQ(dc.GetPixel(1, 0), RGB(11, 11, 11));
+    dc.SelectObject(old);
+}
+
 class ScrollView : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -115,7 +115,20 @@ std::string makeTiff(const TiffSpec& spec) {
     if (spec.samplesPerPixel)
         add(277, typeShort, 1, *spec.samplesPerPixel);
     add(278, typeLong, 1, rowsPerStrip);
-    add(279, typeLong, static_cast<std::uint32_t>(offsets.size()), 0);
+    // Each strip's byte count: its rows, cut where the pixels end.
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t row = 0; row < spec.height; row += rowsPerStrip) {
+        const std::size_t begin = std::min(spec.pixels.size(), row * rowBytes);
+        const std::size_t end = std::min(spec.pixels.size(), (row + rowsPerStrip) * rowBytes);
+        counts.push_back(static_cast<std::uint32_t>(end - begin));
+    }
+    if (counts.size() == 1) {
+        add(279, typeLong, 1, counts[0]);
+    } else {
+        add(279, typeLong, static_cast<std::uint32_t>(counts.size()), static_cast<std::uint32_t>(out.size()));
+        for (std::uint32_t count : counts)
+            put32(out, count);
+    }
     if (spec.xResolution)
         addRational(282, *spec.xResolution);
     if (spec.yResolution)

@@ -1,0 +1,30 @@
+#include "EightBitWindow.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace eightbit {
+
+std::uint8_t previewValue(std::int64_t v, std::int64_t low, std::int64_t high) {
+    const std::int64_t width = high - low + 1;
+    if (width <= 0)
+        return 0;
+    const double p = static_cast<double>(v - low) * 256.0 / static_cast<double>(width);
+    return static_cast<std::uint8_t>(std::clamp(p, 0.0, 255.0));
+}
+
+void fillPreview(SlicePicture& picture, int width, int height, std::int64_t low, std::int64_t high,
+                 const std::function<std::int64_t(int x, int row)>& value) {
+    if (picture.getSize() != CSize(width, height) || picture.header.biBitCount != 8)
+        picture.create(CSize(width, height), 8);
+    if (picture.bits.empty())
+        return;
+    const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    for (int row = 0; row < height; ++row) {
+        std::uint8_t* out = picture.bits.data() + static_cast<std::size_t>(row) * stride;
+        for (int x = 0; x < width; ++x)
+            out[x] = previewValue(value(x, row), low, high);
+    }
+}
+
+} // namespace eightbit

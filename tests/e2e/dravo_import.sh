@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The import dialogs of the real program, on the X server of $DISPLAY:
+# 1. started on a RAW volume, the program asks for its description in
+#    "Import Raw Data", filled from the volume's ".hdr" file; Enter accepts
+#    it and the volume is shown;
+# 2. Load Volume (Ctrl+O) on a 16-bit TIFF stack with "Convert to 8-bit data"
+#    ticked asks for the window in "Convert to 8-bit Data"; Enter on its OK
+#    button loads the stack as 8-bit data, which is shown in place of the
+#    volume;
+# then the program is closed and must end with code 0.
+# With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
+# Usage: dravo_import.sh DRAVO CLOSE_WINDOW DIALOG_INPUT WINDOW_IMAGE
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+dravo=$1
+close_window=$2
+dialog_input=$3
+window_image=$4
+
+make_workspace
+mkdir -p "$work/data" "$work/config/tmp"
+"$dialog_input" write-import-data "$work/data" || fail "cannot write the test data"
+export DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb
+
+alive() { kill -0 "$pid" 2>/dev/null; }
+found=
+find_named() {
+  alive || fail "dravo ended (while waiting for a window named '$1')"
+  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$found" ]
+}
+gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+titled() {
+  alive || fail "dravo ended during the load"
+  [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]
+}
+
+"$dravo" "$work/data/volume.raw" &
+pid=$!
+poll 120 find_named 'Import Raw Data' || fail "no Import Raw Data dialog within 120 s"
+xdotool windowfocus --sync "$found"
+xdotool key Return
+poll 30 find_named ' - Dravo$' || fail "no main window after the Import Raw Data dialog"
+window=$found
+poll 120 titled "volume - Dravo" || fail "the RAW volume is not shown (caption '$(xdotool getwindowname "$window")')"
+poll 60 settled "$window_image" "$work/raw.ppm" || fail "the view of the RAW volume does not settle"
+echo "the RAW volume was imported through its dialog and shown"
+
+# Load Volume on the first TIFF slice, "Convert to 8-bit data" ticked. A
+# click on the view first gives it the keyboard, as after any start.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+o
+poll 30 find_named 'Load Volume' || fail "no Load Volume dialog within 30 s of Ctrl+O"
+dialog=$found
+xdotool windowfocus --sync "$dialog"
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/data/"
+xdotool key Return
+xdotool type --delay 20 "deep0001.tif"
+# A click on the highlighted file selects it for the options, which then
+# offer "Convert to 8-bit data" above "Mark as discrete data".
+select_file() {
+  alive || fail "dravo ended while the file was chosen"
+  local at
+  at=$("$dialog_input" selection "$dialog") || return 1
+  xdotool mousemove --sync $at click 1
+  read -r bx by state < <("$dialog_input" check-box "$dialog" 1)
+}
+poll 30 select_file || fail "Convert to 8-bit data is not offered for the 16-bit TIFF stack"
+[ "$state" = clear ] || fail "Convert to 8-bit data is ticked before the click"
+xdotool mousemove --sync "$bx" "$by" click 1
+ticked() {
+  alive || fail "dravo ended after the click on Convert to 8-bit data"
+  read -r _ _ state < <("$dialog_input" check-box "$dialog" 1) && [ "$state" = ticked ]
+}
+poll 30 ticked || fail "a click on Convert to 8-bit data does not tick it"
+xdotool key Return
+poll 60 find_named 'Convert to 8-bit Data' || fail "no Convert to 8-bit Data dialog for the 16-bit TIFF stack"
+conversion=$found
+xdotool windowfocus --sync "$conversion"
+# The dialog opens with the focus on OK.
+xdotool key Return
+poll 120 titled "deep - Dravo" || fail "the TIFF stack is not shown (caption '$(xdotool getwindowname "$window")')"
+gone 'Convert to 8-bit Data' || fail "the Convert to 8-bit Data dialog is still there"
+poll 60 settled "$window_image" "$work/tiff.ppm" || fail "the view of the TIFF stack does not settle"
+apart "$window_image" "$work/raw.ppm" "$work/tiff.ppm" 0.01 || fail "the TIFF stack looks like the RAW volume"
+echo "the 16-bit TIFF stack was converted through its dialog and shown"
+
+stop_dravo
+echo "dravo ended with code 0"
