@@ -611,7 +611,15 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     resizeImage(*w);
     syncWidget(*w);
     syncChildWidgets(*w);
-    if (!(pos.flags & SWP_NOCLIENTSIZE) && !(flags & SWP_NOREDRAW)) {
+    // The backing image keeps its pixels where they are in the window: a
+    // client area that moved inside its window (a frame change that took
+    // or gave room, such as a bar's caption band) shows nothing of what it
+    // held, and is painted again whole.
+    const bool clientShifted = w->clientRect.left != oldClient.left - oldWindow.left ||
+                               w->clientRect.top != oldClient.top - oldWindow.top;
+    if (clientShifted && !(flags & SWP_NOREDRAW)) {
+        platform::invalidateWholeClient(*w, true);
+    } else if (!(pos.flags & SWP_NOCLIENTSIZE) && !(flags & SWP_NOREDRAW)) {
         const UINT classStyle = w->windowClass ? w->windowClass->data.style : 0;
         const int oldW = oldClient.right - oldClient.left;
         const int oldH = oldClient.bottom - oldClient.top;

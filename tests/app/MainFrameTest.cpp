@@ -29,6 +29,7 @@
 #include "Win32.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
@@ -347,6 +348,75 @@ TEST_F(MainFrameTest, TheDockingBarsStartDockedAndShowWithTheirCommands)
     EXPECT_TRUE(update(ID_VOLUME_MANAGER).checked);
     m_frame->SendMessage(UWM_DATASET_CLEARED);
     EXPECT_FALSE(manager.IsVisible());
+}
+
+// Pixels of a window's backing image, in window coordinates, that differ
+// from a colour.
+int pixelsOtherThan(HWND hwnd, const CRect& area, COLORREF colour)
+{
+    const QImage* image = platform::windowImage(hwnd);
+    if (!image)
+        return -1;
+    int other = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const QRgb p = image->pixel(x, y);
+            other += RGB(qRed(p), qGreen(p), qBlue(p)) != colour ? 1 : 0;
+        }
+    }
+    return other;
+}
+
+// The client area of a window in window coordinates.
+CRect clientInWindow(CWnd& wnd)
+{
+    CRect client, window;
+    wnd.GetClientRect(&client);
+    wnd.ClientToScreen(&client);
+    wnd.GetWindowRect(&window);
+    client.OffsetRect(-window.left, -window.top);
+    return client;
+}
+
+// A double click on the flat caption floats the bar: its tool frame shows
+// the bar without the docked caption band, and the bar left behind in the
+// side fills the room. A double click on the floating bar docks it back.
+TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
+{
+    CSizingControlBarCF& editor = m_frame->getTransFunctEditorBar();
+    CSizingControlBarCF& options = m_frame->getViewOptionsBar();
+    pump();
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    CRect docked;
+    options.GetWindowRect(&docked);
+    // The band runs along the top of a bar docked on the left.
+    const CRect band = clientInWindow(options);
+    ASSERT_GT(band.top, 12);
+    options.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, -6));
+    pump();
+    ASSERT_TRUE(options.IsFloating());
+    EXPECT_EQ(clientInWindow(options).TopLeft(), CPoint(3, 5));
+    // Nothing of the band is left in the floating bar: an empty bar is one
+    // plain face.
+    EXPECT_EQ(pixelsOtherThan(options.m_hWnd, clientInWindow(options), face), 0);
+
+    // The editor took the whole side; where the options bar was, it shows
+    // its own plain face.
+    CRect editorRect;
+    editor.GetWindowRect(&editorRect);
+    EXPECT_GE(editorRect.bottom, docked.bottom - 2);
+    CRect formerly = docked & editorRect;
+    formerly.OffsetRect(-editorRect.left, -editorRect.top);
+    formerly &= clientInWindow(editor);
+    ASSERT_FALSE(formerly.IsRectEmpty());
+    EXPECT_EQ(pixelsOtherThan(editor.m_hWnd, formerly, face), 0);
+
+    options.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 20));
+    pump();
+    EXPECT_FALSE(options.IsFloating());
+    ASSERT_NE(options.m_pDockBar, nullptr);
+    EXPECT_EQ(options.m_pDockBar->GetDlgCtrlID(), AFX_IDW_DOCKBAR_LEFT);
+    EXPECT_EQ(clientInWindow(options).top, band.top);
 }
 
 TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)

@@ -262,6 +262,39 @@ TEST(Paint, AHandlerThatValidatesWithoutBeginPaintGetsItsFrameButNoEndlessPaints
     EXPECT_GE(framePaints, 1);
 }
 
+TEST(Paint, AClientAreaMovedInsideItsWindowIsPaintedAgainWhole) {
+    // The window's non-client band on top grows from 0 to 6 rows at the
+    // frame change; the client's size changes, or not when the window
+    // grows with it.
+    const HWND w = createTopLevel(0, 0, 40, 30);
+    int band = 0;
+    setHandler([&](HWND h, UINT m, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+        if (h != w || m != WM_NCCALCSIZE)
+            return false;
+        RECT* client = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                              : reinterpret_cast<RECT*>(lParam);
+        client->top += band;
+        *result = 0;
+        return true;
+    });
+    pump();
+    struct Case {
+        int band;
+        int height;
+    };
+    for (const Case c : {Case{6, 30}, Case{0, 30}, Case{6, 36}}) {
+        SCOPED_TRACE(c.band * 100 + c.height);
+        ValidateRect(w, nullptr);
+        band = c.band;
+        SetWindowPos(w, nullptr, 0, 0, 40, c.height, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client, update;
+        GetClientRect(w, &client);
+        ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
+        EXPECT_TRUE(EqualRect(&update, &client));
+    }
+    pump();
+}
+
 TEST(Paint, TheWidgetShowsTheBackingImage) {
     const HWND w = paintedWindow();
     HDC dc = GetDC(w);
