@@ -151,6 +151,9 @@ void CVolRenderApp::loadSceneSettings()
     ::PostMessage(getMainWindow(), UWM_VIEW_ANGLE_CHANGED, 0, 0);
     m_scene->getLightSource().loadSettings();
     m_scene->getLightingSettings().loadSettings();
+    GlScaleBar::loadSettings();
+    GlTransFunctPreviewBar::loadSettings();
+    GlLegend::loadSettings();
     GlLabels::loadSettings();
     m_scene->getClipPlanes().updateScaleMarkerSpacing();
 }
@@ -160,6 +163,9 @@ void CVolRenderApp::saveSceneSettings()
     m_scene->getView().saveSettings();
     m_scene->getLightSource().saveSettings();
     m_scene->getLightingSettings().saveSettings();
+    GlScaleBar::saveSettings();
+    GlTransFunctPreviewBar::saveSettings();
+    GlLegend::saveSettings();
     GlLabels::saveSettings();
 }
 
