@@ -354,10 +354,12 @@ void GlTransFunctPreviewBar::generateTickLabels()
     if (tickSettings.nrTickLabels == -1)
         tickSettings.nrTickLabels = 5;
 
-    const auto count = [&](int n) { return static_cast<int>(computeTickLabels(a, b, n, tickSettings.includeRangeLimits).size()); };
-    // A range that no request can label (empty, or not a number) shows no
-    // ticks rather than failing.
-    if (count(2) < 1) {
+    const auto count = [&](int n) {
+        return static_cast<int>(computeTickLabels(a, b, n, tickSettings.includeRangeLimits).size());
+    };
+    // An empty range, or one that is not a number, has no ticks to settle
+    // on: it shows none rather than failing.
+    if (!(std::isfinite(a) && std::isfinite(b)) || a == b) {
         tickSettings.nextSmallerNr = 1;
         tickSettings.nextLargerNr = kMaxRequest + 1;
         return;
