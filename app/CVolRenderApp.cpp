@@ -1,6 +1,7 @@
 #include "CVolRenderApp.h"
 
 #include "AppResources.h"
+#include "Bitmap.h"
 #include "CDib.h"
 #include "CDocTemplate.h"
 #include "CDravoCommandLineInfo.h"
@@ -15,11 +16,13 @@
 #include "Module.h"
 #include "PrivateMessages.h"
 #include "RenderContext.h"
+#include "Resources.h"
 #include "SceneViewBackground.h"
 #include "TransFunctFile.h"
 #include "TransferFunction.h"
 #include "WindowApi.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -86,6 +89,7 @@ BOOL CVolRenderApp::InitInstance()
     m_viewBackgroundSettings.apply();
     loadSceneSettings();
     RenderContext::getInstance()->updateViewport();
+    loadLogo();
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
@@ -167,6 +171,18 @@ void CVolRenderApp::saveSceneSettings()
     GlTransFunctPreviewBar::saveSettings();
     GlLegend::saveSettings();
     GlLabels::saveSettings();
+}
+
+void CVolRenderApp::loadLogo()
+{
+    constexpr UINT kLogoResource = 185;
+    if (const auto blob = platform::findResourceBlob(RT_BITMAP, kLogoResource)) {
+        const std::unique_ptr<Gdiplus::Bitmap> image(
+            Gdiplus::Bitmap::FromMemory(blob->data(), static_cast<UINT>(blob->size())));
+        GlLogo::setImage(image.get());
+    }
+    if (theCommandLineInfo.hideLogo())
+        m_scene->getLogo().setVisible(false);
 }
 
 void CVolRenderApp::setMainWindowIcon()
