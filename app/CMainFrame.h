@@ -132,6 +132,8 @@ protected:
     void onUpdateShowClippingBox(CCmdUI* cmdUI);
     void onShowScaleMarkers();
     void onUpdateShowScaleMarkers(CCmdUI* cmdUI);
+    void onShowAxes();
+    void onUpdateShowAxes(CCmdUI* cmdUI);
     void onStereoMode();
     void onUpdateStereoMode(CCmdUI* cmdUI);
     void onControlsHelp();

@@ -223,16 +223,30 @@ void CMainFrame::onUpdateShowClippingBox(CCmdUI* cmdUI)
     cmdUI->SetCheck(theVolRenderApp().getScene().getClipPlanes().isVisible() ? 1 : 0);
 }
 
-// The scale bar follows the markers once the scene has one.
+// The scale bar comes and goes with the markers.
 void CMainFrame::onShowScaleMarkers()
 {
-    GlClipPlanes::setShowScaleMarkers(!GlClipPlanes::getShowScaleMarkers());
+    const bool show = !GlClipPlanes::getShowScaleMarkers();
+    GlClipPlanes::setShowScaleMarkers(show);
+    theVolRenderApp().getScene().getScaleBar().setVisible(show);
     redrawView();
 }
 
 void CMainFrame::onUpdateShowScaleMarkers(CCmdUI* cmdUI)
 {
     cmdUI->SetCheck(GlClipPlanes::getShowScaleMarkers() ? 1 : 0);
+}
+
+void CMainFrame::onShowAxes()
+{
+    GlVolumeAxes& axes = theVolRenderApp().getScene().getVolumeAxes();
+    axes.setVisible(!axes.isVisible());
+    redrawView();
+}
+
+void CMainFrame::onUpdateShowAxes(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(theVolRenderApp().getScene().getVolumeAxes().isVisible() ? 1 : 0);
 }
 
 void CMainFrame::onStereoMode()

@@ -259,16 +259,17 @@ void CRenderView::OnRButtonUp(UINT flags, CPoint point)
     CHoverView::OnRButtonUp(flags, point);
 }
 
-// Without a drag the cursor follows what lies under the mouse: the hand
-// over a label. The colour bar's sizing and rotate cursors and the scale
-// bar's and legend's hand join once those overlays are drawn.
+// Without a drag the cursor follows what lies under the mouse: sizing
+// cursors over the colour bar's edges, the rotate cursor over its corners,
+// the hand over its body and tick labels, the scale bar, the legend and a
+// label.
 void CRenderView::OnMouseMove(UINT flags, CPoint point)
 {
     if (m_dragButton != 0) {
         theVolRenderApp().getScene().onMouseMove(point, clientSize());
         redraw();
     } else {
-        m_cursor = cursorHandle(GlLabels::hitTest(point) != -1 ? ViewCursor::hand : ViewCursor::arrow);
+        m_cursor = cursorHandle(hoverCursor(point));
     }
     CHoverView::OnMouseMove(flags, point);
 }
@@ -282,13 +283,41 @@ BOOL CRenderView::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
     return CHoverView::OnSetCursor(window, hitTest, message);
 }
 
-// A label's double-click opens the annotations. The legend and the colour
-// bar, which open them too, and the scale bar, which toggles the scale
-// markers, are not in the scene yet.
+ViewCursor CRenderView::hoverCursor(CPoint point)
+{
+    switch (GlTransFunctPreviewBar::hitTest(point)) {
+    case topEdge:
+    case bottomEdge:
+        return ViewCursor::sizeNS;
+    case leftEdge:
+    case rightEdge:
+        return ViewCursor::sizeWE;
+    case topLeftCorner:
+    case topRightCorner:
+    case bottomLeftCorner:
+    case bottomRightCorner:
+        return ViewCursor::rotate;
+    case barBody:
+    case tickLabel:
+        return ViewCursor::hand;
+    default:
+        break;
+    }
+    const bool onOverlay = theVolRenderApp().getScene().getScaleBar().hitTest(point) || GlLegend::hitTest(point) ||
+                           GlLabels::hitTest(point) != -1;
+    return onOverlay ? ViewCursor::hand : ViewCursor::arrow;
+}
+
+// The legend, a label and the colour bar open the annotations; the scale
+// bar switches the scale markers off.
 void CRenderView::OnLButtonDblClk(UINT flags, CPoint point)
 {
-    if (GlLabels::hitTest(point) != -1)
-        ::SendMessageW(theVolRenderApp().getMainWindow(), WM_COMMAND, ID_ANNOTATIONS, 0);
+    const HWND main = theVolRenderApp().getMainWindow();
+    if (GlLegend::hitTest(point) || GlLabels::hitTest(point) != -1 ||
+        GlTransFunctPreviewBar::hitTest(point) != noElement)
+        ::SendMessageW(main, WM_COMMAND, ID_ANNOTATIONS, 0);
+    else if (theVolRenderApp().getScene().getScaleBar().hitTest(point))
+        ::SendMessageW(main, WM_COMMAND, ID_SHOW_SCALE_MARKERS, 0);
     else
         toggleCameraObjectMode();
     CHoverView::OnLButtonDblClk(flags, point);

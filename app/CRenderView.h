@@ -59,6 +59,8 @@ private:
     bool endDrag(int button, CPoint point);
     void showCursor(ViewCursor cursor);
     HCURSOR cursorHandle(ViewCursor cursor) const;
+    // The cursor of a hover without a drag over the overlays.
+    static ViewCursor hoverCursor(CPoint point);
     CSize clientSize() const;
     // The main frame's redraw, which paints the view before it returns.
     void redraw();

@@ -1,6 +1,7 @@
 #include "CVolRenderApp.h"
 
 #include "AppResources.h"
+#include "Bitmap.h"
 #include "CDib.h"
 #include "CDocTemplate.h"
 #include "CDravoCommandLineInfo.h"
@@ -16,11 +17,13 @@
 #include "Module.h"
 #include "PrivateMessages.h"
 #include "RenderContext.h"
+#include "Resources.h"
 #include "SceneViewBackground.h"
 #include "TransFunctFile.h"
 #include "TransferFunction.h"
 #include "WindowApi.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -89,6 +92,7 @@ BOOL CVolRenderApp::InitInstance()
     m_viewBackgroundSettings.apply();
     loadSceneSettings();
     RenderContext::getInstance()->updateViewport();
+    loadLogo();
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
@@ -154,6 +158,9 @@ void CVolRenderApp::loadSceneSettings()
     ::PostMessage(getMainWindow(), UWM_VIEW_ANGLE_CHANGED, 0, 0);
     m_scene->getLightSource().loadSettings();
     m_scene->getLightingSettings().loadSettings();
+    GlScaleBar::loadSettings();
+    GlTransFunctPreviewBar::loadSettings();
+    GlLegend::loadSettings();
     GlLabels::loadSettings();
     m_scene->getClipPlanes().updateScaleMarkerSpacing();
 }
@@ -163,7 +170,22 @@ void CVolRenderApp::saveSceneSettings()
     m_scene->getView().saveSettings();
     m_scene->getLightSource().saveSettings();
     m_scene->getLightingSettings().saveSettings();
+    GlScaleBar::saveSettings();
+    GlTransFunctPreviewBar::saveSettings();
+    GlLegend::saveSettings();
     GlLabels::saveSettings();
+}
+
+void CVolRenderApp::loadLogo()
+{
+    constexpr UINT kLogoResource = 185;
+    if (const auto blob = platform::findResourceBlob(RT_BITMAP, kLogoResource)) {
+        const std::unique_ptr<Gdiplus::Bitmap> image(
+            Gdiplus::Bitmap::FromMemory(blob->data(), static_cast<UINT>(blob->size())));
+        GlLogo::setImage(image.get());
+    }
+    if (theCommandLineInfo.hideLogo())
+        m_scene->getLogo().setVisible(false);
 }
 
 void CVolRenderApp::setMainWindowIcon()

@@ -224,6 +224,8 @@ private:
     void loadSceneSettings();
     void saveSceneSettings();
     void setMainWindowIcon();
+    // Gives the view's logo its image; the command line may hide it.
+    void loadLogo();
     void openCommandLineFile();
     void onDatasetLoaded();
     // Runs the loaders for a scanned dataset on mngr; the loader result and

@@ -203,6 +203,9 @@ void CVolRenderApp::clearDataset()
     const int nrGpuSets = m_volChannelMngr.getNrSets();
     m_volChannelMngr.clear();
     GlVolume::dropFirstSets(nrGpuSets);
+    GlTransFunctPreviewBar::setVolChannelIdx(-1);
+    m_scene->getTransFunctPreviewBar().setVisible(false);
+    m_scene->getLegend().setVisible(false);
     if (getIllumMode().any())
         setIllumMode(IllumMode());
     m_scene->resetObject();
@@ -234,6 +237,12 @@ void CVolRenderApp::onDatasetLoaded()
     }
     m_scene->resetObject();
     m_scene->getClipPlanes().updateScaleMarkerSpacing();
+    // The colour bar shows the first active channel; the legend lists the
+    // new channels.
+    const std::vector<VolChannelMngr::StructIdx> activeChannels = m_volChannelMngr.getActiveStructIdxs();
+    GlTransFunctPreviewBar::setVolChannelIdx(
+        activeChannels.empty() ? -1 : m_volChannelMngr.toSingleIdx(activeChannels.front()));
+    GlLegend::update();
     rebuildShaders();
     if (HWND main = getMainWindow()) {
         ::SendMessage(main, UWM_DATASET_LOADED, 0, 0);

@@ -3,6 +3,7 @@
 #include "AppMessages.h"
 #include "AppServices.h"
 #include "ColourConversion.h"
+#include "GlScaleBar.h"
 #include "GlScene.h"
 #include "Preferences.h"
 #include "VolumeFrame.h"
@@ -172,7 +173,7 @@ void GlClipPlanes::updateScaleMarkerSpacing()
     for (int k = 0; k < 64 && std::floor(std::fabs(F / spacing)) < kMinMarkerCount; ++k)
         spacing /= kSpacingDivisors[k % 3];
     scaleMarkerSpacing = spacing;
-    // The scale bar labels itself with this spacing once it joins the scene.
+    GlScaleBar::setSpacing(spacing);
 }
 
 float GlClipPlanes::getScaleMarkerSpacingInBoxUnits()

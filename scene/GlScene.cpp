@@ -2,6 +2,7 @@
 
 #include "AppMessages.h"
 #include "AppServices.h"
+#include "CDravoCommandLineInfo.h"
 #include "Preferences.h"
 #include "ViewBackgroundSettings.h"
 
@@ -69,8 +70,12 @@ void GlScene::copyMembers(const GlScene& other)
     clipPlanes = other.clipPlanes;
     cuttingShape = other.cuttingShape ? other.cuttingShape->clone() : nullptr;
     lightSource = other.lightSource;
-    // The other overlays are copied beside the labels, in list order.
+    volumeAxes = other.volumeAxes;
+    scaleBar = other.scaleBar;
+    transFunctPreviewBar = other.transFunctPreviewBar;
+    legend = other.legend;
     labels = other.labels;
+    logo = other.logo;
     // A copy never continues a drag of its source.
     volume.clearSelection();
     clipPlanes.clearSelection();
@@ -97,18 +102,21 @@ void GlScene::rebuildObjectLists()
     objects.clear();
     objects.push_back(&bckgrndBox);
     objects.push_back(&lightSource);
-    // The stylus joins between the cutting shape and the volume.
     objects.push_back(&clipPlanes);
     if (cuttingShape)
         objects.push_back(cuttingShape.get());
+    objects.push_back(&theStylus);
     objects.push_back(&volume);
     for (GlObject* object : objects)
         object->setScene(this);
 
-    // volumeAxes, scaleBar, transFunctPreviewBar and legend join before
-    // the labels, the logo after them.
     overlays.clear();
+    overlays.push_back(&volumeAxes);
+    overlays.push_back(&scaleBar);
+    overlays.push_back(&transFunctPreviewBar);
+    overlays.push_back(&legend);
     overlays.push_back(&labels);
+    overlays.push_back(&logo);
     for (GlObject* overlay : overlays)
         overlay->setScene(this);
 }
@@ -118,11 +126,12 @@ bool GlScene::initGlResources() { return GlVolume::initTransFunctTextures(); }
 void GlScene::releaseGlResources()
 {
     GlBckgrndBox::releaseGlResources();
-    // The volume axes' lists and the logo's texture go last once they
-    // exist.
     GlClipPlanes::releaseGlResources();
     GlVolume::releaseGlResources();
+    GlVolumeAxes::releaseGlResources();
+    GlLegend::releaseGlResources();
     GlLabels::releaseGlResources();
+    GlLogo::releaseGlResources();
 }
 
 void GlScene::setInitialVisibility()
@@ -155,7 +164,8 @@ void GlScene::hideAll()
         object->setVisible(false);
     for (GlObject* overlay : overlays)
         overlay->setVisible(false);
-    // The logo is shown again here unless the command line hides it.
+    if (!hasAppServices() || !appServices().getCommandLineInfo().hideLogo())
+        logo.setVisible(true);
 }
 
 void GlScene::resize(int width, int height)
@@ -163,8 +173,9 @@ void GlScene::resize(int width, int height)
     if (width == 0 || height == 0)
         return;
     view.setViewport(width, height);
-    // The scale bar, the colour bar and the legend re-anchor before the
-    // labels.
+    GlScaleBar::onViewportResize(width, height);
+    GlTransFunctPreviewBar::onViewportResize(width, height);
+    GlLegend::onViewportResize(width, height);
     GlLabels::onViewportResize(width, height);
 }
 
@@ -221,31 +232,63 @@ void GlScene::renderOverlays()
 
 namespace {
 
-// Whether an overlay interaction drives the labels. The scale bar, colour
-// bar and legend interactions (26 to 32) drive overlays that are not drawn
-// yet: every overlay then stays in the stored image. Any other state is no
-// overlay interaction.
-bool labelsAreTarget(SceneInteractionState state, const char* operationName)
+[[noreturn]] void noOverlayInteraction(const char* operationName)
 {
-    if (state == 33 || state == 34)
-        return true;
-    if (state >= 26 && state <= 32)
-        return false;
     throw std::logic_error(std::string("GlScene::") + operationName + "() : unexpected value for operation.");
 }
 
 } // namespace
 
+// The scale bar and the colour bar stay out of the stored image through a
+// flag of their own; the legend and the label through their visibility.
 void GlScene::showTargetOverlayInteraction(bool show)
 {
-    if (labelsAreTarget(operation, "showTargetOverlayInteraction"))
+    switch (operation) {
+    case 26:
+        GlScaleBar::setHiddenForInteraction(!show);
+        break;
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+        GlTransFunctPreviewBar::setHiddenForInteraction(!show);
+        break;
+    case 32:
+        legend.setVisible(show);
+        break;
+    case 33:
+    case 34:
         labels.setSelectionVisible(show);
+        break;
+    default:
+        noOverlayInteraction("showTargetOverlayInteraction");
+    }
 }
 
 void GlScene::renderTargetOverlayInteraction()
 {
-    if (labelsAreTarget(operation, "renderTargetOverlayInteraction"))
+    switch (operation) {
+    case 26:
+        scaleBar.render();
+        break;
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+        transFunctPreviewBar.render();
+        break;
+    case 32:
+        legend.render();
+        break;
+    case 33:
+    case 34:
         labels.renderSelection();
+        break;
+    default:
+        noOverlayInteraction("renderTargetOverlayInteraction");
+    }
 }
 
 std::pair<int, int> GlScene::pick(CPoint point)

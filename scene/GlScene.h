@@ -9,17 +9,21 @@
 // The scene's objects, in list order, are the background box, the light
 // source, the clipping box, the cutting shape, the stylus and the volume;
 // its overlays are the volume axes, the scale bar, the colour bar, the
-// legend, the labels and the logo. The camera, the lighting, the
-// background box, the light, the clipping box, the cutting shape, the
-// volume and the labels exist so far; each other member joins at the place
-// marked for it below.
+// legend, the labels and the logo. The stylus is the program's one
+// theStylus, listed by every scene.
 
 #include "GlBckgrndBox.h"
 #include "GlClipPlanes.h"
 #include "GlCuttingShape.h"
 #include "GlLabels.h"
+#include "GlLegend.h"
 #include "GlLightSource.h"
+#include "GlLogo.h"
+#include "GlScaleBar.h"
+#include "GlStylus.h"
+#include "GlTransFunctPreviewBar.h"
 #include "GlView.h"
+#include "GlVolumeAxes.h"
 #include "GlVolume.h"
 #include "LightingContext.h"
 #include "LightingSettings.h"
@@ -63,8 +67,15 @@ public:
     const GlClipPlanes& getClipPlanes() const { return clipPlanes; }
     GlCuttingShape* getCuttingShape() { return cuttingShape.get(); }
     const GlCuttingShape* getCuttingShape() const { return cuttingShape.get(); }
+    GlStylus* getStylus() { return &theStylus; }
+    GlVolumeAxes& getVolumeAxes() { return volumeAxes; }
+    GlScaleBar& getScaleBar() { return scaleBar; }
+    const GlScaleBar& getScaleBar() const { return scaleBar; }
+    GlTransFunctPreviewBar& getTransFunctPreviewBar() { return transFunctPreviewBar; }
+    GlLegend& getLegend() { return legend; }
     GlLabels& getLabels() { return labels; }
     const GlLabels& getLabels() const { return labels; }
+    GlLogo& getLogo() { return logo; }
     // Replaces the cutting shape by one of that type, which takes over the
     // old shape's extents; nothing when the type is the current one.
     void setCuttingShapeType(int type);
@@ -86,6 +97,8 @@ public:
     LightingContext getLightingContext() const;
     // Takes over the context's mode, settings and light.
     void setLightingContext(const LightingContext& context);
+    // Hides every object and overlay; the logo stays unless the command line
+    // hides it.
     void hideAll();
     // Nothing for an empty size.
     void resize(int width, int height);
@@ -132,6 +145,8 @@ public:
 
 private:
     CBallController* ballOf(SceneInteractionState state);
+    // Starts the drag of the overlay under the point; false when none is.
+    bool startOverlayInteraction(CPoint point);
     // The object moved by a translation state, or null for the camera.
     GlObject* translatedBy(SceneInteractionState state);
     void copyMembers(const GlScene& other);
@@ -148,9 +163,12 @@ private:
     GlBckgrndBox bckgrndBox;
     GlClipPlanes clipPlanes;
     std::unique_ptr<GlCuttingShape> cuttingShape;
-    // volumeAxes, scaleBar, transFunctPreviewBar, legend: join here.
+    GlVolumeAxes volumeAxes;
+    GlScaleBar scaleBar;
+    GlTransFunctPreviewBar transFunctPreviewBar;
+    GlLegend legend;
     GlLabels labels;
-    // logo: joins here.
+    GlLogo logo;
     std::vector<GlObject*> objects;
     std::vector<GlObject*> overlays;
 

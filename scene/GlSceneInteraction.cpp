@@ -11,6 +11,8 @@
 #include "UserSettings.h"
 #include "VirtualKeys.h"
 
+#include <stdexcept>
+
 namespace {
 
 bool isMouseOverlayState(SceneInteractionState state)
@@ -38,8 +40,9 @@ CBallController* GlScene::ballOf(SceneInteractionState state)
         return cuttingShape ? &cuttingShape->getBallController() : nullptr;
     case 5:
         return &lightSource.getBallController();
+    case 8:
+        return &theStylus.getBallController();
     default:
-        // 8 turns the stylus once it joins the scene.
         return nullptr;
     }
 }
@@ -56,10 +59,61 @@ GlObject* GlScene::translatedBy(SceneInteractionState state)
     case 13:
     case 18:
         return cuttingShape.get();
+    case 14:
+    case 19:
+        return &theStylus;
     default:
-        // 14 and 19 move the stylus once it joins the scene.
         return nullptr;
     }
+}
+
+// The overlays are hit tested before anything else: the legend, the
+// labels, the colour bar and the scale bar, in that order; the first hit
+// starts its drag.
+bool GlScene::startOverlayInteraction(CPoint point)
+{
+    if (GlLegend::hitTest(point)) {
+        operation = 32;
+        legend.startMove(point);
+        return true;
+    }
+    if (const int labelIdx = GlLabels::hitTest(point); labelIdx != -1) {
+        operation = 33;
+        labels.startMove(labelIdx, point);
+        return true;
+    }
+    const int element = GlTransFunctPreviewBar::hitTest(point);
+    switch (element) {
+    case noElement:
+        break;
+    case topEdge:
+    case bottomEdge:
+    case leftEdge:
+    case rightEdge:
+        operation = element <= bottomEdge ? 29 : 28;
+        transFunctPreviewBar.startResize(element);
+        return true;
+    case barBody:
+    case tickLabel:
+        operation = 27;
+        transFunctPreviewBar.startMove(point);
+        return true;
+    case topLeftCorner:
+    case topRightCorner:
+    case bottomLeftCorner:
+    case bottomRightCorner:
+        operation = 30;
+        transFunctPreviewBar.startRotate(point);
+        return true;
+    default:
+        throw std::logic_error("GlScene::onMouseDown(): unexpected value for elementHit.");
+    }
+    if (scaleBar.hitTest(point)) {
+        operation = 26;
+        scaleBar.startMove(point);
+        return true;
+    }
+    return false;
 }
 
 void GlScene::onMouseDown(int& actionCode, CPoint point, CSize viewport)
@@ -79,14 +133,9 @@ void GlScene::onMouseDown(int& actionCode, CPoint point, CSize viewport)
     case 6:
     case 9:
     case 20: {
-        // The overlays are hit tested first: the legend, the labels, the
-        // colour bar and the scale bar, in that order; the legend, the
-        // colour bar and the scale bar join once they are drawn.
-        const int labelIdx = GlLabels::hitTest(point);
-        if (labelIdx != -1) {
-            operation = 33;
-            labels.startMove(labelIdx, point);
-        } else if (code == 6) {
+        if (startOverlayInteraction(point))
+            break;
+        if (code == 6) {
             operation = lightSource.isSpotLight() ? 7 : 0;
             if (operation == 7)
                 lightSource.startDistanceDrag(point);
@@ -159,10 +208,12 @@ void GlScene::onMouseMove(CPoint point, CSize viewport)
     case 3:
     case 4:
     case 5:
+    case 8:
         if (CBallController* ball = ballOf(operation)) {
             GlObject* object = operation == 2   ? static_cast<GlObject*>(&volume)
                                : operation == 3 ? static_cast<GlObject*>(&clipPlanes)
                                : operation == 4 ? static_cast<GlObject*>(cuttingShape.get())
+                               : operation == 8 ? static_cast<GlObject*>(&theStylus)
                                                 : static_cast<GlObject*>(&lightSource);
             Mat4f frame;
             object->getRotationReference(frame);
@@ -206,6 +257,22 @@ void GlScene::onMouseMove(CPoint point, CSize viewport)
         if (selectedObjectIdx >= 0 && static_cast<std::size_t>(selectedObjectIdx) < objects.size())
             objects[static_cast<std::size_t>(selectedObjectIdx)]->dragSelection(point, viewport);
         break;
+    case 26:
+        scaleBar.move(point);
+        break;
+    case 27:
+        transFunctPreviewBar.move(point);
+        break;
+    case 28:
+    case 29:
+        transFunctPreviewBar.resize(point);
+        break;
+    case 30:
+        transFunctPreviewBar.rotate(point);
+        break;
+    case 32:
+        legend.move(point);
+        break;
     case 33:
         labels.move(point);
         break;
@@ -239,6 +306,22 @@ void GlScene::onMouseUp(CPoint /*point*/)
         if (selectedObjectIdx >= 0 && static_cast<std::size_t>(selectedObjectIdx) < objects.size())
             objects[static_cast<std::size_t>(selectedObjectIdx)]->endSelection();
         selectedObjectIdx = -1;
+        break;
+    case 26:
+        scaleBar.endMove();
+        break;
+    case 27:
+        transFunctPreviewBar.endMove();
+        break;
+    case 28:
+    case 29:
+        transFunctPreviewBar.endResize();
+        break;
+    case 30:
+        transFunctPreviewBar.endRotate();
+        break;
+    case 32:
+        legend.endMove();
         break;
     case 33:
         labels.endMove();

@@ -91,3 +91,8 @@ void writeScenePoint(const wchar_t* section, const wchar_t* name, CPoint point)
     platform::appendLE32(bytes, static_cast<std::uint32_t>(point.y));
     writeRegistryBinary(AppConstants::applicationKey, section, name, bytes.data(), kPointBytes);
 }
+
+void writeSceneBinary(const wchar_t* section, const wchar_t* name, const std::string& bytes)
+{
+    writeRegistryBinary(AppConstants::applicationKey, section, name, bytes.data(), static_cast<UINT>(bytes.size()));
+}

@@ -31,3 +31,6 @@ std::optional<CglRGB<float>> readExactSceneColor(const wchar_t* section, const w
 // None when the value is missing or has another size.
 std::optional<CPoint> readScenePoint(const wchar_t* section, const wchar_t* name);
 void writeScenePoint(const wchar_t* section, const wchar_t* name, CPoint point);
+
+// A binary value of the bytes as they are.
+void writeSceneBinary(const wchar_t* section, const wchar_t* name, const std::string& bytes);

@@ -97,6 +97,8 @@ protected:
     {
         viewPaints = nullptr;
         GlClipPlanes::setShowScaleMarkers(false);
+        scene().getScaleBar().setVisible(false);
+        scene().getVolumeAxes().setVisible(true);
         GlClipPlanes::resetHighlightedPlane();
         GlCuttingShape::resetHighlightedPlane();
         GlView::setStereoMode(false);
@@ -421,7 +423,7 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
 
 TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
 {
-    for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT, ID_EXPORT_I3M, ID_EXPORT_VXM, ID_MOVEMENTS, ID_SHOW_AXES,
+    for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT, ID_EXPORT_I3M, ID_EXPORT_VXM, ID_MOVEMENTS,
                     ID_LIGHTING_OPTIONS, ID_ANNOTATIONS,
                     ID_VOLUME_PROPERTIES, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT),
                     static_cast<UINT>(ID_HELP_FINDER), static_cast<UINT>(ID_CONTEXT_HELP)}) {
@@ -429,7 +431,8 @@ TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
         EXPECT_FALSE(update(id, false).enabled) << id;
     }
     // What works is enabled, on the toolbar too.
-    for (UINT id : {ID_LOAD_VOLUME, ID_SAVE_IMAGE, ID_SHOW_CLIPPING_BOX, ID_STEREO_MODE, ID_RESET_CAMERA})
+    for (UINT id : {ID_LOAD_VOLUME, ID_SAVE_IMAGE, ID_SHOW_CLIPPING_BOX, ID_SHOW_AXES, ID_STEREO_MODE,
+                    ID_RESET_CAMERA})
         EXPECT_TRUE(update(id, false).enabled) << id;
 }
 
@@ -485,7 +488,13 @@ TEST_F(MainFrameTest, TogglesFlipWhatTheyShowAndRedraw)
     const Toggle toggles[] = {
         {ID_SHOW_CLIPPING_BOX, [&] { return scene().getClipPlanes().isVisible(); }},
         {ID_SHOW_CUTTING_SHAPE, [&] { return scene().getCuttingShape()->isVisible(); }},
-        {ID_SHOW_SCALE_MARKERS, [] { return GlClipPlanes::getShowScaleMarkers(); }},
+        // The scale bar comes and goes with the markers.
+        {ID_SHOW_SCALE_MARKERS,
+         [&] {
+             EXPECT_EQ(scene().getScaleBar().isVisible(), GlClipPlanes::getShowScaleMarkers());
+             return GlClipPlanes::getShowScaleMarkers();
+         }},
+        {ID_SHOW_AXES, [&] { return scene().getVolumeAxes().isVisible(); }},
         {ID_STEREO_MODE, [] { return GlView::isStereoMode(); }},
     };
     for (const Toggle& t : toggles) {

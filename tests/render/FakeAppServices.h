@@ -34,8 +34,8 @@ public:
     {
         if (volChanIdx < 0 || volChanIdx >= mngr.getNrVolChannels())
             throw std::out_of_range("CVolRenderApp::getTransFunctPreviewXRange(): unexpected value for volChanIdx.");
-        from = 0.0f;
-        to = 1.0f;
+        from = previewFrom;
+        to = previewTo;
     }
     const CDravoCommandLineInfo& getCommandLineInfo() const override { return commandLine; }
     HWND getMainWindow() const override { return mainWindow; }
@@ -48,6 +48,9 @@ public:
     int interactionMode = 1;
     std::wstring appDir = L"/opt/dravo/";
     HWND mainWindow = nullptr;
+    // The editor's range of every channel.
+    float previewFrom = 0.0f;
+    float previewTo = 1.0f;
     // Last, so that it is built once the records it reads exist.
     GlScene scene{0};
 };

@@ -427,8 +427,8 @@ TEST_F(LabelsInSceneTest, APressOnALabelDragsItOverTheStoredImage)
                                   "GlScene::renderTargetOverlayInteraction() : unexpected value for operation.");
 
     GlScene copy(scene());
-    ASSERT_EQ(copy.getOverlays().size(), 1u);
-    EXPECT_EQ(copy.getOverlays()[0], &copy.getLabels());
+    ASSERT_EQ(copy.getOverlays().size(), 6u);
+    EXPECT_EQ(copy.getOverlays()[4], &copy.getLabels());
     GlLabels::setString(0, L"shared");
     EXPECT_EQ(copy.getLabels().getString(0), L"shared");
 

@@ -212,10 +212,11 @@ TEST_F(ShapePickingTest, SwitchingShapeTypesKeepsTheListPlaceAndThePose)
     EXPECT_EQ(sphere->getType(), cuttingSphere);
     EXPECT_EQ(sphere->getTranslation(), P(0.1f, 0.2f, 0.3f));
     EXPECT_EQ(sphere->getScene(), &scene());
-    ASSERT_EQ(scene().getObjects().size(), 5u);
+    ASSERT_EQ(scene().getObjects().size(), 6u);
     EXPECT_EQ(scene().getObjects()[kClipIdx], &scene().getClipPlanes());
     EXPECT_EQ(scene().getObjects()[kShapeIdx], sphere);
-    EXPECT_EQ(scene().getObjects()[4], &scene().getVolume());
+    EXPECT_EQ(scene().getObjects()[4], scene().getStylus());
+    EXPECT_EQ(scene().getObjects()[5], &scene().getVolume());
     EXPECT_FALSE(sphere->isVisible());
 }
 
