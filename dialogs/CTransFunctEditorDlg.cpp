@@ -21,7 +21,6 @@
 #include "XMessageBox.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -35,11 +34,14 @@ constexpr wchar_t kColorModeQuestion[] =
     L"Consider saving the current transfer function to file first.\r\n\r\nDo you want to proceed?";
 constexpr UINT kAppTitleId = 57344;
 
+// The message with its one "%s" replaced by the value.
 std::wstring formatted(const wchar_t* format, const std::wstring& value)
 {
-    std::vector<wchar_t> text(std::wcslen(format) + value.size() + 1);
-    std::swprintf(text.data(), text.size(), format, value.c_str());
-    return text.data();
+    std::wstring text = format;
+    const std::size_t at = text.find(L"%s");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, value);
+    return text;
 }
 
 int askWithMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style)
@@ -441,11 +443,12 @@ bool CTransFunctEditorDlg::confirmColorModeSwitch(int type)
     const std::wstring caption = platform::loadResourceString(kAppTitleId).value_or(L"Dravo");
     const int answer = question()(m_hWnd, text, caption,
                                   MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2 | XMB_CHECK_DONT_SHOW);
-    // The tick counts whatever the answer: a No with the box ticked stops
-    // the question just as a Yes does.
-    if (xmbChecked(answer, XMB_CHECK_DONT_SHOW))
+    // Only a Yes is remembered: were a ticked No remembered, every later
+    // switch would go ahead unasked, the opposite of what the user chose.
+    const bool yes = xmbButton(answer) == IDYES;
+    if (yes && xmbChecked(answer, XMB_CHECK_DONT_SHOW))
         suppressed = true;
-    return xmbButton(answer) == IDYES;
+    return yes;
 }
 
 void CTransFunctEditorDlg::onChannelComboChanged()
