@@ -291,6 +291,8 @@ void CTransFunctEditorDlg::reset()
 
 void CTransFunctEditorDlg::updateActiveState()
 {
+    if (m_selected < 0)
+        return;
     m_active = m_host->getVolChannelMngr().getVolChannel(m_selected).isActive();
     m_curveWnd.Invalidate(FALSE);
     m_previewWnd.Invalidate(FALSE);
@@ -300,6 +302,8 @@ void CTransFunctEditorDlg::updateActiveState()
 
 void CTransFunctEditorDlg::updateBaseColor()
 {
+    if (!m_transFunct)
+        return;
     m_baseColor.setColour(m_transFunct->getBaseColor());
     m_previewWnd.refresh();
 }

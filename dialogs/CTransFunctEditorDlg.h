@@ -76,6 +76,7 @@ public:
     // The frame's operations.
     void onSelectVolChannel();
     void reset();
+    // Both do nothing while the editor shows no channel.
     void updateActiveState();
     void updateBaseColor();
     void refresh();
