@@ -386,7 +386,7 @@ void CTransFunctEditorDlg::applyRange(float lo, float hi)
 
 void CTransFunctEditorDlg::OnHScroll(UINT, UINT, CScrollBar* bar)
 {
-    CWnd* source = reinterpret_cast<CWnd*>(bar);
+    const CWnd* source = bar;
     if (m_selected < 0 || !source || (source->m_hWnd != m_lowSlider.m_hWnd && source->m_hWnd != m_highSlider.m_hWnd))
         return;
     int low = m_lowSlider.GetPos();
@@ -402,7 +402,7 @@ void CTransFunctEditorDlg::OnHScroll(UINT, UINT, CScrollBar* bar)
     postRangeChanged();
     if (m_host)
         m_host->rangeChanging();
-    if (CWnd::GetCapture() != source)
+    if (::GetCapture() != source->m_hWnd)
         endRangeInteraction();
 }
 
