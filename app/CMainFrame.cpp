@@ -284,6 +284,7 @@ bool CMainFrame::createDockingBars()
     const Bar bars[] = {{m_volChannelMngrBar, L" Volume Manager", volChannelMngrBarId},
                         {m_transFunctEditorBar, L" Transfer Function Editor", transFunctEditorBarId},
                         {m_viewOptionsBar, L" View Options", viewOptionsBarId}};
+    connectTransFunctEditor();
     for (const Bar& b : bars) {
         if (!b.bar.createBar(b.title, this, b.id, WS_CHILD | WS_VISIBLE | CBRS_TOP))
             return false;
@@ -303,13 +304,13 @@ void CMainFrame::dockBarsAndRestoreLayout()
     ClientToScreen(&place);
     DockControlBar(&m_volChannelMngrBar, AFX_IDW_DOCKBAR_LEFT, &place);
     CSizingControlBarCF* previous = &m_volChannelMngrBar;
-    for (CSizingControlBarCF* bar : {&m_transFunctEditorBar, &m_viewOptionsBar}) {
+    for (CSizingControlBarCF* bar : std::initializer_list<CSizingControlBarCF*>{&m_transFunctEditorBar, &m_viewOptionsBar}) {
         previous->GetWindowRect(&place);
         place.OffsetRect(0, 1);
         DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT, &place);
         previous = bar;
     }
-    for (CSizingControlBarCF* bar : {&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
+    for (CSizingControlBarCF* bar : std::initializer_list<CSizingControlBarCF*>{&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
         bar->restoreSizes(kBarProfile);
     LoadBarState(kBarProfile);
     // Whatever was stored: the editor and view options show, the volume
@@ -373,7 +374,7 @@ BOOL CMainFrame::DestroyWindow()
     removeToolBar(&m_menuImageToolBar);
     if (m_menuImageToolBar.GetSafeHwnd())
         m_menuImageToolBar.DestroyWindow();
-    for (CSizingControlBarCF* bar : {&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
+    for (CSizingControlBarCF* bar : std::initializer_list<CSizingControlBarCF*>{&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
         if (bar->GetSafeHwnd())
             bar->storeSizes(kBarProfile);
     SaveBarState(kBarProfile);
@@ -382,7 +383,7 @@ BOOL CMainFrame::DestroyWindow()
 
 void CMainFrame::OnDestroy()
 {
-    for (CSizingControlBarCF* bar : {&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
+    for (CSizingControlBarCF* bar : std::initializer_list<CSizingControlBarCF*>{&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
         if (bar->GetSafeHwnd())
             bar->DestroyWindow();
     savePlacement(this);
@@ -401,6 +402,7 @@ void CMainFrame::redrawView()
 // they exist; the view always does.
 void CMainFrame::refreshToolDialogs()
 {
+    m_transFunctEditorBar.getDlg().refresh();
     redrawView();
 }
 

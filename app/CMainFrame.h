@@ -11,6 +11,7 @@
 #include "CSizingControlBarG.h"
 #include "CStatusBar.h"
 #include "CToolBar.h"
+#include "CTransFunctEditorBar.h"
 #include "CglXYZ.h"
 #include "CommandIds.h"
 
@@ -88,7 +89,10 @@ public:
     // The docking bars and their ids.
     enum BarId : UINT { volChannelMngrBarId = 1561, transFunctEditorBarId = 1562, viewOptionsBarId = 1563 };
     CSizingControlBarCF& getVolChannelMngrBar() { return m_volChannelMngrBar; }
-    CSizingControlBarCF& getTransFunctEditorBar() { return m_transFunctEditorBar; }
+    CTransFunctEditorBar& getTransFunctEditorBar() { return m_transFunctEditorBar; }
+    CTransFunctEditorDlg& getTransFunctEditorDlg() { return m_transFunctEditorBar.getDlg(); }
+    // The editor range of a channel, (0, 1) for one the editor has not shown.
+    void getTransFunctRange(int volChanIdx, float& lo, float& hi);
     CSizingControlBarCF& getViewOptionsBar() { return m_viewOptionsBar; }
 
     CStatusBar& getStatusBar() { return m_statusBar; }
@@ -187,6 +191,10 @@ private:
     bool createDockingBars();
     void dockBarsAndRestoreLayout();
     void toggleBar(CControlBar& bar);
+    // The transfer-function editor (CMainFrameTransFunct.cpp): its link to
+    // the application, and taking up the selected channel when there is one.
+    void connectTransFunctEditor();
+    void editSelectedTransFunct();
     // Opens the welcome page when the running version is newer than any
     // that launched before, then records this launch.
     void checkLaunchVersion();
@@ -205,6 +213,6 @@ private:
     CToolBar m_menuImageToolBar;
     CMenu* m_dropDownMenu = nullptr;
     CSizingControlBarCF m_volChannelMngrBar;
-    CSizingControlBarCF m_transFunctEditorBar;
+    CTransFunctEditorBar m_transFunctEditorBar;
     CSizingControlBarCF m_viewOptionsBar;
 };

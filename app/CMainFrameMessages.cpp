@@ -68,6 +68,7 @@ LRESULT CMainFrame::onStepMove(WPARAM key, LPARAM target)
 
 LRESULT CMainFrame::onDatasetLoaded(WPARAM, LPARAM)
 {
+    editSelectedTransFunct();
     if (volChannelMngr().getNrVolChannels() > 1 && !m_volChannelMngrBar.IsVisible())
         SendMessage(WM_COMMAND, ID_VOLUME_MANAGER);
     updateDocumentTitle();
@@ -91,6 +92,7 @@ void CMainFrame::updateScenePanes()
 
 LRESULT CMainFrame::onKeyFrameApplied(WPARAM, LPARAM)
 {
+    m_transFunctEditorBar.getDlg().reloadTransFunct();
     updateScenePanes();
     updateCuttingModeButtons();
     // Toolbar and menu states follow the key frame at once, not at the next
@@ -183,6 +185,7 @@ LRESULT CMainFrame::onBckgrndChanged(WPARAM wParam, LPARAM lParam)
 LRESULT CMainFrame::onVolChannelSelected(WPARAM idx, LPARAM)
 {
     volChannelMngr().select(static_cast<int>(idx));
+    editSelectedTransFunct();
     updateCuttingModeButtons();
     updateDataSizePane();
     redrawView();
@@ -191,6 +194,8 @@ LRESULT CMainFrame::onVolChannelSelected(WPARAM idx, LPARAM)
 
 void CMainFrame::refreshAfterActiveChange()
 {
+    if (volChannelMngr().getSelected() >= 0)
+        m_transFunctEditorBar.getDlg().updateActiveState();
     redrawView();
 }
 
@@ -241,6 +246,7 @@ LRESULT CMainFrame::onResetVolChannelWeights(WPARAM, LPARAM)
 LRESULT CMainFrame::onVolChannelColor(WPARAM, LPARAM color)
 {
     volChannelMngr().getSelectedVolChannel().getTransFunct().setBaseColor(static_cast<COLORREF>(color));
+    m_transFunctEditorBar.getDlg().updateBaseColor();
     theVolRenderApp().updateSelectedTransFunctTex();
     redrawView();
     return 0;
@@ -248,6 +254,7 @@ LRESULT CMainFrame::onVolChannelColor(WPARAM, LPARAM color)
 
 LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
 {
+    m_transFunctEditorBar.getDlg().reset();
     ShowControlBar(&m_volChannelMngrBar, FALSE, FALSE);
     updateDocumentTitle();
     updateDataSizePane();

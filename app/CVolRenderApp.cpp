@@ -242,9 +242,10 @@ void CVolRenderApp::getTransFunctPreviewXRange(int volChanIdx, float& from, floa
 {
     if (volChanIdx < 0 || volChanIdx >= m_volChannelMngr.getNrVolChannels())
         throw std::out_of_range("CVolRenderApp::getTransFunctPreviewXRange(): unexpected value for volChanIdx.");
-    // The transfer-function editor's range; the editor keeps none yet.
     from = 0.0f;
     to = 1.0f;
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->getTransFunctRange(volChanIdx, from, to);
 }
 
 const CDravoCommandLineInfo& CVolRenderApp::getCommandLineInfo() const

@@ -1,17 +1,16 @@
 #pragma once
 // The private messages of the main window: what other windows and the scene
 // send or post to it. The scene's and the renderer's own notifications are
-// in AppMessages.h, the hover pair of the hover controls in HoverMessages.h.
+// in AppMessages.h, the hover pair of the hover controls in HoverMessages.h,
+// the transfer-function editor's in TransFunctMessages.h.
 // wParam and lParam are 0 unless said.
 
 #include "AppMessages.h"
 #include "HoverMessages.h"
+#include "TransFunctMessages.h"
 
 // Sent: the frame repaints the view before SendMessage returns.
 #define UWM_REDRAW_VIEW (WM_USER + 0x02)
-// Sent by the transfer-function editor after the selected channel's
-// transfer function changed.
-#define UWM_TRANS_FUNCT_CHANGED (WM_USER + 0x06)
 #define UWM_UPDATE_TITLE (WM_USER + 0x0A)
 // Sent. wParam: a key code (arrows, Home, Page Up, 'R', 'L', 'U', 'D', 'F',
 // 'B') or a plane step 0 to 11; lParam: 0 the camera or object, 1 the
@@ -36,9 +35,6 @@
 // Sent by the view options: background cube size, background type.
 #define UWM_CUBE_SIZE_CHANGED (WM_USER + 0x1F)
 #define UWM_BCKGRND_CHANGED (WM_USER + 0x20)
-// Posted by the transfer-function preview to its editor, never the frame.
-#define UWM_RESET_TRANS_FUNCT_RANGE (WM_USER + 0x23)
-#define UWM_TRANS_FUNCT_RANGE_CHANGED (WM_USER + 0x24)
 
 // The channel messages of the volume grid, passed on by its dialog.
 // wParam is the channel's single index where one is named.

@@ -114,6 +114,7 @@ protected:
         VolumeGeometryInfo geometry;
         geometry.originalDims = CglXYZ<std::int32_t>(512, 480, 1200);
         geometry.dims = CglXYZ<std::int32_t>(256, 240, 600);
+        geometry.bytesPerVoxel = 1;
         VolChannelSet set(VolChannel(file), geometry);
         for (std::size_t i = 1; i < active.size(); ++i)
             set.addVolChannel(VolChannel(file));

@@ -1,11 +1,13 @@
 // Reads back what an X window shows, for the end-to-end tests: the middle
 // of the window (half its width and height) or all of it as a binary PPM
-// file, the share of pixels in which two such files differ, and how many
-// pixels of a colour lie in a column range of one file.
+// file, the share of pixels in which two such files differ (from a column
+// on), how many pixels of a colour lie in a column range of one file, and
+// the box around the first run of columns holding a colour.
 // Usage: window_image grab WINDOW-ID FILE
 //        window_image grab-all WINDOW-ID FILE
-//        window_image differ FILE FILE   (prints the share, 0 to 1)
+//        window_image differ FILE FILE [X0]   (prints the share, 0 to 1)
 //        window_image count FILE X0 X1 R G B   (prints the count)
+//        window_image extent FILE X0 X1 R G B   (prints "left top right bottom")
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -76,19 +78,25 @@ int grab(const char* windowText, const char* file, bool whole)
     return out ? 0 : 1;
 }
 
-int differ(const char* a, const char* b)
+int differ(const char* a, const char* b, int x0)
 {
     Image first, second;
-    if (!readPpm(a, first) || !readPpm(b, second) || first.width != second.width || first.height != second.height)
+    if (!readPpm(a, first) || !readPpm(b, second) || first.width != second.width || first.height != second.height ||
+        x0 < 0 || x0 >= first.width)
         return 1;
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < first.rgb.size(); i += 3)
+    std::size_t compared = 0;
+    for (std::size_t i = 0; i < first.rgb.size(); i += 3) {
+        if (int(i / 3 % std::size_t(first.width)) < x0)
+            continue;
+        ++compared;
         for (int c = 0; c < 3; ++c)
             if (std::abs(int(first.rgb[i + c]) - int(second.rgb[i + c])) > 16) {
                 ++differing;
                 break;
             }
-    std::printf("%.4f\n", double(differing) / double(first.rgb.size() / 3));
+    }
+    std::printf("%.4f\n", double(differing) / double(compared));
     return 0;
 }
 
@@ -109,6 +117,40 @@ int count(char** argv)
     return 0;
 }
 
+// The box around the pixels of a colour in the first run of columns, from
+// X0 on and before X1, that hold it (a drawn curve fills such a run; what
+// lies beyond a gap is left out); fails when there are none.
+int extent(char** argv)
+{
+    Image image;
+    if (!readPpm(argv[2], image))
+        return 1;
+    const int x0 = std::atoi(argv[3]), x1 = std::atoi(argv[4]);
+    const int colour[3] = {std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
+    int left = -1, top = image.height, right = -1, bottom = -1;
+    for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
+        bool found = false;
+        for (int y = 0; y < image.height; ++y) {
+            const unsigned char* p = &image.rgb[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3];
+            if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2])
+                continue;
+            found = true;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        if (found) {
+            left = left < 0 ? x : left;
+            right = x;
+        } else if (left >= 0) {
+            break;
+        }
+    }
+    if (right < 0)
+        return 1;
+    std::printf("%d %d %d %d\n", left, top, right, bottom);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,8 +161,11 @@ int main(int argc, char** argv)
         return grab(argv[2], argv[3], true);
     if (argc == 8 && std::string(argv[1]) == "count")
         return count(argv);
-    if (argc == 4 && std::string(argv[1]) == "differ")
-        return differ(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE | count FILE X0 X1 R G B\n");
+    if (argc == 8 && std::string(argv[1]) == "extent")
+        return extent(argv);
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "differ")
+        return differ(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 0);
+    std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0] | "
+                         "count|extent FILE X0 X1 R G B\n");
     return 2;
 }

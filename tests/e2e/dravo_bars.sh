@@ -58,10 +58,17 @@ two_captions=$shown
 "$window_image" grab "$window" "$work/empty.ppm" || fail "cannot read the window back"
 echo "the bars' captions show on the left ($shown pixels)"
 
+# The row is as wide as the widest bar in it, the transfer-function editor:
+# its width is known once a close has saved it.
+stop
+row=$(dword "BarProfile-SCBar-1562" sizeVertCX)
+wider=$((row + 60))
+start
+poll 30 captions_shown start || fail "no bar caption after a restart"
 # Drag the inner edge of the left row 60 pixels to the right: the middle of
-# the 5-pixel edge of a 200-pixel row that starts 2 pixels left of the
-# client area.
-edge_x=$((X + 195))
+# the 5-pixel edge of the row, which starts 2 pixels left of the client
+# area.
+edge_x=$((X + row - 5))
 edge_y=$((Y + HEIGHT / 2))
 xdotool mousemove --sync "$edge_x" "$edge_y" mousedown 1
 for step in 1 2 3 4 5 6; do
@@ -72,11 +79,11 @@ sleep 1
 "$window_image" grab-all "$window" "$work/dragged.ppm" || fail "cannot read the window back"
 stop
 width=$(dword "BarProfile-SCBar-1562" sizeVertCX)
-[ "$width" = 260 ] || fail "the editor bar was saved $width wide, not 260"
+[ "$width" = "$wider" ] || fail "the editor bar was saved $width wide, not $wider"
 bar_visible 1562 || fail "the editor bar was saved hidden"
 bar_visible 1563 || fail "the view options bar was saved hidden"
 if bar_visible 1561; then fail "the volume manager was saved visible without data"; fi
-echo "the dragged row (260 wide) and the bars' visibility were saved"
+echo "the dragged row ($wider wide) and the bars' visibility were saved"
 
 # Restarted on the two-channel sample: the row keeps its width, and the
 # volume manager comes up once the load is done.
@@ -109,5 +116,5 @@ three_captions() {
 poll 240 three_captions || fail "the volume manager is not shown after a load of two channels ($shown pixels)"
 stop
 width=$(dword "BarProfile-SCBar-1562" sizeVertCX)
-[ "$width" = 260 ] || fail "after a restart the editor bar is $width wide, not 260"
-echo "after a restart the row is still 260 wide, and the two-channel load showed the volume manager ($shown pixels)"
+[ "$width" = "$wider" ] || fail "after a restart the editor bar is $width wide, not $wider"
+echo "after a restart the row is still $wider wide, and the two-channel load showed the volume manager ($shown pixels)"

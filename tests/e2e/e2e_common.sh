@@ -41,10 +41,11 @@ settled() {
   [ -z "$(other_windows)" ] && awk -v s="$share" 'BEGIN { exit !(s == 0) }'
 }
 
-# True when the share of the middle of the window in which files $2 and $3
-# differ (with WINDOW_IMAGE $1) is above $4; the share is left in $share.
+# True when the share of the pixels in which files $2 and $3 differ (with
+# WINDOW_IMAGE $1; from column $5 on when given) is above $4; the share is
+# left in $share.
 apart() {
-  share=$("$1" differ "$2" "$3") || return 1
+  share=$("$1" differ "$2" "$3" ${5:+"$5"}) || return 1
   awk -v s="$share" -v t="$4" 'BEGIN { exit !(s > t) }'
 }
 
