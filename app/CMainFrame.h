@@ -7,13 +7,16 @@
 #include "BitmapMenu.h"
 #include "CCustomTooltipToolbar.h"
 #include "CFrameWnd.h"
+#include "CLightingOptionsDlg.h"
 #include "CPersistWnd.h"
 #include "CSizingControlBarG.h"
 #include "CStatusBar.h"
+#include "CViewOptionsBar.h"
 #include "CToolBar.h"
 #include "CglXYZ.h"
 #include "CommandIds.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -89,7 +92,8 @@ public:
     enum BarId : UINT { volChannelMngrBarId = 1561, transFunctEditorBarId = 1562, viewOptionsBarId = 1563 };
     CSizingControlBarCF& getVolChannelMngrBar() { return m_volChannelMngrBar; }
     CSizingControlBarCF& getTransFunctEditorBar() { return m_transFunctEditorBar; }
-    CSizingControlBarCF& getViewOptionsBar() { return m_viewOptionsBar; }
+    CViewOptionsBar& getViewOptionsBar() { return m_viewOptionsBar; }
+    CLightingOptionsDlg& getLightingOptionsDlg() { return m_lightingOptionsDlg; }
 
     CStatusBar& getStatusBar() { return m_statusBar; }
     CCustomTooltipToolbar& getToolBar() { return m_toolBar; }
@@ -141,6 +145,8 @@ protected:
     void onUpdateTransFunctEditor(CCmdUI* cmdUI);
     void onViewOptions();
     void onUpdateViewOptions(CCmdUI* cmdUI);
+    void onLightingOptions();
+    void onUpdateLightingOptions(CCmdUI* cmdUI);
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);
@@ -184,7 +190,17 @@ private:
     // layout; the editor and view options show, the volume manager not.
     bool createDockingBars();
     void dockBarsAndRestoreLayout();
+    // The three bars in their order of creation.
+    std::array<CSizingControlBarCF*, 3> dockingBars();
     void toggleBar(CControlBar& bar);
+    // Creates the modeless tool windows, hidden (CMainFrameViewLight.cpp).
+    bool createToolWindows();
+    void destroyToolWindows();
+    // The lighting window's enabling after a change of the lighting modes,
+    // and its controls after the lighting changed elsewhere; both only
+    // while it is visible.
+    void refreshLightingDlg();
+    void updateLightingControls();
     // Opens the welcome page when the running version is newer than any
     // that launched before, then records this launch.
     void checkLaunchVersion();
@@ -204,5 +220,6 @@ private:
     CMenu* m_dropDownMenu = nullptr;
     CSizingControlBarCF m_volChannelMngrBar;
     CSizingControlBarCF m_transFunctEditorBar;
-    CSizingControlBarCF m_viewOptionsBar;
+    CViewOptionsBar m_viewOptionsBar;
+    CLightingOptionsDlg m_lightingOptionsDlg;
 };

@@ -43,6 +43,7 @@ LRESULT CMainFrame::onCameraPosChanged(WPARAM, LPARAM)
 
 LRESULT CMainFrame::onViewAngleChanged(WPARAM, LPARAM)
 {
+    m_viewOptionsBar.getDlg().updateViewAngle();
     updateViewAnglePane();
     return 0;
 }
@@ -70,6 +71,8 @@ LRESULT CMainFrame::onDatasetLoaded(WPARAM, LPARAM)
 {
     if (volChannelMngr().getNrVolChannels() > 1 && !m_volChannelMngrBar.IsVisible())
         SendMessage(WM_COMMAND, ID_VOLUME_MANAGER);
+    m_viewOptionsBar.getDlg().updateBackground();
+    refreshLightingDlg();
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();
@@ -86,6 +89,7 @@ void CMainFrame::updateScenePanes()
 {
     updateCameraPosPane();
     updateObjectPosPane();
+    m_viewOptionsBar.getDlg().updateViewAngle();
     updateViewAnglePane();
 }
 
@@ -93,6 +97,7 @@ LRESULT CMainFrame::onKeyFrameApplied(WPARAM, LPARAM)
 {
     updateScenePanes();
     updateCuttingModeButtons();
+    updateLightingControls();
     // Toolbar and menu states follow the key frame at once, not at the next
     // idle time.
     if (CWinApp* app = AfxGetApp())
@@ -145,10 +150,11 @@ LRESULT CMainFrame::onLightSourceChanged(WPARAM, LPARAM)
     return 0;
 }
 
-// A dragged spot light: the lighting tool window shows its place once it
-// exists. The view is drawn by the drag itself.
+// A dragged spot light: the lighting window shows its distance. The view is
+// drawn by the drag itself.
 LRESULT CMainFrame::onLightMoved(WPARAM, LPARAM)
 {
+    updateLightingControls();
     return 0;
 }
 
@@ -163,12 +169,14 @@ LRESULT CMainFrame::onFrameInterpolated(WPARAM, LPARAM)
 {
     updateScenePanes();
     updateCuttingModeButtons();
+    updateLightingControls();
     redrawView();
     return 0;
 }
 
 LRESULT CMainFrame::onCubeSizeChanged(WPARAM, LPARAM)
 {
+    refreshLightingDlg();
     updateCameraPosPane();
     updateObjectPosPane();
     redrawView();
@@ -191,6 +199,7 @@ LRESULT CMainFrame::onVolChannelSelected(WPARAM idx, LPARAM)
 
 void CMainFrame::refreshAfterActiveChange()
 {
+    refreshLightingDlg();
     redrawView();
 }
 
@@ -249,6 +258,7 @@ LRESULT CMainFrame::onVolChannelColor(WPARAM, LPARAM color)
 LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
 {
     ShowControlBar(&m_volChannelMngrBar, FALSE, FALSE);
+    refreshLightingDlg();
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();
