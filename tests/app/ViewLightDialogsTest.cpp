@@ -16,6 +16,11 @@
 #include "TestSupport.h"
 #include "ViewBackgroundSettings.h"
 #include "XMessageBox.h"
+#include "WindowApi.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -373,6 +378,120 @@ TEST_F(ViewLightDialogsTest, TheLightingCommandTogglesTheWindowAndHidingEndsLigh
     m_frame->SendMessage(WM_COMMAND, ID_LIGHTING_OPTIONS, 0);
     EXPECT_FALSE(lighting().IsWindowVisible());
     EXPECT_EQ(m_app->getInteractionMode(), 1);
+}
+
+// A left click at a client point of a window as the window system delivers
+// it: Qt's press and release, sent to the Qt widget under the point in the
+// top-level window that shows it.
+void qtClick(HWND hwnd, int x, int y)
+{
+    POINT screen{x, y};
+    ::ClientToScreen(hwnd, &screen);
+    RECT window;
+    ::GetWindowRect(hwnd, &window);
+    QWidget* own = platform::windowWidget(hwnd);
+    ASSERT_NE(own, nullptr);
+    QWidget* top = own->window();
+    const QPoint inTop = own->mapTo(top, QPoint(screen.x - window.left, screen.y - window.top));
+    QWidget* target = top->childAt(inTop);
+    if (!target)
+        target = top;
+    const QPoint local = target->mapFrom(top, inTop);
+    const QPoint global(screen.x, screen.y);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// The render view's paints are let through without drawing: the channel
+// below has no voxels to render.
+WNDPROC viewProcedure = nullptr;
+
+LRESULT paintNothing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return ::CallWindowProcW(viewProcedure, hwnd, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    ::BeginPaint(hwnd, &paint);
+    ::EndPaint(hwnd, &paint);
+    return 0;
+}
+
+// Clicks on the lighting window as a user makes them, with one channel
+// loaded: the window was made before the main window came up, and still
+// takes the clicks in front of it.
+class LightingWindowClicksTest : public ViewLightDialogsTest {
+protected:
+    void SetUp() override
+    {
+        ViewLightDialogsTest::SetUp();
+        viewProcedure = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(m_view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&paintNothing)));
+        VolFileInfo file;
+        file.fileName = L"scan";
+        VolumeGeometryInfo geometry;
+        geometry.originalDims = CglXYZ<std::int32_t>(8, 8, 8);
+        geometry.dims = geometry.originalDims;
+        m_app->getVolChannelMngr().addSet(VolChannelSet(VolChannel(file), geometry));
+        m_app->getVolChannelMngr().select(0);
+        ASSERT_NO_FATAL_FAILURE(showLighting());
+        m_bar = ::GetDlgItem(lighting().m_hWnd, AFX_IDW_TOOLBAR);
+        ASSERT_NE(m_bar, nullptr);
+    }
+
+    void clickButton(UINT command)
+    {
+        const int index = static_cast<int>(::SendMessageW(m_bar, TB_COMMANDTOINDEX, command, 0));
+        RECT r;
+        ASSERT_TRUE(::SendMessageW(m_bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)));
+        qtClick(m_bar, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        pump();
+    }
+    bool checked(UINT command) { return ::SendMessageW(m_bar, TB_ISBUTTONCHECKED, command, 0) != 0; }
+    bool buttonEnabled(UINT command) { return ::SendMessageW(m_bar, TB_ISBUTTONENABLED, command, 0) != 0; }
+
+    HWND m_bar = nullptr;
+};
+
+TEST_F(LightingWindowClicksTest, ToolbarButtonsCarryOutTheMainWindowsCommandsAndShowTheirStates)
+{
+    EXPECT_FALSE(buttonEnabled(ID_MOVE_LIGHT));
+    ASSERT_NO_FATAL_FAILURE(clickButton(ID_LIGHTING_SURFACE));
+    EXPECT_EQ(m_app->getIllumMode(), IllumMode("001"));
+    EXPECT_TRUE(checked(ID_LIGHTING_SURFACE));
+    EXPECT_TRUE(buttonEnabled(ID_MOVE_LIGHT));
+    EXPECT_TRUE(enabled(lighting(), 1187));
+
+    ASSERT_NO_FATAL_FAILURE(clickButton(ID_MOVE_LIGHT));
+    EXPECT_EQ(m_app->getInteractionMode(), 2);
+    EXPECT_TRUE(checked(ID_MOVE_LIGHT));
+    ASSERT_NO_FATAL_FAILURE(clickButton(ID_MOVE_LIGHT));
+    EXPECT_EQ(m_app->getInteractionMode(), 1);
+    EXPECT_FALSE(checked(ID_MOVE_LIGHT));
+
+    ASSERT_NO_FATAL_FAILURE(clickButton(ID_LIGHTING_SHADOWS));
+    EXPECT_EQ(m_app->getIllumMode(), IllumMode("011"));
+    EXPECT_TRUE(checked(ID_LIGHTING_SHADOWS));
+}
+
+// A click on a slider's track beside the thumb (the slider lies under its
+// group box) moves it a page (a fifth of 0..255) towards the click, and the
+// scene follows at once.
+TEST_F(LightingWindowClicksTest, AClickOnASlidersTrackPagesItAndSetsTheScene)
+{
+    m_app->setIllumMode(IllumMode("001"));
+    material().setKDiffuse(0.0f);
+    lighting().updateControls();
+    const HWND slider = ::GetDlgItem(lighting().m_hWnd, 1187);
+    RECT r;
+    ::GetClientRect(slider, &r);
+    qtClick(slider, r.right / 4, r.bottom / 2);
+    pump();
+    EXPECT_EQ(sliderPos(lighting(), 1187), 51);
+    EXPECT_FLOAT_EQ(material().getKDiffuse(), 0.2f);
+    EXPECT_EQ(text(lighting(), 1130), L" 20%");
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 } // namespace
