@@ -15,6 +15,12 @@ constexpr std::array strings{
     platform::ResourceString{100, L"OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
     platform::ResourceString{103, L"Dravo requires support for OpenGL 3.2 or higher.\r\nYour system currently doesn't meet this requirement.\r\nPlease check the capabilities of your graphics hardware and/or update your OpenGL driver if necessary."},
     platform::ResourceString{104, L"Cutting/clipping shape dropdown menu\nCutting/Clipping Shape menu"},
+
+    // The lighting window's file messages.
+    platform::ResourceString{101, L"An error was encountered during loading of %s."},
+    platform::ResourceString{102, L"An error was encountered during saving to %s."},
+    platform::ResourceString{136, L"Loading lighting settings from file will erase your current settings.\r\nConsider saving the current settings to file first.\r\n\r\nDo you want to proceed?"},
+    platform::ResourceString{143, L"Loading material properties from file will erase your current settings.\r\nConsider saving the current settings to file first.\r\n\r\nDo you want to proceed?"},
     platform::ResourceString{IDS_GLSL_COMPILE_ERROR,
                              L"An error occurred during compilation of the GLSL shaders, forcing the application to exit."},
     platform::ResourceString{IDS_GLSL_LINK_ERROR,

@@ -156,13 +156,14 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_UPDATE_COMMAND_UI(ID_TRANS_FUNCT_EDITOR, onUpdateTransFunctEditor)
     ON_COMMAND(ID_VIEW_OPTIONS, onViewOptions)
     ON_UPDATE_COMMAND_UI(ID_VIEW_OPTIONS, onUpdateViewOptions)
+    ON_COMMAND(ID_LIGHTING_OPTIONS, onLightingOptions)
+    ON_UPDATE_COMMAND_UI(ID_LIGHTING_OPTIONS, onUpdateLightingOptions)
     // Commands whose windows and dialogs the program does not have yet.
     ON_UPDATE_COMMAND_UI(ID_FLIGHT_RECORDER, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_PAGE_LAYOUT, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_EXPORT_I3M, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_EXPORT_VXM, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_MOVEMENTS, onUpdateUnavailable)
-    ON_UPDATE_COMMAND_UI(ID_LIGHTING_OPTIONS, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_ANNOTATIONS, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_VOLUME_PROPERTIES, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_PREFERENCES, onUpdateUnavailable)
@@ -223,6 +224,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT createStruct)
     DragAcceptFiles(TRUE);
     if (!createMainToolBar() || !createStatusBar() || !createDockingBars())
         return -1;
+    // A tool window that cannot be made leaves the frame without the rest
+    // of its set-up, but running.
+    if (!createToolWindows())
+        return 0;
     dockBarsAndRestoreLayout();
 
     // Created after the layout was restored, and destroyed before it is
@@ -304,13 +309,13 @@ void CMainFrame::dockBarsAndRestoreLayout()
     ClientToScreen(&place);
     DockControlBar(&m_volChannelMngrBar, AFX_IDW_DOCKBAR_LEFT, &place);
     CSizingControlBarCF* previous = &m_volChannelMngrBar;
-    for (CSizingControlBarCF* bar : std::initializer_list<CSizingControlBarCF*>{&m_transFunctEditorBar, &m_viewOptionsBar}) {
+    for (CSizingControlBarCF* bar : {dockingBars()[1], dockingBars()[2]}) {
         previous->GetWindowRect(&place);
         place.OffsetRect(0, 1);
         DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT, &place);
         previous = bar;
     }
-    for (CSizingControlBarCF* bar : std::initializer_list<CSizingControlBarCF*>{&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
+    for (CSizingControlBarCF* bar : dockingBars())
         bar->restoreSizes(kBarProfile);
     LoadBarState(kBarProfile);
     // Whatever was stored: the editor and view options show, the volume
@@ -318,6 +323,11 @@ void CMainFrame::dockBarsAndRestoreLayout()
     ShowControlBar(&m_volChannelMngrBar, FALSE, FALSE);
     ShowControlBar(&m_transFunctEditorBar, TRUE, FALSE);
     ShowControlBar(&m_viewOptionsBar, TRUE, FALSE);
+}
+
+std::array<CSizingControlBarCF*, 3> CMainFrame::dockingBars()
+{
+    return {&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar};
 }
 
 void CMainFrame::toggleBar(CControlBar& bar)
@@ -374,7 +384,7 @@ BOOL CMainFrame::DestroyWindow()
     removeToolBar(&m_menuImageToolBar);
     if (m_menuImageToolBar.GetSafeHwnd())
         m_menuImageToolBar.DestroyWindow();
-    for (CSizingControlBarCF* bar : std::initializer_list<CSizingControlBarCF*>{&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
+    for (CSizingControlBarCF* bar : dockingBars())
         if (bar->GetSafeHwnd())
             bar->storeSizes(kBarProfile);
     SaveBarState(kBarProfile);
@@ -383,9 +393,10 @@ BOOL CMainFrame::DestroyWindow()
 
 void CMainFrame::OnDestroy()
 {
-    for (CSizingControlBarCF* bar : std::initializer_list<CSizingControlBarCF*>{&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
+    for (CSizingControlBarCF* bar : dockingBars())
         if (bar->GetSafeHwnd())
             bar->DestroyWindow();
+    destroyToolWindows();
     savePlacement(this);
     BitmapMenu<CFrameWnd>::OnDestroy();
 }
@@ -403,6 +414,7 @@ void CMainFrame::redrawView()
 void CMainFrame::refreshToolDialogs()
 {
     m_transFunctEditorBar.getDlg().refresh();
+    refreshLightingDlg();
     redrawView();
 }
 

@@ -7,14 +7,17 @@
 #include "BitmapMenu.h"
 #include "CCustomTooltipToolbar.h"
 #include "CFrameWnd.h"
+#include "CLightingOptionsDlg.h"
 #include "CPersistWnd.h"
 #include "CSizingControlBarG.h"
 #include "CStatusBar.h"
+#include "CViewOptionsBar.h"
 #include "CToolBar.h"
 #include "CTransFunctEditorBar.h"
 #include "CglXYZ.h"
 #include "CommandIds.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -93,7 +96,8 @@ public:
     CTransFunctEditorDlg& getTransFunctEditorDlg() { return m_transFunctEditorBar.getDlg(); }
     // The editor range of a channel, (0, 1) for one the editor has not shown.
     void getTransFunctRange(int volChanIdx, float& lo, float& hi);
-    CSizingControlBarCF& getViewOptionsBar() { return m_viewOptionsBar; }
+    CViewOptionsBar& getViewOptionsBar() { return m_viewOptionsBar; }
+    CLightingOptionsDlg& getLightingOptionsDlg() { return m_lightingOptionsDlg; }
 
     CStatusBar& getStatusBar() { return m_statusBar; }
     CCustomTooltipToolbar& getToolBar() { return m_toolBar; }
@@ -147,6 +151,8 @@ protected:
     void onUpdateTransFunctEditor(CCmdUI* cmdUI);
     void onViewOptions();
     void onUpdateViewOptions(CCmdUI* cmdUI);
+    void onLightingOptions();
+    void onUpdateLightingOptions(CCmdUI* cmdUI);
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);
@@ -190,11 +196,21 @@ private:
     // layout; the editor and view options show, the volume manager not.
     bool createDockingBars();
     void dockBarsAndRestoreLayout();
+    // The three bars in their order of creation.
+    std::array<CSizingControlBarCF*, 3> dockingBars();
     void toggleBar(CControlBar& bar);
     // The transfer-function editor (CMainFrameTransFunct.cpp): its link to
     // the application, and taking up the selected channel when there is one.
     void connectTransFunctEditor();
     void editSelectedTransFunct();
+    // Creates the modeless tool windows, hidden (CMainFrameViewLight.cpp).
+    bool createToolWindows();
+    void destroyToolWindows();
+    // The lighting window's enabling after a change of the lighting modes,
+    // and its controls after the lighting changed elsewhere; both only
+    // while it is visible.
+    void refreshLightingDlg();
+    void updateLightingControls();
     // Opens the welcome page when the running version is newer than any
     // that launched before, then records this launch.
     void checkLaunchVersion();
@@ -214,5 +230,6 @@ private:
     CMenu* m_dropDownMenu = nullptr;
     CSizingControlBarCF m_volChannelMngrBar;
     CTransFunctEditorBar m_transFunctEditorBar;
-    CSizingControlBarCF m_viewOptionsBar;
+    CViewOptionsBar m_viewOptionsBar;
+    CLightingOptionsDlg m_lightingOptionsDlg;
 };

@@ -76,8 +76,10 @@ void CMainFrame::onUpdateUnavailable(CCmdUI* cmdUI)
 
 void CMainFrame::onInteractionMode(UINT id)
 {
-    if (theVolRenderApp().setInteractionMode(interactionModeOf(id)))
+    if (theVolRenderApp().setInteractionMode(interactionModeOf(id))) {
+        refreshLightingDlg();
         redrawView();
+    }
 }
 
 void CMainFrame::onUpdateInteractionMode(CCmdUI* cmdUI)
@@ -102,6 +104,7 @@ void CMainFrame::onResetObject()
 void CMainFrame::onResetLight()
 {
     theVolRenderApp().getScene().resetLight();
+    updateLightingControls();
     redrawView();
 }
 

@@ -43,6 +43,7 @@ LRESULT CMainFrame::onCameraPosChanged(WPARAM, LPARAM)
 
 LRESULT CMainFrame::onViewAngleChanged(WPARAM, LPARAM)
 {
+    m_viewOptionsBar.getDlg().updateViewAngle();
     updateViewAnglePane();
     return 0;
 }
@@ -71,6 +72,8 @@ LRESULT CMainFrame::onDatasetLoaded(WPARAM, LPARAM)
     editSelectedTransFunct();
     if (volChannelMngr().getNrVolChannels() > 1 && !m_volChannelMngrBar.IsVisible())
         SendMessage(WM_COMMAND, ID_VOLUME_MANAGER);
+    m_viewOptionsBar.getDlg().updateBackground();
+    refreshLightingDlg();
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();
@@ -87,6 +90,7 @@ void CMainFrame::updateScenePanes()
 {
     updateCameraPosPane();
     updateObjectPosPane();
+    m_viewOptionsBar.getDlg().updateViewAngle();
     updateViewAnglePane();
 }
 
@@ -95,6 +99,7 @@ LRESULT CMainFrame::onKeyFrameApplied(WPARAM, LPARAM)
     m_transFunctEditorBar.getDlg().reloadTransFunct();
     updateScenePanes();
     updateCuttingModeButtons();
+    updateLightingControls();
     // Toolbar and menu states follow the key frame at once, not at the next
     // idle time.
     if (CWinApp* app = AfxGetApp())
@@ -147,10 +152,11 @@ LRESULT CMainFrame::onLightSourceChanged(WPARAM, LPARAM)
     return 0;
 }
 
-// A dragged spot light: the lighting tool window shows its place once it
-// exists. The view is drawn by the drag itself.
+// A dragged spot light: the lighting window shows its distance. The view is
+// drawn by the drag itself.
 LRESULT CMainFrame::onLightMoved(WPARAM, LPARAM)
 {
+    updateLightingControls();
     return 0;
 }
 
@@ -165,12 +171,14 @@ LRESULT CMainFrame::onFrameInterpolated(WPARAM, LPARAM)
 {
     updateScenePanes();
     updateCuttingModeButtons();
+    updateLightingControls();
     redrawView();
     return 0;
 }
 
 LRESULT CMainFrame::onCubeSizeChanged(WPARAM, LPARAM)
 {
+    refreshLightingDlg();
     updateCameraPosPane();
     updateObjectPosPane();
     redrawView();
@@ -196,6 +204,7 @@ void CMainFrame::refreshAfterActiveChange()
 {
     if (volChannelMngr().getSelected() >= 0)
         m_transFunctEditorBar.getDlg().updateActiveState();
+    refreshLightingDlg();
     redrawView();
 }
 
@@ -256,6 +265,7 @@ LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
 {
     m_transFunctEditorBar.getDlg().reset();
     ShowControlBar(&m_volChannelMngrBar, FALSE, FALSE);
+    refreshLightingDlg();
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();

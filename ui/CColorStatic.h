@@ -11,6 +11,7 @@ public:
     // Stores the colour; a control with a window repaints at once, one
     // without shows the colour at its first paint.
     void setColour(COLORREF colour);
+    COLORREF getColour() const { return m_colour; }
 
 protected:
     BOOL OnEraseBkgnd(CDC* dc);

@@ -424,7 +424,7 @@ std::vector<WNDCLASSW> controlClasses() {
         controlClass(L"ListBox", controlProc<makeListBox>, CS_DBLCLKS),
         controlClass(L"ComboBox", controlProc<makeComboBox>, CS_DBLCLKS),
         controlClass(L"ScrollBar", controlProc<makeScrollBar>, CS_DBLCLKS),
-        controlClass(L"msctls_trackbar32", controlProc<makeTrackbar>, CS_DBLCLKS),
+        controlClass(L"msctls_trackbar32", controlProc<makeTrackbar>, 0),
         controlClass(L"msctls_updown32", controlProc<makeUpDown>, 0),
         controlClass(L"msctls_progress32", controlProc<makeProgress>, 0),
         controlClass(L"SysTabControl32", controlProc<makeTabControl>, CS_DBLCLKS),

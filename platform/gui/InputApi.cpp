@@ -171,6 +171,33 @@ bool isDoubleClick(HWND target, UINT downMessage, POINT screen, qint64 now) {
     return dbl;
 }
 
+bool holds(HWND hwnd, POINT screen) {
+    RECT r;
+    return (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE) && GetWindowRect(hwnd, &r) && screen.x >= r.left &&
+           screen.x < r.right && screen.y >= r.top && screen.y < r.bottom;
+}
+
+// The deepest visible window at the point inside one that holds it; a
+// disabled child keeps the point for its parent.
+HWND deepestAt(HWND hwnd, POINT screen) {
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (holds(child, screen))
+            return (GetWindowLongW(child, GWL_STYLE) & WS_DISABLED) ? hwnd : deepestAt(child, screen);
+    }
+    return hwnd;
+}
+
+// The window beneath a child that is transparent at the point: a sibling
+// further down the z-order that holds it (a control under a group box),
+// else the parent.
+HWND windowBeneath(HWND child, POINT screen) {
+    for (HWND next = GetWindow(child, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+        if (holds(next, screen))
+            return (GetWindowLongW(next, GWL_STYLE) & WS_DISABLED) ? GetParent(child) : deepestAt(next, screen);
+    }
+    return GetParent(child);
+}
+
 } // namespace
 
 void mouseInput(POINT screen, MouseAction action, MouseButton button) {
@@ -187,10 +214,11 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button) {
         return;
 
     LRESULT hit = capture ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
-    // A child that is transparent there (a plain static) leaves the mouse
-    // to the window beneath it: its parent.
+    // A child that is transparent there (a plain static, a group box)
+    // leaves the mouse to the window beneath it: a sibling below it, else
+    // its parent.
     while (hit == HTTRANSPARENT && IsWindow(target) && (GetWindowLongW(target, GWL_STYLE) & WS_CHILD)) {
-        target = GetParent(target);
+        target = windowBeneath(target, screen);
         hit = SendMessageW(target, WM_NCHITTEST, 0, pointParam(screen));
     }
     if (!IsWindow(target))

@@ -1,7 +1,10 @@
 // The trackbar ("msctls_trackbar32") on a QSlider. Keys and the wheel are
-// handled here with the trackbar's own codes; mouse input goes to the
-// slider, whose actions are reported as the matching codes. The trackbar
-// holds the capture while its thumb is dragged.
+// handled here with the trackbar's own codes, and so is a press beside the
+// thumb: the thumb moves a page towards the press, and again while the
+// button stays down until it reaches the mouse. A press on the thumb goes to
+// the slider, whose drag is reported as the matching codes. The trackbar
+// holds the capture while the button is down and tells its parent
+// (NM_RELEASEDCAPTURE) when it lets go.
 
 #include "Control.h"
 
@@ -11,11 +14,52 @@
 #include "WindowApi.h"
 
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 
 namespace platform {
 namespace {
+
+constexpr UINT_PTR kPageTimer = 1;
+constexpr UINT kPageRepeatMs = 200;
+
+// The slider with the geometry of its thumb, for the trackbar's own paging.
+class TrackbarSlider : public QSlider {
+public:
+    explicit TrackbarSlider(Qt::Orientation orientation) : QSlider(orientation) {}
+
+    QRect thumbRect() const { return part(QStyle::SC_SliderHandle); }
+
+    // The value whose thumb would be centred on the point.
+    int valueAt(QPoint point) const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect groove = part(QStyle::SC_SliderGroove);
+        const QRect thumb = thumbRect();
+        const bool horizontal = orientation() == Qt::Horizontal;
+        const int length = horizontal ? thumb.width() : thumb.height();
+        const int first = horizontal ? groove.x() : groove.y();
+        const int last = (horizontal ? groove.right() : groove.bottom()) - length + 1;
+        const int at = (horizontal ? point.x() : point.y()) - length / 2;
+        return QStyle::sliderValueFromPosition(minimum(), maximum(), at - first, last - first, option.upsideDown);
+    }
+
+    // Whether the point lies in the band the thumb runs along.
+    bool inThumbBand(QPoint point) const {
+        const QRect thumb = thumbRect();
+        return orientation() == Qt::Horizontal ? point.y() >= thumb.top() && point.y() <= thumb.bottom()
+                                               : point.x() >= thumb.left() && point.x() <= thumb.right();
+    }
+
+private:
+    QRect part(QStyle::SubControl control) const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, control, this);
+    }
+};
 
 class TrackbarControl : public Control {
 public:
@@ -67,6 +111,7 @@ public:
         case TBM_SETPAGESIZE: {
             const int previous = m_page;
             m_page = static_cast<int>(lParam);
+            m_pageSet = true;
             slider()->setPageStep(m_page);
             return previous;
         }
@@ -104,14 +149,30 @@ public:
             step(GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? TB_LINEUP : TB_LINEDOWN);
             scrollNotify(vertical(), TB_ENDTRACK, 0);
             return 0;
-        case WM_LBUTTONUP: {
-            const bool paged = m_paging;
-            m_paging = false;
-            handleDefault(msg, wParam, lParam);
-            if (paged)
-                scrollNotify(vertical(), TB_ENDTRACK, 0);
+        case WM_LBUTTONDOWN:
+            if (!pressBesideThumb(lParam))
+                return handleDefault(msg, wParam, lParam);
             return 0;
-        }
+        case WM_MOUSEMOVE:
+            if (m_pageDirection != 0)
+                m_pagePoint = pointOf(lParam);
+            else
+                handleDefault(msg, wParam, lParam);
+            return 0;
+        case WM_TIMER:
+            if (wParam == kPageTimer && m_pageDirection != 0)
+                pageTowards(m_pagePoint);
+            return 0;
+        case WM_LBUTTONUP:
+            if (m_pageDirection != 0)
+                endPaging();
+            else
+                handleDefault(msg, wParam, lParam);
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (m_pageDirection != 0 && reinterpret_cast<HWND>(lParam) != hwnd())
+                endPaging();
+            return 0;
         default:
             return handleDefault(msg, wParam, lParam);
         }
@@ -121,7 +182,53 @@ protected:
     UINT dialogCode() const override { return DLGC_WANTARROWS; }
 
 private:
-    QSlider* slider() const { return static_cast<QSlider*>(widget()); }
+    TrackbarSlider* slider() const { return static_cast<TrackbarSlider*>(widget()); }
+
+    static QPoint pointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+    // A press on the track beside the thumb pages towards it and holds the
+    // capture; true when the press was taken here.
+    bool pressBesideThumb(LPARAM lParam) {
+        TrackbarSlider* s = slider();
+        const QPoint point = pointOf(lParam);
+        if (!s || !s->isEnabled() || s->thumbRect().contains(point) || !s->inThumbBand(point))
+            return false;
+        if (GetFocus() != hwnd())
+            SetFocus(hwnd());
+        const int at = s->valueAt(point);
+        if (at == m_pos)
+            return true;
+        m_pageDirection = at > m_pos ? 1 : -1;
+        m_pagePoint = point;
+        pageTowards(point);
+        SetCapture(hwnd());
+        SetTimer(hwnd(), kPageTimer, kPageRepeatMs, nullptr);
+        return true;
+    }
+
+    // One page towards the point while the thumb has not passed it.
+    void pageTowards(QPoint point) {
+        const int at = slider()->valueAt(point);
+        if (m_pageDirection > 0 && at > m_pos)
+            step(TB_PAGEDOWN);
+        else if (m_pageDirection < 0 && at < m_pos)
+            step(TB_PAGEUP);
+    }
+
+    void endPaging() {
+        m_pageDirection = 0;
+        KillTimer(hwnd(), kPageTimer);
+        scrollNotify(vertical(), TB_ENDTRACK, 0);
+        releaseCapture();
+    }
+
+    void releaseCapture() {
+        if (GetCapture() != hwnd())
+            return;
+        ReleaseCapture();
+        NMHDR header{};
+        notify(header, NM_RELEASEDCAPTURE);
+    }
     bool vertical() const { return style() & TBS_VERT; }
 
     int numTicks() const {
@@ -144,6 +251,12 @@ private:
     void setRange(int min, int max) {
         m_min = min;
         m_max = max;
+        // Until the program sets one, a page is a fifth of the range.
+        if (!m_pageSet) {
+            m_page = std::max(1, (m_max - m_min) / 5);
+            if (slider())
+                slider()->setPageStep(m_page);
+        }
         if (slider()) {
             const QSignalBlocker quiet(slider());
             slider()->setRange(m_min, std::max(m_min, m_max));
@@ -194,7 +307,7 @@ private:
     }
 
     void build() {
-        auto* s = new QSlider(vertical() ? Qt::Vertical : Qt::Horizontal);
+        auto* s = new TrackbarSlider(vertical() ? Qt::Vertical : Qt::Horizontal);
         // Windows puts a vertical trackbar's minimum at the top.
         s->setInvertedAppearance(vertical());
         s->setRange(m_min, m_max);
@@ -211,14 +324,9 @@ private:
             const int position = self->slider()->sliderPosition();
             int code = -1;
             switch (action) {
-            case QAbstractSlider::SliderPageStepAdd: code = TB_PAGEDOWN; break;
-            case QAbstractSlider::SliderPageStepSub: code = TB_PAGEUP; break;
-            case QAbstractSlider::SliderSingleStepAdd: code = TB_LINEDOWN; break;
-            case QAbstractSlider::SliderSingleStepSub: code = TB_LINEUP; break;
             case QAbstractSlider::SliderMove: code = TB_THUMBTRACK; break;
             default: return;
             }
-            self->m_paging = code != TB_THUMBTRACK;
             self->setPos(position);
             self->scrollNotify(self->vertical(), code, self->m_pos);
         });
@@ -229,8 +337,7 @@ private:
                 return;
             self->scrollNotify(self->vertical(), TB_THUMBPOSITION, self->m_pos);
             self->scrollNotify(self->vertical(), TB_ENDTRACK, 0);
-            if (GetCapture() == h)
-                ReleaseCapture();
+            self->releaseCapture();
         });
         setWidget(s);
     }
@@ -244,7 +351,10 @@ private:
     int m_selStart = 0;
     int m_selEnd = 0;
     std::vector<int> m_ticks;
-    bool m_paging = false;
+    bool m_pageSet = false;
+    // While the button is held beside the thumb: +1 or -1 and the mouse.
+    int m_pageDirection = 0;
+    QPoint m_pagePoint;
 };
 
 } // namespace

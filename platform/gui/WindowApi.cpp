@@ -545,6 +545,25 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 
 namespace {
 
+// Moves the windows a top-level window owns, and theirs, just in front of
+// it, in their order among themselves: an owned window is never behind its
+// owner, wherever the owner goes.
+void liftOwned(std::vector<HWND>& tops, HWND owner) {
+    const Window* w = manager().find(owner);
+    if (!w || w->owned.empty())
+        return;
+    std::vector<HWND> owned;
+    for (HWND h : tops) {
+        if (std::find(w->owned.begin(), w->owned.end(), h) != w->owned.end())
+            owned.push_back(h);
+    }
+    for (HWND h : owned)
+        std::erase(tops, h);
+    tops.insert(std::find(tops.begin(), tops.end(), owner), owned.begin(), owned.end());
+    for (HWND h : owned)
+        liftOwned(tops, h);
+}
+
 void reorder(Window& w, HWND insertAfter) {
     std::vector<HWND>* siblings = siblingList(w);
     if (!siblings)
@@ -557,7 +576,15 @@ void reorder(Window& w, HWND insertAfter) {
         auto after = std::find(siblings->begin(), siblings->end(), insertAfter);
         position = after == siblings->end() ? siblings->begin() : after + 1;
     }
+    if (!w.isChild()) {
+        // Not behind its owner.
+        const auto owner = std::find(siblings->begin(), siblings->end(), w.parent);
+        if (owner != siblings->end() && owner < position)
+            position = owner;
+    }
     siblings->insert(position, w.handle);
+    if (!w.isChild())
+        liftOwned(*siblings, w.handle);
     restack(*siblings);
 }
 
@@ -725,9 +752,13 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         const bool activate = show && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE &&
                               cmdShow != SW_SHOWMINNOACTIVE && !w->isChild();
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+        // A top-level window that comes up goes to the top, in front of
+        // the windows that were shown before it (its owned ones stay in
+        // front of it), unless it is shown without activation.
+        const bool toTop = show && !w->isChild() && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWMINNOACTIVE;
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
                      (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE |
-                         SWP_NOZORDER | (activate ? 0 : SWP_NOACTIVATE));
+                         (toTop ? 0 : SWP_NOZORDER) | (activate ? 0 : SWP_NOACTIVATE));
         if (activate && manager().find(hwnd))
             SetActiveWindow(hwnd);
     }

@@ -200,3 +200,73 @@ TEST(TabControl, ParentCanRefuseTheChange) {
     EXPECT_EQ(back.top, 0);
     EXPECT_GT(r.top, 0);
 }
+
+// A press beside the thumb, as the window system delivers it, moves the
+// thumb a page (a fifth of the range) towards the press and ends the action;
+// a drag of the thumb tracks and ends at the thumb's place. Either lets go of
+// the capture and says so.
+TEST(Trackbar, TrackClicksPageAndThumbDragsTrack) {
+    ControlHost host;
+    HWND t = host.make(L"msctls_trackbar32", TBS_NOTICKS, 4, 10, 10, 210, 30);
+    SendMessageW(t, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
+    EXPECT_EQ(SendMessageW(t, TBM_GETPAGESIZE, 0, 0), 51);
+    struct Click {
+        int pos, x, y, code, moved;
+    };
+    // Beside the thumb anywhere across its height, not only on the groove.
+    const Click clicks[] = {{0, 40, 15, TB_PAGEDOWN, 51},  {0, 40, 8, TB_PAGEDOWN, 51},
+                            {0, 40, 20, TB_PAGEDOWN, 51},  {200, 120, 15, TB_PAGEUP, 149},
+                            {255, 5, 15, TB_PAGEUP, 204}};
+    for (const Click& c : clicks) {
+        SendMessageW(t, TBM_SETPOS, TRUE, c.pos);
+        host.take();
+        qtClick(t, c.x, c.y);
+        const auto n = host.take();
+        EXPECT_EQ(SendMessageW(t, TBM_GETPOS, 0, 0), c.moved) << c.pos << " " << c.y;
+        ASSERT_EQ(n.size(), 3u) << c.pos << " " << c.y;
+        EXPECT_EQ(n[0].message, UINT(WM_HSCROLL));
+        EXPECT_EQ(n[0].code, UINT(c.code));
+        EXPECT_EQ(n[0].position, c.moved);
+        EXPECT_EQ(n[1].code, UINT(TB_ENDTRACK));
+        EXPECT_EQ(n[2].message, UINT(WM_NOTIFY));
+        EXPECT_EQ(n[2].code, UINT(NM_RELEASEDCAPTURE));
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+
+    SendMessageW(t, TBM_SETPOS, TRUE, 0);
+    host.take();
+    host.moveTo(t, 5, 15);
+    host.press(t, 5, 15);
+    EXPECT_EQ(GetCapture(), t);
+    host.moveTo(t, 105, 15);
+    host.release(t, 105, 15);
+    const int dragged = static_cast<int>(SendMessageW(t, TBM_GETPOS, 0, 0));
+    EXPECT_GT(dragged, 100);
+    const auto n = host.take();
+    ASSERT_EQ(n.size(), 4u);
+    EXPECT_EQ(n[0].code, UINT(TB_THUMBTRACK));
+    EXPECT_EQ(n[1].code, UINT(TB_THUMBPOSITION));
+    EXPECT_EQ(n[1].position, dragged);
+    EXPECT_EQ(n[2].code, UINT(TB_ENDTRACK));
+    EXPECT_EQ(n[3].code, UINT(NM_RELEASEDCAPTURE));
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// Held down beside the thumb, the trackbar pages on until the thumb passes
+// the mouse, then stops.
+TEST(Trackbar, AHeldPressPagesUpToTheMouse) {
+    ControlHost host;
+    HWND t = host.make(L"msctls_trackbar32", TBS_NOTICKS, 4, 10, 10, 210, 30);
+    SendMessageW(t, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageW(t, TBM_SETPAGESIZE, 0, 10);
+    host.take();
+    host.moveTo(t, 150, 15);
+    host.press(t, 150, 15);
+    const int target = 70;  // about where x 150 of 210 lies
+    EXPECT_TRUE(pumpUntil([&] { return SendMessageW(t, TBM_GETPOS, 0, 0) >= target; }));
+    host.release(t, 150, 15);
+    const int end = static_cast<int>(SendMessageW(t, TBM_GETPOS, 0, 0));
+    EXPECT_LT(end, 90);
+    for (const Notice& x : host.take())
+        EXPECT_TRUE(x.code == UINT(TB_PAGEDOWN) || x.code == UINT(TB_ENDTRACK) || x.code == UINT(NM_RELEASEDCAPTURE));
+}

@@ -209,6 +209,49 @@ TEST(Input, QtMouseEventsBecomeMessages) {
     EXPECT_NE(lastOf(WM_LBUTTONUP), nullptr);
 }
 
+// A tool window made hidden by its owner before the owner came to the top
+// (as a main window makes its modeless windows) lies in front of the owner
+// once shown, and stays there when the owner comes to the top again: a click
+// on it reaches it, not the owner's window beneath.
+TEST(Input, AShownOwnedWindowTakesClicksInFrontOfItsOwner) {
+    HWND owner = createTopLevel(100, 100, 300, 200);
+    HWND under = createChild(owner, 1, 0, 0, 300, 200);
+    HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"tool", WS_POPUP, 150, 150, 100, 80, owner,
+                                nullptr, nullptr, nullptr);
+    HWND button = createChild(tool, 2, 10, 10, 40, 30, WS_CHILD | WS_VISIBLE, plainRecorderClass());
+    BringWindowToTop(owner);
+    ShowWindow(tool, SW_SHOWNORMAL);
+    pump();
+    for (int round = 0; round < 2; ++round) {
+        log().clear();
+        qtClick(button, 5, 5);
+        pump();
+        EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONUP}, button),
+                  (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}))
+            << round;
+        EXPECT_TRUE(messagesOf({WM_LBUTTONDOWN}, under).empty()) << round;
+        BringWindowToTop(owner);
+    }
+}
+
+// A group box made before the controls it frames lies above them in the
+// z-order; it is transparent to the mouse, which goes on to the control
+// beneath it, and to the parent only where no control is.
+TEST(Input, AGroupBoxPassesTheMouseToTheControlBeneathIt) {
+    HWND top = createTopLevel(100, 100, 300, 200);
+    CreateWindowExW(0, L"Button", L"Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 10, 200, 150, top, nullptr,
+                    nullptr, nullptr);
+    HWND inside = createChild(top, 2, 30, 40, 100, 30, WS_CHILD | WS_VISIBLE, plainRecorderClass());
+    pump();
+    log().clear();
+    qtClick(inside, 5, 5);
+    pump();
+    EXPECT_EQ(messagesOf({WM_LBUTTONDOWN}, inside), std::vector<UINT>{WM_LBUTTONDOWN});
+    qtClick(top, 150, 120);
+    pump();
+    EXPECT_EQ(messagesOf({WM_LBUTTONDOWN}, top), std::vector<UINT>{WM_LBUTTONDOWN});
+}
+
 TEST(Input, TheClassCursorShowsOverTheClientArea) {
     WNDCLASSW wc;
     wc.lpfnWndProc = DefWindowProcW;

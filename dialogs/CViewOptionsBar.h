@@ -1,0 +1,24 @@
+#pragma once
+// The docking bar " View Options": hosts the view options dialog, sized to
+// it at creation and filling the bar's client area afterwards.
+
+#include "CSizingControlBarG.h"
+#include "CViewOptionsDlg.h"
+
+class CViewOptionsBar : public CSizingControlBarCF {
+public:
+    CViewOptionsDlg& getDlg() { return m_dlg; }
+
+    // The bar's own update first, then the dialog's controls' enabling.
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs);
+    void OnSize(UINT type, int cx, int cy);
+    void OnDestroy();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CViewOptionsDlg m_dlg;
+};

@@ -1,0 +1,79 @@
+#pragma once
+// The view options: the camera's viewing angle and the view background
+// (colour fill, colour cube or image cube, the two colours, the cube's face
+// images and its size). A child dialog of its docking bar. It changes the
+// background record and the camera directly, then tells the main window,
+// which redraws and refreshes the status panes.
+
+#include "CColorStatic.h"
+#include "CDialog.h"
+#include "CPersistWnd.h"
+#include "ControlClasses.h"
+
+class CCmdUI;
+
+class CViewOptionsDlg : public CDialog, public CPersistWnd<&viewOptionsPersistKey, 0, 0, 0> {
+public:
+    static constexpr UINT templateId = 136;
+    // The slider's range in degrees.
+    static constexpr int minViewAngle = 10;
+    static constexpr int maxViewAngle = 170;
+    // The cube size the size field accepts.
+    static constexpr int minCubeSize = 6;
+    static constexpr int maxCubeSize = 32;
+
+    CViewOptionsDlg();
+
+    // The slider follows the camera's angle (cut towards zero).
+    void updateViewAngle();
+    // The radio group and the background swatch follow the record, which a
+    // load may have changed.
+    void updateBackground();
+
+    CSize getInitialSize() const { return m_initialSize; }
+
+    // The readout's text of a slider position: right-aligned in three
+    // places, then the degree sign.
+    static CString viewAngleText(int position);
+
+    // The steps of leaving the two edit fields (also run by Enter).
+    void applyCubeImagesName();
+    void applyCubeSize();
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+    void OnCancel() override {}
+
+    void OnDestroy();
+    void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+    void onSliderReleased(NMHDR* header, LRESULT* result);
+    void onBckgrndType();
+    void onBckgrndColor();
+    void onCubeColor();
+
+    void onUpdateViewAngleText(CCmdUI* cmdUI);
+    void onUpdateBckgrndColor(CCmdUI* cmdUI);
+    void onUpdateCubeColor(CCmdUI* cmdUI);
+    void onUpdateCubeImages(CCmdUI* cmdUI);
+    void onUpdateCubeSize(CCmdUI* cmdUI);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void refreshControls();
+    // Opens the colour dialog at the swatch's colour; true with the chosen
+    // colour in colour.
+    bool chooseColour(COLORREF& colour);
+    void notifyMainWindow(UINT message);
+
+    CSliderCtrl m_viewAngleSlider;
+    int m_bckgrndType = 0;
+    CColorStatic m_bckgrndColorSwatch;
+    CColorStatic m_cubeColorSwatch;
+    CString m_cubeImagesText;
+    float m_cubeSize = 16.0f;
+    CString m_cubeSizeText;
+    CSize m_initialSize;
+};
