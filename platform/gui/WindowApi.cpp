@@ -474,6 +474,19 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return manager().find(hwnd) ? hwnd : nullptr;
 }
 
+namespace {
+
+// When the active window goes away, its owner takes the activation (and
+// with it the keyboard), as long as it can: otherwise the keyboard would go
+// nowhere until the user clicked a window.
+void activateOwner(HWND owner) {
+    Window* o = owner ? manager().find(owner) : nullptr;
+    if (o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED))
+        SetActiveWindow(owner);
+}
+
+} // namespace
+
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = manager().find(hwnd);
     if (!w || w->destroying)
@@ -494,11 +507,16 @@ BOOL DestroyWindow(HWND hwnd) {
         ReleaseCapture();
     if (isInTree(hwnd, manager().focus))
         SetFocus(nullptr);
-    if (manager().active == hwnd)
+    const bool wasActive = manager().active == hwnd;
+    const Window* gone = manager().find(hwnd);
+    const HWND owner = gone && !gone->isChild() ? gone->parent : nullptr;
+    if (wasActive)
         manager().active = nullptr;
     if (manager().find(hwnd))
         sendDestroy(hwnd);
     freeWindow(hwnd);
+    if (wasActive)
+        activateOwner(owner);
     return TRUE;
 }
 
@@ -761,6 +779,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
                          (toTop ? 0 : SWP_NOZORDER) | (activate ? 0 : SWP_NOACTIVATE));
         if (activate && manager().find(hwnd))
             SetActiveWindow(hwnd);
+        else if (!show && (w = manager().find(hwnd)) != nullptr && !w->isChild() && manager().active == hwnd)
+            activateOwner(w->parent);
     }
     if ((w = manager().find(hwnd)) != nullptr && w->widget && !w->isChild() && show) {
         if (w->style & WS_MAXIMIZE) {

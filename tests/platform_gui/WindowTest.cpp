@@ -267,3 +267,29 @@ TEST(Window, DestroyedFromInsideItsOwnQtEventHandler) {
     pump();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST(Window, TheOwnerTakesTheActivationWhenItsActiveOwnedWindowIsHiddenOrDestroyed) {
+    const HWND owner = createTopLevel(0, 0, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        const HWND owned = CreateWindowExW(0, L"Static", L"", WS_POPUP, 20, 20, 80, 40, owner, nullptr, nullptr,
+                                           nullptr);
+        ASSERT_NE(owned, nullptr);
+        ShowWindow(owned, SW_SHOW);
+        ASSERT_EQ(GetActiveWindow(), owned);
+        if (destroy)
+            DestroyWindow(owned);
+        else
+            ShowWindow(owned, SW_HIDE);
+        EXPECT_EQ(GetActiveWindow(), owner);
+        DestroyWindow(owned);
+    }
+    // A disabled owner is not activated.
+    const HWND owned = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 20, 20, 80, 40, owner, nullptr,
+                                       nullptr, nullptr);
+    SetActiveWindow(owned);
+    EnableWindow(owner, FALSE);
+    DestroyWindow(owned);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    DestroyWindow(owner);
+}
