@@ -16,8 +16,9 @@
 #include "PrivateMessages.h"
 #include "RenderContext.h"
 #include "SceneViewBackground.h"
-#include "TransFunctFile.h"
 #include "TransferFunction.h"
+#include "TransFunctFile.h"
+#include "VolumeExport.h"
 #include "WindowApi.h"
 
 #include <stdexcept>
@@ -103,6 +104,7 @@ int CVolRenderApp::ExitInstance()
     // with defaults, and there are no OpenGL resources to release.
     if (m_glReady) {
         saveSceneSettings();
+        VolumeExport::deleteRenderTarget();
         GlScene::releaseGlResources();
         saveLastActiveState();
     }
