@@ -136,8 +136,6 @@ std::wstring benchFile() { return (std::filesystem::temp_directory_path() / "dra
 template <class T>
 void BM_ExportVxm(benchmark::State& state)
 {
-    const long before = residentKb("VmRSS:");
-    resetPeak();
     Prepared p = prepare<T>();
     const double peer = singleThreadDeflate(p);
     const std::vector<std::vector<std::vector<float>>> histograms(p.plan.sizes.size(),
@@ -162,7 +160,6 @@ void BM_ExportVxm(benchmark::State& state)
         peakKb = residentKb("VmHWM:") - base + long(levelTotal / 1024);
         state.SetIterationTime(seconds);
     }
-    (void)before;
     state.counters["speedup_vs_1_thread_deflate"] = peer / seconds;
     state.counters["peak_memory_to_volume"] = double(peakKb) * 1024.0 / double(p.volumeBytes);
     state.counters["file_MB"] = double(std::filesystem::file_size(benchFile())) / 1e6;

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <deque>
 #include <future>
-#include <numeric>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
@@ -281,17 +281,24 @@ struct ChunkJob {
 
 struct Cancelled {};
 
+// A compressed chunk; the buffer is only as resident as the bytes written.
+struct Stream {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+
 // Deflates a chunk as zlib's compress does (one stream, default level),
 // in slices of input so that a cancel stops it soon.
-std::vector<std::uint8_t> deflateChunk(const ChunkJob& job, const std::atomic<bool>& stop)
+Stream deflateChunk(const ChunkJob& job, const std::atomic<bool>& stop)
 {
     z_stream s{};
     if (deflateInit(&s, Z_DEFAULT_COMPRESSION) != Z_OK)
         throw std::bad_alloc();
-    std::vector<std::uint8_t> out(deflateBound(&s, static_cast<uLong>(job.size)));
+    const uLong bound = deflateBound(&s, static_cast<uLong>(job.size));
+    Stream out{std::make_unique_for_overwrite<std::uint8_t[]>(bound), 0};
     constexpr std::uint64_t slice = 1u << 22;
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
+    s.next_out = out.bytes.get();
+    s.avail_out = static_cast<uInt>(bound);
     std::uint64_t done = 0;
     int result = Z_OK;
     do {
@@ -307,11 +314,10 @@ std::vector<std::uint8_t> deflateChunk(const ChunkJob& job, const std::atomic<bo
         // of its input.
         result = deflate(&s, done == job.size ? Z_FINISH : Z_NO_FLUSH);
     } while (result == Z_OK && s.avail_in == 0 && done < job.size);
-    const std::size_t length = s.total_out;
+    out.size = s.total_out;
     deflateEnd(&s);
     if (result != Z_STREAM_END)
         throw std::bad_alloc();
-    out.resize(length);
     return out;
 }
 
@@ -336,14 +342,14 @@ public:
 
     // The next chunk's stream; progress (may be null) is asked while waiting,
     // and a cancel throws Cancelled.
-    std::vector<std::uint8_t> next(IPlgProgress* progress)
+    Stream next(IPlgProgress* progress)
     {
-        std::future<std::vector<std::uint8_t>>& head = m_running.front();
+        std::future<Stream>& head = m_running.front();
         using namespace std::chrono_literals;
         while (head.wait_for(progress ? 50ms : 1h) != std::future_status::ready)
             if (progress && progress->IsCancelled())
                 throw Cancelled{};
-        std::vector<std::uint8_t> stream = head.get();
+        Stream stream = head.get();
         m_running.pop_front();
         fill();
         return stream;
@@ -361,7 +367,7 @@ private:
     std::vector<ChunkJob> m_jobs;
     std::size_t m_window;
     std::size_t m_started = 0;
-    std::deque<std::future<std::vector<std::uint8_t>>> m_running;
+    std::deque<std::future<Stream>> m_running;
     std::atomic<bool> m_stop{false};
 };
 
@@ -495,11 +501,11 @@ int ExportConvertor::writeVxmData(const std::wstring& path, const VxmContext& co
                 }
                 const int share = position * position / std::max(1, layout.nrChunks);
                 for (int c = 0; c < layout.nrChunks; ++c) {
-                    const std::vector<std::uint8_t> chunk = deflater.next(steps.get());
+                    const Stream chunk = deflater.next(steps.get());
                     steps.checkCancel();
                     steps.advance(share);
-                    out.u32(static_cast<std::uint32_t>(chunk.size()));
-                    out.bytes(chunk.data(), chunk.size());
+                    out.u32(static_cast<std::uint32_t>(chunk.size));
+                    out.bytes(chunk.bytes.get(), chunk.size);
                     steps.checkCancel();
                     steps.advance(share);
                 }
