@@ -3,6 +3,7 @@
 #include "DatasetStrings.h"
 #include "GlslSetup.h"
 #include "Resources.h"
+#include "VolumeExport.h"
 
 #include <array>
 
@@ -87,4 +88,5 @@ void registerAppResources()
 {
     platform::registerResourceStrings(strings);
     registerDatasetStrings();
+    registerExportStrings();
 }

@@ -81,6 +81,12 @@ public:
     // Presets the dialog from the settings and runs it: true on OK.
     static bool showOpenDialog(COpenDialog& dialog);
 
+    // The export commands (CMainFrameExport.cpp). Their dialogs start in
+    // the program folder's sub-folder, made when missing, or else in the
+    // data folder.
+    static std::wstring exportFolder(const std::wstring& appDir, const std::wstring& subFolder,
+                                     const std::wstring& dataDir);
+
     // The pane texts of the formats the panes use; exposed for their users
     // and tests.
     static std::wstring dataSizeText(const CglXYZ<std::int32_t>& originalDims, const CglXYZ<std::int32_t>& dims);
@@ -117,6 +123,10 @@ protected:
     void OnSaveScreenCapture();
     void OnUpdateSaveScreenCapture(CCmdUI* cmdUI);
     void onUpdateUnavailable(CCmdUI* cmdUI);
+    void onExportI3m();
+    void onUpdateExportI3m(CCmdUI* cmdUI);
+    void onExportVxm();
+    void onUpdateExportVxm(CCmdUI* cmdUI);
     void onInteractionMode(UINT id);
     void onUpdateInteractionMode(CCmdUI* cmdUI);
     void onResetCamera();

@@ -19,8 +19,9 @@
 #include "RenderContext.h"
 #include "Resources.h"
 #include "SceneViewBackground.h"
-#include "TransFunctFile.h"
 #include "TransferFunction.h"
+#include "TransFunctFile.h"
+#include "VolumeExport.h"
 #include "WindowApi.h"
 
 #include <memory>
@@ -110,6 +111,7 @@ int CVolRenderApp::ExitInstance()
     // with defaults, and there are no OpenGL resources to release.
     if (m_glReady) {
         saveSceneSettings();
+        VolumeExport::deleteRenderTarget();
         GlScene::releaseGlResources();
         saveLastActiveState();
     }

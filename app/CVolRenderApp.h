@@ -192,6 +192,18 @@ public:
     // Renders the scene with its overlays off screen and saves that.
     void saveScreenCapture(const std::wstring& path, int format);
 
+    // Volume export (CVolRenderAppExport.cpp). exportVxm writes the active
+    // channels with the scene's labels, the channels' names and weights and
+    // a plain background colour, and reports a failure; exportI3m writes the
+    // first active channel. Both return the exporter's result.
+    int exportVxm(const std::wstring& path, int mode, bool useClipBox);
+    int exportI3m(const std::wstring& path);
+    // 1 to 4 active channels that share one geometry.
+    bool canExportVxm() const;
+    // The clip box is neither moved nor turned and overlaps the volume of
+    // the first active channel.
+    bool canUseClipBoxForExport() const;
+
 protected:
     DECLARE_MESSAGE_MAP()
 

@@ -10,8 +10,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <atomic>
+#include <exception>
+#include <future>
 #include <span>
 #include <stdexcept>
+#include <thread>
 
 const std::array<char, 3> ExportConvertor::vxmMagic{'v', 'x', 'm'};
 
@@ -353,6 +357,8 @@ public:
     }
 
     std::uint8_t* free() const { return m_buffer + m_used; }
+    // Whether the buffer is the whole destination of total bytes, empty yet.
+    bool isWhole(std::uint64_t total) const { return !m_sink && m_used == 0 && m_size >= total; }
     std::uint64_t room() const { return m_size - m_used; }
     void commit(std::uint64_t n)
     {
@@ -420,29 +426,126 @@ std::uint64_t inflateChunk(const Chunk& chunk, std::uint64_t room, VoxelPieces& 
     }
 }
 
-// Inflates the chunks one after the other into out; each gets the room
-// that is left, at most chunkRoom bytes. The chunks together must fill all
-// total bytes.
+// Inflates one chunk into exactly room bytes at out: one whole stream
+// that fills them and ends there.
+void inflateInto(const Chunk& chunk, std::uint8_t* out, std::uint64_t room)
+{
+    VoxelPieces pieces(out, std::max<std::uint64_t>(room, 1), nullptr);
+    if (inflateChunk(chunk, room, pieces) != room)
+        throw VxmFault{Fault::Decompress};
+}
+
+// Hands n bytes to out in its pieces.
+void feed(VoxelPieces& out, const std::uint8_t* bytes, std::uint64_t n)
+{
+    for (std::uint64_t done = 0; done < n;) {
+        const std::uint64_t m = std::min(n - done, out.room());
+        std::memcpy(out.free(), bytes + done, m);
+        done += m;
+        out.commit(m);
+    }
+}
+
+unsigned nrInflateThreads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Runs job(i) for i in [0, count) on up to threads threads; the first
+// fault of any of them is rethrown once all have ended.
+template <class Job>
+void runParallel(std::size_t count, unsigned threads, const Job& job)
+{
+    std::atomic<std::size_t> nextIndex{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        for (std::size_t i; !failed && (i = nextIndex++) < count;) {
+            try {
+                job(i);
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        }
+    };
+    std::vector<std::future<void>> workers;
+    for (unsigned t = 1; t < std::min<std::size_t>(threads, count); ++t)
+        workers.push_back(std::async(std::launch::async, work));
+    std::exception_ptr fault;
+    try {
+        work();
+    } catch (...) {
+        fault = std::current_exception();
+    }
+    for (auto& worker : workers) {
+        try {
+            worker.get();
+        } catch (...) {
+            if (!fault)
+                fault = std::current_exception();
+        }
+    }
+    if (fault)
+        std::rethrow_exception(fault);
+}
+
+// Chunk k holds the bytes from k × chunkRoom on, as many as the level has
+// left up to chunkRoom, and must inflate to exactly those: so the chunks
+// are independent and inflate on all cores. Into a whole level they go
+// straight to their places; into pieces for a sink, a few chunks at a time
+// inflate to buffers of their own while the first of them streams to the
+// sink, and the others follow it in order.
 void inflateChunks(const std::vector<Chunk>& chunks, std::uint64_t chunkRoom, std::uint64_t total, VoxelPieces& out)
 {
-    std::uint64_t filled = 0;
-    for (const Chunk& chunk : chunks)
-        filled += inflateChunk(chunk, std::min(total - filled, chunkRoom), out);
-    if (filled != total)
+    std::vector<std::uint64_t> starts, rooms;
+    std::uint64_t covered = 0;
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+        const std::uint64_t start = std::min(total, k * chunkRoom);
+        starts.push_back(start);
+        rooms.push_back(std::min(chunkRoom, total - start));
+        covered += rooms.back();
+    }
+    if (covered != total)
         throw VxmFault{Fault::Decompress};
+    const unsigned threads = nrInflateThreads();
+    if (out.isWhole(total)) {
+        std::uint8_t* level = out.free();
+        runParallel(chunks.size(), threads, [&](std::size_t k) { inflateInto(chunks[k], level + starts[k], rooms[k]); });
+        out.commit(total);
+        return;
+    }
+    for (std::size_t first = 0; first < chunks.size(); first += threads) {
+        const std::size_t last = std::min<std::size_t>(chunks.size(), first + threads);
+        std::vector<std::unique_ptr<std::uint8_t[]>> buffers(last - first);
+        std::future<void> others = std::async(std::launch::async, [&] {
+            runParallel(last - first - 1, threads - 1, [&](std::size_t i) {
+                const std::size_t k = first + 1 + i;
+                buffers[i + 1] = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::uint64_t>(rooms[k], 1));
+                inflateInto(chunks[k], buffers[i + 1].get(), rooms[k]);
+            });
+        });
+        std::exception_ptr fault;
+        try {
+            if (inflateChunk(chunks[first], rooms[first], out) != rooms[first])
+                throw VxmFault{Fault::Decompress};
+        } catch (...) {
+            fault = std::current_exception();
+        }
+        try {
+            others.get();
+        } catch (...) {
+            if (!fault)
+                fault = std::current_exception();
+        }
+        if (fault)
+            std::rethrow_exception(fault);
+        for (std::size_t k = first + 1; k < last; ++k)
+            feed(out, buffers[k - first].get(), rooms[k]);
+    }
     out.flush();
 }
 
 void readVoxels(Cursor& in, const Header& header, std::uint64_t total, VoxelPieces& out)
 {
     if (header.version == 1) {
-        const std::uint8_t* bytes = in.take(total);
-        for (std::uint64_t done = 0; done < total;) {
-            const std::uint64_t n = std::min(total - done, out.room());
-            std::memcpy(out.free(), bytes + done, n);
-            done += n;
-            out.commit(n);
-        }
+        feed(out, in.take(total), total);
         out.flush();
         return;
     }

@@ -25,6 +25,7 @@
 //   -1                                         the voxel sink stopped it
 
 #include "CglXYZ.h"
+#include "IPlgProgress.h"
 #include "TransferFunction.h"
 #include "VxmContext.h"
 
@@ -91,4 +92,68 @@ public:
                            std::vector<TransferFunction>& transFuncts, Dims& dims,
                            CglXYZ<float>& voxelSize, CglXYZ<float>& factors, std::uint64_t pieceBytes,
                            const VoxelSink& sink);
+
+    // --- Writing -----------------------------------------------------------
+
+    // The levels an export writes: per planned level, coarsest first, its
+    // reduced size, its reduction factors and its voxel size.
+    struct LevelPlan {
+        LevelMask mask;
+        std::vector<Dims> sizes;
+        std::vector<Dims> factors;
+        std::vector<CglXYZ<float>> voxelSizes;
+    };
+
+    // Export modes: 0 every level the version allows, 1 only the finest
+    // planned level, 2 as 0 without levels 4 and 5 (version 3), 3 both.
+    // Levels whose factors repeat the previous level's are left out.
+    // std::logic_error for mode 4 or more.
+    static LevelPlan planLevels(int version, int nrVolumes, int mode, const Dims& size,
+                                const CglXYZ<float>& voxelSize);
+
+    // Reduction factors for one level: each axis at most maxDim voxels and
+    // at most maxMeanDim³ voxels in all. Method 0 raises the factors in equal
+    // steps, method 1 keeps the reduced voxels close to cubes. Always true;
+    // std::logic_error for another method.
+    static bool reduceVolume(int method, const Dims& size, const CglXYZ<float>& voxelSize, int maxDim,
+                             int maxMeanDim, Dims& reduced, Dims& factors);
+
+    // Samples in [0, 1] to bytes (rounded), slice by slice, asking progress
+    // before each slice. 0 when done, 1 when cancelled.
+    static int convertFloatToByte(const float* source, std::uint8_t* destination, std::uint64_t valuesPerSlice,
+                                  std::uint64_t slices, IPlgProgress& progress);
+
+    // Writes the file: the header, the description, the transfer-function
+    // blocks, then per set bit of levelMask, coarsest first, the level's
+    // record, its histograms (one list of 256 floats per volume) and its
+    // voxels (size x × y × z × volumes bytes). Version 3 deflates the chunks
+    // of all levels on all cores. The file is replaced only when complete.
+    // 0 when written, 1 when progress (may be null) cancelled, 2 when the
+    // file could not be written; std::runtime_error or std::logic_error for
+    // arguments that do not agree.
+    static int writeVxmData(const std::wstring& path, const VxmContext& context,
+                            const std::vector<std::vector<std::uint8_t>>& transFunctBlocks, const LevelMask& levelMask,
+                            const std::vector<std::vector<std::vector<float>>>& histograms,
+                            const std::vector<std::unique_ptr<std::uint8_t[]>>& voxels,
+                            const std::vector<Dims>& sizes, const std::vector<CglXYZ<float>>& voxelSizes,
+                            const std::vector<Dims>& factors, IPlgProgress* progress);
+
+    // The progress range of writing L levels: a level's share grows with
+    // the square of its position.
+    static int writeProgressRange(int nrLevels) { return nrLevels * (nrLevels + 1) * (2 * nrLevels + 1) / 3; }
+
+    // --- I3M ---------------------------------------------------------------
+
+    // The I3M voxels of a grid of values in [0, 1]: per voxel the normal
+    // (pointing towards lower values, each component as 127 × c + 127) and
+    // the value × 255, truncated. spacing scales the differences per axis.
+    // True when progress cancelled (asked before each slice).
+    static bool computeI3mVoxels(const float* values, std::uint8_t* output, const Dims& size,
+                                 const CglXYZ<float>& spacing, IPlgProgress& progress);
+    // Writes the I3M header and voxels; the file is replaced only when
+    // complete. 0 when written, 1 when it could not be.
+    static int writeI3mData(const std::wstring& path, const std::uint8_t* voxels, const Dims& size,
+                            const CglXYZ<float>& spacing);
+    // The reduction of an I3M export: at most 128 voxels along an axis.
+    static void planI3m(const Dims& size, Dims& reduced, Dims& factors);
 };

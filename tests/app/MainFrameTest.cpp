@@ -424,8 +424,7 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
 
 TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
 {
-    for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT, ID_EXPORT_I3M, ID_EXPORT_VXM, ID_MOVEMENTS,
-                    ID_ANNOTATIONS,
+    for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT, ID_MOVEMENTS, ID_ANNOTATIONS,
                     ID_VOLUME_PROPERTIES, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT),
                     static_cast<UINT>(ID_HELP_FINDER), static_cast<UINT>(ID_CONTEXT_HELP)}) {
         EXPECT_FALSE(update(id).enabled) << id;
@@ -435,6 +434,21 @@ TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
     for (UINT id : {ID_LOAD_VOLUME, ID_SAVE_IMAGE, ID_SHOW_CLIPPING_BOX, ID_SHOW_AXES, ID_STEREO_MODE,
                     ID_RESET_CAMERA})
         EXPECT_TRUE(update(id, false).enabled) << id;
+}
+
+// I3M takes exactly one active channel; VXM one to four of one geometry.
+TEST_F(MainFrameTest, ExportsFollowTheActiveChannels)
+{
+    EXPECT_FALSE(update(ID_EXPORT_I3M).enabled);
+    EXPECT_FALSE(update(ID_EXPORT_VXM).enabled);
+    loadChannels({true, false});
+    EXPECT_TRUE(update(ID_EXPORT_I3M).enabled);
+    EXPECT_TRUE(update(ID_EXPORT_VXM).enabled);
+    mngr().getVolChannel(1).setActive(true);
+    EXPECT_FALSE(update(ID_EXPORT_I3M).enabled);
+    EXPECT_TRUE(update(ID_EXPORT_VXM).enabled);
+    loadChannels({true, true, true});
+    EXPECT_FALSE(update(ID_EXPORT_VXM).enabled) << "five active channels";
 }
 
 // On the toolbar the cutting and shape buttons are only shown or hidden.

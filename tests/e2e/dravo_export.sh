@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The loaded sample exported as VXM data through the menu command and its
+# save dialog, then opened again: the export writes the file without
+# further input, and the program started on it opens it without a message.
+# Usage: dravo_export.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+dravo=$1
+window_image=$2
+close_window=$3
+sample=$4
+
+make_workspace
+alive() { kill -0 "$pid" 2>/dev/null; }
+find_named() {
+  found=$(xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$found" ]
+}
+
+start_dravo "$sample"
+loaded() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "bone - Dravo" ] && settled "$window_image" "$work/sample.ppm"; }
+poll 180 loaded || fail "the sample does not show (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
+echo "the sample is loaded"
+
+# The Actions menu opens with a click on its title at the left of the menu
+# bar; "V" chooses Export as VXM Data.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool windowfocus --sync "$window"
+open_menu() {
+  alive || fail "dravo ended while its menu was opened"
+  xdotool mousemove --sync $((X + 30)) $((Y + 8)) click 1
+  sleep 0.5
+  xdotool key v
+  poll 5 find_named '^Save As$'
+}
+poll 60 open_menu || fail "Export as VXM Data opens no save dialog (other windows: $(other_windows))"
+dialog=$found
+echo "Export as VXM Data opened its save dialog"
+
+# The dialog starts in the program folder's "data" and proposes the
+# dataset's name: Return saves there.
+exported=$(dirname "$dravo")/data/bone.vxm
+rm -f "$exported"
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
+written() {
+  alive || fail "dravo ended during the export"
+  [ -s "$exported" ] && [ -z "$(other_windows)" ]
+}
+poll 300 written || fail "no $exported without further input (other windows: $(other_windows))"
+mv "$exported" "$work/export.vxm"
+[ "$(head -c 3 "$work/export.vxm")" = vxm ] || fail "the export is no VXM file"
+leftovers=$(find "$(dirname "$exported")" -maxdepth 1 -name 'bone.vxm.*')
+[ -z "$leftovers" ] || fail "temporary files stayed: $leftovers"
+echo "the export wrote $(stat -c %s "$work/export.vxm") bytes"
+stop_dravo
+
+rm -rf "$work/config"
+start_dravo "$work/export.vxm"
+reopened() {
+  alive || fail "dravo ended while it opened the export"
+  [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "export - Dravo" ] &&
+    settled "$window_image" "$work/export.ppm"
+}
+poll 180 reopened || fail "the export does not open (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
+echo "the exported file opens again with no message"
+stop_dravo
