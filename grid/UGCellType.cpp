@@ -23,16 +23,12 @@ void line(CDC* dc, int x0, int y0, int x1, int y1) {
     dc->LineTo(x1, y1);
 }
 
-// The normal and the arrow type's identifiers; the other types keep theirs.
-const unsigned char kGuids[2][16] = {
-    {0x4e, 0x6f, 0x72, 0x6d, 0x61, 0x6c, 0x43, 0x65, 0x6c, 0x6c, 0x54, 0x79, 0x70, 0x65, 0x00, 0x01},
-    {0x41, 0x72, 0x72, 0x6f, 0x77, 0x54, 0x79, 0x70, 0x65, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04},
-};
+const unsigned char kGuid[16] = {0x4e, 0x6f, 0x72, 0x6d, 0x61, 0x6c, 0x43, 0x65,
+                                 0x6c, 0x6c, 0x54, 0x79, 0x70, 0x65, 0x00, 0x01};
 
 } // namespace
 
-const void* CUGCellType::getTypeGuid() { return kGuids[0]; }
-const void* CUGArrowType::getTypeGuid() { return kGuids[1]; }
+const void* CUGCellType::getTypeGuid() { return kGuid; }
 
 int CUGCellType::notifyControl(int typeIndex, int col, int row, int code, LONG_PTR param) {
     return m_ctrl ? m_ctrl->onCellTypeEvent(typeIndex, col, row, code, param) : 1;
@@ -75,13 +71,6 @@ void CUGCellType::draw(CDC* dc, RECT* rect, int col, int row, CUGCell* cell, int
             }
         }
     }
-    paintBorder(dc, rect, rect, cell);
-    paintText(dc, rect, 0, col, row, cell, selected, current);
-}
-
-void CUGCellType::drawForPrint(CDC* dc, RECT* rect, int col, int row, CUGCell* cell, int selected, int current) {
-    // Printing of cells comes with the grid's printing; a printer DC is
-    // drawn like the screen meanwhile.
     paintBorder(dc, rect, rect, cell);
     paintText(dc, rect, 0, col, row, cell, selected, current);
 }

@@ -71,7 +71,7 @@ public:
     virtual void draw(CDC* dc, RECT* rect, int col, int row, CUGCell* cell, int selected, int current);
     virtual int drawFocusFrame(CDC* dc, RECT* rect, int col, int row) { return 0; }
     virtual void drawForPrint(CDC* dc, RECT* rect, int col, int row, CUGCell* cell, int selected, int current);
-    virtual void printCell(CDC* dc, RECT* rect, int col, int row, CUGCell* cell) {}
+    virtual void printCell(CDC* dc, RECT* rect, int col, int row, CUGCell* cell);
     virtual void onCellEntered(int col, int row, CUGCell* cell) {}
     virtual void onCellLeft(int col, int row, CUGCell* cell) {}
     virtual void onCellWidthSet(int col, int row, int* width) {}
@@ -98,6 +98,8 @@ public:
     void setTypeIndex(int index) { m_typeIndex = index; }
     void setControl(CUGCtrl* ctrl) { m_ctrl = ctrl; }
     CUGCtrl* getControl() const { return m_ctrl; }
+    // Printer units per grid pixel while the grid prints on dc, else 1.
+    double printerScale(CDC* dc) const;
 
     bool m_themeSettingFixed = false;
     bool m_useThemes = true;
@@ -114,13 +116,4 @@ private:
     void drawText(CDC* dc, RECT* rect, int x, int y, int offset, int style, int alignment, const wchar_t* text,
                   int length, CUGCell* cell, int selected, int current);
     HWND windowOf() const;
-};
-
-// The built-in arrow type (index 3); it draws like the normal type until
-// its own behaviour is added. The drop list (1) and the check box (2) have
-// files of their own.
-class CUGArrowType : public CUGCellType {
-public:
-    const wchar_t* getTypeName() override { return L"Arrow"; }
-    const void* getTypeGuid() override;
 };

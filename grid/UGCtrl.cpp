@@ -6,12 +6,15 @@
 #include "CDC.h"
 #include "CMenu.h"
 #include "UGCnrBtn.h"
+#include "UGArrowType.h"
 #include "UGCheckBoxType.h"
 #include "UGDropListType.h"
 #include "UGEdit.h"
 #include "UGGrid.h"
 #include "UGHScroll.h"
 #include "UGHint.h"
+#include "UGMaskedEdit.h"
+#include "UGPrint.h"
 #include "UGSideHdg.h"
 #include "UGTopHdg.h"
 #include "UGVScroll.h"
@@ -79,6 +82,8 @@ void CUGCtrl::construct() {
     m_hintWnd = constructPart<CUGHint>(step);
     m_popupMenu.reset(constructPart<CMenu>(step));
     m_popupMenu->CreatePopupMenu();
+    m_printer.reset(constructPart<CUGPrintLayout>(step));
+    m_printer->setControl(this);
     m_trackingWnd = nullptr;
     m_lightPen.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
     m_darkPen.CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));

@@ -35,6 +35,8 @@ class CUGTab;
 class CUGHint;
 class CUGDataSource;
 class CUGEdit;
+class CUGMaskedEdit;
+class CUGPrintLayout;
 class CDC;
 class CMenu;
 
@@ -298,6 +300,13 @@ public:
     int enableColumnScrollHints(int on);
     void redrawGrid() { redrawAll(); }
 
+    // ---- printing (see CUGPrintLayout) -------------------------------------------
+    int preparePrinting(CDC* dc, void* info, int startCol, int startRow, int endCol, int endRow);
+    int printOnePage(CDC* dc, int page);
+    int setPrintOption(int option, int value);
+    int getPrintOption(int option, int* value) const;
+    int setPrintScale(int percent);
+
     // ---- redrawing ------------------------------------------------------------
     void redrawAll();
     void redrawOneCell(int col, int row);
@@ -403,6 +412,8 @@ public:
     CUGCell m_editCell;
     CWnd* m_editParent = nullptr;
     std::unique_ptr<CUGEdit> m_defaultEdit;
+    std::unique_ptr<CUGPrintLayout> m_printer;
+    std::unique_ptr<CUGMaskedEdit> m_maskedEdit;
     CWnd* m_defaultMaskedEdit = nullptr;
     int m_findRunning = 0;
     int m_tabSizing = 0;

@@ -10,6 +10,7 @@
 #include "UGDataSource.h"
 #include "UGEdit.h"
 #include "UGGrid.h"
+#include "UGMaskedEdit.h"
 #include "WinMessages.h"
 #include "WindowApi.h"
 
@@ -17,11 +18,17 @@ void CUGCtrl::constructEditors() {
     m_defaultEdit = std::make_unique<CUGEdit>();
     m_defaultEdit->m_ctrl = this;
     m_info->m_editWnd = m_defaultEdit.get();
+    m_maskedEdit = std::make_unique<CUGMaskedEdit>();
+    m_maskedEdit->m_ctrl = this;
+    m_defaultMaskedEdit = m_maskedEdit.get();
+    m_info->m_maskedEditWnd = m_maskedEdit.get();
 }
 
 int CUGCtrl::createEditors() {
     const RECT none{0, 0, 0, 0};
-    return m_defaultEdit->Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, none, this, UGID_EDIT) ? 0 : 1;
+    if (!m_defaultEdit->Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL, none, this, UGID_EDIT))
+        return 1;
+    return m_maskedEdit->Create(WS_CHILD | ES_AUTOHSCROLL, none, this, UGID_MASKEDEDIT) ? 0 : 1;
 }
 
 int CUGCtrl::setEditWindow(CWnd* wnd) {

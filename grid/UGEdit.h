@@ -34,6 +34,8 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Offers a character to the data source and the control; 0 drops it.
+    int screenKey(UINT* key);
 
 private:
     LRESULT onKeyDown(UINT key, WPARAM wParam, LPARAM lParam);
@@ -43,8 +45,6 @@ private:
     // Ends the edit by giving the focus to the control; with moveOn the
     // control goes on editing (col, row) when the owner allows it.
     LRESULT leave(int cancel, int moveOn, int col, int row);
-    // Offers a character to the data source and the control; 0 drops it.
-    int screenKey(UINT* key);
     void takeFocusBackLater();
 };
 

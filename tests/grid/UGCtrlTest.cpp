@@ -30,7 +30,7 @@ TEST(UGCtrl, BuiltInTypesHaveFixedIndices) {
     EXPECT_EQ(grid.getCellTypeByIndex(0), &grid.m_normalType);
     EXPECT_STREQ(grid.getCellTypeByIndex(1)->getTypeName(), L"DropList");
     EXPECT_STREQ(grid.getCellTypeByIndex(2)->getTypeName(), L"CheckBox");
-    EXPECT_STREQ(grid.getCellTypeByIndex(3)->getTypeName(), L"Arrow");
+    EXPECT_STREQ(grid.getCellTypeByIndex(3)->getTypeName(), L"Side Arrows");
     CUGCellType mine;
     EXPECT_EQ(grid.registerCellType(&mine), 4);
     EXPECT_EQ(mine.getTypeIndex(), 4);
@@ -40,7 +40,7 @@ TEST(UGCtrl, BuiltInTypesHaveFixedIndices) {
 }
 
 TEST(UGCtrl, FailedConstructionCleansUp) {
-    for (int step = 1; step <= 14; ++step) {
+    for (int step = 1; step <= 15; ++step) {
         CUGCtrl::s_failConstructionAt = step;
         {
             RecordingGrid grid;

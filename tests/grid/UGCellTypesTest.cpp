@@ -1,0 +1,504 @@
+// The arrow, ellipsis and slider cell types, the masked editor and the
+// grid's printing.
+
+#include "GridTestSupport.h"
+
+#include "CDC.h"
+#include "CPrintInfo.h"
+#include "InputTranslation.h"
+#include "PrintApi.h"
+#include "TestSupport.h"
+#include "UGArrowType.h"
+#include "UGEllipsisType.h"
+#include "UGGrid.h"
+#include "UGMaskedEdit.h"
+#include "UGPrint.h"
+#include "UGSliderType.h"
+#include "WinControls.h"
+#include "WinGdiConstants.h"
+#include "WinMessages.h"
+#include "WindowApi.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gridtest::pump;
+using platform::MouseAction;
+using platform::MouseButton;
+
+class TypeGrid : public gridtest::RecordingGrid {
+public:
+    int refuseKey = 0;
+    int upperCase = 0;
+    int onCellTypeEvent(int type, int col, int row, int code, LONG_PTR param) override {
+        events.push_back("event " + std::to_string(type) + " " + std::to_string(col) + "," + std::to_string(row) +
+                         " " + std::to_string(code) + " " + std::to_string(param));
+        return 1;
+    }
+    int onEditKey(int, int, CWnd*, UINT* key) override {
+        if (upperCase && *key >= 'a' && *key <= 'z')
+            *key -= 32;
+        return *key == static_cast<UINT>(refuseKey) ? 0 : 1;
+    }
+};
+
+// 400 x 300: side heading 25, top heading 20, columns 75 and rows 20 wide.
+std::unique_ptr<TypeGrid> makeGrid(int cols, int rows) {
+    auto grid = std::make_unique<TypeGrid>();
+    EXPECT_TRUE(grid->create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &gridtest::parentWindow(), 100));
+    grid->setColumnCount(cols);
+    grid->setRowCount(rows);
+    grid->events.clear();
+    return grid;
+}
+
+void mouse(CWnd* wnd, int x, int y, MouseAction action) {
+    POINT p{x, y};
+    ClientToScreen(wnd->GetSafeHwnd(), &p);
+    platform::mouseInput(p, action, action == MouseAction::Move ? MouseButton::None : MouseButton::Left);
+    pump();
+}
+
+void dragTo(CWnd* wnd, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(wnd->GetSafeHwnd(), &p);
+    platform::mouseInput(p, MouseAction::Move, MouseButton::Left);
+    pump();
+}
+
+int eventCount(const TypeGrid& grid, const std::string& prefix) {
+    int n = 0;
+    for (const auto& e : grid.events)
+        n += e.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// ---- arrow ---------------------------------------------------------------------------
+
+TEST(UGArrowType, BestSizeAndWhatIsDrawn) {
+    CUGArrowType arrow;
+    struct Case {
+        int style;  // -1: none set
+        int width;
+    };
+    for (const Case c : {Case{-1, 10}, Case{0x40, 14}, Case{0x80, 14}, Case{0xC0, 10}, Case{0x20, 10}}) {
+        CUGCell cell;
+        if (c.style >= 0)
+            cell.setCellTypeStyle(c.style);
+        SIZE size{1, 7};
+        arrow.measureBestSize(nullptr, &size, &cell);
+        EXPECT_EQ(size.cx, c.width) << c.style;
+        EXPECT_EQ(size.cy, 7);
+    }
+    EXPECT_EQ(arrow.getCanTextEdit(), 0);
+
+    auto grid = makeGrid(3, 3);
+    EXPECT_EQ(grid->getCellTypeByIndex(3)->getTypeName(), std::wstring(L"Side Arrows"));
+    for (int col = 0; col < 3; ++col) {
+        grid->setCellTypeAt(col, 0, 3);
+        grid->setCellTextColorAt(col, 0, RGB(255, 0, 0));
+    }
+    grid->setCellTypeStyleAt(1, 0, 0x100);  // no arrow bit
+    grid->setColumnWidth(2, 4);              // too narrow for an arrow
+    grid->moveToCell(0, 2);
+    grid->redrawAll();
+    pump();
+    auto redIn = [&](int col) {
+        RECT r{};
+        grid->getCellRect(col, 0, &r);
+        int red = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                red += gridtest::clientPixel(grid->m_cellArea->GetSafeHwnd(), x, y) == RGB(255, 0, 0);
+        return red;
+    };
+    EXPECT_GT(redIn(0), 10);
+    EXPECT_EQ(redIn(1), 0);
+    EXPECT_EQ(redIn(2), 0);
+}
+
+// ---- ellipsis ------------------------------------------------------------------------
+
+TEST(UGEllipsisType, ButtonReleasedOverItReportsOnce) {
+    CUGEllipsisType ellipsis;  // outlives the grid that uses it
+    auto grid = makeGrid(3, 3);
+    const int index = grid->registerCellType(&ellipsis);
+    grid->setCellTypeAt(1, 1, index);
+    grid->setCellTextAt(1, 1, L"file");
+    RECT r{};
+    grid->getCellRect(1, 1, &r);
+    CWnd* area = grid->m_cellArea;
+    const int buttonX = r.right - ellipsis.m_buttonWidth / 2;
+    const int y = (r.top + r.bottom) / 2;
+
+    // Press and release on the button.
+    mouse(area, buttonX, y, MouseAction::Move);
+    mouse(area, buttonX, y, MouseAction::Press);
+    EXPECT_EQ(ellipsis.m_buttonPressed, 1);
+    mouse(area, buttonX, y, MouseAction::Release);
+    EXPECT_EQ(eventCount(*grid, "event " + std::to_string(index) + " 1,1 100 0"), 1);
+    EXPECT_EQ(ellipsis.m_pressedCol, -1);
+
+    // Pressed on the button, released over the text: moving off released it.
+    grid->events.clear();
+    mouse(area, buttonX, y, MouseAction::Press);
+    dragTo(area, r.left + 5, y);
+    EXPECT_EQ(ellipsis.m_buttonPressed, 0);
+    mouse(area, r.left + 5, y, MouseAction::Release);
+    EXPECT_EQ(eventCount(*grid, "event"), 0);
+
+    // A press on the text is the cell's ordinary click.
+    POINT text{r.left + 5, y};
+    EXPECT_EQ(ellipsis.onLeftClick(1, 1, 1, &r, &text), 0);
+    EXPECT_EQ(ellipsis.m_pressedRow, -1);
+    RECT edit = r;
+    ellipsis.adjustEditArea(&edit);
+    EXPECT_EQ(edit.right, r.right - ellipsis.m_buttonWidth - 1);
+
+    CUGCell cell;
+    cell.setCellTypeStyle(UGCT_ELLIPSISHIDEBUTTON);
+    SIZE hidden{0, 0}, shown{0, 0};
+    ellipsis.measureBestSize(area->GetDC(), &hidden, &cell);
+    cell.setCellTypeStyle(0);
+    ellipsis.measureBestSize(area->GetDC(), &shown, &cell);
+    EXPECT_EQ(shown.cx - hidden.cx, ellipsis.m_buttonWidth);
+}
+
+// ---- slider ----------------------------------------------------------------------------
+
+TEST(UGSliderType, ValueOfText) {
+    struct Case {
+        const wchar_t* text;
+        int value;
+    };
+    for (const Case c : {Case{L"250", 100}, Case{L"-5", 0}, Case{L"x12", 0}, Case{L"  +42abc", 42},
+                         Case{L"99999999999999999999", 100}, Case{L"", 0}}) {
+        CUGCell cell;
+        cell.setCellText(c.text);
+        EXPECT_EQ(CUGSliderType::valueOf(&cell), c.value) << c.text;
+    }
+    CUGCell none;
+    EXPECT_EQ(CUGSliderType::valueOf(&none), 0);
+}
+
+TEST(UGSliderType, DraggingTheThumbSetsAndReportsTheValue) {
+    CUGSliderType slider;
+    auto grid = makeGrid(2, 3);
+    const int index = grid->registerCellType(&slider);
+    grid->setColumnWidth(0, 106);  // a track of 100 pixels
+    grid->setCellTypeAt(0, 0, index);
+    grid->setCellNumberAt(0, 0, 50);
+    grid->setCellTypeAt(0, 1, index);
+    grid->setCellNumberAt(0, 1, 50);
+    RECT r{};
+    grid->getCellRect(0, 0, &r);
+    CWnd* area = grid->m_cellArea;
+    const int y = (r.top + r.bottom) / 2;
+    const int thumb = r.left + 50 + 3;
+
+    // A click beside the thumb does not move it.
+    mouse(area, r.left + 10, y, MouseAction::Move);
+    mouse(area, r.left + 10, y, MouseAction::Press);
+    dragTo(area, r.left + 20, y);
+    mouse(area, r.left + 20, y, MouseAction::Release);
+    EXPECT_EQ(grid->cellText(0, 0), std::wstring(L"50"));
+    EXPECT_EQ(eventCount(*grid, "event"), 0);
+
+    mouse(area, thumb, y, MouseAction::Move);
+    mouse(area, thumb, y, MouseAction::Press);
+    dragTo(area, r.left + 3 + 70, y);
+    dragTo(area, r.left + 3 + 70, y + 1);  // same value: nothing sent
+    dragTo(area, r.left - 20, y);
+    dragTo(area, r.right + 30, y);
+    mouse(area, r.right + 30, y, MouseAction::Release);
+    const std::string prefix = "event " + std::to_string(index) + " 0,0 100 ";
+    EXPECT_EQ(eventCount(*grid, "event"), 3);
+    EXPECT_EQ(eventCount(*grid, prefix + "70"), 1);
+    EXPECT_EQ(eventCount(*grid, prefix + "0"), 1);
+    EXPECT_EQ(eventCount(*grid, prefix + "100"), 1);
+    EXPECT_EQ(grid->cellText(0, 0), std::wstring(L"100"));
+
+    // A read-only cell shows its value but does not move.
+    CUGCell cell;
+    grid->readCell(0, 1, &cell);
+    cell.setReadOnlyFlag(1);
+    grid->writeCell(0, 1, &cell);
+    grid->getCellRect(0, 1, &r);
+    grid->events.clear();
+    mouse(area, thumb, (r.top + r.bottom) / 2, MouseAction::Press);
+    dragTo(area, r.left + 10, (r.top + r.bottom) / 2);
+    mouse(area, r.left + 10, (r.top + r.bottom) / 2, MouseAction::Release);
+    EXPECT_EQ(grid->cellText(0, 1), std::wstring(L"50"));
+    EXPECT_EQ(eventCount(*grid, "event"), 0);
+}
+
+// ---- masked editor ---------------------------------------------------------------------
+
+class MaskedEditing : public ::testing::Test {
+protected:
+    void SetUp() override { grid = makeGrid(3, 3); }
+    // Starts editing (0,0) with mask and text, then types the keys.
+    CString edit(const wchar_t* mask, const wchar_t* text, const std::wstring& keys) {
+        grid->setCellTextAt(0, 0, text);
+        if (mask)
+            grid->setCellMaskAt(0, 0, mask);
+        EXPECT_EQ(grid->beginCellEdit(0, 0, 0), 0);
+        pump();
+        CWnd* editor = grid->m_activeEdit;
+        CWnd* expected = grid->m_defaultEdit.get();
+        if (mask)
+            expected = grid->m_maskedEdit.get();
+        EXPECT_EQ(editor, expected);
+        editor->SetFocus();
+        pump();
+        for (wchar_t k : keys)
+            editor->SendMessage(WM_CHAR, k, 1);
+        CString shown;
+        editor->GetWindowText(shown);
+        grid->SetFocus();
+        pump();
+        return shown;
+    }
+    std::unique_ptr<TypeGrid> grid;
+};
+
+TEST_F(MaskedEditing, TypedCharactersAgainstEachMaskCharacter) {
+    struct Case {
+        const wchar_t* mask;
+        std::wstring keys;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {L"(999)", L"1234", L"(123)"},     // a literal typed by the editor, the limit stops the 4th digit
+        {L"\\A99", L"7", L"A7"},           // an escaped mask character is a literal
+        {L"\\A99", L"B", L"A"},            // the literal goes in, the B is refused
+        {L"LL", L"1 abc", L"ab"},
+        {L"0", L"a 5", L"5"},
+        {L"999", L"a5", L"5"},
+        {L"###", L"+x-", L"+-"},
+        {L"??", L"1b", L"b"},
+        {L"AAA", L" a1", L"a1"},
+        {L"aaa", L"-a1", L"a1"},
+        {L"&C", L"%\x01\x4E2D", L"%\x4E2D"},  // any printable, wide ones included
+        {L"LL", L"\x2603\x00E9", L"\x00E9"},  // a wide symbol is no letter
+        {L"00\\", L"123", L"12\\"},           // a trailing backslash is a literal
+    };
+    for (const Case& c : cases) {
+        grid->setCellMaskAt(0, 0, c.mask);
+        EXPECT_EQ(std::wstring(edit(c.mask, L"", c.keys)), std::wstring(c.shown)) << c.mask;
+    }
+}
+
+TEST_F(MaskedEditing, TextIsReformattedWhenTheEditStarts) {
+    EXPECT_EQ(std::wstring(edit(L"00-00", L"1234", L"")), L"12-34");
+    EXPECT_EQ(std::wstring(edit(L"00-00", L"12-34", L"")), L"12-34");
+    EXPECT_EQ(std::wstring(edit(L"(000)", L"", L"")), L"");
+    CUGMaskedEdit& masked = *grid->m_maskedEdit;
+    masked.setMask(L"(00) 0");
+    CString text = L"";
+    masked.applyMask(text);
+    EXPECT_EQ(std::wstring(text), L"(");
+    text = L"x12y3";
+    masked.applyMask(text);
+    EXPECT_EQ(std::wstring(text), L"(12) 3");
+    masked.setMask(nullptr);
+    text = L"abc";
+    EXPECT_EQ(masked.applyMask(text), 1);
+    EXPECT_EQ(std::wstring(text), L"abc");
+}
+
+TEST_F(MaskedEditing, OwnerRefusalCountsButItsChangeDoesNot) {
+    grid->upperCase = 1;
+    EXPECT_EQ(std::wstring(edit(L"LLL", L"", L"abc")), L"abc");
+    grid->refuseKey = 'B';
+    grid->upperCase = 1;
+    EXPECT_EQ(std::wstring(edit(L"LLL", L"", L"abc")), L"ac");
+    grid->refuseKey = 0;
+    grid->upperCase = 0;
+    // Without a mask: no checks and no limit.
+    EXPECT_EQ(std::wstring(edit(L"", L"", L"1a2b3c")), L"1a2b3c");
+}
+
+// ---- printing --------------------------------------------------------------------------
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int pdfPages(const std::string& text) {
+    int n = 0;
+    for (const char* tag : {"/Type /Page\n", "/Type /Page ", "/Type/Page\n", "/Type/Page/", "/Type /Page/"})
+        for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1))
+            ++n;
+    return n;
+}
+
+class Printing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setPrintToFileForTesting((dir / "grid.pdf").wstring(), 150);
+        CPrintDialog dialog(FALSE);
+        ASSERT_TRUE(dialog.GetDefaults());
+        printer = dialog.CreatePrinterDC();
+        ASSERT_NE(printer, nullptr);
+        dc.Attach(printer);
+        dc.m_bPrinting = TRUE;
+        grid = makeGrid(12, 4);
+        for (int c = 0; c < 12; ++c)
+            for (int r = 0; r < 4; ++r)
+                grid->setCellTextAt(c, r, L"x");
+    }
+    void TearDown() override {
+        dc.Detach();
+        ::DeleteDC(printer);
+        platform::setPrintToFileForTesting(L"", 0);
+    }
+    // The printable width in grid pixels with the current margins.
+    int printableWidth() {
+        int left = 0, right = 0;
+        grid->getPrintOption(UG_PRINT_LEFTMARGIN, &left);
+        grid->getPrintOption(UG_PRINT_RIGHTMARGIN, &right);
+        return static_cast<int>(3.79 * (dc.GetDeviceCaps(HORZSIZE) - left - right));
+    }
+    dravo::test::TempDir dir;
+    HDC printer = nullptr;
+    CDC dc;
+    std::unique_ptr<TypeGrid> grid;
+};
+
+TEST_F(Printing, TwelveColumnsSplitIntoPagesAndPrintToPdf) {
+    // Columns sized so that exactly five fit a page.
+    const int width = printableWidth() / 5;
+    for (int c = 0; c < 12; ++c)
+        grid->setColumnWidth(c, width);
+    EXPECT_EQ(grid->preparePrinting(&dc, nullptr, 0, 0, 11, 3), 3);
+    CUGPrintLayout& layout = *grid->m_printer;
+    struct Range {
+        int startCol, endCol;
+    };
+    const Range expected[] = {{0, 4}, {5, 9}, {10, 11}};
+    for (int page = 1; page <= 3; ++page) {
+        int sc = -1, ec = -1, sr = -1, er = -1;
+        ASSERT_EQ(layout.getPage(page, &sc, &ec, &sr, &er), 0);
+        EXPECT_EQ(sc, expected[page - 1].startCol);
+        EXPECT_EQ(ec, expected[page - 1].endCol);
+        EXPECT_EQ(sr, 0);
+        EXPECT_EQ(er, 3);
+    }
+    int none = 0;
+    EXPECT_EQ(layout.getPage(4, &none, &none, &none, &none), 1);
+
+    DOCINFOW doc;
+    doc.lpszDocName = L"grid";
+    ASSERT_GT(::StartDocW(printer, &doc), 0);
+    for (int page = 1; page <= 3; ++page) {
+        ASSERT_GT(::StartPage(printer), 0);
+        EXPECT_EQ(grid->printOnePage(&dc, page), 0);
+        ASSERT_GT(::EndPage(printer), 0);
+    }
+    EXPECT_EQ(grid->printOnePage(&dc, 0), 1);
+    EXPECT_EQ(grid->printOnePage(&dc, 4), 1);
+    ASSERT_GT(::EndDoc(printer), 0);
+    const auto pages = platform::takePrintedPagesForTesting();
+    ASSERT_EQ(pages.size(), 3u);
+    // Something dark (the frame and the text) is on every page.
+    for (const auto& page : pages) {
+        int dark = 0;
+        for (std::uint32_t p : page.pixels)
+            dark += (p & 0xFF) < 0x80;
+        EXPECT_GT(dark, 100);
+    }
+    EXPECT_EQ(pdfPages(fileText(dir / "grid.pdf")), 3);
+}
+
+TEST_F(Printing, PageBreaksHeadingsAndRowPages) {
+    const int w = printableWidth();
+    struct Case {
+        std::vector<int> widths;
+        int sideHeading;
+        int colPages;
+    };
+    const Case cases[] = {
+        {{w / 4, w / 4, w / 4}, 0, 1},
+        {{w / 4, w + 10, w / 4}, 0, 2},      // the wide column ends the first page
+        {{w + 10, w / 4, w / 4}, 0, 2},      // alone on its page
+        {{w / 3, w / 3, w / 3 - 2}, 1, 2},   // the side heading takes room on every page
+    };
+    for (const Case& c : cases) {
+        auto g = makeGrid(static_cast<int>(c.widths.size()), 2);
+        for (std::size_t i = 0; i < c.widths.size(); ++i)
+            g->setColumnWidth(static_cast<int>(i), c.widths[i]);
+        g->setPrintOption(UG_PRINT_SIDEHEADING, c.sideHeading);
+        EXPECT_EQ(g->preparePrinting(&dc, nullptr, 0, 0, static_cast<int>(c.widths.size()) - 1, 1), c.colPages);
+    }
+    // Three column pages and two row pages: page 4 starts the second row page.
+    const int height = static_cast<int>(3.78 * (dc.GetDeviceCaps(VERTSIZE) - 50));
+    auto g = makeGrid(3, 2);
+    for (int i = 0; i < 3; ++i)
+        g->setColumnWidth(i, w - 5);
+    g->setRowHeight(0, height - 5);
+    g->setRowHeight(1, height - 5);
+    EXPECT_EQ(g->preparePrinting(&dc, nullptr, 0, 0, 2, 1), 6);
+    int sc = 0, ec = 0, sr = 0, er = 0;
+    ASSERT_EQ(g->m_printer->getPage(4, &sc, &ec, &sr, &er), 0);
+    EXPECT_EQ(sc, 0);
+    EXPECT_EQ(sr, 1);
+}
+
+TEST_F(Printing, OptionsMarginsAndNarrowDevices) {
+    int v = -1;
+    EXPECT_EQ(grid->getPrintOption(10, &v), 0);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(grid->getPrintOption(7, &v), 1);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(grid->setPrintScale(0), 1);
+    EXPECT_EQ(grid->setPrintScale(5001), 1);
+    EXPECT_EQ(grid->setPrintScale(5000), 0);
+
+    // Margins that eat the paper give no pages, and nothing divides by 0.
+    grid->setPrintOption(UG_PRINT_LEFTMARGIN, 500);
+    EXPECT_EQ(grid->preparePrinting(&dc, nullptr, 0, 0, 11, 3), 0);
+    EXPECT_EQ(grid->printOnePage(&dc, 1), 1);
+    // Negative margins count as none.
+    grid->setPrintOption(UG_PRINT_LEFTMARGIN, -40);
+    grid->setPrintOption(UG_PRINT_RIGHTMARGIN, -40);
+    EXPECT_GT(grid->preparePrinting(&dc, nullptr, 0, 0, 11, 3), 0);
+    EXPECT_EQ(grid->printOnePage(&dc, 1), 0);
+
+    // A device far narrower than 450 pixels still has a unit of at least
+    // one pixel.
+    platform::setPrintToFileForTesting((dir / "narrow.pdf").wstring(), 10);
+    CPrintDialog dialog(FALSE);
+    ASSERT_TRUE(dialog.GetDefaults());
+    HDC narrow = dialog.CreatePrinterDC();
+    ASSERT_NE(narrow, nullptr);
+    ASSERT_LT(::GetDeviceCaps(narrow, HORZRES), 450);
+    CDC small;
+    small.Attach(narrow);
+    small.m_bPrinting = TRUE;
+    grid->setPrintOption(UG_PRINT_LEFTMARGIN, 25);
+    grid->setPrintOption(UG_PRINT_RIGHTMARGIN, 25);
+    EXPECT_GT(grid->preparePrinting(&small, nullptr, 0, 0, 11, 3), 0);
+    EXPECT_EQ(grid->m_printer->deviceUnitsPerUnit(), 1);
+    DOCINFOW doc;
+    doc.lpszDocName = L"narrow";
+    ASSERT_GT(::StartDocW(narrow, &doc), 0);
+    ASSERT_GT(::StartPage(narrow), 0);
+    EXPECT_EQ(grid->printOnePage(&small, 1), 0);
+    ::EndPage(narrow);
+    ::EndDoc(narrow);
+    small.Detach();
+    ::DeleteDC(narrow);
+    platform::takePrintedPagesForTesting();
+}
+
+} // namespace
