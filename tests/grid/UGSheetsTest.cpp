@@ -201,6 +201,9 @@ TEST(UGTab, ClickedTabsSwitchSheetsAndScrollIntoView) {
     // selectTab scrolls back left to the tab.
     grid->selectSheetTab(0);
     EXPECT_EQ(strip.scrollOffset, 0);
+    grid->selectSheetTab(3);
+    pump();
+    gridtest::savePngIfAsked(strip.GetSafeHwnd(), "sheet_tabs");
 }
 
 TEST(UGTab, ArrowsScrollWithinTheLimit) {
