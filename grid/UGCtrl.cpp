@@ -18,6 +18,7 @@
 #include "UGSideHdg.h"
 #include "UGTopHdg.h"
 #include "UGVScroll.h"
+#include "UGTab.h"
 #include "UGWindows.h"
 #include "UGXPThemes.h"
 #include "WinControls.h"
@@ -136,23 +137,6 @@ void CUGCtrl::giveChildrenTheInfo() {
     }
 }
 
-// Sheets beyond the first come with the sheet tabs; the count is kept at 1.
-int CUGCtrl::setSheetCount(int count) {
-    if (count < 1 || count > 1024)
-        return 1;
-    while (m_sheetCount < count) {
-        auto info = std::make_unique<CUGGridInfo>();
-        info->m_selection->setControl(this, info.get());
-        info->m_memDataSource->setControl(this);
-        m_sheetInfos.push_back(std::move(info));
-        ++m_sheetCount;
-        m_info = m_sheetInfos[static_cast<std::size_t>(m_currentSheet)].get();
-        m_sheetInfos.back()->m_paintEnabled = 1;
-    }
-    m_info = m_sheetInfos[static_cast<std::size_t>(m_currentSheet)].get();
-    return 0;
-}
-
 int CUGCtrl::registerCellType(CUGCellType* type) {
     if (!type || !m_cellTypes)
         return -1;
@@ -244,6 +228,7 @@ int CUGCtrl::createChildWindows() {
 }
 
 void CUGCtrl::OnDestroy() {
+    closeFindDialog();
     CWnd::OnDestroy();
     if (m_hintWnd && m_hintWnd->GetSafeHwnd())
         m_hintWnd->DestroyWindow();

@@ -39,6 +39,7 @@ class CUGMaskedEdit;
 class CUGPrintLayout;
 class CDC;
 class CMenu;
+class CFindReplaceDialog;
 
 // Section codes of the notifications.
 #define UG_GRID 1
@@ -168,6 +169,16 @@ public:
     int deleteRow(int row);
     int deleteCell(int col, int row);
     int findFirst(const wchar_t* text, int* col, int* row, int flags);
+    // Find and replace through the platform's modeless dialogs: 1 when one
+    // is open already.
+    int showFindDialog();
+    int showReplaceDialog();
+    int setFindInAllColumns(int on);
+    // The dialog's report (registered message): 1 without a dialog or when
+    // it closes.
+    LRESULT onFindReplaceMessage(WPARAM wParam, LPARAM lParam);
+    static UINT findReplaceMessage();
+    CFindReplaceDialog* findDialog() const { return m_findDialog; }
     int findNext(const wchar_t* text, int* col, int* row, int flags);
     int sortRowsBy(const int* cols, int count, int flags);
     int sortByColumn(int col, int flags);
@@ -307,6 +318,29 @@ public:
     int getPrintOption(int option, int* value) const;
     int setPrintScale(int percent);
 
+    // ---- clipboard and selection ----------------------------------------------
+    // The selected cells as text: a row's cells separated by tabs, rows by
+    // line feeds. A cut empties the cells that are not read-only.
+    int copySelection();
+    int cutSelection();
+    // Pastes the clipboard's text at the current cell; 1 when it holds none.
+    int paste();
+    // Pastes tab/line text at the current cell; cells outside the grid and
+    // read-only cells are left alone.
+    int pasteText(const CString& text);
+    void buildSelectionText(CString* out, int emptyCells);
+    int putTextOnClipboard(const CString& text);
+    int getTextFromClipboard(CString* out);
+    int clearSelection();
+    int selectCell(int col, int row);
+    int selectBlock(int startCol, int startRow, int endCol, int endRow);
+    int firstSelectedCell(int* col, int* row);
+    int nextSelectedCell(int* col, int* row);
+    int firstSelectedBlock(int* leftCol, int* topRow, int* rightCol, int* bottomRow);
+    int nextSelectedBlock(int* leftCol, int* topRow, int* rightCol, int* bottomRow);
+    int isCellSelected(int col, int row, int* block);
+    int setRedrawEnabled(int on);
+
     // ---- redrawing ------------------------------------------------------------
     void redrawAll();
     void redrawOneCell(int col, int row);
@@ -315,9 +349,25 @@ public:
     void redrawRange(int startCol, int startRow, int endCol, int endRow);
     void hideFocusFrameOnce();
 
+    // ---- sheets and sheet tabs ----------------------------------------------------
+    // 1..1024 sheets; a shrinking count makes the last kept sheet current
+    // when the current one goes.
+    int setSheetCount(int count);
+    int getSheetCount() const { return m_sheetCount; }
+    int setCurrentSheet(int index, int keepRedraw = 1);
+    int getCurrentSheet() const { return m_currentSheet; }
+    int addSheetTab(const wchar_t* label, int id);
+    int insertSheetTab(int index, const wchar_t* label, int id);
+    int removeSheetTab(int id);
+    int setSheetTabBackColor(int id, COLORREF colour);
+    int setSheetTabTextColor(int id, COLORREF colour);
+    int selectSheetTab(int id);
+    int getCurrentSheetTab() const;
+    int setSheetTabAreaWidth(int width);
+
     // ---- notifications (the derived grid's interface) -----------------------
     virtual void onFocusGained(int section) {}
-    virtual int spreadColumnsOverWidth(int startCol, int endCol) { return 1; }
+    virtual int spreadColumnsOverWidth(int startCol, int endCol);
     virtual int autoSizeColumns(int startCol, int endCol, int rowsToScan, unsigned flags);
     virtual void onGridSetUp() {}
     virtual void onGridCreated() {}
@@ -416,12 +466,15 @@ public:
     std::unique_ptr<CUGMaskedEdit> m_maskedEdit;
     CWnd* m_defaultMaskedEdit = nullptr;
     int m_findRunning = 0;
+    int m_findInAllColumns = 0;
+    CFindReplaceDialog* m_findDialog = nullptr;
     int m_tabSizing = 0;
     bool m_snapshotOnCreate = false;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
     void OnDestroy();
@@ -444,9 +497,17 @@ private:
     T* constructPart(int& step);
     int createChildWindows();
     void setUpAfterCreation();
-    int setSheetCount(int count);
+    void addSheet();
     void giveChildrenTheInfo();
     CUGDataSource* sourceOfColumn(int col) const;
+    int copyOrCut(bool cut);
+    int openFindDialog(BOOL findOnly);
+    int findFlags() const;
+    bool currentCellMatches(const CString& search, int flags);
+    void replaceCellText(int col, int row, const CString& text);
+    int gridColumnOfData(int dataCol) const;
+    void closeFindDialog();
+    void pasteField(int col, int row, const CString& field);
     int oneCellSetter(int col, int row, void (*apply)(CUGCell&, const void*), const void* value);
     void computeMaxTopRow();
     void computeMaxLeftCol();

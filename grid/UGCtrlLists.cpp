@@ -18,6 +18,7 @@
 #include "UGSideHdg.h"
 #include "UGTopHdg.h"
 #include "UGVScroll.h"
+#include "UGTab.h"
 #include "UGWindows.h"
 #include "WinGdiConstants.h"
 

@@ -26,8 +26,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CUGTab : public CUGChildWnd {};
-
 // The scroll bars are scroll-bar controls that keep their range and thumb
 // in step with the view and turn the scroll requests they report into
 // scrolling of the grid.
