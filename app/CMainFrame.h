@@ -14,6 +14,7 @@
 #include "CViewOptionsBar.h"
 #include "CToolBar.h"
 #include "CTransFunctEditorBar.h"
+#include "CVolChannelMngrBar.h"
 #include "CglXYZ.h"
 #include "CommandIds.h"
 
@@ -97,7 +98,8 @@ public:
 
     // The docking bars and their ids.
     enum BarId : UINT { volChannelMngrBarId = 1561, transFunctEditorBarId = 1562, viewOptionsBarId = 1563 };
-    CSizingControlBarCF& getVolChannelMngrBar() { return m_volChannelMngrBar; }
+    CVolChannelMngrBar& getVolChannelMngrBar() { return m_volChannelMngrBar; }
+    CVolChannelMngrDlg& getVolChannelMngrDlg() { return m_volChannelMngrBar.getDlg(); }
     CTransFunctEditorBar& getTransFunctEditorBar() { return m_transFunctEditorBar; }
     CTransFunctEditorDlg& getTransFunctEditorDlg() { return m_transFunctEditorBar.getDlg(); }
     // The editor range of a channel, (0, 1) for one the editor has not shown.
@@ -191,7 +193,7 @@ protected:
     LRESULT onVolChannelLabel(WPARAM idx, LPARAM label);
     LRESULT onVolChannelWeight(WPARAM idx, LPARAM percent);
     LRESULT onResetVolChannelWeights(WPARAM, LPARAM);
-    LRESULT onVolChannelColor(WPARAM, LPARAM color);
+    LRESULT onVolChannelColor(WPARAM idx, LPARAM color);
     LRESULT onDatasetCleared(WPARAM, LPARAM);
     LRESULT onVolChannelCuttingMode(WPARAM idx, LPARAM mode);
     LRESULT onToggleCuttingModes(WPARAM, LPARAM);
@@ -230,6 +232,11 @@ private:
     void updateScenePanes();
     // The refresh after channels were switched on or off.
     void refreshAfterActiveChange();
+    // The volume manager's grid shown again from the channels
+    // (CMainFrameVolMngr.cpp).
+    void rebuildVolChannelGrid();
+    void refreshVolChannelStates();
+    void refreshVolChannelWeights();
     // Pane text without redrawing anything else.
     void setPaneText(int pane, const std::wstring& text);
 
@@ -238,7 +245,7 @@ private:
     // Never shown: it only gives the menu the images of the lighting items.
     CToolBar m_menuImageToolBar;
     CMenu* m_dropDownMenu = nullptr;
-    CSizingControlBarCF m_volChannelMngrBar;
+    CVolChannelMngrBar m_volChannelMngrBar;
     CTransFunctEditorBar m_transFunctEditorBar;
     CViewOptionsBar m_viewOptionsBar;
     CLightingOptionsDlg m_lightingOptionsDlg;

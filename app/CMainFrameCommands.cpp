@@ -160,6 +160,7 @@ void CMainFrame::onCuttingMode(UINT id)
         return;
     channel->setCuttingMode(cuttingModeByCommand.at(id));
     updateCuttingModeButtons();
+    getVolChannelMngrDlg().updateSelectedCutClip(theVolRenderApp().getVolChannelMngr());
     redrawView();
 }
 

@@ -31,6 +31,8 @@ LRESULT CMainFrame::onRedrawView(WPARAM, LPARAM)
 LRESULT CMainFrame::onTransFunctChanged(WPARAM, LPARAM)
 {
     theVolRenderApp().updateSelectedTransFunctTex();
+    if (volChannelMngr().getSelected() >= 0)
+        getVolChannelMngrDlg().updateSelectedColor(volChannelMngr());
     redrawView();
     return 0;
 }
@@ -70,6 +72,7 @@ LRESULT CMainFrame::onStepMove(WPARAM key, LPARAM target)
 LRESULT CMainFrame::onDatasetLoaded(WPARAM, LPARAM)
 {
     editSelectedTransFunct();
+    rebuildVolChannelGrid();
     if (volChannelMngr().getNrVolChannels() > 1 && !m_volChannelMngrBar.IsVisible())
         SendMessage(WM_COMMAND, ID_VOLUME_MANAGER);
     m_viewOptionsBar.getDlg().updateBackground();
@@ -97,6 +100,7 @@ void CMainFrame::updateScenePanes()
 LRESULT CMainFrame::onKeyFrameApplied(WPARAM, LPARAM)
 {
     m_transFunctEditorBar.getDlg().reloadTransFunct();
+    getVolChannelMngrDlg().updateStatesWeightsCutClip(volChannelMngr());
     updateScenePanes();
     updateCuttingModeButtons();
     updateLightingControls();
@@ -169,6 +173,7 @@ LRESULT CMainFrame::onTransFunctRangeChanged(WPARAM, LPARAM)
 
 LRESULT CMainFrame::onFrameInterpolated(WPARAM, LPARAM)
 {
+    getVolChannelMngrDlg().updateStatesWeightsCutClip(volChannelMngr());
     updateScenePanes();
     updateCuttingModeButtons();
     updateLightingControls();
@@ -202,6 +207,7 @@ LRESULT CMainFrame::onVolChannelSelected(WPARAM idx, LPARAM)
 
 void CMainFrame::refreshAfterActiveChange()
 {
+    refreshVolChannelStates();
     if (volChannelMngr().getSelected() >= 0)
         m_transFunctEditorBar.getDlg().updateActiveState();
     refreshLightingDlg();
@@ -241,6 +247,7 @@ LRESULT CMainFrame::onVolChannelLabel(WPARAM idx, LPARAM label)
 LRESULT CMainFrame::onVolChannelWeight(WPARAM idx, LPARAM percent)
 {
     volChannelMngr().setNormActiveWeight(static_cast<int>(idx), static_cast<float>(percent) / 100.0f);
+    refreshVolChannelWeights();
     redrawView();
     return 0;
 }
@@ -248,15 +255,22 @@ LRESULT CMainFrame::onVolChannelWeight(WPARAM idx, LPARAM percent)
 LRESULT CMainFrame::onResetVolChannelWeights(WPARAM, LPARAM)
 {
     volChannelMngr().resetWeights();
+    refreshVolChannelWeights();
     redrawView();
     return 0;
 }
 
-LRESULT CMainFrame::onVolChannelColor(WPARAM, LPARAM color)
+// The colour belongs to the channel of the grid row that was picked, which
+// need not be the selected one.
+LRESULT CMainFrame::onVolChannelColor(WPARAM idx, LPARAM color)
 {
-    volChannelMngr().getSelectedVolChannel().getTransFunct().setBaseColor(static_cast<COLORREF>(color));
-    m_transFunctEditorBar.getDlg().updateBaseColor();
-    theVolRenderApp().updateSelectedTransFunctTex();
+    const int channel = static_cast<int>(idx);
+    if (channel < 0 || channel >= volChannelMngr().getNrVolChannels())
+        return 0;
+    volChannelMngr().getVolChannel(channel).getTransFunct().setBaseColor(static_cast<COLORREF>(color));
+    if (channel == volChannelMngr().getSelected())
+        m_transFunctEditorBar.getDlg().updateBaseColor();
+    theVolRenderApp().updateTransFunctTex(channel);
     redrawView();
     return 0;
 }
@@ -266,6 +280,7 @@ LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
     m_transFunctEditorBar.getDlg().reset();
     ShowControlBar(&m_volChannelMngrBar, FALSE, FALSE);
     refreshLightingDlg();
+    rebuildVolChannelGrid();
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();
@@ -287,6 +302,7 @@ LRESULT CMainFrame::onVolChannelCuttingMode(WPARAM idx, LPARAM mode)
 LRESULT CMainFrame::onToggleCuttingModes(WPARAM, LPARAM)
 {
     theVolRenderApp().toggleCuttingModeForActive();
+    getVolChannelMngrDlg().updateCutClip(volChannelMngr());
     updateCuttingModeButtons();
     redrawView();
     return 0;

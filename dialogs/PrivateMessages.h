@@ -45,7 +45,7 @@
 #define UWM_VOL_CHANNEL_LABEL (WM_USER + 0x28)
 // lParam: weight in percent, 0 to 100.
 #define UWM_VOL_CHANNEL_WEIGHT (WM_USER + 0x29)
-// lParam: the COLORREF of the selected channel's base colour.
+// lParam: the COLORREF of the named channel's base colour.
 #define UWM_VOL_CHANNEL_COLOR (WM_USER + 0x2A)
 // Sent when the dataset was cleared.
 #define UWM_DATASET_CLEARED (WM_USER + 0x2B)
