@@ -163,7 +163,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_UPDATE_COMMAND_UI(ID_EXPORT_VXM, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_MOVEMENTS, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_LIGHTING_OPTIONS, onUpdateUnavailable)
-    ON_UPDATE_COMMAND_UI(ID_ANNOTATIONS, onUpdateUnavailable)
+    ON_COMMAND(ID_ANNOTATIONS, onAnnotations)
+    ON_UPDATE_COMMAND_UI(ID_ANNOTATIONS, onUpdateAnnotations)
     ON_UPDATE_COMMAND_UI(ID_VOLUME_PROPERTIES, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_PREFERENCES, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, onUpdateUnavailable)
@@ -202,6 +203,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_MESSAGE(UWM_DATASET_CLEARED, onDatasetCleared)
     ON_MESSAGE(UWM_VOL_CHANNEL_CUTTING_MODE, onVolChannelCuttingMode)
     ON_MESSAGE(UWM_TOGGLE_CUTTING_MODES, onToggleCuttingModes)
+    ON_MESSAGE(UWM_TRANS_FUNCT_PREVIEW_BAR_MOVED, onTransFunctPreviewBarMoved)
 END_MESSAGE_MAP()
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -224,6 +226,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT createStruct)
     if (!createMainToolBar() || !createStatusBar() || !createDockingBars())
         return -1;
     dockBarsAndRestoreLayout();
+    // A tool window that cannot be made ends the creation here, which still
+    // succeeds.
+    if (!createAnnotationsDlg())
+        return 0;
 
     // Created after the layout was restored, and destroyed before it is
     // saved: the layout never holds this bar, which shares the toolbar id.
@@ -386,6 +392,7 @@ void CMainFrame::OnDestroy()
     for (CSizingControlBarCF* bar : std::initializer_list<CSizingControlBarCF*>{&m_volChannelMngrBar, &m_transFunctEditorBar, &m_viewOptionsBar})
         if (bar->GetSafeHwnd())
             bar->DestroyWindow();
+    destroyAnnotationsDlg();
     savePlacement(this);
     BitmapMenu<CFrameWnd>::OnDestroy();
 }
@@ -403,6 +410,7 @@ void CMainFrame::redrawView()
 void CMainFrame::refreshToolDialogs()
 {
     m_transFunctEditorBar.getDlg().refresh();
+    updateAnnotationsDlg();
     redrawView();
 }
 

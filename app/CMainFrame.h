@@ -5,6 +5,7 @@
 // the private messages in CMainFrameMessages.cpp.
 
 #include "BitmapMenu.h"
+#include "CAnnotationsDlg.h"
 #include "CCustomTooltipToolbar.h"
 #include "CFrameWnd.h"
 #include "CPersistWnd.h"
@@ -94,6 +95,11 @@ public:
     // The editor range of a channel, (0, 1) for one the editor has not shown.
     void getTransFunctRange(int volChanIdx, float& lo, float& hi);
     CSizingControlBarCF& getViewOptionsBar() { return m_viewOptionsBar; }
+    CAnnotationsDlg& getAnnotationsDlg() { return m_annotationsDlg; }
+    // The colour bar that follows the editor range redraws with its drag
+    // (CMainFrameAnnotations.cpp).
+    static void colourBarRangeChanging();
+    static void colourBarRangeChangeEnded();
 
     CStatusBar& getStatusBar() { return m_statusBar; }
     CCustomTooltipToolbar& getToolBar() { return m_toolBar; }
@@ -147,6 +153,8 @@ protected:
     void onUpdateTransFunctEditor(CCmdUI* cmdUI);
     void onViewOptions();
     void onUpdateViewOptions(CCmdUI* cmdUI);
+    void onAnnotations();
+    void onUpdateAnnotations(CCmdUI* cmdUI);
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);
@@ -179,6 +187,7 @@ protected:
     LRESULT onDatasetCleared(WPARAM, LPARAM);
     LRESULT onVolChannelCuttingMode(WPARAM idx, LPARAM mode);
     LRESULT onToggleCuttingModes(WPARAM, LPARAM);
+    LRESULT onTransFunctPreviewBarMoved(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
 
@@ -195,6 +204,13 @@ private:
     // the application, and taking up the selected channel when there is one.
     void connectTransFunctEditor();
     void editSelectedTransFunct();
+    // The annotations window (CMainFrameAnnotations.cpp): made hidden with
+    // the frame, brought up to date only while it is visible.
+    bool createAnnotationsDlg();
+    void destroyAnnotationsDlg();
+    bool isAnnotationsDlgVisible() const;
+    void updateAnnotationsDlg();
+    static bool colourBarFollowsRange();
     // Opens the welcome page when the running version is newer than any
     // that launched before, then records this launch.
     void checkLaunchVersion();
@@ -215,4 +231,5 @@ private:
     CSizingControlBarCF m_volChannelMngrBar;
     CTransFunctEditorBar m_transFunctEditorBar;
     CSizingControlBarCF m_viewOptionsBar;
+    CAnnotationsDlg m_annotationsDlg;
 };

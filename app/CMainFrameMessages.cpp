@@ -71,6 +71,7 @@ LRESULT CMainFrame::onDatasetLoaded(WPARAM, LPARAM)
     editSelectedTransFunct();
     if (volChannelMngr().getNrVolChannels() > 1 && !m_volChannelMngrBar.IsVisible())
         SendMessage(WM_COMMAND, ID_VOLUME_MANAGER);
+    updateAnnotationsDlg();
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();
@@ -95,6 +96,7 @@ LRESULT CMainFrame::onKeyFrameApplied(WPARAM, LPARAM)
     m_transFunctEditorBar.getDlg().reloadTransFunct();
     updateScenePanes();
     updateCuttingModeButtons();
+    updateAnnotationsDlg();
     // Toolbar and menu states follow the key frame at once, not at the next
     // idle time.
     if (CWinApp* app = AfxGetApp())
@@ -156,11 +158,6 @@ LRESULT CMainFrame::onLightMoved(WPARAM, LPARAM)
 
 // A new transfer-function range: the annotations tool window updates its
 // controls once it exists. The view is not drawn again.
-LRESULT CMainFrame::onTransFunctRangeChanged(WPARAM, LPARAM)
-{
-    return 0;
-}
-
 LRESULT CMainFrame::onFrameInterpolated(WPARAM, LPARAM)
 {
     updateScenePanes();
@@ -196,6 +193,7 @@ void CMainFrame::refreshAfterActiveChange()
 {
     if (volChannelMngr().getSelected() >= 0)
         m_transFunctEditorBar.getDlg().updateActiveState();
+    updateAnnotationsDlg();
     redrawView();
 }
 
@@ -256,6 +254,7 @@ LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
 {
     m_transFunctEditorBar.getDlg().reset();
     ShowControlBar(&m_volChannelMngrBar, FALSE, FALSE);
+    updateAnnotationsDlg();
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();
