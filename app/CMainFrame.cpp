@@ -166,7 +166,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_UPDATE_COMMAND_UI(ID_FLIGHT_RECORDER, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_PAGE_LAYOUT, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_MOVEMENTS, onUpdateUnavailable)
-    ON_UPDATE_COMMAND_UI(ID_ANNOTATIONS, onUpdateUnavailable)
+    ON_COMMAND(ID_ANNOTATIONS, onAnnotations)
+    ON_UPDATE_COMMAND_UI(ID_ANNOTATIONS, onUpdateAnnotations)
     ON_UPDATE_COMMAND_UI(ID_VOLUME_PROPERTIES, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_PREFERENCES, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, onUpdateUnavailable)
@@ -205,6 +206,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_MESSAGE(UWM_DATASET_CLEARED, onDatasetCleared)
     ON_MESSAGE(UWM_VOL_CHANNEL_CUTTING_MODE, onVolChannelCuttingMode)
     ON_MESSAGE(UWM_TOGGLE_CUTTING_MODES, onToggleCuttingModes)
+    ON_MESSAGE(UWM_TRANS_FUNCT_PREVIEW_BAR_MOVED, onTransFunctPreviewBarMoved)
 END_MESSAGE_MAP()
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -231,6 +233,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT createStruct)
     if (!createToolWindows())
         return 0;
     dockBarsAndRestoreLayout();
+    // A tool window that cannot be made ends the creation here, which still
+    // succeeds.
+    if (!createAnnotationsDlg())
+        return 0;
 
     // Created after the layout was restored, and destroyed before it is
     // saved: the layout never holds this bar, which shares the toolbar id.
@@ -399,6 +405,7 @@ void CMainFrame::OnDestroy()
         if (bar->GetSafeHwnd())
             bar->DestroyWindow();
     destroyToolWindows();
+    destroyAnnotationsDlg();
     savePlacement(this);
     BitmapMenu<CFrameWnd>::OnDestroy();
 }
@@ -417,6 +424,7 @@ void CMainFrame::refreshToolDialogs()
 {
     m_transFunctEditorBar.getDlg().refresh();
     refreshLightingDlg();
+    updateAnnotationsDlg();
     redrawView();
 }
 

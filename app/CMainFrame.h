@@ -5,6 +5,7 @@
 // the private messages in CMainFrameMessages.cpp.
 
 #include "BitmapMenu.h"
+#include "CAnnotationsDlg.h"
 #include "CCustomTooltipToolbar.h"
 #include "CFrameWnd.h"
 #include "CLightingOptionsDlg.h"
@@ -106,6 +107,11 @@ public:
     void getTransFunctRange(int volChanIdx, float& lo, float& hi);
     CViewOptionsBar& getViewOptionsBar() { return m_viewOptionsBar; }
     CLightingOptionsDlg& getLightingOptionsDlg() { return m_lightingOptionsDlg; }
+    CAnnotationsDlg& getAnnotationsDlg() { return m_annotationsDlg; }
+    // The colour bar that follows the editor range redraws with its drag
+    // (CMainFrameAnnotations.cpp).
+    static void colourBarRangeChanging();
+    static void colourBarRangeChangeEnded();
 
     CStatusBar& getStatusBar() { return m_statusBar; }
     CCustomTooltipToolbar& getToolBar() { return m_toolBar; }
@@ -165,6 +171,8 @@ protected:
     void onUpdateViewOptions(CCmdUI* cmdUI);
     void onLightingOptions();
     void onUpdateLightingOptions(CCmdUI* cmdUI);
+    void onAnnotations();
+    void onUpdateAnnotations(CCmdUI* cmdUI);
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);
@@ -197,6 +205,7 @@ protected:
     LRESULT onDatasetCleared(WPARAM, LPARAM);
     LRESULT onVolChannelCuttingMode(WPARAM idx, LPARAM mode);
     LRESULT onToggleCuttingModes(WPARAM, LPARAM);
+    LRESULT onTransFunctPreviewBarMoved(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
 
@@ -223,6 +232,13 @@ private:
     // while it is visible.
     void refreshLightingDlg();
     void updateLightingControls();
+    // The annotations window (CMainFrameAnnotations.cpp): made hidden with
+    // the frame, brought up to date only while it is visible.
+    bool createAnnotationsDlg();
+    void destroyAnnotationsDlg();
+    bool isAnnotationsDlgVisible() const;
+    void updateAnnotationsDlg();
+    static bool colourBarFollowsRange();
     // Opens the welcome page when the running version is newer than any
     // that launched before, then records this launch.
     void checkLaunchVersion();
@@ -249,4 +265,5 @@ private:
     CTransFunctEditorBar m_transFunctEditorBar;
     CViewOptionsBar m_viewOptionsBar;
     CLightingOptionsDlg m_lightingOptionsDlg;
+    CAnnotationsDlg m_annotationsDlg;
 };

@@ -77,6 +77,7 @@ LRESULT CMainFrame::onDatasetLoaded(WPARAM, LPARAM)
         SendMessage(WM_COMMAND, ID_VOLUME_MANAGER);
     m_viewOptionsBar.getDlg().updateBackground();
     refreshLightingDlg();
+    updateAnnotationsDlg();
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();
@@ -104,6 +105,7 @@ LRESULT CMainFrame::onKeyFrameApplied(WPARAM, LPARAM)
     updateScenePanes();
     updateCuttingModeButtons();
     updateLightingControls();
+    updateAnnotationsDlg();
     // Toolbar and menu states follow the key frame at once, not at the next
     // idle time.
     if (CWinApp* app = AfxGetApp())
@@ -166,11 +168,6 @@ LRESULT CMainFrame::onLightMoved(WPARAM, LPARAM)
 
 // A new transfer-function range: the annotations tool window updates its
 // controls once it exists. The view is not drawn again.
-LRESULT CMainFrame::onTransFunctRangeChanged(WPARAM, LPARAM)
-{
-    return 0;
-}
-
 LRESULT CMainFrame::onFrameInterpolated(WPARAM, LPARAM)
 {
     getVolChannelMngrDlg().updateStatesWeightsCutClip(volChannelMngr());
@@ -211,6 +208,7 @@ void CMainFrame::refreshAfterActiveChange()
     if (volChannelMngr().getSelected() >= 0)
         m_transFunctEditorBar.getDlg().updateActiveState();
     refreshLightingDlg();
+    updateAnnotationsDlg();
     redrawView();
 }
 
@@ -281,6 +279,7 @@ LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
     ShowControlBar(&m_volChannelMngrBar, FALSE, FALSE);
     refreshLightingDlg();
     rebuildVolChannelGrid();
+    updateAnnotationsDlg();
     updateDocumentTitle();
     updateDataSizePane();
     redrawView();

@@ -32,11 +32,10 @@ public:
             context->setAdjustQualityForTransFunct(false);
     }
 
-    // The colour bar that would follow the editor range is not drawn yet:
-    // nothing on the view depends on the range.
-    void rangeChanging() override {}
-    void rangeChangeEnded() override {}
-    void rangeReset() override {}
+    // Only the colour bar, when it follows the editor range, depends on it.
+    void rangeChanging() override { CMainFrame::colourBarRangeChanging(); }
+    void rangeChangeEnded() override { CMainFrame::colourBarRangeChangeEnded(); }
+    void rangeReset() override { CMainFrame::colourBarRangeChangeEnded(); }
 };
 
 AppTransFunctEditorHost& editorHost()
