@@ -1,28 +1,17 @@
 #include "ExportProgress.h"
 
 #include "CPaneProgress.h"
+#include "StageProgress.h"
+
+#include <utility>
 
 namespace {
-
 ExportProgress::Observer observer;
-
-// The main frame's progress pane and the pane that shows the job's icon.
-constexpr int kProgressPane = 1;
-constexpr int kIconPane = 0;
-
-} // namespace
+}
 
 ExportProgress::ExportProgress(const std::wstring& text, bool cancelEnabled, int lower, int upper, int step)
-    : m_text(text), m_cancelEnabled(cancelEnabled)
+    : m_pane(openStage(observer, text, cancelEnabled, lower, upper, step)), m_text(text), m_cancelEnabled(cancelEnabled)
 {
-    if (observer) {
-        observer(m_text, -1);
-        return;
-    }
-    m_pane = std::make_unique<CPaneProgress>(kProgressPane, kIconPane, m_text.c_str(), true);
-    m_pane->enableCancel(cancelEnabled);
-    m_pane->SetRange(lower, upper);
-    m_pane->SetStep(step);
 }
 
 ExportProgress::~ExportProgress() = default;
@@ -52,7 +41,5 @@ int ExportProgress::IsCancelled()
 
 ExportProgress::Observer ExportProgress::setObserver(Observer newObserver)
 {
-    Observer previous = std::move(observer);
-    observer = std::move(newObserver);
-    return previous;
+    return std::exchange(observer, std::move(newObserver));
 }

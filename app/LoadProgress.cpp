@@ -1,28 +1,17 @@
 #include "LoadProgress.h"
 
 #include "CPaneProgress.h"
+#include "StageProgress.h"
+
+#include <utility>
 
 namespace {
-
 LoadProgress::Observer observer;
-
-// The main frame's progress pane and the pane that shows the job's icon.
-constexpr int kProgressPane = 1;
-constexpr int kIconPane = 0;
-
-} // namespace
+}
 
 LoadProgress::LoadProgress(const std::wstring& text, bool cancelEnabled, int lower, int upper, int step)
-    : m_text(text), m_cancelEnabled(cancelEnabled)
+    : m_pane(openStage(observer, text, cancelEnabled, lower, upper, step)), m_text(text), m_cancelEnabled(cancelEnabled)
 {
-    if (observer) {
-        observer(m_text, -1);
-        return;
-    }
-    m_pane = std::make_unique<CPaneProgress>(kProgressPane, kIconPane, m_text.c_str(), true);
-    m_pane->enableCancel(cancelEnabled);
-    m_pane->SetRange(lower, upper);
-    m_pane->SetStep(step);
 }
 
 LoadProgress::~LoadProgress() { close(); }
@@ -56,7 +45,5 @@ void LoadProgress::close()
 
 LoadProgress::Observer LoadProgress::setObserver(Observer newObserver)
 {
-    Observer previous = std::move(observer);
-    observer = std::move(newObserver);
-    return previous;
+    return std::exchange(observer, std::move(newObserver));
 }

@@ -8,21 +8,8 @@
 
 namespace {
 
-constexpr UINT IDC_UNITS = 1567;
-constexpr UINT IDC_HISTOGRAM = 1568;
-constexpr UINT IDC_LOW_SLIDER = 1569;
-constexpr UINT IDC_HIGH_SLIDER = 1570;
-constexpr UINT IDC_PREVIEW = 1571;
-constexpr UINT IDC_LOW = 1572;
-constexpr UINT IDC_HIGH = 1573;
-constexpr UINT IDC_APPLY = 1574;
-constexpr UINT IDC_KILL_FOCUS = 1577;
-
-int truncToInt(double v) {
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
+using namespace eightbit::controls;
+using eightbit::truncToInt;
 
 } // namespace
 

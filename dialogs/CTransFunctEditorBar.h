@@ -3,11 +3,12 @@
 // area the editor dialog fills. Its docked and floating sizes start at the
 // dialog's size plus the caption.
 
-#include "CSizingControlBarG.h"
+#include "CDialogHostBar.h"
 #include "CTransFunctEditorDlg.h"
 
-class CTransFunctEditorBar : public CSizingControlBarCF {
+class CTransFunctEditorBar : public CDialogHostBar {
 public:
+    CTransFunctEditorBar() : CDialogHostBar(m_dlg) {}
     CTransFunctEditorDlg& getDlg() { return m_dlg; }
 
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
@@ -15,7 +16,6 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
-    void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:

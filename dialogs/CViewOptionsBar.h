@@ -2,11 +2,12 @@
 // The docking bar " View Options": hosts the view options dialog, sized to
 // it at creation and filling the bar's client area afterwards.
 
-#include "CSizingControlBarG.h"
+#include "CDialogHostBar.h"
 #include "CViewOptionsDlg.h"
 
-class CViewOptionsBar : public CSizingControlBarCF {
+class CViewOptionsBar : public CDialogHostBar {
 public:
+    CViewOptionsBar() : CDialogHostBar(m_dlg) {}
     CViewOptionsDlg& getDlg() { return m_dlg; }
 
     // The bar's own update first, then the dialog's controls' enabling.
@@ -15,7 +16,6 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
-    void OnDestroy();
 
     DECLARE_MESSAGE_MAP()
 

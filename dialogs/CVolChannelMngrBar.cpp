@@ -2,10 +2,9 @@
 
 #include "Win32.h"
 
-BEGIN_MESSAGE_MAP(CVolChannelMngrBar, CSizingControlBarCF)
+BEGIN_MESSAGE_MAP(CVolChannelMngrBar, CDialogHostBar)
     ON_WM_CREATE()
     ON_WM_SIZE()
-    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CVolChannelMngrBar::~CVolChannelMngrBar()
@@ -16,28 +15,18 @@ CVolChannelMngrBar::~CVolChannelMngrBar()
 
 int CVolChannelMngrBar::OnCreate(LPCREATESTRUCT cs)
 {
-    if (CSizingControlBarCF::OnCreate(cs) == -1)
+    if (CDialogHostBar::OnCreate(cs) == -1)
         return -1;
     if (!m_dlg.Create(this))
         return -1;
     m_dlg.ShowWindow(SW_SHOW);
-    const CSize size = m_dlg.getInitialSize() + CSize(0, ::GetSystemMetrics(SM_CYSMCAPTION) + 1);
-    m_sizeHorz = size;
-    m_sizeVert = size;
-    m_sizeFloat = size;
+    fitToDialog(m_dlg.getInitialSize());
     return 0;
 }
 
 void CVolChannelMngrBar::OnSize(UINT type, int cx, int cy)
 {
-    CSizingControlBarCF::OnSize(type, cx, cy);
+    CDialogHostBar::OnSize(type, cx, cy);
     if (m_dlg.GetSafeHwnd())
         m_dlg.fitToBar(cx, cy);
-}
-
-void CVolChannelMngrBar::OnDestroy()
-{
-    if (m_dlg.GetSafeHwnd())
-        m_dlg.DestroyWindow();
-    CSizingControlBarCF::OnDestroy();
 }

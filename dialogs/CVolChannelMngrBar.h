@@ -3,18 +3,18 @@
 // volume manager dialog fills. Its docked and floating sizes start at the
 // dialog's size plus the caption.
 
-#include "CSizingControlBarG.h"
+#include "CDialogHostBar.h"
 #include "CVolChannelMngrDlg.h"
 
-class CVolChannelMngrBar : public CSizingControlBarCF {
+class CVolChannelMngrBar : public CDialogHostBar {
 public:
+    CVolChannelMngrBar() : CDialogHostBar(m_dlg) {}
     ~CVolChannelMngrBar() override;
     CVolChannelMngrDlg& getDlg() { return m_dlg; }
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);
-    void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:

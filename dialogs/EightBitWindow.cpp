@@ -1,9 +1,16 @@
 #include "EightBitWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace eightbit {
+
+int truncToInt(double v) {
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
 
 std::uint8_t previewValue(std::int64_t v, std::int64_t low, std::int64_t high) {
     const std::int64_t width = high - low + 1;

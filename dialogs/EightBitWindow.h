@@ -10,6 +10,22 @@
 
 namespace eightbit {
 
+// The controls of the template both dialogs are made from.
+namespace controls {
+inline constexpr unsigned IDC_UNITS = 1567;
+inline constexpr unsigned IDC_HISTOGRAM = 1568;
+inline constexpr unsigned IDC_LOW_SLIDER = 1569;
+inline constexpr unsigned IDC_HIGH_SLIDER = 1570;
+inline constexpr unsigned IDC_PREVIEW = 1571;
+inline constexpr unsigned IDC_LOW = 1572;
+inline constexpr unsigned IDC_HIGH = 1573;
+inline constexpr unsigned IDC_APPLY = 1574;
+inline constexpr unsigned IDC_KILL_FOCUS = 1577;
+} // namespace controls
+
+// v truncated toward zero and held to int's range; NaN gives 0.
+int truncToInt(double v);
+
 // trunc((v - low) * 256 / (high - low + 1)), held to 0 .. 255; a window
 // whose ends cross maps everything to 0.
 std::uint8_t previewValue(std::int64_t v, std::int64_t low, std::int64_t high);

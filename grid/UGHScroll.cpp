@@ -15,20 +15,11 @@ BEGIN_MESSAGE_MAP(CUGHScroll, CUGScrollBarBase)
 END_MESSAGE_MAP()
 
 int CUGHScroll::OnCreate(LPCREATESTRUCT cs) {
-    if (CScrollBar::OnCreate(cs) == -1)
-        return -1;
-    if (m_info && m_info->m_hScrollTooltips)
-        EnableToolTips(TRUE);
-    return 0;
+    return createBar(cs, m_info && m_info->m_hScrollTooltips);
 }
 
 void CUGHScroll::OnRButtonDown(UINT, CPoint point) {
-    if (m_info->m_menuEnabled) {
-        POINT screen = point;
-        ClientToScreen(&screen);
-        m_ctrl->showContextMenu(0, 0, &screen, UG_HSCROLL);
-    }
-    Default();
+    showBarMenu(point, UG_HSCROLL);
 }
 
 // The page counts default-width columns; a default width of 0 counts as 1,
@@ -61,9 +52,7 @@ void CUGHScroll::update() {
 
 void CUGHScroll::scrolled(UINT code, int position) {
     CUGGridInfo* info = m_info;
-    if (m_ctrl->m_cellArea->GetSafeHwnd() && CWnd::GetFocus() != m_ctrl->m_cellArea)
-        m_ctrl->m_cellArea->SetFocus();
-    info->m_selectOp = 4;
+    beginScroll();
     switch (code) {
     case SB_LINELEFT: m_ctrl->scrollHorizontally(UG_LINEUP); break;
     case SB_LINERIGHT: m_ctrl->scrollHorizontally(UG_LINEDOWN); break;
@@ -89,11 +78,8 @@ void CUGHScroll::scrolled(UINT code, int position) {
 
 void CUGHScroll::showTrackHint() {
     RECT bar;
-    GetWindowRect(&bar);
-    m_ctrl->ScreenToClient(&bar);
-    const DWORD pos = GetMessagePos();
-    POINT cursor{GET_X_LPARAM(static_cast<LPARAM>(pos)), GET_Y_LPARAM(static_cast<LPARAM>(pos))};
-    m_ctrl->ScreenToClient(&cursor);
+    POINT cursor;
+    trackHintPlace(bar, cursor);
     CUGHint* hint = m_ctrl->m_hintWnd;
     hint->setHintAlignment(0x14);
     CString text;

@@ -17,20 +17,11 @@ BEGIN_MESSAGE_MAP(CUGVScroll, CUGScrollBarBase)
 END_MESSAGE_MAP()
 
 int CUGVScroll::OnCreate(LPCREATESTRUCT cs) {
-    if (CScrollBar::OnCreate(cs) == -1)
-        return -1;
-    if (m_info && m_info->m_vScrollTooltips)
-        EnableToolTips(TRUE);
-    return 0;
+    return createBar(cs, m_info && m_info->m_vScrollTooltips);
 }
 
 void CUGVScroll::OnRButtonDown(UINT, CPoint point) {
-    if (m_info->m_menuEnabled) {
-        POINT screen = point;
-        ClientToScreen(&screen);
-        m_ctrl->showContextMenu(0, 0, &screen, UG_VSCROLL);
-    }
-    Default();
+    showBarMenu(point, UG_VSCROLL);
 }
 
 // Sets a new range when what it depends on changed; true when it did.
@@ -93,9 +84,7 @@ void CUGVScroll::update() {
 
 void CUGVScroll::scrolled(UINT code, int position) {
     CUGGridInfo* info = m_info;
-    if (m_ctrl->m_cellArea->GetSafeHwnd() && CWnd::GetFocus() != m_ctrl->m_cellArea)
-        m_ctrl->m_cellArea->SetFocus();
-    info->m_selectOp = 4;
+    beginScroll();
     switch (code) {
     case SB_LINEUP: m_ctrl->scrollVertically(UG_LINEUP); break;
     case SB_LINEDOWN: m_ctrl->scrollVertically(UG_LINEDOWN); break;
@@ -125,11 +114,8 @@ void CUGVScroll::scrolled(UINT code, int position) {
 
 void CUGVScroll::showTrackHint() {
     RECT bar;
-    GetWindowRect(&bar);
-    m_ctrl->ScreenToClient(&bar);
-    const DWORD pos = GetMessagePos();
-    POINT cursor{GET_X_LPARAM(static_cast<LPARAM>(pos)), GET_Y_LPARAM(static_cast<LPARAM>(pos))};
-    m_ctrl->ScreenToClient(&cursor);
+    POINT cursor;
+    trackHintPlace(bar, cursor);
     CUGHint* hint = m_ctrl->m_hintWnd;
     hint->setHintAlignment(0x22);
     CString text;

@@ -37,4 +37,16 @@ public:
     virtual void scrolled(UINT code, int position) {}
     CUGCtrl* m_ctrl = nullptr;
     CUGGridInfo* m_info = nullptr;
+
+protected:
+    // Creates the control, with tooltips when the grid asks for them.
+    int createBar(LPCREATESTRUCT cs, BOOL tooltips);
+    // The grid's context menu for the bar (UG_HSCROLL or UG_VSCROLL), when
+    // menus are enabled, at a point in the bar.
+    void showBarMenu(CPoint point, int section);
+    // Before a scroll request: the focus goes to the cell area.
+    void beginScroll();
+    // The bar's rectangle and the cursor, in the grid control's coordinates,
+    // to place the hint shown while the thumb is dragged.
+    void trackHintPlace(RECT& bar, POINT& cursor);
 };
