@@ -51,26 +51,11 @@ void GlCuttingShape::reset()
     resetPosition();
 }
 
-void GlCuttingShape::applyTransform()
-{
-    scene->getVolume().applyTransform();
-    glTranslatef(translation.x, translation.y, translation.z);
-    ballController.applyRotation();
-}
+void GlCuttingShape::applyTransform() { applyVolumeFrameTransform(); }
 
 void GlCuttingShape::getRotationReference(Mat4f& m) { m = volumeFrameRotationReference(*scene); }
 
-void GlCuttingShape::translate(CPoint point, bool alongViewAxis)
-{
-    const CSize delta(point.x - lastDragPoint.x, point.y - lastDragPoint.y);
-    lastDragPoint = point;
-    Veldran::Math::Vec3 v;
-    if (!dragToTranslation(*this, delta, alongViewAxis, v))
-        return;
-    Mat4f frame;
-    getRotationReference(frame);
-    translateInSphere(v, frame, getMaxTranslation());
-}
+void GlCuttingShape::translate(CPoint point, bool alongViewAxis) { dragInVolumeFrame(point, alongViewAxis); }
 
 float GlCuttingShape::getMaxTranslation() const { return 2.0f * std::sqrt(3.0f) - 1e-7f; }
 

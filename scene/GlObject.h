@@ -86,6 +86,12 @@ public:
     // out of the sphere of radius maxDistance; an object already outside
     // may only move inward.
     void translateInSphere(const Veldran::Math::Vec3& drag, const Mat4f& frame, float maxDistance);
+    // For an object carried in the volume's frame (VolumeFrame.cpp): placed
+    // after the volume and then by its own pose; a drag since the last
+    // point moves it in the frame of the camera and the volume, inside the
+    // sphere of its largest translation.
+    void applyVolumeFrameTransform();
+    void dragInVolumeFrame(CPoint point, bool alongViewAxis);
     // The ray under a window point (y downward) in object coordinates: the
     // near-plane point, the unit direction and the distance to the far plane.
     void getPickRay(CPoint windowPoint, Veldran::Math::Vec3& origin, Veldran::Math::Vec3& direction,

@@ -10,26 +10,11 @@ GLuint GlStylus::displayList = 0;
 
 GlStylus::GlStylus() : GlObject(false, false) {}
 
-void GlStylus::applyTransform()
-{
-    scene->getVolume().applyTransform();
-    glTranslatef(translation.x, translation.y, translation.z);
-    ballController.applyRotation();
-}
+void GlStylus::applyTransform() { applyVolumeFrameTransform(); }
 
 void GlStylus::getRotationReference(Mat4f& m) { m = volumeFrameRotationReference(*scene); }
 
-void GlStylus::translate(CPoint point, bool alongViewAxis)
-{
-    const CSize delta(point.x - lastDragPoint.x, point.y - lastDragPoint.y);
-    lastDragPoint = point;
-    Veldran::Math::Vec3 v;
-    if (!dragToTranslation(*this, delta, alongViewAxis, v))
-        return;
-    Mat4f frame;
-    getRotationReference(frame);
-    translateInSphere(v, frame, getMaxTranslation());
-}
+void GlStylus::translate(CPoint point, bool alongViewAxis) { dragInVolumeFrame(point, alongViewAxis); }
 
 void GlStylus::buildDisplayList()
 {

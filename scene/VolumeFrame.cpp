@@ -15,6 +15,25 @@
 using Veldran::Math::Line;
 using Veldran::Math::Vec3;
 
+void GlObject::applyVolumeFrameTransform()
+{
+    scene->getVolume().applyTransform();
+    glTranslatef(translation.x, translation.y, translation.z);
+    ballController.applyRotation();
+}
+
+void GlObject::dragInVolumeFrame(CPoint point, bool alongViewAxis)
+{
+    const CSize delta(point.x - lastDragPoint.x, point.y - lastDragPoint.y);
+    lastDragPoint = point;
+    Veldran::Math::Vec3 v;
+    if (!dragToTranslation(*this, delta, alongViewAxis, v))
+        return;
+    Mat4f frame;
+    getRotationReference(frame);
+    translateInSphere(v, frame, getMaxTranslation());
+}
+
 Mat4f volumeFrameRotationReference(const GlScene& scene)
 {
     const Mat4f camera = scene.getView().getBallController().getRotationMatrix();
