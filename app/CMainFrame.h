@@ -29,6 +29,7 @@ class CCmdUI;
 class CMenu;
 class COpenDialog;
 class CPaneProgress;
+struct FlightRecorderData;
 
 class CMainFrame : public BitmapMenu<CFrameWnd>, public CPersistWnd<&mainWndPersistKey, 1, 800, 500> {
     DECLARE_DYNCREATE(CMainFrame)
@@ -52,6 +53,11 @@ public:
     // After a change of blending or of channel activity: brings the tool
     // windows up to date, then redraws.
     void refreshToolDialogs();
+    // The flight recorder dialog's road to the recorder and back
+    // (CMainFrameFlightRec.cpp).
+    void sendFlightRecorderCommand(int command, const FlightRecorderData& record);
+    void notifyFlightRecorderDlg(int event, const FlightRecorderData& record);
+    bool isFlightRecorderDlgVisible() const;
     // A progress bar on pane 1 with its icon in pane 0; with showDialog the
     // progress dialog comes up too. The caller deletes it when the job ends.
     CPaneProgress* createPaneProgress(const std::wstring& caption, bool showDialog);

@@ -8,6 +8,7 @@
 #include "AppServices.h"
 #include "CWinApp.h"
 #include "FileMngr.h"
+#include "FlightRecorder.h"
 #include "IllumMode.h"
 #include "PageLayoutSettings.h"
 #include "RGBtriplet.h"
@@ -189,6 +190,13 @@ public:
     // quality), 2 PNG; other formats save nothing. Failures are not
     // reported and leave any earlier file as it was.
     void saveImage(Gdiplus::Image* image, const std::wstring& path, int format);
+
+    // The flight recorder and the road between it and its dialog
+    // (CVolRenderAppFlightRec.cpp).
+    FlightRecorder& getFlightRecorder();
+    void sendFlightRecorderCommand(int command, const FlightRecorderData& record);
+    void notifyFlightRecorderDlg(int event, const FlightRecorderData& record);
+    bool isFlightRecorderDlgVisible() const;
     // Renders the scene with its overlays off screen and saves that.
     void saveScreenCapture(const std::wstring& path, int format);
 
@@ -225,6 +233,7 @@ private:
     TransferFunction* m_pendingTransFunct = nullptr;
     LightingContext* m_pendingLightingContext = nullptr;
     HACCEL m_accelerators = nullptr;
+    std::unique_ptr<FlightRecorder> m_flightRecorder;
     std::wstring m_appDir;
     // Set once the view made the OpenGL context: the shut-down steps that
     // release OpenGL resources need it.

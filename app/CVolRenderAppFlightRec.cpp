@@ -1,0 +1,30 @@
+// The application's flight recorder and the road between it and its
+// dialog, which the main frame owns.
+#include "CMainFrame.h"
+#include "CVolRenderApp.h"
+
+FlightRecorder& CVolRenderApp::getFlightRecorder()
+{
+    if (!m_flightRecorder) {
+        m_flightRecorder = std::make_unique<FlightRecorder>();
+    }
+    return *m_flightRecorder;
+}
+
+void CVolRenderApp::sendFlightRecorderCommand(int command, const FlightRecorderData& record)
+{
+    getFlightRecorder().execute(command, record);
+}
+
+void CVolRenderApp::notifyFlightRecorderDlg(int event, const FlightRecorderData& record)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
+        frame->notifyFlightRecorderDlg(event, record);
+    }
+}
+
+bool CVolRenderApp::isFlightRecorderDlgVisible() const
+{
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    return frame && frame->isFlightRecorderDlgVisible();
+}
