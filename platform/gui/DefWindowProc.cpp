@@ -123,6 +123,12 @@ LRESULT setCursorFor(const Window& w, int hit) {
     return TRUE;
 }
 
+HWND topLevelOf(HWND hwnd) {
+    while (hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD))
+        hwnd = GetParent(hwnd);
+    return hwnd;
+}
+
 bool focusInside(HWND hwnd) {
     const HWND focus = GetFocus();
     return focus == hwnd || IsChild(hwnd, focus);
@@ -207,16 +213,20 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
-    case WM_SYSCHAR: {
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the top-level window, whichever of its children has
+        // the focus.
+        if (wParam == VK_F4) {
+            if (HWND top = topLevelOf(hwnd))
+                PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_SYSCHAR:
         // Alt with a letter that no accelerator took opens the menu of the
         // top-level window whose mnemonic it is.
-        HWND top = hwnd;
-        while (GetWindowLongW(top, GWL_STYLE) & WS_CHILD)
-            top = GetParent(top);
-        if (top)
+        if (HWND top = topLevelOf(hwnd))
             SendMessageW(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
-    }
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:

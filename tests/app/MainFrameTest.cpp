@@ -27,11 +27,13 @@
 #include "VersionInfo.h"
 #include "VirtualKeys.h"
 #include "Win32.h"
+#include "WindowApi.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -574,6 +576,37 @@ TEST_F(MainFrameTest, AcceleratorsReachTheFrameWhileTheViewHasTheFocus)
     EXPECT_NE(scene().getCuttingShape()->isVisible(), shape);
     chord(VK_CONTROL, 'T');
     EXPECT_TRUE(GlClipPlanes::getShowScaleMarkers());
+}
+
+// The view handles Alt with a step key itself and passes every other Alt
+// key on: the menu's letters and Alt+F4 work while it has the focus.
+TEST_F(MainFrameTest, MenuLettersAndAltF4WorkWhileTheViewHasTheFocus)
+{
+    m_view->SetFocus();
+    pump();
+    ASSERT_EQ(GetFocus(), m_view->m_hWnd);
+    auto altChord = [&](UINT key, const std::wstring& text) {
+        platform::keyInput(VK_MENU, true, false);
+        platform::keyInput(key, true, false, text);
+        platform::keyInput(key, false, false);
+        platform::keyInput(VK_MENU, false, false);
+        pump();
+    };
+    altChord('A', L"a");
+    auto* bar = platform::windowWidget(m_frame->m_hWnd)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->text(), QString("&Actions"));
+    bar->activeAction()->menu()->close();
+    pump();
+
+    const HWND frame = m_frame->m_hWnd;
+    altChord(VK_F4, {});
+    EXPECT_FALSE(IsWindow(frame));
+    if (!IsWindow(frame)) {
+        m_frame = nullptr;
+        m_view = nullptr;
+    }
 }
 
 TEST_F(MainFrameTest, TheDropDownListsTheShapeItemsWithTheirStates)
