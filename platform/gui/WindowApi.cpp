@@ -476,13 +476,26 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
 namespace {
 
+bool canTakeActivation(const Window* w) {
+    return w && !w->isChild() && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
+}
+
 // When the active window goes away, its owner takes the activation (and
-// with it the keyboard), as long as it can: otherwise the keyboard would go
-// nowhere until the user clicked a window.
+// with it the keyboard); a window without an owner that can take it hands
+// the activation to the topmost top-level window that can. Otherwise the
+// keyboard would go nowhere until the user clicked a window.
 void activateOwner(HWND owner) {
-    Window* o = owner ? manager().find(owner) : nullptr;
-    if (o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED))
+    if (canTakeActivation(owner ? manager().find(owner) : nullptr)) {
         SetActiveWindow(owner);
+        return;
+    }
+    const std::vector<HWND> windows = manager().topLevels;
+    for (HWND next : windows) {
+        if (canTakeActivation(manager().find(next))) {
+            SetActiveWindow(next);
+            return;
+        }
+    }
 }
 
 } // namespace

@@ -46,10 +46,8 @@ poll 120 titled "volume - Dravo" || fail "the RAW volume is not shown (caption '
 poll 60 settled "$window_image" "$work/raw.ppm" || fail "the view of the RAW volume does not settle"
 echo "the RAW volume was imported through its dialog and shown"
 
-# Load Volume on the first TIFF slice, "Convert to 8-bit data" ticked. A
-# click on the view first gives it the keyboard, as after any start.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+# Load Volume on the first TIFF slice, "Convert to 8-bit data" ticked. The
+# keyboard reaches the main window right after the load, without a click.
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+o
 poll 30 find_named 'Load Volume' || fail "no Load Volume dialog within 30 s of Ctrl+O"

@@ -293,3 +293,26 @@ TEST(Window, TheOwnerTakesTheActivationWhenItsActiveOwnedWindowIsHiddenOrDestroy
     EXPECT_EQ(GetActiveWindow(), nullptr);
     DestroyWindow(owner);
 }
+
+// A window without an owner, such as a progress window, hands the
+// activation on to the topmost window that can take it when it goes.
+TEST(Window, AnUnownedActiveWindowHandsTheActivationToTheTopmostWindowThatCanTakeIt) {
+    const HWND main = createTopLevel(0, 0, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND hidden = createTopLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW);
+    const HWND disabled = createTopLevel(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_DISABLED);
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "hidden");
+        const HWND progress = createTopLevel(20, 20, 80, 40, WS_POPUP | WS_VISIBLE);
+        SetActiveWindow(progress);
+        ASSERT_EQ(GetActiveWindow(), progress);
+        if (destroy)
+            DestroyWindow(progress);
+        else
+            ShowWindow(progress, SW_HIDE);
+        EXPECT_EQ(GetActiveWindow(), main);
+        DestroyWindow(progress);
+    }
+    DestroyWindow(disabled);
+    DestroyWindow(hidden);
+    DestroyWindow(main);
+}
