@@ -100,6 +100,15 @@ public:
     // Menu items without a command handler are greyed.
     BOOL m_bAutoMenuEnable = TRUE;
     UINT m_nIDHelp = 0;
+    // Set while context-help mode waits for a click.
+    BOOL m_bHelpMode = FALSE;
+
+    // The help commands (CFrameWndHelp.cpp), for a frame's message map:
+    // the help file's contents, F1 help and context-help mode.
+    void OnHelpFinder();
+    void OnHelp();
+    void OnContextHelp();
+    void OnUpdateContextHelp(CCmdUI* cmdUI);
     UINT m_nIDTracking = 0;     // the command the message line describes
     UINT m_nIDLastMessage = 0;  // the one it shows
 

@@ -427,8 +427,7 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
 TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
 {
     for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT, ID_MOVEMENTS,
-                    ID_VOLUME_PROPERTIES, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT),
-                    static_cast<UINT>(ID_HELP_FINDER), static_cast<UINT>(ID_CONTEXT_HELP)}) {
+                    ID_VOLUME_PROPERTIES, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT)}) {
         EXPECT_FALSE(update(id).enabled) << id;
         EXPECT_FALSE(update(id, false).enabled) << id;
     }
@@ -607,6 +606,60 @@ TEST_F(MainFrameTest, MenuLettersAndAltF4WorkWhileTheViewHasTheFocus)
         m_frame = nullptr;
         m_view = nullptr;
     }
+}
+
+// Help Topics and F1 ask for the help file's contents; Shift+F1 and a click
+// on the view ask for the view's topic. No help file is shipped, so the
+// requests open nothing: an observer sees where they went.
+TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTopic)
+{
+    std::vector<platform::HelpRequest> requests;
+    const platform::HelpObserver previous =
+        platform::setHelpObserver([&](const platform::HelpRequest& r) { requests.push_back(r); });
+    const std::wstring helpFile = m_app->m_pszHelpFilePath;
+    ASSERT_TRUE(helpFile.ends_with(L".CHM"));
+    for (UINT id : {static_cast<UINT>(ID_HELP_FINDER), static_cast<UINT>(ID_CONTEXT_HELP),
+                    static_cast<UINT>(ID_HELP)}) {
+        EXPECT_TRUE(update(id).enabled) << id;
+        EXPECT_TRUE(update(id, false).enabled) << id;
+    }
+
+    command(ID_HELP_FINDER);
+    m_view->SetFocus();
+    pump();
+    platform::keyInput(VK_F1, true, false);
+    platform::keyInput(VK_F1, false, false);
+    pump();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const platform::HelpRequest& r : requests) {
+        EXPECT_TRUE(r.html);
+        EXPECT_EQ(r.helpFile, helpFile);
+        EXPECT_EQ(r.command, HH_DISPLAY_TOPIC);
+    }
+
+    // The click waits in the queue when context-help mode starts.
+    requests.clear();
+    RECT view;
+    m_view->GetWindowRect(&view);
+    const POINT inView{(view.left + view.right) / 2, (view.top + view.bottom) / 2};
+    platform::mouseInput(inView, platform::MouseAction::Move, platform::MouseButton::None);
+    platform::mouseInput(inView, platform::MouseAction::Press, platform::MouseButton::Left);
+    platform::mouseInput(inView, platform::MouseAction::Release, platform::MouseButton::Left);
+    command(ID_CONTEXT_HELP);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].command, HH_HELP_CONTEXT);
+    EXPECT_EQ(requests[0].data, 98333u);
+    EXPECT_FALSE(update(ID_CONTEXT_HELP).checked);
+
+    // Esc leaves the mode without help.
+    requests.clear();
+    platform::keyInput(VK_ESCAPE, true, false);
+    command(ID_CONTEXT_HELP);
+    platform::keyInput(VK_ESCAPE, false, false);
+    pump();
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(GetCapture(), nullptr);
+    platform::setHelpObserver(previous);
 }
 
 TEST_F(MainFrameTest, TheDropDownListsTheShapeItemsWithTheirStates)
