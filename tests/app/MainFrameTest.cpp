@@ -4,6 +4,7 @@
 // messages.
 
 #include "CMainFrame.h"
+#include "FrameCommands.h"
 
 #include "CCmdUI.h"
 #include "CDocument.h"
@@ -65,25 +66,7 @@ LRESULT countPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-// What an update handler made of a menu item or button.
-class RecordingCmdUI : public CCmdUI {
-public:
-    RecordingCmdUI(UINT id, CMenu* menu)
-    {
-        m_nID = id;
-        m_pMenu = menu;
-    }
-    void Enable(BOOL on) override
-    {
-        enabled = on != FALSE;
-        m_bEnableChanged = TRUE;
-    }
-    void SetCheck(int check) override { checked = check != 0; }
-    void SetRadio(BOOL on) override { checked = on != FALSE; }
-
-    bool enabled = true;
-    bool checked = false;
-};
+using dravo::test::RecordingCmdUI;
 
 class MainFrameTest : public dravo::test::RunningApp {
 protected:
@@ -109,22 +92,7 @@ protected:
 
     // One channel set holding one channel per entry, active as given; the
     // first channel is selected.
-    void loadChannels(const std::vector<bool>& active)
-    {
-        VolFileInfo file;
-        file.fileName = L"scan";
-        VolumeGeometryInfo geometry;
-        geometry.originalDims = CglXYZ<std::int32_t>(512, 480, 1200);
-        geometry.dims = CglXYZ<std::int32_t>(256, 240, 600);
-        geometry.bytesPerVoxel = 1;
-        VolChannelSet set(VolChannel(file), geometry);
-        for (std::size_t i = 1; i < active.size(); ++i)
-            set.addVolChannel(VolChannel(file));
-        for (std::size_t i = 0; i < active.size(); ++i)
-            set.getVolChannel(static_cast<int>(i)).setActive(active[i]);
-        mngr().addSet(set);
-        mngr().select(0);
-    }
+    void loadChannels(const std::vector<bool>& active) { dravo::test::addTestChannels(mngr(), active); }
 
     VolChannelMngr& mngr() { return m_app->getVolChannelMngr(); }
     GlScene& scene() { return m_app->getScene(); }
