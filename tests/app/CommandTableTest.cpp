@@ -14,6 +14,7 @@
 #include "RunningApp.h"
 #include "Win32.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +127,28 @@ protected:
         return cmdUI;
     }
     void command(UINT id) { m_frame->SendMessage(WM_COMMAND, id, 0); }
+
+    // Runs a command that opens a modal dialog and cancels the dialog as
+    // soon as it is the active window: the dialog's caption, empty when
+    // none opened.
+    std::wstring captionOfModal(UINT id)
+    {
+        std::wstring caption;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const HWND active = GetActiveWindow();
+            if (!caption.empty() || !active || active == m_frame->m_hWnd || !IsWindowVisible(active))
+                return;
+            wchar_t text[256] = {};
+            GetWindowTextW(active, text, 256);
+            caption = text[0] ? text : L"(no caption)";
+            PostMessageW(active, WM_COMMAND, IDCANCEL, 0);
+        });
+        timer.start(10);
+        command(id);
+        timer.stop();
+        return caption;
+    }
 
     VolChannelMngr& mngr() { return m_app->getVolChannelMngr(); }
     GlScene& scene() { return m_app->getScene(); }
@@ -342,6 +365,29 @@ TEST_F(CommandTableTest, EachEnabledCommandDoesWhatItsRowSaysAndItsMarkFollows)
     platform::setHelpObserver(previous);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].helpFile.ends_with(L"::/controls_direct.htm>controls"));
+}
+
+// The commands that open a modal dialog open it, and the program goes on
+// once it is cancelled. (The exports need a volume on the adapter: the
+// export tests run them on the sample.)
+TEST_F(CommandTableTest, DialogCommandsOpenTheirDialogs)
+{
+    enter(oneChannel);
+    const std::pair<UINT, std::wstring> dialogs[] = {
+        {ID_LOAD_VOLUME, L" Load Volume"},
+        {ID_SAVE_IMAGE, L"Save As"},
+        {ID_PAGE_LAYOUT, L"Page Layout"},
+        {ID_VOLUME_PROPERTIES, L"Volume Properties"},
+        {ID_PREFERENCES, L"Preferences"},
+        {static_cast<UINT>(ID_APP_ABOUT), L"About Dravo"},
+    };
+    for (const auto& [id, caption] : dialogs) {
+        if (kPending.contains(id))
+            continue;
+        SCOPED_TRACE(id);
+        EXPECT_EQ(captionOfModal(id), caption);
+        EXPECT_TRUE(IsWindowEnabled(m_frame->m_hWnd));
+    }
 }
 
 } // namespace
