@@ -22,6 +22,15 @@ constexpr std::array strings{
     platform::ResourceString{102, L"An error was encountered during saving to %s."},
     platform::ResourceString{136, L"Loading lighting settings from file will erase your current settings.\r\nConsider saving the current settings to file first.\r\n\r\nDo you want to proceed?"},
     platform::ResourceString{143, L"Loading material properties from file will erase your current settings.\r\nConsider saving the current settings to file first.\r\n\r\nDo you want to proceed?"},
+    // The flight recorder: the question before a storyboard load, and the
+    // tips of its transport buttons.
+    platform::ResourceString{142, L"Loading a set of key frames from file will erase your current set.\r\nConsider saving the current set of key frames to file first.\r\n\r\nDo you want to proceed?"},
+    platform::ResourceString{1078, L"Previous Key Frame"},
+    platform::ResourceString{1079, L"Cycle Backward through Key Frames"},
+    platform::ResourceString{1080, L"Play Animation"},
+    platform::ResourceString{1081, L"Cycle Forward through Key Frames"},
+    platform::ResourceString{1082, L"Next Key Frame"},
+    platform::ResourceString{1122, L"Stop Animation"},
     platform::ResourceString{IDS_GLSL_COMPILE_ERROR,
                              L"An error occurred during compilation of the GLSL shaders, forcing the application to exit."},
     platform::ResourceString{IDS_GLSL_LINK_ERROR,

@@ -162,8 +162,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_UPDATE_COMMAND_UI(ID_EXPORT_I3M, onUpdateExportI3m)
     ON_COMMAND(ID_EXPORT_VXM, onExportVxm)
     ON_UPDATE_COMMAND_UI(ID_EXPORT_VXM, onUpdateExportVxm)
+    ON_COMMAND(ID_FLIGHT_RECORDER, onFlightRecorder)
+    ON_UPDATE_COMMAND_UI(ID_FLIGHT_RECORDER, onUpdateFlightRecorder)
     // Commands whose windows and dialogs the program does not have yet.
-    ON_UPDATE_COMMAND_UI(ID_FLIGHT_RECORDER, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_PAGE_LAYOUT, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_MOVEMENTS, onUpdateUnavailable)
     ON_COMMAND(ID_ANNOTATIONS, onAnnotations)
@@ -406,6 +407,7 @@ void CMainFrame::OnDestroy()
     for (CSizingControlBarCF* bar : dockingBars())
         if (bar->GetSafeHwnd())
             bar->DestroyWindow();
+    destroyFlightRecorderDlg();
     destroyToolWindows();
     destroyAnnotationsDlg();
     savePlacement(this);

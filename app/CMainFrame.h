@@ -7,6 +7,7 @@
 #include "BitmapMenu.h"
 #include "CAnnotationsDlg.h"
 #include "CCustomTooltipToolbar.h"
+#include "CFlightRecorderDlg.h"
 #include "CFrameWnd.h"
 #include "CLightingOptionsDlg.h"
 #include "CPersistWnd.h"
@@ -114,6 +115,7 @@ public:
     CViewOptionsBar& getViewOptionsBar() { return m_viewOptionsBar; }
     CLightingOptionsDlg& getLightingOptionsDlg() { return m_lightingOptionsDlg; }
     CAnnotationsDlg& getAnnotationsDlg() { return m_annotationsDlg; }
+    CFlightRecorderDlg& getFlightRecorderDlg() { return m_flightRecorderDlg; }
     // The colour bar that follows the editor range redraws with its drag
     // (CMainFrameAnnotations.cpp).
     static void colourBarRangeChanging();
@@ -179,6 +181,8 @@ protected:
     void onUpdateLightingOptions(CCmdUI* cmdUI);
     void onAnnotations();
     void onUpdateAnnotations(CCmdUI* cmdUI);
+    void onFlightRecorder();
+    void onUpdateFlightRecorder(CCmdUI* cmdUI);
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);
@@ -232,6 +236,10 @@ private:
     void editSelectedTransFunct();
     // Creates the modeless tool windows, hidden (CMainFrameViewLight.cpp).
     bool createToolWindows();
+    // The flight recorder's window, made hidden with the frame
+    // (CMainFrameFlightRec.cpp).
+    bool createFlightRecorderDlg();
+    void destroyFlightRecorderDlg();
     void destroyToolWindows();
     // The lighting window's enabling after a change of the lighting modes,
     // and its controls after the lighting changed elsewhere; both only
@@ -270,6 +278,7 @@ private:
     CVolChannelMngrBar m_volChannelMngrBar;
     CTransFunctEditorBar m_transFunctEditorBar;
     CViewOptionsBar m_viewOptionsBar;
+    CFlightRecorderDlg m_flightRecorderDlg;
     CLightingOptionsDlg m_lightingOptionsDlg;
     CAnnotationsDlg m_annotationsDlg;
 };

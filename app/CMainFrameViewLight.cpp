@@ -7,7 +7,7 @@
 
 bool CMainFrame::createToolWindows()
 {
-    return m_lightingOptionsDlg.create(this) != FALSE;
+    return createFlightRecorderDlg() && m_lightingOptionsDlg.create(this) != FALSE;
 }
 
 void CMainFrame::destroyToolWindows()

@@ -1,4 +1,5 @@
 #include "Control.h"
+#include "IconInternals.h"
 
 #include "CursorApi.h"
 #include "FontFace.h"
@@ -404,10 +405,11 @@ void storeWindowText(HWND hwnd, const std::wstring& text) {
         w->text = text;
 }
 
+// A bitmap, or an icon (BM_SETIMAGE and STM_SETICON with IMAGE_ICON).
 QPixmap pixmapOfBitmap(HANDLE bitmap) {
     const GdiObject* object = findGdiObject(reinterpret_cast<HGDIOBJ>(bitmap));
     if (!object || object->kind != GdiObject::Kind::Bitmap)
-        return {};
+        return QPixmap::fromImage(iconImage(reinterpret_cast<HICON>(bitmap)));
     return QPixmap::fromImage(object->image);
 }
 

@@ -394,7 +394,7 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
 
 TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
 {
-    for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT, ID_MOVEMENTS,
+    for (UINT id : {ID_PAGE_LAYOUT, ID_MOVEMENTS,
                     ID_VOLUME_PROPERTIES, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT)}) {
         EXPECT_FALSE(update(id).enabled) << id;
         EXPECT_FALSE(update(id, false).enabled) << id;
