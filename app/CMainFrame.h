@@ -173,6 +173,11 @@ protected:
     void onUpdateLightingOptions(CCmdUI* cmdUI);
     void onAnnotations();
     void onUpdateAnnotations(CCmdUI* cmdUI);
+    // The modal dialogs (CMainFrameDialogs.cpp).
+    void onPageLayout();
+    void onVolumeProperties();
+    void onUpdateVolumeProperties(CCmdUI* cmdUI);
+    void onPreferences();
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);
