@@ -183,6 +183,11 @@ protected:
     void onUpdateAnnotations(CCmdUI* cmdUI);
     void onFlightRecorder();
     void onUpdateFlightRecorder(CCmdUI* cmdUI);
+    // The modal dialogs (CMainFrameDialogs.cpp).
+    void onPageLayout();
+    void onVolumeProperties();
+    void onUpdateVolumeProperties(CCmdUI* cmdUI);
+    void onPreferences();
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);

@@ -1,6 +1,7 @@
 #include "CVolRenderApp.h"
 
 #include "AppResources.h"
+#include "CAboutDlg.h"
 #include "Bitmap.h"
 #include "CDib.h"
 #include "CDocTemplate.h"
@@ -35,6 +36,7 @@ CVolRenderApp* runningApp = nullptr;
 
 BEGIN_MESSAGE_MAP(CVolRenderApp, CWinApp)
     ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 CVolRenderApp::CVolRenderApp()
@@ -188,6 +190,12 @@ void CVolRenderApp::loadLogo()
     }
     if (theCommandLineInfo.hideLogo())
         m_scene->getLogo().setVisible(false);
+}
+
+void CVolRenderApp::OnAppAbout()
+{
+    CAboutDlg dialog;
+    dialog.DoModal();
 }
 
 void CVolRenderApp::setMainWindowIcon()

@@ -213,6 +213,9 @@ public:
     bool canUseClipBoxForExport() const;
 
 protected:
+    // Shows the About box.
+    void OnAppAbout();
+
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -7,6 +7,7 @@
 #include "GlScene.h"
 #include "GlTransFunctPreviewBar.h"
 #include "StringConversion.h"
+#include "VolChannelItems.h"
 #include "VolChannelMngr.h"
 
 #include <algorithm>
@@ -151,40 +152,12 @@ void CTransFunctPreviewBarDlg::fillVolumeList()
     for (const auto& structIdx : mngr.getActiveStructIdxs()) {
         const int s = mngr.toSingleIdx(structIdx);
         const std::wstring label = mngr.getVolChannel(s).getLabel();
-        const std::wstring text = std::to_wstring(s + 1) + L": " + (label.empty() ? L"< no label >" : label);
-        const int item = m_volumeList.AddString(text.c_str());
+        const int item = m_volumeList.AddString(volChannelItemText(s, label).c_str());
         m_volumeList.SetItemData(item, static_cast<DWORD_PTR>(s));
         if (s == GlTransFunctPreviewBar::getVolChannelIdx())
             m_volumeList.SetCurSel(item);
     }
-    setDropDownWidth();
-}
-
-void CTransFunctPreviewBarDlg::setDropDownWidth()
-{
-    const int n = m_volumeList.GetCount();
-    if (n == 0) {
-        m_volumeList.SetDroppedWidth(0);
-        return;
-    }
-    const HDC dc = ::GetDC(m_volumeList.m_hWnd);
-    const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(m_volumeList.SendMessage(WM_GETFONT));
-    const HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
-    TEXTMETRICW metrics{};
-    ::GetTextMetricsW(dc, &metrics);
-    int widest = 0;
-    for (int i = 0; i < n; ++i) {
-        CString text;
-        m_volumeList.GetLBText(i, text);
-        SIZE size{0, 0};
-        ::GetTextExtentPoint32W(dc, text.GetString(), text.GetLength(), &size);
-        widest = std::max(widest, static_cast<int>(size.cx + metrics.tmAveCharWidth));
-    }
-    if (old)
-        ::SelectObject(dc, old);
-    ::ReleaseDC(m_volumeList.m_hWnd, dc);
-    m_volumeList.SetDroppedWidth(
-        static_cast<UINT>(widest + ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXEDGE)));
+    fitDroppedWidth(m_volumeList);
 }
 
 void CTransFunctPreviewBarDlg::updateMappingTexts()

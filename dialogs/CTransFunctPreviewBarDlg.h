@@ -103,7 +103,6 @@ private:
     // Takes back a change of an end field that leaves no number in it.
     void checkNumber(UINT id, CString& text);
     void commitEnd(bool lower);
-    void setDropDownWidth();
 
     bool m_volumeRowShown = true;
     int m_volumeRowHeight = 0;

@@ -1,6 +1,8 @@
 // The list view ("SysListView32") in report mode on a QTreeWidget: columns,
 // items with sub-item texts and data, selection and focus states, and
-// LVN_ITEMCHANGED for every state change, the program's own included.
+// LVN_ITEMCHANGING before and LVN_ITEMCHANGED after every state change, the
+// program's own included; a parent that answers LVN_ITEMCHANGING with
+// non-zero keeps the item's state as it was.
 
 #include "Control.h"
 
@@ -13,6 +15,9 @@
 
 namespace platform {
 namespace {
+
+// The style that hides the column header (LVS_NOCOLUMNHEADER).
+constexpr DWORD noColumnHeader = 0x4000;
 
 class ListViewControl : public Control {
 public:
@@ -190,8 +195,9 @@ private:
         reportChanges();
     }
 
-    // Sends LVN_ITEMCHANGED for every item whose state differs from the
-    // last one reported.
+    // Asks the parent about every item whose state differs from the last
+    // one reported, puts the refused ones back, and sends LVN_ITEMCHANGED
+    // for the others.
     void reportChanges() {
         const std::vector<UINT> now = currentStates();
         m_states.resize(now.size(), 0u);
@@ -204,11 +210,29 @@ private:
             nm.uNewState = now[k];
             nm.uChanged = LVIF_STATE;
             nm.lParam = static_cast<LPARAM>(row(static_cast<int>(k))->data(0, Qt::UserRole).toLongLong());
+            const bool refused = notify(nm.hdr, LVN_ITEMCHANGING) != 0;
+            if (!IsWindow(hwnd()))
+                return;
+            if (refused) {
+                restoreState(static_cast<int>(k), m_states[k]);
+                continue;
+            }
             m_states[k] = now[k];
             notify(nm.hdr, LVN_ITEMCHANGED);
             if (!IsWindow(hwnd()))
                 return;
         }
+    }
+
+    void restoreState(int k, UINT state) {
+        const QSignalBlocker quiet(tree());
+        QTreeWidgetItem* r = row(k);
+        r->setSelected(state & LVIS_SELECTED);
+        const bool focused = tree()->currentItem() == r;
+        if (focused && !(state & LVIS_FOCUSED))
+            tree()->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+        else if (!focused && (state & LVIS_FOCUSED))
+            tree()->setCurrentItem(r, 0, QItemSelectionModel::NoUpdate);
     }
 
     void build() {
@@ -220,6 +244,7 @@ private:
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->setColumnCount(0);
         t->header()->setSectionsClickable(!(style() & LVS_NOSORTHEADER));
+        t->setHeaderHidden((style() & noColumnHeader) != 0);
         const HWND h = hwnd();
         QObject::connect(t, &QTreeWidget::itemSelectionChanged, [h] {
             if (auto* self = findControlAs<ListViewControl>(h))
