@@ -112,6 +112,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_NOTIFY(TBN_DROPDOWN, AFX_IDW_TOOLBAR, onToolbarDropDown)
 
     ON_COMMAND(ID_LOAD_VOLUME, OnLoadVolume)
+    ON_UPDATE_COMMAND_UI(ID_LOAD_VOLUME, onUpdateLoadVolume)
     ON_COMMAND(ID_SAVE_IMAGE, OnSaveScreenCapture)
     ON_UPDATE_COMMAND_UI(ID_SAVE_IMAGE, OnUpdateSaveScreenCapture)
     ON_COMMAND_RANGE(ID_MOVE_LIGHT, ID_MOVE_LIGHT, onInteractionMode)

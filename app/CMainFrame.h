@@ -220,6 +220,11 @@ protected:
     LRESULT onDatasetCleared(WPARAM, LPARAM);
     LRESULT onVolChannelCuttingMode(WPARAM idx, LPARAM mode);
     LRESULT onToggleCuttingModes(WPARAM, LPARAM);
+    // While the flight recorder runs its frames, dataset and channel
+    // commands are refused: true then, with the channel grid shown again
+    // as the channels are (CMainFrameRecorderGuard.cpp).
+    bool refusedWhileRecorderRuns();
+    void onUpdateLoadVolume(CCmdUI* cmdUI);
     LRESULT onTransFunctPreviewBarMoved(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()

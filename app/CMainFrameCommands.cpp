@@ -155,6 +155,8 @@ void CMainFrame::onUpdateSurface(CCmdUI* cmdUI)
 
 void CMainFrame::onCuttingMode(UINT id)
 {
+    if (refusedWhileRecorderRuns())
+        return;
     VolChannel* channel = selectedVolChannel(theVolRenderApp().getVolChannelMngr());
     if (!channel)
         return;
@@ -171,7 +173,7 @@ void CMainFrame::onUpdateCuttingMode(CCmdUI* cmdUI)
     if (!cmdUI->m_pMenu)
         return;
     const VolChannel* channel = selectedVolChannel(theVolRenderApp().getVolChannelMngr());
-    cmdUI->Enable(channel && channel->isActive());
+    cmdUI->Enable(channel && channel->isActive() && !theVolRenderApp().isFlightRecorderRunning());
     cmdUI->SetRadio(channel && channel->getCuttingMode() == cuttingModeByCommand.at(cmdUI->m_nID));
 }
 

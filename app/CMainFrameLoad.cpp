@@ -16,6 +16,8 @@ constexpr const wchar_t* kLoadVolumeTitle = L" Load Volume";
 
 void CMainFrame::OnLoadVolume()
 {
+    if (refusedWhileRecorderRuns())
+        return;
     CVolRenderApp& app = theVolRenderApp();
     const int loaded = app.getVolChannelMngr().getNrVolChannels();
     const std::wstring filter = sliceFileFilter();

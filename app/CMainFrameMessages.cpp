@@ -214,6 +214,8 @@ void CMainFrame::refreshAfterActiveChange()
 
 LRESULT CMainFrame::onVolChannelActive(WPARAM idx, LPARAM active)
 {
+    if (refusedWhileRecorderRuns())
+        return 0;
     if (theVolRenderApp().setVolChannelActive(static_cast<int>(idx), active != 0))
         refreshAfterActiveChange();
     return 0;
@@ -221,6 +223,8 @@ LRESULT CMainFrame::onVolChannelActive(WPARAM idx, LPARAM active)
 
 LRESULT CMainFrame::onAllVolChannelsActive(WPARAM, LPARAM)
 {
+    if (refusedWhileRecorderRuns())
+        return 0;
     if (theVolRenderApp().setAllVolChannelsActive(true))
         refreshAfterActiveChange();
     return 0;
@@ -228,6 +232,8 @@ LRESULT CMainFrame::onAllVolChannelsActive(WPARAM, LPARAM)
 
 LRESULT CMainFrame::onAllVolChannelsInactive(WPARAM, LPARAM)
 {
+    if (refusedWhileRecorderRuns())
+        return 0;
     if (theVolRenderApp().setAllVolChannelsActive(false))
         refreshAfterActiveChange();
     return 0;
@@ -237,6 +243,8 @@ LRESULT CMainFrame::onAllVolChannelsInactive(WPARAM, LPARAM)
 LRESULT CMainFrame::onVolChannelLabel(WPARAM idx, LPARAM label)
 {
     const std::unique_ptr<std::wstring> text(reinterpret_cast<std::wstring*>(label));
+    if (refusedWhileRecorderRuns())
+        return 0;
     if (text && theVolRenderApp().setVolChannelLabel(static_cast<int>(idx), *text))
         redrawView();
     return 0;
@@ -244,6 +252,8 @@ LRESULT CMainFrame::onVolChannelLabel(WPARAM idx, LPARAM label)
 
 LRESULT CMainFrame::onVolChannelWeight(WPARAM idx, LPARAM percent)
 {
+    if (refusedWhileRecorderRuns())
+        return 0;
     volChannelMngr().setNormActiveWeight(static_cast<int>(idx), static_cast<float>(percent) / 100.0f);
     refreshVolChannelWeights();
     redrawView();
@@ -252,6 +262,8 @@ LRESULT CMainFrame::onVolChannelWeight(WPARAM idx, LPARAM percent)
 
 LRESULT CMainFrame::onResetVolChannelWeights(WPARAM, LPARAM)
 {
+    if (refusedWhileRecorderRuns())
+        return 0;
     volChannelMngr().resetWeights();
     refreshVolChannelWeights();
     redrawView();
@@ -262,6 +274,8 @@ LRESULT CMainFrame::onResetVolChannelWeights(WPARAM, LPARAM)
 // need not be the selected one.
 LRESULT CMainFrame::onVolChannelColor(WPARAM idx, LPARAM color)
 {
+    if (refusedWhileRecorderRuns())
+        return 0;
     const int channel = static_cast<int>(idx);
     if (channel < 0 || channel >= volChannelMngr().getNrVolChannels())
         return 0;
@@ -288,6 +302,8 @@ LRESULT CMainFrame::onDatasetCleared(WPARAM, LPARAM)
 
 LRESULT CMainFrame::onVolChannelCuttingMode(WPARAM idx, LPARAM mode)
 {
+    if (refusedWhileRecorderRuns())
+        return 0;
     // The grid posts -1 for a name it did not recognise; the renderer
     // knows only none, cutting and clipping.
     if (mode < cuttingNone || mode > cuttingClip)
@@ -300,6 +316,8 @@ LRESULT CMainFrame::onVolChannelCuttingMode(WPARAM idx, LPARAM mode)
 
 LRESULT CMainFrame::onToggleCuttingModes(WPARAM, LPARAM)
 {
+    if (refusedWhileRecorderRuns())
+        return 0;
     theVolRenderApp().toggleCuttingModeForActive();
     getVolChannelMngrDlg().updateCutClip(volChannelMngr());
     updateCuttingModeButtons();

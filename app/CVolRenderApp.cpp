@@ -74,6 +74,7 @@ BOOL CVolRenderApp::InitInstance()
     registerImportDialogs();
     SetRegistryKey(L"VelDran");
     LoadStdProfileSettings(0);
+    getFlightRecorder();
 
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVolRenderDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CRenderView)));
@@ -118,6 +119,7 @@ int CVolRenderApp::ExitInstance()
         saveLastActiveState();
     }
     m_sceneBackground.reset();
+    m_flightRecorder.reset();
     TransFunctFile::deleteInstance();
     if (m_glReady)
         RenderContext::destroyInstance();

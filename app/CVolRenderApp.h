@@ -197,6 +197,9 @@ public:
     void sendFlightRecorderCommand(int command, const FlightRecorderData& record);
     void notifyFlightRecorderDlg(int event, const FlightRecorderData& record);
     bool isFlightRecorderDlgVisible() const;
+    // A cycle, playback or movie of the recorder is under way: dataset and
+    // channel commands are refused meanwhile.
+    bool isFlightRecorderRunning() const;
     // Renders the scene with its overlays off screen and saves that.
     void saveScreenCapture(const std::wstring& path, int format);
 

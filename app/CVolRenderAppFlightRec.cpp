@@ -3,6 +3,8 @@
 #include "CMainFrame.h"
 #include "CVolRenderApp.h"
 
+// Made at start-up once the registry key is set, and destroyed, saving its
+// settings, at exit; made on first use when a test runs without start-up.
 FlightRecorder& CVolRenderApp::getFlightRecorder()
 {
     if (!m_flightRecorder) {
@@ -28,3 +30,5 @@ bool CVolRenderApp::isFlightRecorderDlgVisible() const
     auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     return frame && frame->isFlightRecorderDlgVisible();
 }
+
+bool CVolRenderApp::isFlightRecorderRunning() const { return m_flightRecorder && m_flightRecorder->isRunning(); }

@@ -35,7 +35,8 @@ void reportLoadError(const std::string& text)
 bool CVolRenderApp::openDataset(const std::wstring& path, int nrDigits, int centralXyPercent, int centralZPercent,
                                 int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append)
 {
-    if (m_openingDataset)
+    // The flight recorder's running frames hold the loaded channels.
+    if (m_openingDataset || isFlightRecorderRunning())
         return false;
     struct Opening {
         CVolRenderApp& app;
@@ -206,6 +207,7 @@ void CVolRenderApp::clearDataset()
     GlTransFunctPreviewBar::setVolChannelIdx(-1);
     m_scene->getTransFunctPreviewBar().setVisible(false);
     m_scene->getLegend().setVisible(false);
+    getFlightRecorder().reset();
     if (getIllumMode().any())
         setIllumMode(IllumMode());
     m_scene->resetObject();
@@ -244,6 +246,8 @@ void CVolRenderApp::onDatasetLoaded()
         activeChannels.empty() ? -1 : m_volChannelMngr.toSingleIdx(activeChannels.front()));
     GlLegend::update();
     rebuildShaders();
+    // Key frames never outlive the dataset they were taken from.
+    getFlightRecorder().reset();
     if (HWND main = getMainWindow()) {
         ::SendMessage(main, UWM_DATASET_LOADED, 0, 0);
         ::SendMessage(main, UWM_REDRAW_VIEW, 0, 0);

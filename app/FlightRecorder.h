@@ -14,6 +14,7 @@
 #include "FlightRecStoryboard.h"
 #include "FlightRecorderData.h"
 
+#include <functional>
 #include <string>
 
 class GlScene;
@@ -39,6 +40,21 @@ public:
 
     const FlightRecStoryboard& getStoryboard() const { return storyboard; }
     bool isStopRequested() const { return stopRequested; }
+    // A cycle, playback or movie job is under way. Meanwhile the recorder
+    // takes only Notify and Stop, and the program refuses dataset and
+    // channel commands, whose changes the running frames would overwrite
+    // or trip over.
+    bool isRunning() const { return running; }
+
+    // Tests: an observer that sees every event before the dialog does
+    // (empty removes it), and one that stands in for the movie job's
+    // progress pane: told the pane's text (asked -1) and then each time the
+    // job asks whether to cancel, with the count of earlier asks; true
+    // cancels. Each returns the previous observer.
+    using EventObserver = std::function<void(int event)>;
+    using ProgressObserver = std::function<bool(const std::wstring& text, int asked)>;
+    static EventObserver setEventObserver(EventObserver observer);
+    static ProgressObserver setMovieProgressObserver(ProgressObserver observer);
 
     // Frames of the animation, numbered from 1.
     int getNrFrames() const;
@@ -77,6 +93,26 @@ private:
     Gdiplus::Bitmap* makeBackgroundImage(int keyFrame);
     static Gdiplus::Bitmap* mixImages(Gdiplus::Bitmap* base, Gdiplus::Bitmap* fade, float x);
 
+    // Sets running for the lifetime of a loop, and clears it however the
+    // loop ends.
+    class RunningScope {
+    public:
+        explicit RunningScope(bool& running) : m_running(running) { m_running = true; }
+        ~RunningScope() { m_running = false; }
+        RunningScope(const RunningScope&) = delete;
+        RunningScope& operator=(const RunningScope&) = delete;
+
+    private:
+        bool& m_running;
+    };
+    // The 500 ms between the key frames of a cycle, in short slices that
+    // let the dialog pump; true when Stop arrived meanwhile.
+    bool pauseBetweenKeyFrames();
+    void cycle(bool forward);
+    // True when Stop was asked for (and clears the request).
+    bool takeStopRequest();
+
     bool stopRequested = false;
+    bool running = false;
     FlightRecStoryboard storyboard;
 };

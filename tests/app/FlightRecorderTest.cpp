@@ -1,0 +1,575 @@
+// The flight recorder in the running program: key frames taken from and
+// applied to the application's scene and channels of a loaded dataset, the
+// timed runs, and movies written as numbered images. The recorder's events
+// are watched through its observer, which also plays the dialog's part of
+// pumping and clicking Stop.
+
+#include "CCmdUI.h"
+#include "CMainFrame.h"
+#include "CVolRenderApp.h"
+#include "CommandIds.h"
+#include "FlightRecorder.h"
+#include "GlScene.h"
+#include "MessageBoxCapture.h"
+#include "PrivateMessages.h"
+#include "Processes.h"
+#include "RegistryStore.h"
+#include "RunningApp.h"
+#include "SliceFiles.h"
+#include "TestSupport.h"
+#include "ViewBackgroundSettings.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using dravo::test::TempDir;
+
+constexpr wchar_t kAppKey[] = L"Dravo";
+
+// A grey 8 × 8 × 8 series; its name's prefix tells the series apart.
+std::wstring writeSeries(const fs::path& dir, const std::string& prefix, int shade)
+{
+    dravo::slicefiles::BmpSpec spec;
+    spec.width = spec.height = 8;
+    spec.palette = dravo::slicefiles::grayPalette();
+    spec.bits.assign(64, static_cast<BYTE>(shade));
+    for (int k = 1; k <= 8; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s%04d.bmp", prefix.c_str(), k);
+        dravo::test::writeFile(dir / name, dravo::slicefiles::makeBmp(spec));
+    }
+    return (dir / (prefix + "0001.bmp")).wstring();
+}
+
+// What an update handler made of a command.
+class RecordingCmdUI : public CCmdUI {
+public:
+    explicit RecordingCmdUI(UINT id) { m_nID = id; }
+    void Enable(BOOL on) override
+    {
+        enabled = on != FALSE;
+        m_bEnableChanged = TRUE;
+    }
+    bool enabled = true;
+};
+
+class FlightRecorderTest : public dravo::test::RunningApp {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(startApp());
+        m_boxes = std::make_unique<platform::MessageBoxCapture>();
+        FlightRecorder::setEventObserver([this](int event) {
+            m_events.push_back(event);
+            if (m_onEvent)
+                m_onEvent(event);
+        });
+    }
+    void TearDown() override
+    {
+        FlightRecorder::setEventObserver({});
+        FlightRecorder::setMovieProgressObserver({});
+        m_boxes.reset();
+        stopApp();
+    }
+
+    // Channels of the given count, each a series of its own.
+    void loadChannels(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(m_app->openDataset(writeSeries(m_data.path(), "ch" + std::to_string(i) + "_", 60 + 60 * i), 4, 100,
+                                           100, 1, false, false, i > 0));
+        ASSERT_EQ(channels().getNrVolChannels(), count);
+        pump();
+    }
+
+    FlightRecorder& recorder() { return m_app->getFlightRecorder(); }
+    VolChannelMngr& channels() { return m_app->getVolChannelMngr(); }
+    GlScene& scene() { return m_app->getScene(); }
+
+    void send(int command, const std::function<void(FlightRecorderData&)>& edit = {})
+    {
+        FlightRecorderData record = recorder();
+        if (edit)
+            edit(record);
+        m_app->sendFlightRecorderCommand(command, record);
+    }
+
+    // Key frames added after the current one, whose volume stands at x =
+    // the number of key frames with it.
+    void addKeyFrames(int count)
+    {
+        for (int k = 1; k <= count; ++k) {
+            scene().getVolume().setTranslation(CglXYZ<float>(static_cast<float>(recorder().nrKeyFrames + 1), 0.0f, 0.0f));
+            send(AddKeyFrame);
+        }
+    }
+    float shownX() { return scene().getVolume().getTranslation().x; }
+    static float keyFrameX(const KeyFrame& k) { return k.glScene.getVolume().getTranslation().x; }
+
+    void settings(const std::function<void(FlightRecorderData&)>& edit) { send(ApplySettings, edit); }
+
+    bool enabled(UINT id)
+    {
+        RecordingCmdUI cmdUI(id);
+        cmdUI.DoUpdate(m_frame, TRUE);
+        return cmdUI.enabled;
+    }
+
+    TempDir m_data;
+    std::unique_ptr<platform::MessageBoxCapture> m_boxes;
+    std::vector<int> m_events;
+    std::function<void(int)> m_onEvent;
+};
+
+TEST(FlightRecorderSettings, AreReadAtConstructionAndWrittenAtDestruction)
+{
+    const dravo::test::FreshRegistry registry;
+    writeRegistryInt(kAppKey, L"FlightRecorder", L"nrInterpolFrames", 7);
+    writeRegistryInt(kAppKey, L"FlightRecorder", L"colorFadeOut", 0x123456);
+    writeRegistryInt(kAppKey, L"FlightRecorder", L"smoothAnimation", 2);
+    {
+        FlightRecorder recorder;
+        EXPECT_EQ(recorder.nrInterpolFrames, 7);
+        EXPECT_EQ(recorder.colorFadeOut, 0x123456u);
+        EXPECT_EQ(recorder.smoothAnimation, 2);
+        // The defaults of the values not stored.
+        EXPECT_EQ(recorder.nrFramesFadeIn, 5);
+        EXPECT_EQ(recorder.suppressCuttingShape, 0);
+        recorder.fadeIn = 1;
+        recorder.colorFadeIn = 0xFFFFFF;
+        recorder.loop = 1;
+    }
+    EXPECT_EQ(readRegistryInt(kAppKey, L"FlightRecorder", L"fadeIn", -1), 1);
+    EXPECT_EQ(readRegistryInt(kAppKey, L"FlightRecorder", L"colorFadeIn", -1), 0xFFFFFF);
+    EXPECT_EQ(readRegistryInt(kAppKey, L"FlightRecorder", L"nrFramesFadeOut", -1), 5);
+    // Neither the run's state nor the movie's path are kept.
+    EXPECT_FALSE(registryValueExists(kAppKey, L"FlightRecorder", L"loop"));
+    EXPECT_FALSE(registryValueExists(kAppKey, L"FlightRecorder", L"currentKeyFrame"));
+}
+
+TEST(FlightRecorderFrames, NumberFramesAndNameFrameFiles)
+{
+    const dravo::test::FreshRegistry registry;
+    FlightRecorder recorder;
+    recorder.nrKeyFrames = 3;
+    recorder.nrInterpolFrames = 2;
+    EXPECT_EQ(recorder.getNrFrames(), 7);
+    std::vector<int> keyFrameOf;
+    for (int i = 1; i <= 7; ++i)
+        keyFrameOf.push_back(recorder.isKeyFrame(i) ? recorder.getKeyFrameIdx(i) : -recorder.getKeyFrameIdx(i));
+    EXPECT_EQ(keyFrameOf, (std::vector<int>{1, -1, -1, 2, -2, -2, 3}));
+    recorder.nrInterpolFrames = 0;
+    EXPECT_EQ(recorder.getNrFrames(), 3);
+    recorder.nrKeyFrames = 0;
+    EXPECT_EQ(recorder.getNrFrames(), 0);
+
+    EXPECT_EQ(FlightRecorder::makeFrameFileName(L"/out/scan", 1, L"bmp", 4), L"/out/scan0001.bmp");
+    EXPECT_EQ(FlightRecorder::makeFrameFileName(L"/out/scan", 9999, L"png", 4), L"/out/scan9999.png");
+    EXPECT_EQ(FlightRecorder::makeFrameFileName(L"/out/scan", 10000, L"png", 4), L"/out/scan10000.png");
+}
+
+TEST_F(FlightRecorderTest, AddReplaceDeleteAndStepKeepTheCurrentKeyFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(loadChannels(1));
+    addKeyFrames(1);
+    EXPECT_EQ(recorder().currentKeyFrame, 1);
+    EXPECT_EQ(recorder().nrKeyFrames, 1);
+    addKeyFrames(2);
+    // Key 2 of 3 current: the new one follows it as key 3 of 4.
+    send(GoToKeyFrame, [](FlightRecorderData& r) { r.currentKeyFrame = 2; });
+    EXPECT_EQ(shownX(), 2.0f);
+    m_events.clear();
+    scene().getVolume().setTranslation(CglXYZ<float>(2.5f, 0.0f, 0.0f));
+    send(AddKeyFrame);
+    EXPECT_EQ(recorder().currentKeyFrame, 3);
+    EXPECT_EQ(recorder().nrKeyFrames, 4);
+    EXPECT_EQ(m_events, std::vector<int>{StateChanged});
+    send(NextKeyFrame);
+    scene().getVolume().setTranslation(CglXYZ<float>(4.0f, 0.0f, 0.0f));
+    send(AddKeyFrame);
+    std::vector<float> xs;
+    for (const KeyFrame& k : recorder().getStoryboard().keyFrames)
+        xs.push_back(keyFrameX(k));
+    EXPECT_EQ(xs, (std::vector<float>{1, 2, 2.5f, 3, 4}));
+
+    // Replace takes the scene as it is now.
+    scene().getVolume().setTranslation(CglXYZ<float>(5.0f, 0.0f, 0.0f));
+    send(ReplaceKeyFrame);
+    EXPECT_EQ(keyFrameX(recorder().getStoryboard()[5]), 5.0f);
+
+    struct Step {
+        int command;
+        int current;
+        float shown;
+    };
+    const Step steps[] = {
+        {NextKeyFrame, 1, 1.0f},     // wraps from the last to the first
+        {PreviousKeyFrame, 5, 5.0f}, // and back
+        {PreviousKeyFrame, 4, 3.0f},
+    };
+    for (const Step& s : steps) {
+        send(s.command);
+        EXPECT_EQ(recorder().currentKeyFrame, s.current) << s.command;
+        EXPECT_EQ(shownX(), s.shown) << s.command;
+    }
+
+    // Deleting key 3 of 5 shows the former key 4 as key 3; deleting the last
+    // key shows its predecessor.
+    send(GoToKeyFrame, [](FlightRecorderData& r) { r.currentKeyFrame = 3; });
+    send(DeleteKeyFrame);
+    EXPECT_EQ(recorder().currentKeyFrame, 3);
+    EXPECT_EQ(recorder().nrKeyFrames, 4);
+    EXPECT_EQ(shownX(), 3.0f);
+    send(GoToKeyFrame, [](FlightRecorderData& r) { r.currentKeyFrame = 4; });
+    send(DeleteKeyFrame);
+    EXPECT_EQ(recorder().currentKeyFrame, 3);
+    EXPECT_EQ(shownX(), 3.0f);
+
+    // Go to sends nothing; the last delete leaves 0 of 0 and shows nothing new.
+    m_events.clear();
+    send(GoToKeyFrame, [](FlightRecorderData& r) { r.currentKeyFrame = 1; });
+    EXPECT_TRUE(m_events.empty());
+    send(ClearAll);
+    addKeyFrames(1);
+    scene().getVolume().setTranslation(CglXYZ<float>(9.0f, 0.0f, 0.0f));
+    send(DeleteKeyFrame);
+    EXPECT_EQ(recorder().currentKeyFrame, 0);
+    EXPECT_EQ(recorder().nrKeyFrames, 0);
+    EXPECT_EQ(shownX(), 9.0f);
+}
+
+TEST_F(FlightRecorderTest, ApplySettingsTakesTheWholeRecordAndALoadResetsTheKeyFrames)
+{
+    ASSERT_NO_FATAL_FAILURE(loadChannels(1));
+    addKeyFrames(2);
+    settings([](FlightRecorderData& r) {
+        r.loop = 1;
+        r.nrInterpolFrames = 9;
+        r.fileName = L"/x/movie.avi";
+        r.movieType = Avi;
+        r.progress = 0.5f;
+    });
+    EXPECT_EQ(recorder().loop, 1);
+    EXPECT_EQ(recorder().nrInterpolFrames, 9);
+    EXPECT_EQ(recorder().fileName, L"/x/movie.avi");
+    EXPECT_EQ(recorder().movieType, Avi);
+    EXPECT_EQ(recorder().progress, 0.5f);
+
+    // The dialog is hidden: the reset sends nothing.
+    m_events.clear();
+    ASSERT_TRUE(m_app->openDataset(writeSeries(m_data.path(), "other", 90), 4, 100, 100, 1, false, false, true));
+    EXPECT_EQ(recorder().nrKeyFrames, 0);
+    EXPECT_EQ(recorder().currentKeyFrame, 0);
+    EXPECT_TRUE(recorder().getStoryboard().keyFrames.empty());
+    EXPECT_TRUE(m_events.empty());
+}
+
+// Between key frames of 2 and (in the second) 1 channel entries: the
+// scene's path and the channels' weights at the frame's t.
+TEST_F(FlightRecorderTest, InterpolatedFramesBlendTheChannelsThatExist)
+{
+    ASSERT_NO_FATAL_FAILURE(loadChannels(2));
+    settings([](FlightRecorderData& r) {
+        r.nrInterpolFrames = 3;
+        r.smoothAnimation = 2;
+    });
+    channels().getVolChannel(0).setWeight(1.0f);
+    channels().getVolChannel(1).setWeight(0.2f);
+    channels().getVolChannel(1).setCuttingMode(cuttingClip);
+    addKeyFrames(1);
+    channels().getVolChannel(0).setWeight(0.0f);
+    channels().getVolChannel(1).setWeight(0.6f);
+    addKeyFrames(3);
+    // A key frame taken on a dataset with one channel fewer, as a storyboard
+    // file can bring.
+    auto& storyboard = const_cast<FlightRecStoryboard&>(recorder().getStoryboard());
+    storyboard[2].volChannels.pop_back();
+    const COLORREF base = channels().getVolChannel(0).getTransFunct().getBaseColor();
+
+    struct Case {
+        int frame;
+        float x; // 1 and 2 at the key frames, straight between
+        float weight0;
+        float weight1;
+    };
+    const Case cases[] = {
+        {2, 1.25f, 0.75f, 0.2f},
+        {4, 1.75f, 0.25f, 0.2f},
+        // Frames of the second stretch start at key 2, which has channel 0
+        // only: channel 1 is switched off.
+        {7, 2.5f, 0.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        recorder().interpolateFrame(c.frame);
+        EXPECT_FLOAT_EQ(shownX(), c.x);
+        EXPECT_FLOAT_EQ(channels().getVolChannel(0).getWeight(), c.weight0);
+        if (c.weight1 < 0) {
+            EXPECT_FALSE(channels().getVolChannel(1).isActive());
+        } else {
+            EXPECT_TRUE(channels().getVolChannel(1).isActive());
+            EXPECT_FLOAT_EQ(channels().getVolChannel(1).getWeight(), c.weight1);
+            EXPECT_EQ(channels().getVolChannel(1).getCuttingMode(), cuttingClip);
+        }
+        // The light is hidden in every in-between frame; the channel's own
+        // transfer function is left alone.
+        EXPECT_FALSE(scene().getLightSource().isVisible());
+        EXPECT_EQ(channels().getVolChannel(0).getTransFunct().getBaseColor(), base);
+    }
+
+    // Smooth paths bend through the neighbouring key frames when they are
+    // not in line.
+    storyboard[3].glScene.getVolume().setTranslation(CglXYZ<float>(3.0f, 4.0f, 0.0f));
+    storyboard[4].glScene.getVolume().setTranslation(CglXYZ<float>(4.0f, 4.0f, 0.0f));
+    recorder().interpolateFrame(6);
+    EXPECT_FLOAT_EQ(scene().getVolume().getTranslation().y, 1.0f);
+    settings([](FlightRecorderData& r) { r.smoothAnimation = 1; });
+    recorder().interpolateFrame(6);
+    EXPECT_GT(std::abs(scene().getVolume().getTranslation().y - 1.0f), 0.01f);
+}
+
+TEST_F(FlightRecorderTest, PlayEndsOnTheLastKeyFrameAndShowsItAgainInNormalMode)
+{
+    ASSERT_NO_FATAL_FAILURE(loadChannels(1));
+    scene().getClipPlanes().setVisible(true);
+    scene().getLightSource().setVisible(true);
+    addKeyFrames(3);
+    settings([](FlightRecorderData& r) {
+        r.nrInterpolFrames = 2;
+        r.smoothAnimation = 0;
+        r.suppressClippingBox = 1;
+    });
+    std::vector<float> shown;
+    std::vector<bool> boxShown;
+    m_onEvent = [&](int event) {
+        if (event == PumpMessages) {
+            shown.push_back(shownX());
+            boxShown.push_back(scene().getClipPlanes().isVisible());
+            // The recorder refuses everything but Notify and Stop while it
+            // plays, and so does the frame for dataset and channel commands.
+            EXPECT_TRUE(recorder().isRunning());
+            EXPECT_FALSE(enabled(ID_LOAD_VOLUME));
+            EXPECT_FALSE(m_app->openDataset(writeSeries(m_data.path(), "late", 10), 4, 100, 100, 1, false, false, false));
+            m_frame->SendMessage(UWM_VOL_CHANNEL_ACTIVE, 0, FALSE);
+            EXPECT_TRUE(channels().getVolChannel(0).isActive());
+        }
+    };
+    send(Play);
+    // Frames 1..6 pumped; frame 7 is key 3, which ends the run.
+    const std::vector<float> expected{1, 4.0f / 3, 5.0f / 3, 2, 7.0f / 3, 8.0f / 3};
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(shown[i], expected[i], 1e-5f) << i;
+    EXPECT_EQ(boxShown, std::vector<bool>(6, false));
+    ASSERT_GE(m_events.size(), 2u);
+    EXPECT_EQ(std::vector<int>(m_events.end() - 2, m_events.end()), (std::vector<int>{PlaybackEnded, StateChanged}));
+    EXPECT_EQ(recorder().currentKeyFrame, 3);
+    EXPECT_EQ(shownX(), 3.0f);
+    EXPECT_TRUE(scene().getClipPlanes().isVisible());
+    EXPECT_TRUE(scene().getLightSource().isVisible());
+    EXPECT_FALSE(recorder().isRunning());
+    EXPECT_TRUE(enabled(ID_LOAD_VOLUME));
+}
+
+TEST_F(FlightRecorderTest, ALoopRunsUntilStopArrivesThroughThePump)
+{
+    ASSERT_NO_FATAL_FAILURE(loadChannels(1));
+    addKeyFrames(3);
+    settings([](FlightRecorderData& r) {
+        r.nrInterpolFrames = 2;
+        r.loop = 1;
+    });
+    // Play around once and then to frame 5 of the second round, where Stop is
+    // clicked: key 2 is current and shown once more.
+    int pumps = 0;
+    m_onEvent = [&](int event) {
+        if (event == PumpMessages && ++pumps == 12)
+            send(Stop);
+    };
+    send(Play);
+    EXPECT_EQ(pumps, 12);
+    EXPECT_EQ(recorder().currentKeyFrame, 2);
+    EXPECT_EQ(shownX(), 2.0f);
+    EXPECT_FALSE(recorder().isStopRequested());
+
+    // A backward cycle from key 1 wraps to key 3; Stop during its pause ends it.
+    send(GoToKeyFrame, [](FlightRecorderData& r) { r.currentKeyFrame = 1; });
+    std::vector<int> cycled;
+    m_onEvent = [&](int event) {
+        if (event == StateChanged)
+            cycled.push_back(recorder().currentKeyFrame);
+        if (event == PumpMessages && cycled.size() == 3)
+            send(Stop);
+    };
+    m_events.clear();
+    send(CycleBackward);
+    EXPECT_EQ(cycled, (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(m_events.back(), PlaybackEnded);
+}
+
+TEST_F(FlightRecorderTest, ACycleWithoutLoopEndsOnTheLastKeyFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(loadChannels(1));
+    addKeyFrames(3);
+    send(GoToKeyFrame, [](FlightRecorderData& r) { r.currentKeyFrame = 2; });
+    std::vector<int> shown;
+    m_onEvent = [&](int event) {
+        if (event == StateChanged)
+            shown.push_back(recorder().currentKeyFrame);
+    };
+    send(CycleForward);
+    EXPECT_EQ(shown, (std::vector<int>{2, 3}));
+    EXPECT_EQ(shownX(), 3.0f);
+    EXPECT_EQ(m_events.back(), PlaybackEnded);
+}
+
+class FlightRecorderMovieTest : public FlightRecorderTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FlightRecorderTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(loadChannels(1));
+        m_app->getViewBackgroundSettings().setBckgrndType(ViewBackgroundSettings::colorFill);
+        m_app->getViewBackgroundSettings().setBckgrndColor(RGB(0, 0, 255));
+        addKeyFrames(2);
+        platform::setShellOpenHandler([this](const std::wstring& target) {
+            m_opened.push_back(target);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        platform::setShellOpenHandler(nullptr);
+        FlightRecorderTest::TearDown();
+    }
+
+    // The files of the folder, by name.
+    static std::set<std::string> filesIn(const fs::path& folder)
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                names.insert(fs::relative(entry.path(), folder).string());
+        return names;
+    }
+    static std::set<std::string> numbered(const std::string& title, int count, const std::string& extension)
+    {
+        std::set<std::string> names;
+        for (int i = 1; i <= count; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%04d.%s", title.c_str(), i, extension.c_str());
+            names.insert(name);
+        }
+        return names;
+    }
+
+    // Cancels when the job asks for the given time (from 0).
+    void cancelAt(int ask)
+    {
+        FlightRecorder::setMovieProgressObserver(
+            [ask](const std::wstring&, int asked) { return asked >= ask; });
+    }
+
+    void createMovie(const fs::path& path, int type)
+    {
+        send(CreateMovie, [&](FlightRecorderData& r) {
+            r.fileName = path.wstring();
+            r.movieType = type;
+        });
+    }
+
+    std::vector<std::wstring> m_opened;
+};
+
+// Mean brightness of the image.
+double brightness(const QImage& image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qGray(image.pixel(x, y));
+    return sum / (image.width() * image.height());
+}
+
+TEST_F(FlightRecorderMovieTest, AnImageSeriesWithFadesNumbersEveryFrame)
+{
+    const TempDir out;
+    settings([](FlightRecorderData& r) {
+        r.nrInterpolFrames = 0;
+        r.fadeIn = r.fadeInFromColor = 1;
+        r.nrFramesFadeIn = 5;
+        r.colorFadeIn = RGB(0, 0, 0);
+        r.fadeOut = r.fadeOutToColor = 1;
+        r.nrFramesFadeOut = 5;
+        r.colorFadeOut = RGB(255, 255, 255);
+    });
+    // The extension follows the name, the format follows the type.
+    createMovie(out / "Movie.Final.PNG", BmpSeries);
+    EXPECT_EQ(filesIn(out.path()), numbered("movie.final", 12, "png"));
+    std::vector<double> light;
+    for (int i = 1; i <= 12; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "movie.final%04d.png", i);
+        QImage image;
+        ASSERT_TRUE(image.load(QString::fromStdString((out / name).string()), "BMP")) << name;
+        light.push_back(brightness(image));
+    }
+    EXPECT_EQ(light[0], 0.0);
+    EXPECT_EQ(light[11], 255.0);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_GT(light[static_cast<std::size_t>(i)], light[static_cast<std::size_t>(i - 1)]) << i;
+    for (int i = 7; i < 12; ++i)
+        EXPECT_GT(light[static_cast<std::size_t>(i)], light[static_cast<std::size_t>(i - 1)]) << i;
+    EXPECT_EQ(m_events.back(), StateChanged);
+    EXPECT_NE(std::find(m_events.begin(), m_events.end(), MovieEnded), m_events.end());
+    EXPECT_EQ(recorder().currentKeyFrame, 1);
+    EXPECT_EQ(shownX(), 1.0f);
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_FALSE(recorder().isRunning());
+}
+
+TEST_F(FlightRecorderMovieTest, ACancelKeepsTheImagesWrittenAndRemovesTheEncodersFrames)
+{
+    const TempDir out;
+    settings([](FlightRecorderData& r) { r.nrInterpolFrames = 2; });
+    cancelAt(2);
+    createMovie(out / "scan.bmp", BmpSeries);
+    EXPECT_EQ(filesIn(out.path()), numbered("scan", 2, "bmp"));
+
+    // The encoder's frames go to a folder of their own in the temporary
+    // folder, gone after the job whether it was cancelled or the encoder
+    // failed; other files there stay.
+    const fs::path temp = dravo::test::sandboxDir() / "tmp";
+    fs::create_directories(temp);
+    dravo::test::writeFile(temp / "scan0001.png", "someone else's");
+    const std::set<std::string> before = filesIn(temp);
+    createMovie(out / "scan.avi", AviExternalEncoder);
+    EXPECT_EQ(filesIn(temp), before);
+    EXPECT_TRUE(m_boxes->shown().empty());
+
+    FlightRecorder::setMovieProgressObserver({});
+    createMovie(out / "scan.avi", AviExternalEncoder);
+    EXPECT_EQ(filesIn(temp), before);
+    EXPECT_FALSE(fs::exists(out / "scan.avi"));
+    ASSERT_EQ(m_boxes->shown().size(), 1u);
+    EXPECT_NE(m_boxes->shown()[0].text.find(L"png2avi could not be started"), std::wstring::npos);
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_EQ(recorder().currentKeyFrame, 1);
+}
+
+} // namespace
