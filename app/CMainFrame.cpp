@@ -165,9 +165,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     // Commands whose windows and dialogs the program does not have yet.
     ON_UPDATE_COMMAND_UI(ID_FLIGHT_RECORDER, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_PAGE_LAYOUT, onUpdateUnavailable)
-    ON_UPDATE_COMMAND_UI(ID_MOVEMENTS, onUpdateUnavailable)
     ON_COMMAND(ID_ANNOTATIONS, onAnnotations)
     ON_UPDATE_COMMAND_UI(ID_ANNOTATIONS, onUpdateAnnotations)
+    ON_COMMAND(ID_MOVEMENTS, onMovements)
+    ON_UPDATE_COMMAND_UI(ID_MOVEMENTS, onUpdateMovements)
     ON_UPDATE_COMMAND_UI(ID_VOLUME_PROPERTIES, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_PREFERENCES, onUpdateUnavailable)
     ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, onUpdateUnavailable)
@@ -207,6 +208,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_MESSAGE(UWM_VOL_CHANNEL_CUTTING_MODE, onVolChannelCuttingMode)
     ON_MESSAGE(UWM_TOGGLE_CUTTING_MODES, onToggleCuttingModes)
     ON_MESSAGE(UWM_TRANS_FUNCT_PREVIEW_BAR_MOVED, onTransFunctPreviewBarMoved)
+    ON_MESSAGE(UWM_PLANE_DRAG_START, onPlaneDragStart)
+    ON_MESSAGE(UWM_PLANE_DRAG_END, onPlaneDragEnd)
+    ON_MESSAGE(UWM_PLANE_BUTTON_STATE, onPlaneButtonState)
 END_MESSAGE_MAP()
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -235,7 +239,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT createStruct)
     dockBarsAndRestoreLayout();
     // A tool window that cannot be made ends the creation here, which still
     // succeeds.
-    if (!createAnnotationsDlg())
+    if (!createAnnotationsDlg() || !createMovementsDlg())
         return 0;
 
     // Created after the layout was restored, and destroyed before it is
@@ -406,6 +410,7 @@ void CMainFrame::OnDestroy()
             bar->DestroyWindow();
     destroyToolWindows();
     destroyAnnotationsDlg();
+    destroyMovementsDlg();
     savePlacement(this);
     BitmapMenu<CFrameWnd>::OnDestroy();
 }

@@ -9,6 +9,7 @@
 #include "CCustomTooltipToolbar.h"
 #include "CFrameWnd.h"
 #include "CLightingOptionsDlg.h"
+#include "CMovementsDlg.h"
 #include "CPersistWnd.h"
 #include "CSizingControlBarG.h"
 #include "CStatusBar.h"
@@ -108,6 +109,7 @@ public:
     CViewOptionsBar& getViewOptionsBar() { return m_viewOptionsBar; }
     CLightingOptionsDlg& getLightingOptionsDlg() { return m_lightingOptionsDlg; }
     CAnnotationsDlg& getAnnotationsDlg() { return m_annotationsDlg; }
+    CMovementsDlg& getMovementsDlg() { return m_movementsDlg; }
     // The colour bar that follows the editor range redraws with its drag
     // (CMainFrameAnnotations.cpp).
     static void colourBarRangeChanging();
@@ -173,6 +175,8 @@ protected:
     void onUpdateLightingOptions(CCmdUI* cmdUI);
     void onAnnotations();
     void onUpdateAnnotations(CCmdUI* cmdUI);
+    void onMovements();
+    void onUpdateMovements(CCmdUI* cmdUI);
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);
@@ -206,6 +210,9 @@ protected:
     LRESULT onVolChannelCuttingMode(WPARAM idx, LPARAM mode);
     LRESULT onToggleCuttingModes(WPARAM, LPARAM);
     LRESULT onTransFunctPreviewBarMoved(WPARAM, LPARAM);
+    LRESULT onPlaneDragStart(WPARAM plane, LPARAM);
+    LRESULT onPlaneDragEnd(WPARAM plane, LPARAM);
+    LRESULT onPlaneButtonState(WPARAM plane, LPARAM state);
 
     DECLARE_MESSAGE_MAP()
 
@@ -239,6 +246,12 @@ private:
     bool isAnnotationsDlgVisible() const;
     void updateAnnotationsDlg();
     static bool colourBarFollowsRange();
+    // The movements window (CMainFrameMovements.cpp): made hidden with the
+    // frame; its controls follow the scene only while it is visible.
+    bool createMovementsDlg();
+    void destroyMovementsDlg();
+    bool isMovementsDlgVisible() const;
+    void refreshMovementsDlg();
     // Opens the welcome page when the running version is newer than any
     // that launched before, then records this launch.
     void checkLaunchVersion();
@@ -266,4 +279,5 @@ private:
     CViewOptionsBar m_viewOptionsBar;
     CLightingOptionsDlg m_lightingOptionsDlg;
     CAnnotationsDlg m_annotationsDlg;
+    CMovementsDlg m_movementsDlg;
 };

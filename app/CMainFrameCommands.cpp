@@ -77,6 +77,7 @@ void CMainFrame::onUpdateUnavailable(CCmdUI* cmdUI)
 void CMainFrame::onInteractionMode(UINT id)
 {
     if (theVolRenderApp().setInteractionMode(interactionModeOf(id))) {
+        refreshMovementsDlg();
         refreshLightingDlg();
         redrawView();
     }
@@ -183,6 +184,7 @@ void CMainFrame::onCuttingShape(UINT id)
         return;
     scene.setCuttingShapeType(type);
     redrawView();
+    refreshMovementsDlg();
 }
 
 void CMainFrame::onUpdateCuttingShape(CCmdUI* cmdUI)
@@ -206,6 +208,7 @@ void CMainFrame::onShowCuttingShape()
     if (GlCuttingShape* shape = theVolRenderApp().getScene().getCuttingShape()) {
         shape->setVisible(!shape->isVisible());
         redrawView();
+        refreshMovementsDlg();
     }
 }
 
@@ -220,6 +223,7 @@ void CMainFrame::onShowClippingBox()
     GlClipPlanes& box = theVolRenderApp().getScene().getClipPlanes();
     box.setVisible(!box.isVisible());
     redrawView();
+    refreshMovementsDlg();
 }
 
 void CMainFrame::onUpdateShowClippingBox(CCmdUI* cmdUI)

@@ -424,7 +424,7 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
 
 TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
 {
-    for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT, ID_MOVEMENTS,
+    for (UINT id : {ID_FLIGHT_RECORDER, ID_PAGE_LAYOUT,
                     ID_VOLUME_PROPERTIES, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT),
                     static_cast<UINT>(ID_HELP_FINDER), static_cast<UINT>(ID_CONTEXT_HELP)}) {
         EXPECT_FALSE(update(id).enabled) << id;
@@ -432,7 +432,7 @@ TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
     }
     // What works is enabled, on the toolbar too.
     for (UINT id : {ID_LOAD_VOLUME, ID_SAVE_IMAGE, ID_SHOW_CLIPPING_BOX, ID_SHOW_AXES, ID_STEREO_MODE,
-                    ID_RESET_CAMERA})
+                    ID_RESET_CAMERA, ID_MOVEMENTS})
         EXPECT_TRUE(update(id, false).enabled) << id;
 }
 
