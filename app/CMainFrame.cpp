@@ -166,8 +166,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_COMMAND(ID_FLIGHT_RECORDER, onFlightRecorder)
     ON_UPDATE_COMMAND_UI(ID_FLIGHT_RECORDER, onUpdateFlightRecorder)
     ON_COMMAND(ID_PAGE_LAYOUT, onPageLayout)
-    // Commands whose windows the program does not have yet.
-    ON_UPDATE_COMMAND_UI(ID_MOVEMENTS, onUpdateUnavailable)
+    ON_COMMAND(ID_MOVEMENTS, onMovements)
+    ON_UPDATE_COMMAND_UI(ID_MOVEMENTS, onUpdateMovements)
     ON_COMMAND(ID_ANNOTATIONS, onAnnotations)
     ON_UPDATE_COMMAND_UI(ID_ANNOTATIONS, onUpdateAnnotations)
     ON_COMMAND(ID_VOLUME_PROPERTIES, onVolumeProperties)
@@ -211,6 +211,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, BitmapMenu<CFrameWnd>)
     ON_MESSAGE(UWM_VOL_CHANNEL_CUTTING_MODE, onVolChannelCuttingMode)
     ON_MESSAGE(UWM_TOGGLE_CUTTING_MODES, onToggleCuttingModes)
     ON_MESSAGE(UWM_TRANS_FUNCT_PREVIEW_BAR_MOVED, onTransFunctPreviewBarMoved)
+    ON_MESSAGE(UWM_PLANE_DRAG_START, onPlaneDragStart)
+    ON_MESSAGE(UWM_PLANE_DRAG_END, onPlaneDragEnd)
+    ON_MESSAGE(UWM_PLANE_BUTTON_STATE, onPlaneButtonState)
 END_MESSAGE_MAP()
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -239,7 +242,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT createStruct)
     dockBarsAndRestoreLayout();
     // A tool window that cannot be made ends the creation here, which still
     // succeeds.
-    if (!createAnnotationsDlg())
+    if (!createAnnotationsDlg() || !createMovementsDlg())
         return 0;
 
     // Created after the layout was restored, and destroyed before it is
@@ -411,6 +414,7 @@ void CMainFrame::OnDestroy()
     destroyFlightRecorderDlg();
     destroyToolWindows();
     destroyAnnotationsDlg();
+    destroyMovementsDlg();
     savePlacement(this);
     BitmapMenu<CFrameWnd>::OnDestroy();
 }

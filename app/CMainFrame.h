@@ -10,6 +10,7 @@
 #include "CFlightRecorderDlg.h"
 #include "CFrameWnd.h"
 #include "CLightingOptionsDlg.h"
+#include "CMovementsDlg.h"
 #include "CPersistWnd.h"
 #include "CSizingControlBarG.h"
 #include "CStatusBar.h"
@@ -116,6 +117,7 @@ public:
     CLightingOptionsDlg& getLightingOptionsDlg() { return m_lightingOptionsDlg; }
     CAnnotationsDlg& getAnnotationsDlg() { return m_annotationsDlg; }
     CFlightRecorderDlg& getFlightRecorderDlg() { return m_flightRecorderDlg; }
+    CMovementsDlg& getMovementsDlg() { return m_movementsDlg; }
     // The colour bar that follows the editor range redraws with its drag
     // (CMainFrameAnnotations.cpp).
     static void colourBarRangeChanging();
@@ -138,7 +140,6 @@ protected:
     // Commands (CMainFrameCommands.cpp).
     void OnSaveScreenCapture();
     void OnUpdateSaveScreenCapture(CCmdUI* cmdUI);
-    void onUpdateUnavailable(CCmdUI* cmdUI);
     void onExportI3m();
     void onUpdateExportI3m(CCmdUI* cmdUI);
     void onExportVxm();
@@ -188,6 +189,8 @@ protected:
     void onVolumeProperties();
     void onUpdateVolumeProperties(CCmdUI* cmdUI);
     void onPreferences();
+    void onMovements();
+    void onUpdateMovements(CCmdUI* cmdUI);
 
     // Private messages (CMainFrameMessages.cpp).
     LRESULT onRedrawView(WPARAM, LPARAM);
@@ -226,6 +229,9 @@ protected:
     bool refusedWhileRecorderRuns();
     void onUpdateLoadVolume(CCmdUI* cmdUI);
     LRESULT onTransFunctPreviewBarMoved(WPARAM, LPARAM);
+    LRESULT onPlaneDragStart(WPARAM plane, LPARAM);
+    LRESULT onPlaneDragEnd(WPARAM plane, LPARAM);
+    LRESULT onPlaneButtonState(WPARAM plane, LPARAM state);
 
     DECLARE_MESSAGE_MAP()
 
@@ -263,6 +269,12 @@ private:
     bool isAnnotationsDlgVisible() const;
     void updateAnnotationsDlg();
     static bool colourBarFollowsRange();
+    // The movements window (CMainFrameMovements.cpp): made hidden with the
+    // frame; its controls follow the scene only while it is visible.
+    bool createMovementsDlg();
+    void destroyMovementsDlg();
+    bool isMovementsDlgVisible() const;
+    void refreshMovementsDlg();
     // Opens the welcome page when the running version is newer than any
     // that launched before, then records this launch.
     void checkLaunchVersion();
@@ -291,4 +303,5 @@ private:
     CFlightRecorderDlg m_flightRecorderDlg;
     CLightingOptionsDlg m_lightingOptionsDlg;
     CAnnotationsDlg m_annotationsDlg;
+    CMovementsDlg m_movementsDlg;
 };

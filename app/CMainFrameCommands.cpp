@@ -69,14 +69,10 @@ int nrActiveVolChannels()
 
 } // namespace
 
-void CMainFrame::onUpdateUnavailable(CCmdUI* cmdUI)
-{
-    cmdUI->Enable(FALSE);
-}
-
 void CMainFrame::onInteractionMode(UINT id)
 {
     if (theVolRenderApp().setInteractionMode(interactionModeOf(id))) {
+        refreshMovementsDlg();
         refreshLightingDlg();
         redrawView();
     }
@@ -185,6 +181,7 @@ void CMainFrame::onCuttingShape(UINT id)
         return;
     scene.setCuttingShapeType(type);
     redrawView();
+    refreshMovementsDlg();
 }
 
 void CMainFrame::onUpdateCuttingShape(CCmdUI* cmdUI)
@@ -208,6 +205,7 @@ void CMainFrame::onShowCuttingShape()
     if (GlCuttingShape* shape = theVolRenderApp().getScene().getCuttingShape()) {
         shape->setVisible(!shape->isVisible());
         redrawView();
+        refreshMovementsDlg();
     }
 }
 
@@ -222,6 +220,7 @@ void CMainFrame::onShowClippingBox()
     GlClipPlanes& box = theVolRenderApp().getScene().getClipPlanes();
     box.setVisible(!box.isVisible());
     redrawView();
+    refreshMovementsDlg();
 }
 
 void CMainFrame::onUpdateShowClippingBox(CCmdUI* cmdUI)

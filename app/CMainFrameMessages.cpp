@@ -2,7 +2,8 @@
 // renderer, the tool windows and the dataset loading. Every handler returns
 // 0. The tool windows that would refresh here (transfer-function editor,
 // volume manager, view options, lighting, annotations, movements) join the
-// handlers as they are built.
+// handlers as they are built; the movements window's own messages are in
+// CMainFrameMovements.cpp.
 
 #include "CMainFrame.h"
 
@@ -106,6 +107,7 @@ LRESULT CMainFrame::onKeyFrameApplied(WPARAM, LPARAM)
     updateCuttingModeButtons();
     updateLightingControls();
     updateAnnotationsDlg();
+    refreshMovementsDlg();
     // Toolbar and menu states follow the key frame at once, not at the next
     // idle time.
     if (CWinApp* app = AfxGetApp())
@@ -174,6 +176,7 @@ LRESULT CMainFrame::onFrameInterpolated(WPARAM, LPARAM)
     updateScenePanes();
     updateCuttingModeButtons();
     updateLightingControls();
+    refreshMovementsDlg();
     redrawView();
     return 0;
 }

@@ -57,7 +57,7 @@ const std::set<UINT> kAcceleratorCommands = {
     ID_FLIGHT_RECORDER, ID_SAVE_IMAGE, ID_SHOW_SCALE_MARKERS, ID_VIEW_OPTIONS};
 
 // Commands whose windows are not part of the program yet.
-const std::set<UINT> kPending = {ID_MOVEMENTS};
+const std::set<UINT> kPending = {};
 
 // The states the update rules name.
 enum State { noData, oneChannel, twoChannels, oneOfTwoMip, oneLit };

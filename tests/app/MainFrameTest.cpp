@@ -392,15 +392,10 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
     EXPECT_EQ(clientInWindow(options).top, band.top);
 }
 
-TEST_F(MainFrameTest, CommandsWithoutTheirWindowsAreDisabledEverywhere)
+TEST_F(MainFrameTest, EveryWindowsCommandIsEnabledOnTheToolbarToo)
 {
-    for (UINT id : {ID_MOVEMENTS}) {
-        EXPECT_FALSE(update(id).enabled) << id;
-        EXPECT_FALSE(update(id, false).enabled) << id;
-    }
-    // What works is enabled, on the toolbar too.
     for (UINT id : {ID_LOAD_VOLUME, ID_SAVE_IMAGE, ID_SHOW_CLIPPING_BOX, ID_SHOW_AXES, ID_STEREO_MODE,
-                    ID_RESET_CAMERA, ID_PAGE_LAYOUT, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT)})
+                    ID_RESET_CAMERA, ID_MOVEMENTS, ID_PAGE_LAYOUT, ID_PREFERENCES, static_cast<UINT>(ID_APP_ABOUT)})
         EXPECT_TRUE(update(id, false).enabled) << id;
 }
 
