@@ -21,13 +21,3 @@ void FlightRecorder::interpolateFrame(int) {}
 void FlightRecorder::showScene(const GlScene&, bool, bool, bool) {}
 int FlightRecorder::createMovie(const std::wstring&, int) { return 1; }
 std::wstring FlightRecorder::makeFrameFileName(const std::wstring&, int, const std::wstring&, int) { return {}; }
-
-#include "CAviMaker.h"
-#include "MovieEncoder.h"
-
-CAviMaker::CAviMaker() = default;
-CAviMaker::~CAviMaker() = default;
-int CAviMaker::Open(const std::wstring&, const BITMAPINFOHEADER&, int) { return openFileFailed; }
-bool CAviMaker::AddFrame(const void*) { return false; }
-void CAviMaker::Close() {}
-int runMovieEncoder(const std::wstring&, const std::wstring&, int) { return -1; }
