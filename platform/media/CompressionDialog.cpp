@@ -25,16 +25,16 @@ DialogTemplate dialogTemplate() {
     DialogTemplate t;
     t.caption = L"Video Compression";
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.cx = 220;
+    t.cx = 260;
     t.cy = 130;
     t.pointSize = 8;
     t.faceName = L"MS Shell Dlg";
-    t.items.push_back({L"Static", static_cast<UINT>(-1), L"&Compressor:", WS_VISIBLE | SS_LEFT, 0, 7, 7, 150, 8});
+    t.items.push_back({L"Static", static_cast<UINT>(-1), L"&Compressor:", WS_VISIBLE | SS_LEFT, 0, 7, 7, 190, 8});
     t.items.push_back({L"ListBox", kListId, L"",
-                       WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 7, 18, 150, 105});
-    t.items.push_back({L"Button", IDOK, L"OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 163, 18, 50,
+                       WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 7, 18, 190, 105});
+    t.items.push_back({L"Button", IDOK, L"OK", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 203, 18, 50,
                        14});
-    t.items.push_back({L"Button", IDCANCEL, L"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 163, 36, 50, 14});
+    t.items.push_back({L"Button", IDCANCEL, L"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 203, 36, 50, 14});
     return t;
 }
 
