@@ -2,6 +2,7 @@
 // Writes a movie's frames into an AVI file with the codec the user picks
 // in the compression options dialog. One writer writes one file.
 
+#include "Vfw.h"
 #include "WinGdiTypes.h"
 
 #include <string>
@@ -28,4 +29,17 @@ public:
     bool AddFrame(const void* pixels);
     // Releases everything; safe when nothing is open.
     void Close();
+
+private:
+    PAVIFILE m_file = nullptr;
+    PAVISTREAM m_rawStream = nullptr;
+    PAVISTREAM m_compressedStream = nullptr;
+    AVICOMPRESSOPTIONS m_options{};
+    LPAVICOMPRESSOPTIONS m_optionsPointer = &m_options;
+    BITMAPINFOHEADER m_format{};
+    LONG m_formatSize = 0;
+    int m_frameIndex = 0;
+    int m_frameSize = 0;
+
+    int openCodec(const BITMAPINFOHEADER& header, int rowSize);
 };

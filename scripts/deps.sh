@@ -10,6 +10,8 @@ DRAVO_PACKAGES=(
   libboost-dev libboost-serialization-dev zlib1g-dev
   libjpeg62-turbo-dev libpng-dev libexif-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  # the external movie encoder (tools/png2avi) and the tests that read movies back
+  ffmpeg
   # fonts the program maps the Windows fonts to
   fonts-liberation2 fonts-dejavu-core
   # tests and benchmarks
