@@ -375,10 +375,10 @@ TEST_F(CommandTableTest, DialogCommandsOpenTheirDialogs)
     const std::pair<UINT, std::wstring> dialogs[] = {
         {ID_LOAD_VOLUME, L" Load Volume"},
         {ID_SAVE_IMAGE, L"Save As"},
-        {ID_PAGE_LAYOUT, L"Page Layout"},
-        {ID_VOLUME_PROPERTIES, L"Volume Properties"},
-        {ID_PREFERENCES, L"Preferences"},
-        {static_cast<UINT>(ID_APP_ABOUT), L"About Dravo"},
+        {ID_PAGE_LAYOUT, L" Page Layout"},
+        {ID_VOLUME_PROPERTIES, L" Volume Properties"},
+        {ID_PREFERENCES, L" Preferences"},
+        {static_cast<UINT>(ID_APP_ABOUT), L" About Dravo"},
     };
     for (const auto& [id, caption] : dialogs) {
         if (kPending.contains(id))
