@@ -9,8 +9,12 @@
 #include "WinMessages.h"
 #include "WindowApi.h"
 
+#include <QGuiApplication>
+#include <QString>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,8 +22,15 @@ namespace {
 
 using gridtest::pump;
 
-std::unique_ptr<gridtest::RecordingGrid> makeGrid() {
-    auto grid = std::make_unique<gridtest::RecordingGrid>();
+// Refuses the character refuseKey in the editors.
+class KeyGrid : public gridtest::RecordingGrid {
+public:
+    UINT refuseKey = 0;
+    int onEditKey(int, int, CWnd*, UINT* key) override { return *key == refuseKey ? 0 : 1; }
+};
+
+std::unique_ptr<KeyGrid> makeGrid() {
+    auto grid = std::make_unique<KeyGrid>();
     EXPECT_TRUE(grid->create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &gridtest::parentWindow(), 100));
     grid->setColumnCount(3);
     grid->setRowCount(3);
@@ -44,18 +55,26 @@ std::wstring textOf(CWnd* wnd) {
     return std::wstring(text.GetString());
 }
 
-TEST(UGEditKeys, TypedSpacesReachBothEditors) {
+// A space is a character like any other: it goes through the owner's
+// screening and the mask, and the masked editor inserts a space literal.
+TEST(UGEditKeys, SpacesAreScreenedAndInsertedLikeOtherCharacters) {
     struct Case {
         const wchar_t* mask;
+        UINT refuse;
         const wchar_t* keys;
         const wchar_t* shown;
     };
     const Case cases[] = {
-        {nullptr, L"a b  c", L"a b  c"},
-        {L"a9a", L"x y", L"x y"},
+        {nullptr, 0, L"a b  c", L"a b  c"},
+        {nullptr, L' ', L"a b", L"ab"},      // the owner refuses spaces
+        {L"a9a", 0, L"x y", L"x y"},
+        {L"000", 0, L"1 2", L"12"},          // the mask refuses a space
+        {L"00 00", 0, L"1234", L"12 34"},    // a space literal goes in by itself
+        {L"a9a", L' ', L"x y", L"x"},     // and y is no digit
     };
     for (const Case& c : cases) {
         auto grid = makeGrid();
+        grid->refuseKey = c.refuse;
         if (c.mask)
             grid->setCellMaskAt(0, 0, c.mask);
         ASSERT_EQ(grid->beginCellEdit(0, 0, 0), 0);
@@ -63,8 +82,41 @@ TEST(UGEditKeys, TypedSpacesReachBothEditors) {
         CWnd* editor = grid->m_activeEdit;
         ASSERT_EQ(GetFocus(), editor->GetSafeHwnd());
         typeKeys(c.keys);
-        EXPECT_EQ(textOf(editor), std::wstring(c.shown)) << (c.mask ? "masked" : "plain");
+        EXPECT_EQ(textOf(editor), std::wstring(c.shown)) << (c.mask ? "masked" : "plain") << " refusing " << c.refuse;
+        // Sent as a character, as a started edit or the editor itself does.
+        editor->SetWindowText(L"");
+        editor->SendMessage(WM_CHAR, L' ', 1);
+        EXPECT_EQ(textOf(editor), c.refuse || (c.mask && c.mask[0] == L'0') ? L"" : L" ");
     }
+}
+
+TEST(UGEditKeys, AnEditStartedBySpaceBeginsWithIt) {
+    auto grid = makeGrid();
+    grid->setCellTextAt(0, 0, L"old");
+    ASSERT_EQ(grid->beginCellEdit(0, 0, L' '), 0);
+    pump();
+    EXPECT_EQ(textOf(grid->m_activeEdit), L" ");
+}
+
+// On a real X server: keys typed by the X test extension (xdotool) into
+// the window under the pointer.
+TEST(UGEditKeysX11, TypedTextWithSpacesReachesTheEditor) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a window system";
+    if (std::system("xdotool version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs xdotool";
+    auto grid = makeGrid();
+    ASSERT_TRUE(uitest::pumpUntil([&] { return grid->IsWindowVisible() != FALSE; }));
+    ASSERT_EQ(grid->beginCellEdit(0, 0, 0), 0);
+    CWnd* editor = grid->m_activeEdit;
+    RECT r;
+    editor->GetWindowRect(&r);
+    const std::string move = "xdotool mousemove " + std::to_string((r.left + r.right) / 2) + " " +
+                             std::to_string((r.top + r.bottom) / 2);
+    ASSERT_EQ(std::system(move.c_str()), 0);
+    pump();
+    ASSERT_EQ(std::system("xdotool type --delay 30 'a b c'"), 0);
+    EXPECT_TRUE(uitest::pumpUntil([&] { return textOf(editor) == L"a b c"; })) << QString::fromStdWString(textOf(editor)).toStdString();
 }
 
 } // namespace
