@@ -290,6 +290,11 @@ TEST_F(MaskedEditing, TypedCharactersAgainstEachMaskCharacter) {
         {L"&C", L"%\x01\x4E2D", L"%\x4E2D"},  // any printable, wide ones included
         {L"LL", L"\x2603\x00E9", L"\x00E9"},  // a wide symbol is no letter
         {L"00\\", L"123", L"12\\"},           // a trailing backslash is a literal
+        // A lone surrogate half is a literal too, shown as the replacement
+        // character; typed, it is no character at all.
+        {L"\xD800" L"0", L"5", L"\xFFFD" L"5"},
+        {L"0\xDC00" L"0", L"12", L"1\xFFFD" L"2"},
+        {L"&&", L"\xD800" L"x", L"x"},
     };
     for (const Case& c : cases) {
         grid->setCellMaskAt(0, 0, c.mask);
