@@ -9,6 +9,7 @@
 #include "WindowApi.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 constexpr int kZone = 3;  // pixels either side of an edge
@@ -69,6 +70,30 @@ int CUGSideHdg::cellFromPoint(int x, int y, int* col, int* row, RECT* rect) {
         return 1;
     }
     return 0;
+}
+
+int CUGSideHdg::getCellRect(int col, int row, RECT* rect) {
+    CUGGridInfo* info = m_info;
+    *rect = RECT{0, 0, 0, 0};
+    if (col < -info->m_sideHdgColCount || col > -1 || row < 0 || row >= info->m_rowCount)
+        return 1;
+    for (int c = -info->m_sideHdgColCount; c < col; ++c)
+        rect->left += getHeadingColumnWidth(c);
+    rect->right = rect->left + getHeadingColumnWidth(col);
+    long long top = 0;
+    for (int r = 0; r < info->m_rowCount; ++r) {
+        if (r == info->m_lockedRows && r < info->m_topRow)
+            r = info->m_topRow;
+        if (r >= info->m_rowCount)
+            break;
+        if (r == row) {
+            rect->top = static_cast<int>(std::min<long long>(top, INT_MAX));
+            rect->bottom = static_cast<int>(std::min<long long>(top + m_ctrl->rowHeight(r), INT_MAX));
+            return 0;
+        }
+        top += m_ctrl->rowHeight(r);
+    }
+    return 1;
 }
 
 void CUGSideHdg::repaintAll() {

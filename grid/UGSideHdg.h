@@ -18,6 +18,9 @@ public:
     int getHeadingColumnWidth(int col) const;
     // 0 and the heading cell under the point, or 1 with column and row -1.
     int cellFromPoint(int x, int y, int* col, int* row, RECT* rect);
+    // The rectangle of heading cell (col, row); 1 when the cell is no
+    // heading cell or its row is scrolled out of view.
+    int getCellRect(int col, int row, RECT* rect);
     void drawHeading(CDC* dc);
 
     int m_sizing = 0;

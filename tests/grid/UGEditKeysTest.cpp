@@ -6,6 +6,8 @@
 #include "InputTranslation.h"
 #include "UGEdit.h"
 #include "UGMaskedEdit.h"
+#include "UGSideHdg.h"
+#include "UGTopHdg.h"
 #include "WinMessages.h"
 #include "WindowApi.h"
 
@@ -96,6 +98,47 @@ TEST(UGEditKeys, AnEditStartedBySpaceBeginsWithIt) {
     ASSERT_EQ(grid->beginCellEdit(0, 0, L' '), 0);
     pump();
     EXPECT_EQ(textOf(grid->m_activeEdit), L" ");
+}
+
+// Heading cells are edited in their heading; the current cell stays.
+TEST(UGEditKeys, HeadingCellsAreEditedInTheirHeading) {
+    auto grid = makeGrid();
+    grid->setSideHeadingWidth(-1, 60);
+    grid->moveToCell(1, 1);
+    struct Case {
+        int col, row;
+        CWnd* host;
+    };
+    const Case cases[] = {{-1, 2, grid->m_sideHeading}, {2, -1, grid->m_topHeading}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(grid->beginCellEdit(c.col, c.row, 0), 0) << c.col << "," << c.row;
+        pump();
+        CWnd* editor = grid->m_activeEdit;
+        EXPECT_EQ(editor->GetParent(), c.host);
+        RECT cell{}, placed{};
+        if (c.col < 0)
+            grid->m_sideHeading->getCellRect(c.col, c.row, &cell);
+        else
+            grid->m_topHeading->getCellRectAt(c.col, c.row, &cell);
+        editor->GetWindowRect(&placed);
+        c.host->ScreenToClient(&placed);
+        EXPECT_EQ(placed.left, cell.left);
+        EXPECT_EQ(placed.top, cell.top);
+        EXPECT_EQ(placed.bottom, cell.bottom - 1);
+        typeKeys(L"hd");
+        platform::keyInput(VK_RETURN, true, false, L"\r");
+        platform::keyInput(VK_RETURN, false, false);
+        pump();
+        EXPECT_EQ(grid->m_editing, 0);
+        EXPECT_EQ(std::wstring(grid->cellText(c.col, c.row)), L"hd");
+        EXPECT_EQ(grid->currentColumn(), 1);
+        EXPECT_EQ(grid->currentRow(), 1);
+    }
+    // The corner has no place for an editor, nor has a heading row that is
+    // not there.
+    EXPECT_EQ(grid->beginCellEdit(-1, -1, 0), 1);
+    EXPECT_EQ(grid->beginCellEdit(0, -5, 0), 1);
+    EXPECT_EQ(grid->m_editing, 0);
 }
 
 // On a real X server: keys typed by the X test extension (xdotool) into
