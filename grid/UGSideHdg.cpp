@@ -15,7 +15,7 @@ namespace {
 constexpr int kZone = 3;  // pixels either side of an edge
 } // namespace
 
-BEGIN_MESSAGE_MAP(CUGSideHdg, CUGChildWnd)
+BEGIN_MESSAGE_MAP(CUGSideHdg, CUGHeadingWnd)
     ON_WM_PAINT()
     ON_WM_SETCURSOR()
     ON_WM_MOUSEMOVE()
@@ -26,7 +26,21 @@ BEGIN_MESSAGE_MAP(CUGSideHdg, CUGChildWnd)
     ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
-CUGSideHdg::~CUGSideHdg() { m_drawHints.clear(); }
+CUGSideHdg::CUGSideHdg() : CUGHeadingWnd(UG_SIDEHEADING) {}
+
+void CUGSideHdg::hintAllCells() { m_drawHints.addRange(-m_info->m_sideHdgColCount, 0, 0, m_info->m_rowCount); }
+
+void CUGSideHdg::notifyClick(int col, int row, int down, RECT* rect, POINT* point, int handled) {
+    m_ctrl->onRowHeadingClick(col, row, down, rect, point, handled);
+}
+
+void CUGSideHdg::notifyRightClick(int col, int row, int down, RECT* rect, POINT* point, int handled) {
+    m_ctrl->onRowHeadingRightClick(col, row, down, rect, point, handled);
+}
+
+void CUGSideHdg::notifyDoubleClick(int col, int row, RECT* rect, POINT* point, int handled) {
+    m_ctrl->onRowHeadingDoubleClick(col, row, rect, point, handled);
+}
 
 int CUGSideHdg::getHeadingColumnWidth(int col) const {
     if (col < -m_info->m_sideHdgColCount || col > -1)
@@ -112,7 +126,7 @@ void CUGSideHdg::OnPaint() {
     CPaintDC paint(this);
     if (!m_ctrl || !m_info)
         return;
-    m_drawHints.addRange(-m_info->m_sideHdgColCount, 0, 0, m_info->m_rowCount);
+    hintAllCells();
     drawHeading(&paint);
     m_drawHints.clear();
 }
@@ -252,25 +266,6 @@ void CUGSideHdg::sizeTo(CPoint point) {
     }
 }
 
-void CUGSideHdg::moveTrackLine(const RECT& rect) {
-    CUGGrid* area = m_ctrl->m_cellArea;
-    if (!area->GetSafeHwnd())
-        return;
-    CDC* dc = area->GetDC();
-    if (m_trackRect.top < m_trackRect.bottom)
-        dc->DrawFocusRect(&m_trackRect);
-    m_trackRect = rect;
-    if (m_trackRect.top < m_trackRect.bottom)
-        dc->DrawFocusRect(&m_trackRect);
-    area->ReleaseDC(dc);
-}
-
-void CUGSideHdg::focusCellArea() {
-    CUGGrid* area = m_ctrl->m_cellArea;
-    if (area->GetSafeHwnd() && CWnd::GetFocus() != area)
-        area->SetFocus();
-}
-
 void CUGSideHdg::OnLButtonDown(UINT, CPoint point) {
     focusCellArea();
     if (m_overSizingZone) {
@@ -278,12 +273,7 @@ void CUGSideHdg::OnLButtonDown(UINT, CPoint point) {
         SetCapture();
         return;
     }
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onLeftClick(col, row, 1, &rect, &point);
-        m_ctrl->onRowHeadingClick(col, row, 1, &rect, &point, handled);
-    }
+    leftClickCell(point, 1);
 }
 
 void CUGSideHdg::OnLButtonUp(UINT, CPoint point) {
@@ -305,43 +295,15 @@ void CUGSideHdg::OnLButtonUp(UINT, CPoint point) {
         m_ctrl->adjustLayout();
         return;
     }
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onLeftClick(col, row, 0, &rect, &point);
-        m_ctrl->onRowHeadingClick(col, row, 0, &rect, &point, handled);
-    }
+    leftClickCell(point, 0);
 }
 
-void CUGSideHdg::OnLButtonDblClk(UINT, CPoint point) {
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onDoubleClick(col, row, &rect, &point);
-        m_ctrl->onRowHeadingDoubleClick(col, row, &rect, &point, handled);
-    }
-}
+void CUGSideHdg::OnLButtonDblClk(UINT, CPoint point) { doubleClickCell(point); }
 
 void CUGSideHdg::OnRButtonDown(UINT, CPoint point) {
     focusCellArea();
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onRightClick(col, row, 1, &rect, &point);
-        m_ctrl->onRowHeadingRightClick(col, row, 1, &rect, &point, handled);
-    }
-    if (m_info->m_menuEnabled) {
-        POINT screen = point;
-        ClientToScreen(&screen);
-        m_ctrl->showContextMenu(col, row, &screen, UG_SIDEHEADING);
-    }
+    rightClickCell(point, 1);
+    showMenuAt(point);
 }
 
-void CUGSideHdg::OnRButtonUp(UINT, CPoint point) {
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onRightClick(col, row, 0, &rect, &point);
-        m_ctrl->onRowHeadingRightClick(col, row, 0, &rect, &point, handled);
-    }
-}
+void CUGSideHdg::OnRButtonUp(UINT, CPoint point) { rightClickCell(point, 0); }
