@@ -86,9 +86,9 @@ LRESULT answerHelp(const TipWindow& window, const HELPINFO* info) {
 } // namespace
 
 bool handleTipOrHelp(const TipWindow& window, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
-    int col = -1, row = -1;
     switch (message) {
     case WM_NOTIFY: {
+        int col = -1, row = -1;
         if (!isNeedText(lParam))
             return false;
         POINT cursor{};
@@ -99,6 +99,22 @@ bool handleTipOrHelp(const TipWindow& window, UINT message, WPARAM, LPARAM lPara
                       : 0;
         return true;
     }
+    default:
+        return handleHelp(window, message, lParam, result);
+    }
+}
+
+CellLookup currentCellOf(CUGCtrl& ctrl) {
+    return [&ctrl](CPoint, int* col, int* row) {
+        *col = ctrl.currentColumn();
+        *row = ctrl.currentRow();
+        return true;
+    };
+}
+
+bool handleHelp(const TipWindow& window, UINT message, LPARAM lParam, LRESULT* result) {
+    int col = -1, row = -1;
+    switch (message) {
     case WM_HELPHITTEST:
         cellOrNone(window, CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), &col,
                    &row);

@@ -35,6 +35,9 @@ bool isNeedText(LPARAM notification);
 // The cell under a client point: true with column and row, else false.
 using CellLookup = std::function<bool(CPoint point, int* col, int* row)>;
 
+// A lookup that answers the control's current cell for every point.
+CellLookup currentCellOf(CUGCtrl& ctrl);
+
 // A grid window as its tips and help see it.
 struct TipWindow {
     CWnd& wnd;
@@ -49,5 +52,9 @@ struct TipWindow {
 // current cell's help and a context of 0 calls no help; the headings and
 // the corner call the help for every context.
 bool handleTipOrHelp(const TipWindow& window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+// WM_HELPHITTEST and WM_HELP alone, for the windows without cell hints
+// (the scroll bars and the sheet tabs, which answer for the current cell).
+bool handleHelp(const TipWindow& window, UINT message, LPARAM lParam, LRESULT* result);
 
 } // namespace ugtips

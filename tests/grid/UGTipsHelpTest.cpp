@@ -10,6 +10,7 @@
 #include "UGCnrBtn.h"
 #include "UGGrid.h"
 #include "UGSideHdg.h"
+#include "UGTab.h"
 #include "UGTopHdg.h"
 #include "WinCommonDialogs.h"
 #include "WinControls.h"
@@ -158,6 +159,14 @@ TEST(UGHelp, ContextsOfCellsHeadingsAndCorner) {
     EXPECT_EQ(area.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), 0);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(area.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(395, 5)), 1000 - 10 - 1);
+    // The sheet tabs answer for the current cell wherever the point lies.
+    grid->moveToCell(3, 4);
+    CWnd& tabs = *grid->m_sheetTabs;
+    EXPECT_EQ(tabs.SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(2, 2)), 7034);
+    calls.clear();
+    EXPECT_EQ(tabs.SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), 1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].data, 7034u);
     platform::setHelpObserver(before);
 }
 
