@@ -183,11 +183,7 @@ void CUGGrid::drawGrid(CDC* screen, CDC* buffer) {
     info->m_bottomRow = info->m_rowCount;
     CUGCell cell;
     int y = 0;
-    for (int row = 0; row < info->m_rowCount; ++row) {
-        if (row == info->m_lockedRows && row < info->m_topRow)
-            row = info->m_topRow;
-        if (row >= info->m_rowCount)
-            break;
+    for (int row = info->shownRowAfter(-1); row < info->m_rowCount; row = info->shownRowAfter(row)) {
         const int h = ctrl->rowHeight(row);
         if (h <= 0)
             continue;

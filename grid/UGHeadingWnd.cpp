@@ -39,22 +39,30 @@ INT_PTR CUGHeadingWnd::OnToolHitTest(CPoint point, TOOLINFO* info) const {
     return ugtips::hitTest(*this, last[m_section == UG_TOPHEADING ? 0 : 1], col, row, info);
 }
 
-void CUGHeadingWnd::leftClickCell(CPoint point, int down) {
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) != 0)
-        return;
-    const int handled = m_ctrl->getCellTypeOfCell(col, row)->onLeftClick(col, row, down, &rect, &point);
-    notifyClick(col, row, down, &rect, &point, handled);
-}
+void CUGHeadingWnd::leftClickCell(CPoint point, int down) { clickCell(point, down, false); }
 
-void CUGHeadingWnd::rightClickCell(CPoint point, int down) {
+void CUGHeadingWnd::rightClickCell(CPoint point, int down) { clickCell(point, down, true); }
+
+void CUGHeadingWnd::clickCell(CPoint point, int down, bool right) {
     int col, row;
     RECT rect;
     if (cellFromPoint(point.x, point.y, &col, &row, &rect) != 0)
         return;
-    const int handled = m_ctrl->getCellTypeOfCell(col, row)->onRightClick(col, row, down, &rect, &point);
-    notifyRightClick(col, row, down, &rect, &point, handled);
+    CUGCellType* type = m_ctrl->getCellTypeOfCell(col, row);
+    const bool top = m_section == UG_TOPHEADING;
+    if (right) {
+        const int handled = type->onRightClick(col, row, down, &rect, &point);
+        if (top)
+            m_ctrl->onColumnHeadingRightClick(col, row, down, &rect, &point, handled);
+        else
+            m_ctrl->onRowHeadingRightClick(col, row, down, &rect, &point, handled);
+        return;
+    }
+    const int handled = type->onLeftClick(col, row, down, &rect, &point);
+    if (top)
+        m_ctrl->onColumnHeadingClick(col, row, down, &rect, &point, handled);
+    else
+        m_ctrl->onRowHeadingClick(col, row, down, &rect, &point, handled);
 }
 
 void CUGHeadingWnd::doubleClickCell(CPoint point) {
@@ -63,7 +71,10 @@ void CUGHeadingWnd::doubleClickCell(CPoint point) {
     if (cellFromPoint(point.x, point.y, &col, &row, &rect) != 0)
         return;
     const int handled = m_ctrl->getCellTypeOfCell(col, row)->onDoubleClick(col, row, &rect, &point);
-    notifyDoubleClick(col, row, &rect, &point, handled);
+    if (m_section == UG_TOPHEADING)
+        m_ctrl->onColumnHeadingDoubleClick(col, row, &rect, &point, handled);
+    else
+        m_ctrl->onRowHeadingDoubleClick(col, row, &rect, &point, handled);
 }
 
 void CUGHeadingWnd::showMenuAt(CPoint point) {

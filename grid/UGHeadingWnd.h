@@ -37,10 +37,6 @@ protected:
 
     // Puts every cell of the heading into m_drawHints.
     virtual void hintAllCells() = 0;
-    // The heading's own click notifications of the control.
-    virtual void notifyClick(int col, int row, int down, RECT* rect, POINT* point, int handled) = 0;
-    virtual void notifyRightClick(int col, int row, int down, RECT* rect, POINT* point, int handled) = 0;
-    virtual void notifyDoubleClick(int col, int row, RECT* rect, POINT* point, int handled) = 0;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const override;
@@ -58,5 +54,6 @@ protected:
     void focusCellArea();
 
 private:
+    void clickCell(CPoint point, int down, bool right);
     int m_section;
 };

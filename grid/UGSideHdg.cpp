@@ -30,18 +30,6 @@ CUGSideHdg::CUGSideHdg() : CUGHeadingWnd(UG_SIDEHEADING) {}
 
 void CUGSideHdg::hintAllCells() { m_drawHints.addRange(-m_info->m_sideHdgColCount, 0, 0, m_info->m_rowCount); }
 
-void CUGSideHdg::notifyClick(int col, int row, int down, RECT* rect, POINT* point, int handled) {
-    m_ctrl->onRowHeadingClick(col, row, down, rect, point, handled);
-}
-
-void CUGSideHdg::notifyRightClick(int col, int row, int down, RECT* rect, POINT* point, int handled) {
-    m_ctrl->onRowHeadingRightClick(col, row, down, rect, point, handled);
-}
-
-void CUGSideHdg::notifyDoubleClick(int col, int row, RECT* rect, POINT* point, int handled) {
-    m_ctrl->onRowHeadingDoubleClick(col, row, rect, point, handled);
-}
-
 int CUGSideHdg::getHeadingColumnWidth(int col) const {
     if (col < -m_info->m_sideHdgColCount || col > -1)
         return 0;
@@ -53,11 +41,7 @@ int CUGSideHdg::cellFromPoint(int x, int y, int* col, int* row, RECT* rect) {
     *col = *row = -1;
     *rect = RECT{0, 0, 0, 0};
     long long top = 0;
-    for (int r = 0; r < info->m_rowCount && top <= y; ++r) {
-        if (r == info->m_lockedRows && r < info->m_topRow)
-            r = info->m_topRow;
-        if (r >= info->m_rowCount)
-            break;
+    for (int r = info->shownRowAfter(-1); r < info->m_rowCount && top <= y; r = info->shownRowAfter(r)) {
         const long long bottom = top + m_ctrl->rowHeight(r);
         if (y >= top && y < bottom) {
             *row = r;
@@ -95,11 +79,7 @@ int CUGSideHdg::getCellRect(int col, int row, RECT* rect) {
         rect->left += getHeadingColumnWidth(c);
     rect->right = rect->left + getHeadingColumnWidth(col);
     long long top = 0;
-    for (int r = 0; r < info->m_rowCount; ++r) {
-        if (r == info->m_lockedRows && r < info->m_topRow)
-            r = info->m_topRow;
-        if (r >= info->m_rowCount)
-            break;
+    for (int r = info->shownRowAfter(-1); r < info->m_rowCount; r = info->shownRowAfter(r)) {
         if (r == row) {
             rect->top = static_cast<int>(std::min<long long>(top, INT_MAX));
             rect->bottom = static_cast<int>(std::min<long long>(top + m_ctrl->rowHeight(r), INT_MAX));
@@ -137,11 +117,7 @@ void CUGSideHdg::drawHeading(CDC* dc) {
     CFont* oldFont = info->m_defaultFont ? dc->SelectObject(info->m_defaultFont) : nullptr;
     CUGCell cell;
     int y = 0;
-    for (int row = 0; row < info->m_rowCount; ++row) {
-        if (row == info->m_lockedRows && row < info->m_topRow)
-            row = info->m_topRow;
-        if (row >= info->m_rowCount)
-            break;
+    for (int row = info->shownRowAfter(-1); row < info->m_rowCount; row = info->shownRowAfter(row)) {
         const int h = m_ctrl->rowHeight(row);
         if (h <= 0)
             continue;
@@ -192,11 +168,7 @@ void CUGSideHdg::testSizingZone(CPoint point) {
         edge -= info->m_sideHdgColWidths[static_cast<std::size_t>(k)];
     }
     long long bottom = 0;
-    for (int r = 0; r < info->m_rowCount; ++r) {
-        if (r == info->m_lockedRows && r < info->m_topRow)
-            r = info->m_topRow;
-        if (r >= info->m_rowCount)
-            break;
+    for (int r = info->shownRowAfter(-1); r < info->m_rowCount; r = info->shownRowAfter(r)) {
         bottom += m_ctrl->rowHeight(r);
         if (bottom > info->m_gridHeight)
             return;

@@ -37,18 +37,6 @@ CUGTopHdg::CUGTopHdg() : CUGHeadingWnd(UG_TOPHEADING) {}
 
 void CUGTopHdg::hintAllCells() { m_drawHints.addRange(0, -m_info->m_topHdgRowCount, m_info->m_colCount, 0); }
 
-void CUGTopHdg::notifyClick(int col, int row, int down, RECT* rect, POINT* point, int handled) {
-    m_ctrl->onColumnHeadingClick(col, row, down, rect, point, handled);
-}
-
-void CUGTopHdg::notifyRightClick(int col, int row, int down, RECT* rect, POINT* point, int handled) {
-    m_ctrl->onColumnHeadingRightClick(col, row, down, rect, point, handled);
-}
-
-void CUGTopHdg::notifyDoubleClick(int col, int row, RECT* rect, POINT* point, int handled) {
-    m_ctrl->onColumnHeadingDoubleClick(col, row, rect, point, handled);
-}
-
 BOOL CUGTopHdg::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     return CUGHeadingWnd::PreCreateWindow(cs);

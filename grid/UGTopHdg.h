@@ -35,9 +35,6 @@ public:
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void hintAllCells() override;
-    void notifyClick(int col, int row, int down, RECT* rect, POINT* point, int handled) override;
-    void notifyRightClick(int col, int row, int down, RECT* rect, POINT* point, int handled) override;
-    void notifyDoubleClick(int col, int row, RECT* rect, POINT* point, int handled) override;
     void OnPaint();
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnMouseMove(UINT flags, CPoint point);
