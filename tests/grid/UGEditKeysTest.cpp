@@ -8,6 +8,8 @@
 #include "UGMaskedEdit.h"
 #include "UGSideHdg.h"
 #include "UGTopHdg.h"
+#include "FrameworkConstants.h"
+#include "UGXPThemes.h"
 #include "WinMessages.h"
 #include "WindowApi.h"
 
@@ -139,6 +141,24 @@ TEST(UGEditKeys, HeadingCellsAreEditedInTheirHeading) {
     EXPECT_EQ(grid->beginCellEdit(-1, -1, 0), 1);
     EXPECT_EQ(grid->beginCellEdit(0, -5, 0), 1);
     EXPECT_EQ(grid->m_editing, 0);
+}
+
+// With the visual styles switched on where no theme can draw, the editor
+// paints the plain way: its text shows and editing goes on.
+TEST(UGEditKeys, ThemedEditorFallsBackToThePlainLook) {
+    UGXPThemes::setThemesEnabled(true);
+    auto grid = makeGrid();
+    ASSERT_EQ(grid->beginCellEdit(0, 0, 0), 0);
+    pump();
+    CWnd* editor = grid->m_activeEdit;
+    typeKeys(L"WWW");
+    editor->Invalidate(TRUE);
+    editor->UpdateWindow();
+    pump();
+    EXPECT_EQ(textOf(editor), L"WWW");
+    // The reflected colour message leaves the colours to the default.
+    EXPECT_EQ(editor->SendMessage(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0), 0);
+    UGXPThemes::setThemesEnabled(false);
 }
 
 // On a real X server: keys typed by the X test extension (xdotool) into
