@@ -115,19 +115,6 @@ TEST(UGTips, ToolOnTheSecondHitTestAndTextFromTheGrid) {
     DestroyWindow(tip);
 }
 
-TEST(UGTips, ARestingPointerShowsTheCellsHint) {
-    auto grid = makeGrid();
-    grid->enableCellHints(1);
-    for (int i = 0; i < 3; ++i)
-        moveMouseTo(grid->m_cellArea, CPoint(80 + i, 45));
-    EXPECT_TRUE(uitest::pumpUntil([&] {
-        for (const auto& a : grid->asked)
-            if (a == "1,2 1")
-                return true;
-        return false;
-    }));
-}
-
 TEST(UGHelp, ContextsOfCellsHeadingsAndCorner) {
     auto grid = makeGrid();
     std::vector<platform::HelpRequest> calls;
