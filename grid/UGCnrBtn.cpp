@@ -5,6 +5,7 @@
 #include "InputApi.h"
 #include "UGCtrl.h"
 #include "UGGrid.h"
+#include "UGTipsAndHelp.h"
 #include "WinMessages.h"
 #include "WindowApi.h"
 
@@ -34,6 +35,29 @@ void CUGCnrBtn::OnPaint() {
         return;
     m_ctrl->onPrepareDC(&paint, nullptr, UG_CORNERBUTTON);
     drawCorner(&paint);
+}
+
+LRESULT CUGCnrBtn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_ctrl && m_info && message == WM_PRINT) {
+        Invalidate(TRUE);
+        drawCorner(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
+        return 0;
+    }
+    LRESULT result = 0;
+    if (m_ctrl) {
+        const ugtips::TipWindow window{*this, *m_ctrl, UG_CORNERBUTTON, [](CPoint, int* col, int* row) {
+                                           *col = *row = -1;
+                                           return true;
+                                       }};
+        if (ugtips::handleTipOrHelp(window, message, wParam, lParam, &result))
+            return result;
+    }
+    return CUGChildWnd::WindowProc(message, wParam, lParam);
+}
+
+INT_PTR CUGCnrBtn::OnToolHitTest(CPoint, TOOLINFO* info) const {
+    static ugtips::TipCell last;
+    return m_ctrl ? ugtips::hitTest(*this, last, -1, -1, info) : -1;
 }
 
 void CUGCnrBtn::drawCorner(CDC* dc) {

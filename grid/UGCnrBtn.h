@@ -20,6 +20,10 @@ public:
     int m_sizingSideHeading = 0;
 
 protected:
+    // WM_PRINT, the corner's hint and its context help.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The corner is one tool, reported from the second hit test on.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const override;
     void OnPaint();
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnMouseMove(UINT flags, CPoint point);

@@ -524,7 +524,8 @@ private:
     int createEditors();
     CWnd* chooseEditor() const;
     int refuseEdit(int result);
-    void showEditor(const RECT& rect, int key);
+    CWnd* editHost(int col, int row, RECT* rect);
+    void showEditor(CWnd* host, const RECT& rect, int key);
     void storeEditedText(int col, int row, const wchar_t* text);
     void redrawIfTextOverflows(int col, int row, const wchar_t* text);
     bool moveOn(int nextCol, int nextRow);

@@ -10,6 +10,8 @@
 #include "UGDataSource.h"
 #include "UGEdit.h"
 #include "UGGrid.h"
+#include "UGSideHdg.h"
+#include "UGTopHdg.h"
 #include "UGMaskedEdit.h"
 #include "WinMessages.h"
 #include "WindowApi.h"
@@ -78,8 +80,27 @@ int CUGCtrl::refuseEdit(int result) {
     return result;
 }
 
-// Heading cells are edited in the heading windows, which do not place an
-// editor yet: such a start, and one in the corner cell, is refused.
+// The window that hosts the editor of cell (col, row) and the cell's
+// rectangle in it: the cell area for a cell, a heading for a heading cell.
+// Null for the corner cell, and for a heading cell out of view.
+CWnd* CUGCtrl::editHost(int col, int row, RECT* rect) {
+    *rect = RECT{0, 0, 0, 0};
+    if (col >= 0 && row >= 0) {
+        getCellRect(col, row, rect);
+        return m_cellArea;
+    }
+    if (col < 0 && row >= 0)
+        return m_sideHeading->getCellRect(col, row, rect) == 0 ? m_sideHeading : nullptr;
+    if (row < 0 && col >= 0 && row >= -m_info->m_topHdgRowCount && col < m_info->m_colCount) {
+        m_topHeading->getCellRect(&col, &row, rect);
+        return m_topHeading;
+    }
+    return nullptr;
+}
+
+// A heading cell is edited in its heading without moving the current
+// cell, which is always a cell of the cell area. The corner cell has no
+// place for an editor: a start there is refused.
 int CUGCtrl::beginCellEdit(int col, int row, int key) {
     if (m_editing)
         return 1;
@@ -93,16 +114,19 @@ int CUGCtrl::beginCellEdit(int col, int row, int key) {
     selection->clearAll();
     if (left != col || right != col || top != row || bottom != row)
         redrawRange(left, top, right, bottom);
-    if (col < 0 || row < 0)
+    const bool heading = col < 0 || row < 0;
+    if (col < 0 && row < 0)
         return refuseEdit(1);
-    if ((m_info->m_curCol != col || m_info->m_curRow != row) && moveToCell(col, row) != 0)
+    if (!heading && (m_info->m_curCol != col || m_info->m_curRow != row) && moveToCell(col, row) != 0)
         return refuseEdit(2);
     readComposedCell(col, row, &m_editCell);
     CUGCellType* type = getCellTypeByIndex(m_editCell.hasProperty(CELLPROP_CELLTYPE) ? m_editCell.getCellTypeIndex() : 0);
     if (!type->getCanTextEdit())
         return refuseEdit(1);
     RECT rect{};
-    getCellRect(col, row, &rect);
+    CWnd* host = editHost(col, row, &rect);
+    if (!host)
+        return refuseEdit(1);
     rect.right -= 1;
     rect.bottom -= 1;
     type->adjustEditArea(&rect);
@@ -116,18 +140,18 @@ int CUGCtrl::beginCellEdit(int col, int row, int key) {
         redrawOneCell(col, row);
         return 1;
     }
-    showEditor(rect, key);
+    showEditor(host, rect, key);
     return 0;
 }
 
-void CUGCtrl::showEditor(const RECT& rect, int key) {
+void CUGCtrl::showEditor(CWnd* host, const RECT& rect, int key) {
     m_editing = 1;
     CWnd* editor = m_activeEdit;
     editor->SetWindowText(m_editCell.getDisplayText());
     CFont* font = m_editCell.getCellFont() ? m_editCell.getCellFont() : m_info->m_defaultFont;
     if (font)
         editor->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
-    m_editParent = m_cellArea;
+    m_editParent = host;
     editor->SetParent(m_editParent);
     editor->SetWindowPos(&CWnd::wndTop, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0);
     editor->ShowWindow(SW_SHOW);

@@ -8,11 +8,13 @@
 #include "UGCtrl.h"
 #include "UGDataSource.h"
 #include "UGGrid.h"
+#include "UGXPThemes.h"
 #include "WinControls.h"
 #include "WinMessages.h"
 #include "WindowApi.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -24,6 +26,10 @@ constexpr UINT kTakeFocusBack = WM_APP + 0x2B1;
 bool keyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 } // namespace
+
+BEGIN_MESSAGE_MAP(CUGEditBase, CEdit)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
 
 CUGEditBase::CUGEditBase() { m_nullBrush.CreateStockObject(NULL_BRUSH); }
 
@@ -45,6 +51,15 @@ LRESULT CUGEditBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return onSetFocus(wParam, lParam);
     case WM_KILLFOCUS:
         return onKillFocus(wParam, lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+        if (UGXPThemes::themesActive())
+            invalidateUnderEditor();
+        break;
+    case WM_PAINT:
+        if (UGXPThemes::isUseThemes() && paintThemed())
+            return 0;
+        break;
     case WM_MOUSEACTIVATE:
         return MA_ACTIVATE;
     case WM_GETDLGCODE:
@@ -59,7 +74,86 @@ LRESULT CUGEditBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CEdit::WindowProc(message, wParam, lParam);
 }
 
+void CUGEditBase::invalidateUnderEditor() {
+    CWnd* host = GetParent();
+    if (!host || !GetSafeHwnd())
+        return;
+    RECT r;
+    GetWindowRect(&r);
+    host->ScreenToClient(&r);
+    host->InvalidateRect(&r, TRUE);
+    Invalidate(TRUE);
+}
+
+HBRUSH CUGEditBase::CtlColor(CDC* dc, UINT) {
+    if (!UGXPThemes::themesActive())
+        return nullptr;
+    dc->SetBkMode(TRANSPARENT);
+    return reinterpret_cast<HBRUSH>(m_nullBrush.GetSafeHandle());
+}
+
+bool CUGEditBase::paintThemed() {
+    PAINTSTRUCT ps;
+    HDC hdc = ::BeginPaint(GetSafeHwnd(), &ps);
+    RECT client;
+    GetClientRect(&client);
+    if (!hdc || !UGXPThemes::drawElement(GetSafeHwnd(), hdc, XPCellTypeData, UGXPThemes::stateFromFlags(true, true),
+                                         &client, nullptr)) {
+        ::EndPaint(GetSafeHwnd(), &ps);
+        return false;
+    }
+    drawThemedLines(*CDC::FromHandle(hdc), client);
+    ::EndPaint(GetSafeHwnd(), &ps);
+    return true;
+}
+
+// Each line from 2 pixels inside the edges (at most 1024 characters a
+// line), then the selected characters again on the selection colour. The
+// editor grows with its text, so its lines start with the first.
+void CUGEditBase::drawThemedLines(CDC& dc, const RECT& client) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    HGDIOBJ oldFont = font ? SelectObject(dc.GetSafeHdc(), font) : nullptr;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.GetSafeHdc(), &metrics);
+    const int lineHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+    CString whole;
+    GetWindowText(whole);
+    std::wstring text(whole.GetString());
+    if (GetStyle() & ES_PASSWORD)
+        std::replace_if(text.begin(), text.end(), [](wchar_t c) { return c != L'\r' && c != L'\n'; }, L'*');
+    int selStart = 0, selEnd = 0;
+    GetSel(selStart, selEnd);
+    std::size_t first = 0;
+    for (int y = client.top + 2; first <= text.size() && y < client.bottom; y += lineHeight) {
+        std::size_t stop = text.find(L'\n', first);
+        if (stop == std::wstring::npos)
+            stop = text.size();
+        const std::size_t shown = stop > first && text[stop - 1] == L'\r' ? stop - 1 : stop;
+        const int length = static_cast<int>(std::min<std::size_t>(shown - first, 1024));
+        const wchar_t* line = text.c_str() + first;
+        RECT r{client.left + 2, y, client.right, y + lineHeight};
+        dc.SetBkMode(TRANSPARENT);
+        DrawTextW(dc.GetSafeHdc(), line, length, &r, DT_SINGLELINE | DT_NOPREFIX);
+        const int from = std::clamp(selStart - static_cast<int>(first), 0, length);
+        const int to = std::clamp(selEnd - static_cast<int>(first), 0, length);
+        if (from < to) {
+            SIZE before{}, selected{};
+            GetTextExtentPoint32W(dc.GetSafeHdc(), line, from, &before);
+            GetTextExtentPoint32W(dc.GetSafeHdc(), line + from, to - from, &selected);
+            RECT sel{r.left + before.cx, y, r.left + before.cx + selected.cx, y + lineHeight};
+            dc.SetBkMode(OPAQUE);
+            dc.SetBkColor(RGB(0, 0, 208));
+            DrawTextW(dc.GetSafeHdc(), line + from, to - from, &sel, DT_SINGLELINE | DT_NOPREFIX);
+        }
+        first = stop + 1;
+    }
+    if (oldFont)
+        SelectObject(dc.GetSafeHdc(), oldFont);
+}
+
 LRESULT CUGEditBase::leave(int cancel, int moveOn, int col, int row) {
+    if (moveOn && UGXPThemes::themesActive())
+        invalidateUnderEditor();
     m_cancel = cancel;
     m_moveOn = moveOn;
     m_nextCol = col;
@@ -88,11 +182,15 @@ LRESULT CUGEditBase::onKeyDown(UINT key, WPARAM wParam, LPARAM lParam) {
     case VK_UP:
         return leave(0, 1, col, row - 1);
     case VK_LEFT:
+        if (UGXPThemes::themesActive())
+            Invalidate(TRUE);
         GetSel(start, end);
         if (start == end && start == 0)
             return leave(0, 1, col - 1, row);
         break;
     case VK_RIGHT: {
+        if (UGXPThemes::themesActive())
+            Invalidate(TRUE);
         GetSel(start, end);
         const int length = GetWindowTextLength();
         if ((start == end && end == length) || (start == 0 && end == length))
@@ -145,6 +243,8 @@ LRESULT CUGEditBase::onSetFocus(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CUGEditBase::onKillFocus(WPARAM wParam, LPARAM lParam) {
+    if (UGXPThemes::themesActive())
+        invalidateUnderEditor();
     SetReadOnly(FALSE);
     const LRESULT result = CEdit::WindowProc(WM_KILLFOCUS, wParam, lParam);
     if (!m_ctrl || !m_ctrl->m_editing || m_ctrl->m_activeEdit != this)
@@ -220,7 +320,11 @@ BOOL CUGEdit::OnSetCursor(CWnd*, UINT, UINT) {
     return TRUE;
 }
 
-void CUGEdit::OnUpdate() { growToText(); }
+void CUGEdit::OnUpdate() {
+    growToText();
+    if (UGXPThemes::themesActive())
+        invalidateUnderEditor();
+}
 
 // Grows rightwards and downwards in whole cells, never past the host
 // window and never below the cell's own rectangle. At the grid's last

@@ -23,6 +23,10 @@ public:
     ~CUGEditBase() override;
 
     int getLastKey() const { return m_lastKey; }
+    // Repaints the host window under the editor and the editor itself, so
+    // that a themed editor, which paints no background of its own, shows
+    // the cell beneath.
+    void invalidateUnderEditor();
 
     int m_nextCol = 0;
     int m_nextRow = 0;
@@ -36,6 +40,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Offers a character to the data source and the control; 0 drops it.
     int screenKey(UINT* key);
+    // Themed: a transparent text background and no brush of its own.
+    HBRUSH CtlColor(CDC* dc, UINT kind);
+    DECLARE_MESSAGE_MAP()
 
 private:
     LRESULT onKeyDown(UINT key, WPARAM wParam, LPARAM lParam);
@@ -46,6 +53,11 @@ private:
     // control goes on editing (col, row) when the owner allows it.
     LRESULT leave(int cancel, int moveOn, int col, int row);
     void takeFocusBackLater();
+    // With the visual styles switched on the editor paints the themed
+    // cell and its text itself; false when the theme cannot draw, and the
+    // edit then paints the plain way.
+    bool paintThemed();
+    void drawThemedLines(CDC& dc, const RECT& client);
 };
 
 class CUGEdit : public CUGEditBase {

@@ -5,6 +5,7 @@
 #include "InputApi.h"
 #include "PaintApi.h"
 #include "UGCtrl.h"
+#include "UGTipsAndHelp.h"
 #include "UGXPThemes.h"
 #include "WinGdiConstants.h"
 #include "WinMessages.h"
@@ -56,7 +57,23 @@ LRESULT CUGGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         UGXPThemes::cleanUp();
         return 0;
     }
+    LRESULT result = 0;
+    if (m_ctrl) {
+        const ugtips::TipWindow window{*this, *m_ctrl, UG_GRID, [this](CPoint p, int* col, int* row) {
+                                           return m_ctrl->cellFromPoint(p.x, p.y, col, row) == 0;
+                                       }};
+        if (ugtips::handleTipOrHelp(window, message, wParam, lParam, &result))
+            return result;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
+}
+
+INT_PTR CUGGrid::OnToolHitTest(CPoint point, TOOLINFO* info) const {
+    static ugtips::TipCell last;
+    int col = -1, row = -1;
+    if (!m_ctrl || m_ctrl->cellFromPoint(point.x, point.y, &col, &row) != 0)
+        return -1;
+    return ugtips::hitTest(*this, last, col, row, info);
 }
 
 BOOL CUGGrid::OnEraseBkgnd(CDC*) { return UGXPThemes::themesActive() ? TRUE : FALSE; }
@@ -166,11 +183,7 @@ void CUGGrid::drawGrid(CDC* screen, CDC* buffer) {
     info->m_bottomRow = info->m_rowCount;
     CUGCell cell;
     int y = 0;
-    for (int row = 0; row < info->m_rowCount; ++row) {
-        if (row == info->m_lockedRows && row < info->m_topRow)
-            row = info->m_topRow;
-        if (row >= info->m_rowCount)
-            break;
+    for (int row = info->shownRowAfter(-1); row < info->m_rowCount; row = info->shownRowAfter(row)) {
         const int h = ctrl->rowHeight(row);
         if (h <= 0)
             continue;

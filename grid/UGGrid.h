@@ -57,6 +57,9 @@ public:
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A cell's hint shows once the pointer rests on it: the tool is
+    // reported from the second hit test over the same cell.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const override;
     void OnPaint();
     BOOL OnEraseBkgnd(CDC*);
     void OnSize(UINT type, int cx, int cy);

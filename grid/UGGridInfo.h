@@ -32,6 +32,15 @@ public:
     CUGGridInfo(const CUGGridInfo&) = delete;
     CUGGridInfo& operator=(const CUGGridInfo&) = delete;
 
+    // The row shown after `row` in the cell area and the side heading: the
+    // locked rows first, then the scrollable ones from the top row on. -1
+    // gives the first shown row; past the last one the result is at least
+    // the row count.
+    int shownRowAfter(int row) const {
+        const int next = row + 1;
+        return next == m_lockedRows && next < m_topRow ? m_topRow : next;
+    }
+
     int m_colCount = 0;
     int m_curCol = -1;
     int m_prevCol = -1;

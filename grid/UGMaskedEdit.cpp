@@ -13,6 +13,8 @@ namespace {
 // the literal template.
 constexpr wchar_t kNone = 8;
 
+bool isSurrogate(UINT ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
+
 bool isDigit(UINT ch) { return ch >= L'0' && ch <= L'9'; }
 
 // ASCII by table; beyond it the wide classification, which is defined for
@@ -20,13 +22,21 @@ bool isDigit(UINT ch) { return ch >= L'0' && ch <= L'9'; }
 bool isLetter(UINT ch) {
     if (ch < 0x80)
         return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
-    return ch <= 0x10FFFF && std::iswalpha(static_cast<wint_t>(ch)) != 0;
+    return ch <= 0x10FFFF && !isSurrogate(ch) && std::iswalpha(static_cast<wint_t>(ch)) != 0;
 }
 
+// Surrogate halves are no characters of their own: neither printable nor
+// letters, and no edit can show one.
 bool isPrintable(UINT ch) {
     if (ch < 0x80)
         return ch >= 0x20 && ch < 0x7F;
-    return ch >= 0xA0 && ch <= 0x10FFFF;
+    return ch >= 0xA0 && ch <= 0x10FFFF && !isSurrogate(ch);
+}
+
+// A mask literal as the editor can show it: a lone surrogate half becomes
+// the replacement character, so that it still holds its place.
+wchar_t showableLiteral(wchar_t ch) {
+    return isSurrogate(static_cast<UINT>(ch)) ? static_cast<wchar_t>(0xFFFD) : ch;
 }
 
 } // namespace
@@ -72,7 +82,7 @@ void CUGMaskedEdit::setMask(const wchar_t* mask) {
         else if (c != L'\\')
             literal = std::wcschr(m_maskChars, c) == nullptr;
         m_maskTemplate += literal ? kNone : c;
-        m_literalTemplate += literal ? c : kNone;
+        m_literalTemplate += literal ? showableLiteral(c) : kNone;
     }
     reformatText();
 }

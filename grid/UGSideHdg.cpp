@@ -9,12 +9,13 @@
 #include "WindowApi.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 constexpr int kZone = 3;  // pixels either side of an edge
 } // namespace
 
-BEGIN_MESSAGE_MAP(CUGSideHdg, CUGChildWnd)
+BEGIN_MESSAGE_MAP(CUGSideHdg, CUGHeadingWnd)
     ON_WM_PAINT()
     ON_WM_SETCURSOR()
     ON_WM_MOUSEMOVE()
@@ -25,7 +26,9 @@ BEGIN_MESSAGE_MAP(CUGSideHdg, CUGChildWnd)
     ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
-CUGSideHdg::~CUGSideHdg() { m_drawHints.clear(); }
+CUGSideHdg::CUGSideHdg() : CUGHeadingWnd(UG_SIDEHEADING) {}
+
+void CUGSideHdg::hintAllCells() { m_drawHints.addRange(-m_info->m_sideHdgColCount, 0, 0, m_info->m_rowCount); }
 
 int CUGSideHdg::getHeadingColumnWidth(int col) const {
     if (col < -m_info->m_sideHdgColCount || col > -1)
@@ -38,11 +41,7 @@ int CUGSideHdg::cellFromPoint(int x, int y, int* col, int* row, RECT* rect) {
     *col = *row = -1;
     *rect = RECT{0, 0, 0, 0};
     long long top = 0;
-    for (int r = 0; r < info->m_rowCount && top <= y; ++r) {
-        if (r == info->m_lockedRows && r < info->m_topRow)
-            r = info->m_topRow;
-        if (r >= info->m_rowCount)
-            break;
+    for (int r = info->shownRowAfter(-1); r < info->m_rowCount && top <= y; r = info->shownRowAfter(r)) {
         const long long bottom = top + m_ctrl->rowHeight(r);
         if (y >= top && y < bottom) {
             *row = r;
@@ -71,6 +70,26 @@ int CUGSideHdg::cellFromPoint(int x, int y, int* col, int* row, RECT* rect) {
     return 0;
 }
 
+int CUGSideHdg::getCellRect(int col, int row, RECT* rect) {
+    CUGGridInfo* info = m_info;
+    *rect = RECT{0, 0, 0, 0};
+    if (col < -info->m_sideHdgColCount || col > -1 || row < 0 || row >= info->m_rowCount)
+        return 1;
+    for (int c = -info->m_sideHdgColCount; c < col; ++c)
+        rect->left += getHeadingColumnWidth(c);
+    rect->right = rect->left + getHeadingColumnWidth(col);
+    long long top = 0;
+    for (int r = info->shownRowAfter(-1); r < info->m_rowCount; r = info->shownRowAfter(r)) {
+        if (r == row) {
+            rect->top = static_cast<int>(std::min<long long>(top, INT_MAX));
+            rect->bottom = static_cast<int>(std::min<long long>(top + m_ctrl->rowHeight(r), INT_MAX));
+            return 0;
+        }
+        top += m_ctrl->rowHeight(r);
+    }
+    return 1;
+}
+
 void CUGSideHdg::repaintAll() {
     CUGGridInfo* info = m_info;
     int others = 0;
@@ -87,7 +106,7 @@ void CUGSideHdg::OnPaint() {
     CPaintDC paint(this);
     if (!m_ctrl || !m_info)
         return;
-    m_drawHints.addRange(-m_info->m_sideHdgColCount, 0, 0, m_info->m_rowCount);
+    hintAllCells();
     drawHeading(&paint);
     m_drawHints.clear();
 }
@@ -98,11 +117,7 @@ void CUGSideHdg::drawHeading(CDC* dc) {
     CFont* oldFont = info->m_defaultFont ? dc->SelectObject(info->m_defaultFont) : nullptr;
     CUGCell cell;
     int y = 0;
-    for (int row = 0; row < info->m_rowCount; ++row) {
-        if (row == info->m_lockedRows && row < info->m_topRow)
-            row = info->m_topRow;
-        if (row >= info->m_rowCount)
-            break;
+    for (int row = info->shownRowAfter(-1); row < info->m_rowCount; row = info->shownRowAfter(row)) {
         const int h = m_ctrl->rowHeight(row);
         if (h <= 0)
             continue;
@@ -153,11 +168,7 @@ void CUGSideHdg::testSizingZone(CPoint point) {
         edge -= info->m_sideHdgColWidths[static_cast<std::size_t>(k)];
     }
     long long bottom = 0;
-    for (int r = 0; r < info->m_rowCount; ++r) {
-        if (r == info->m_lockedRows && r < info->m_topRow)
-            r = info->m_topRow;
-        if (r >= info->m_rowCount)
-            break;
+    for (int r = info->shownRowAfter(-1); r < info->m_rowCount; r = info->shownRowAfter(r)) {
         bottom += m_ctrl->rowHeight(r);
         if (bottom > info->m_gridHeight)
             return;
@@ -227,25 +238,6 @@ void CUGSideHdg::sizeTo(CPoint point) {
     }
 }
 
-void CUGSideHdg::moveTrackLine(const RECT& rect) {
-    CUGGrid* area = m_ctrl->m_cellArea;
-    if (!area->GetSafeHwnd())
-        return;
-    CDC* dc = area->GetDC();
-    if (m_trackRect.top < m_trackRect.bottom)
-        dc->DrawFocusRect(&m_trackRect);
-    m_trackRect = rect;
-    if (m_trackRect.top < m_trackRect.bottom)
-        dc->DrawFocusRect(&m_trackRect);
-    area->ReleaseDC(dc);
-}
-
-void CUGSideHdg::focusCellArea() {
-    CUGGrid* area = m_ctrl->m_cellArea;
-    if (area->GetSafeHwnd() && CWnd::GetFocus() != area)
-        area->SetFocus();
-}
-
 void CUGSideHdg::OnLButtonDown(UINT, CPoint point) {
     focusCellArea();
     if (m_overSizingZone) {
@@ -253,12 +245,7 @@ void CUGSideHdg::OnLButtonDown(UINT, CPoint point) {
         SetCapture();
         return;
     }
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onLeftClick(col, row, 1, &rect, &point);
-        m_ctrl->onRowHeadingClick(col, row, 1, &rect, &point, handled);
-    }
+    leftClickCell(point, 1);
 }
 
 void CUGSideHdg::OnLButtonUp(UINT, CPoint point) {
@@ -280,43 +267,15 @@ void CUGSideHdg::OnLButtonUp(UINT, CPoint point) {
         m_ctrl->adjustLayout();
         return;
     }
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onLeftClick(col, row, 0, &rect, &point);
-        m_ctrl->onRowHeadingClick(col, row, 0, &rect, &point, handled);
-    }
+    leftClickCell(point, 0);
 }
 
-void CUGSideHdg::OnLButtonDblClk(UINT, CPoint point) {
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onDoubleClick(col, row, &rect, &point);
-        m_ctrl->onRowHeadingDoubleClick(col, row, &rect, &point, handled);
-    }
-}
+void CUGSideHdg::OnLButtonDblClk(UINT, CPoint point) { doubleClickCell(point); }
 
 void CUGSideHdg::OnRButtonDown(UINT, CPoint point) {
     focusCellArea();
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onRightClick(col, row, 1, &rect, &point);
-        m_ctrl->onRowHeadingRightClick(col, row, 1, &rect, &point, handled);
-    }
-    if (m_info->m_menuEnabled) {
-        POINT screen = point;
-        ClientToScreen(&screen);
-        m_ctrl->showContextMenu(col, row, &screen, UG_SIDEHEADING);
-    }
+    rightClickCell(point, 1);
+    showMenuAt(point);
 }
 
-void CUGSideHdg::OnRButtonUp(UINT, CPoint point) {
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onRightClick(col, row, 0, &rect, &point);
-        m_ctrl->onRowHeadingRightClick(col, row, 0, &rect, &point, handled);
-    }
-}
+void CUGSideHdg::OnRButtonUp(UINT, CPoint point) { rightClickCell(point, 0); }

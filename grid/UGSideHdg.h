@@ -5,33 +5,27 @@
 // the new edge, or the whole grid follows live), and dragging a heading
 // column's right edge sizes that heading column and the heading with it.
 
-#include "UGRedrawList.h"
-#include "UGWindows.h"
+#include "UGHeadingWnd.h"
 
 class CDC;
 
-class CUGSideHdg : public CUGChildWnd {
+class CUGSideHdg : public CUGHeadingWnd {
 public:
-    ~CUGSideHdg() override;
+    CUGSideHdg();
 
     void repaintAll();
     int getHeadingColumnWidth(int col) const;
-    // 0 and the heading cell under the point, or 1 with column and row -1.
-    int cellFromPoint(int x, int y, int* col, int* row, RECT* rect);
-    void drawHeading(CDC* dc);
+    int cellFromPoint(int x, int y, int* col, int* row, RECT* rect) override;
+    void drawHeading(CDC* dc) override;
+    // The rectangle of heading cell (col, row); 1 when the cell is no
+    // heading cell or its row is scrolled out of view.
+    int getCellRect(int col, int row, RECT* rect);
 
-    int m_sizing = 0;
-    int m_overSizingZone = 0;
     int m_sizingRow = 0;
-    int m_sizeIndex = 0;
-    int m_sizeOriginal = 0;
-    int m_sizeAnchor = 0;
-    int m_sizeTotalStart = 0;
     int m_rowsAbove = 0;
-    RECT m_trackRect{-1, -1, -1, -1};
-    CUGRedrawList m_drawHints;
 
 protected:
+    void hintAllCells() override;
     void OnPaint();
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnMouseMove(UINT flags, CPoint point);
@@ -45,6 +39,4 @@ protected:
 private:
     void testSizingZone(CPoint point);
     void sizeTo(CPoint point);
-    void moveTrackLine(const RECT& rect);
-    void focusCellArea();
 };

@@ -4,6 +4,7 @@
 #include "CursorApi.h"
 #include "InputApi.h"
 #include "UGCtrl.h"
+#include "UGTipsAndHelp.h"
 #include "WinMessages.h"
 #include "WinStyles.h"
 #include "WindowApi.h"
@@ -27,6 +28,14 @@ constexpr UINT kArrowsId = 100;
 constexpr int kSizingEdge = 7;
 constexpr int kMinStripWidth = 40;
 } // namespace
+
+LRESULT CUGTab::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (m_ctrl && ugtips::handleHelp(ugtips::TipWindow{*this, *m_ctrl, UG_TAB, ugtips::currentCellOf(*m_ctrl)}, message,
+                                     lParam, &result))
+        return result;
+    return CUGChildWnd::WindowProc(message, wParam, lParam);
+}
 
 CUGTab::CUGTab() {
     ownFont.CreateFont(14, 0, 0, 0, 500, 0, 0, 0, 0, 0, 0, 0, 0, L"Arial");

@@ -20,7 +20,7 @@ constexpr UINT_PTR kAutoScrollTimer = 1;
 constexpr int kZone = 3;  // pixels either side of an edge
 } // namespace
 
-BEGIN_MESSAGE_MAP(CUGTopHdg, CUGChildWnd)
+BEGIN_MESSAGE_MAP(CUGTopHdg, CUGHeadingWnd)
     ON_WM_PAINT()
     ON_WM_SETCURSOR()
     ON_WM_MOUSEMOVE()
@@ -33,11 +33,13 @@ BEGIN_MESSAGE_MAP(CUGTopHdg, CUGChildWnd)
     ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
-CUGTopHdg::~CUGTopHdg() { m_drawHints.clear(); }
+CUGTopHdg::CUGTopHdg() : CUGHeadingWnd(UG_TOPHEADING) {}
+
+void CUGTopHdg::hintAllCells() { m_drawHints.addRange(0, -m_info->m_topHdgRowCount, m_info->m_colCount, 0); }
 
 BOOL CUGTopHdg::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    return CUGChildWnd::PreCreateWindow(cs);
+    return CUGHeadingWnd::PreCreateWindow(cs);
 }
 
 // ---- geometry --------------------------------------------------------------------
@@ -161,7 +163,7 @@ void CUGTopHdg::OnPaint() {
     CPaintDC paint(this);
     if (!m_ctrl || !m_info || !m_info->m_paintEnabled)
         return;
-    m_drawHints.addRange(0, -m_info->m_topHdgRowCount, m_info->m_colCount, 0);
+    hintAllCells();
     drawHeading(&paint);
     m_drawHints.clear();
 }
@@ -305,27 +307,6 @@ void CUGTopHdg::sizeTo(CPoint point) {
     }
 }
 
-// The tracking line is an XOR rectangle in the cell area: drawing the old
-// one again erases it.
-void CUGTopHdg::moveTrackLine(const RECT& rect) {
-    CUGGrid* area = m_ctrl->m_cellArea;
-    if (!area->GetSafeHwnd())
-        return;
-    CDC* dc = area->GetDC();
-    if (m_trackRect.left < m_trackRect.right)
-        dc->DrawFocusRect(&m_trackRect);
-    m_trackRect = rect;
-    if (m_trackRect.left < m_trackRect.right)
-        dc->DrawFocusRect(&m_trackRect);
-    area->ReleaseDC(dc);
-}
-
-void CUGTopHdg::focusCellArea() {
-    CUGGrid* area = m_ctrl->m_cellArea;
-    if (area->GetSafeHwnd() && CWnd::GetFocus() != area)
-        area->SetFocus();
-}
-
 void CUGTopHdg::OnLButtonDown(UINT, CPoint point) {
     focusCellArea();
     if (m_overSizingZone) {
@@ -333,12 +314,10 @@ void CUGTopHdg::OnLButtonDown(UINT, CPoint point) {
     } else {
         int col, row;
         RECT rect;
-        if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-            if (m_info->m_columnMoving && m_ctrl->canStartColumnMove(col))
-                m_movingCol = col;
-            const int handled = m_ctrl->getCellTypeOfCell(col, row)->onLeftClick(col, row, 1, &rect, &point);
-            m_ctrl->onColumnHeadingClick(col, row, 1, &rect, &point, handled);
-        }
+        if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0 && m_info->m_columnMoving &&
+            m_ctrl->canStartColumnMove(col))
+            m_movingCol = col;
+        leftClickCell(point, 1);
     }
     SetCapture();
 }
@@ -355,12 +334,7 @@ void CUGTopHdg::OnLButtonUp(UINT, CPoint point) {
             m_ctrl->m_cellArea->Invalidate(TRUE);
         m_ctrl->adjustLayout();
     } else {
-        int col, row;
-        RECT rect;
-        if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-            const int handled = m_ctrl->getCellTypeOfCell(col, row)->onLeftClick(col, row, 0, &rect, &point);
-            m_ctrl->onColumnHeadingClick(col, row, 0, &rect, &point, handled);
-        }
+        leftClickCell(point, 0);
     }
     if (m_info->m_columnMoving && m_movingCol >= 0)
         finishColumnMove();
@@ -392,37 +366,16 @@ void CUGTopHdg::OnLButtonDblClk(UINT, CPoint point) {
         m_sizing = 0;
         return;
     }
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onDoubleClick(col, row, &rect, &point);
-        m_ctrl->onColumnHeadingDoubleClick(col, row, &rect, &point, handled);
-    }
+    doubleClickCell(point);
 }
 
 void CUGTopHdg::OnRButtonDown(UINT, CPoint point) {
     focusCellArea();
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onRightClick(col, row, 1, &rect, &point);
-        m_ctrl->onColumnHeadingRightClick(col, row, 1, &rect, &point, handled);
-    }
-    if (m_info->m_menuEnabled) {
-        POINT screen = point;
-        ClientToScreen(&screen);
-        m_ctrl->showContextMenu(col, row, &screen, UG_TOPHEADING);
-    }
+    rightClickCell(point, 1);
+    showMenuAt(point);
 }
 
-void CUGTopHdg::OnRButtonUp(UINT, CPoint point) {
-    int col, row;
-    RECT rect;
-    if (cellFromPoint(point.x, point.y, &col, &row, &rect) == 0) {
-        const int handled = m_ctrl->getCellTypeOfCell(col, row)->onRightClick(col, row, 0, &rect, &point);
-        m_ctrl->onColumnHeadingRightClick(col, row, 0, &rect, &point, handled);
-    }
-}
+void CUGTopHdg::OnRButtonUp(UINT, CPoint point) { rightClickCell(point, 0); }
 
 // ---- moving a column ---------------------------------------------------------------------
 

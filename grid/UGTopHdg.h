@@ -8,42 +8,33 @@
 // there. Held outside the cell area during a move, it scrolls the view one
 // column per timer tick until the view's end.
 
-#include "UGRedrawList.h"
-#include "UGWindows.h"
+#include "UGHeadingWnd.h"
 
 class CDC;
 
-class CUGTopHdg : public CUGChildWnd {
+class CUGTopHdg : public CUGHeadingWnd {
 public:
-    ~CUGTopHdg() override;
+    CUGTopHdg();
 
     void repaintAll();
     void moved() override;
     int getCellRect(int* col, int* row, RECT* rect);
     int getCellRectAt(int col, int row, RECT* rect) { return getCellRect(&col, &row, rect); }
     int getHeadingRowHeight(int row) const;
-    // 0 and the heading cell under the point, or 1 with column and row -1.
-    int cellFromPoint(int x, int y, int* col, int* row, RECT* rect);
-    void drawHeading(CDC* dc);
+    int cellFromPoint(int x, int y, int* col, int* row, RECT* rect) override;
+    void drawHeading(CDC* dc) override;
     bool autoScrolling() const { return m_scrollDirection != 0; }
 
     // The period of the column-move scrolling.
     static constexpr UINT kAutoScrollPeriod = 100;
 
-    int m_sizing = 0;
-    int m_overSizingZone = 0;
     int m_sizingHeadingRow = 0;
-    int m_sizeIndex = 0;
-    int m_sizeOriginal = 0;
-    int m_sizeAnchor = 0;
-    int m_sizeTotalStart = 0;
-    RECT m_trackRect{-1, -1, -1, -1};
-    CUGRedrawList m_drawHints;
     int m_movingCol = -1;
     int m_dropCol = -1;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void hintAllCells() override;
     void OnPaint();
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnMouseMove(UINT flags, CPoint point);
@@ -62,10 +53,8 @@ private:
     void finishColumnSize(int col);
     void moveColumnTo(CPoint point);
     void finishColumnMove();
-    void moveTrackLine(const RECT& rect);
     void startAutoScroll(int direction);
     void stopAutoScroll();
-    void focusCellArea();
 
     int m_scrollDirection = 0;
 };

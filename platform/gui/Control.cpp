@@ -143,12 +143,16 @@ struct KeyPair {
     Qt::Key key;
     const char* text;
 };
-// The keys a control reacts to as keys rather than as characters.
+// The keys a control reacts to as keys rather than as characters. The
+// space bar is a key for buttons and lists, but its character comes with
+// WM_CHAR, as every printable character does, so that what a window makes
+// of WM_CHAR (screening, masks, a character sent by the program) decides
+// what an edit shows.
 constexpr KeyPair kReplayedKeys[] = {
     {VK_LEFT, Qt::Key_Left, ""},   {VK_RIGHT, Qt::Key_Right, ""},     {VK_UP, Qt::Key_Up, ""},
     {VK_DOWN, Qt::Key_Down, ""},   {VK_HOME, Qt::Key_Home, ""},       {VK_END, Qt::Key_End, ""},
     {VK_PRIOR, Qt::Key_PageUp, ""}, {VK_NEXT, Qt::Key_PageDown, ""},  {VK_DELETE, Qt::Key_Delete, ""},
-    {VK_BACK, Qt::Key_Backspace, ""}, {VK_SPACE, Qt::Key_Space, " "}, {VK_RETURN, Qt::Key_Return, "\r"},
+    {VK_BACK, Qt::Key_Backspace, ""}, {VK_SPACE, Qt::Key_Space, ""}, {VK_RETURN, Qt::Key_Return, "\r"},
 };
 
 const KeyPair* replayedKey(UINT vk) {
@@ -387,8 +391,8 @@ void Control::replayInput(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_CHAR:
-        // Control characters and the space arrived as keys already.
-        if (wParam > 0x20 && wParam != 0x7F) {
+        // Control characters arrived as keys already.
+        if (wParam >= 0x20 && wParam != 0x7F) {
             const QString text = QString::fromStdWString(std::wstring(1, static_cast<wchar_t>(wParam)));
             QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, currentModifiers(), text);
             QCoreApplication::sendEvent(root, &event);

@@ -109,6 +109,19 @@ void hideOrDisable(HWND dialog, int id, DWORD flags, DWORD hide, DWORD disable) 
     }
 }
 
+// Searching for nothing makes no sense: the buttons that search stay grey
+// while the search text is empty.
+void enableSearchButtons(HWND dialog) {
+    const HWND findText = GetDlgItem(dialog, FR_ID_FINDTEXT);
+    const BOOL any = findText && GetWindowTextLengthW(findText) > 0 ? TRUE : FALSE;
+    for (int id : {IDOK, FR_ID_REPLACE, FR_ID_REPLACEALL}) {
+        if (HWND button = GetDlgItem(dialog, id))
+            EnableWindow(button, any);
+    }
+}
+
+bool searchTextEmpty(HWND dialog) { return GetWindowTextLengthW(GetDlgItem(dialog, FR_ID_FINDTEXT)) == 0; }
+
 void initialise(HWND dialog, FINDREPLACEW* fr) {
     SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(fr));
     SetDlgItemTextW(dialog, FR_ID_FINDTEXT, fr->lpstrFindWhat);
@@ -121,6 +134,7 @@ void initialise(HWND dialog, FINDREPLACEW* fr) {
     hideOrDisable(dialog, FR_ID_MATCHCASE, fr->Flags, FR_HIDEMATCHCASE, FR_NOMATCHCASE);
     hideOrDisable(dialog, FR_ID_UP, fr->Flags, FR_HIDEUPDOWN, FR_NOUPDOWN);
     hideOrDisable(dialog, FR_ID_DOWN, fr->Flags, FR_HIDEUPDOWN, FR_NOUPDOWN);
+    enableSearchButtons(dialog);
 }
 
 // Takes the texts and boxes into the caller's structure, sets the one
@@ -137,8 +151,10 @@ void report(HWND dialog, FINDREPLACEW* fr, DWORD action) {
         flags |= FR_WHOLEWORD;
     if (IsDlgButtonChecked(dialog, FR_ID_MATCHCASE) == BST_CHECKED)
         flags |= FR_MATCHCASE;
-    // The replace dialog has no direction: it searches down.
-    if (!GetDlgItem(dialog, FR_ID_UP) || IsDlgButtonChecked(dialog, FR_ID_UP) != BST_CHECKED)
+    // The replace dialog shows no direction: it keeps the one it was opened
+    // with.
+    if (!GetDlgItem(dialog, FR_ID_UP) ? (fr->Flags & FR_DOWN) != 0
+                                      : IsDlgButtonChecked(dialog, FR_ID_UP) != BST_CHECKED)
         flags |= FR_DOWN;
     fr->Flags = flags | action;
     SendMessageW(fr->hwndOwner, message, 0, reinterpret_cast<LPARAM>(fr));
@@ -153,14 +169,22 @@ INT_PTR findReplaceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     if (message != WM_COMMAND || !fr)
         return FALSE;
     switch (LOWORD(wParam)) {
+    case FR_ID_FINDTEXT:
+        if (HIWORD(wParam) == EN_CHANGE)
+            enableSearchButtons(dialog);
+        return FALSE;
+    // Enter reaches the default button even while it is grey.
     case IDOK:
-        report(dialog, fr, FR_FINDNEXT);
+        if (!searchTextEmpty(dialog))
+            report(dialog, fr, FR_FINDNEXT);
         return TRUE;
     case FR_ID_REPLACE:
-        report(dialog, fr, FR_REPLACE);
+        if (!searchTextEmpty(dialog))
+            report(dialog, fr, FR_REPLACE);
         return TRUE;
     case FR_ID_REPLACEALL:
-        report(dialog, fr, FR_REPLACEALL);
+        if (!searchTextEmpty(dialog))
+            report(dialog, fr, FR_REPLACEALL);
         return TRUE;
     case IDCANCEL:
         report(dialog, fr, FR_DIALOGTERM);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -290,6 +291,11 @@ TEST_F(MaskedEditing, TypedCharactersAgainstEachMaskCharacter) {
         {L"&C", L"%\x01\x4E2D", L"%\x4E2D"},  // any printable, wide ones included
         {L"LL", L"\x2603\x00E9", L"\x00E9"},  // a wide symbol is no letter
         {L"00\\", L"123", L"12\\"},           // a trailing backslash is a literal
+        // A lone surrogate half is a literal too, shown as the replacement
+        // character; typed, it is no character at all.
+        {L"\xD800" L"0", L"5", L"\xFFFD" L"5"},
+        {L"0\xDC00" L"0", L"12", L"1\xFFFD" L"2"},
+        {L"&&", L"\xD800" L"x", L"x"},
     };
     for (const Case& c : cases) {
         grid->setCellMaskAt(0, 0, c.mask);
@@ -452,6 +458,143 @@ TEST_F(Printing, PageBreaksHeadingsAndRowPages) {
     ASSERT_EQ(g->m_printer->getPage(4, &sc, &ec, &sr, &er), 0);
     EXPECT_EQ(sc, 0);
     EXPECT_EQ(sr, 1);
+}
+
+// Records what the printing asks each cell to draw: the box (as the type
+// leaves it), the contents and the height of the font it prints with.
+class PrintRecorder : public CUGCellType {
+public:
+    struct Call {
+        int page, col, row;
+        std::wstring text;
+        RECT box;
+        int fontHeight;
+    };
+    std::vector<Call> calls;
+    int page = 0;
+    void draw(CDC* dc, RECT* rect, int col, int row, CUGCell* cell, int selected, int current) override {
+        CUGCellType::draw(dc, rect, col, row, cell, selected, current);
+        LOGFONTW font{};
+        const int height = cell->getCellFont() && cell->getCellFont()->GetLogFont(&font) ? font.lfHeight : 0;
+        const wchar_t* text = cell->getDisplayText();
+        calls.push_back({page, col, row, text ? text : L"", *rect, height});
+    }
+    const Call* find(int onPage, int col, int row) const {
+        for (const Call& c : calls)
+            if (c.page == onPage && c.col == col && c.row == row)
+                return &c;
+        return nullptr;
+    }
+};
+
+class PrintedCells : public Printing {
+protected:
+    // A grid whose cells all print through the recorder, left aligned, in
+    // a 10-pixel font.
+    std::unique_ptr<TypeGrid> recordingGrid(int cols, int rows) {
+        auto g = makeGrid(cols, rows);
+        const int index = g->registerCellType(&recorder);
+        for (int c = 0; c < cols; ++c)
+            for (int r = 0; r < rows; ++r) {
+                g->setCellTypeAt(c, r, index);
+                g->setCellAlignmentAt(c, r, UG_ALIGNLEFT);
+            }
+        g->setDefaultFontByIndex(g->addFont(L"Arial", 10, 400));
+        return g;
+    }
+    void printPages(TypeGrid& g, int pages) {
+        DOCINFOW doc;
+        doc.lpszDocName = L"cells";
+        ASSERT_GT(::StartDocW(printer, &doc), 0);
+        for (int page = 1; page <= pages; ++page) {
+            recorder.page = page;
+            ASSERT_GT(::StartPage(printer), 0);
+            EXPECT_EQ(g.printOnePage(&dc, page), 0);
+            ASSERT_GT(::EndPage(printer), 0);
+        }
+        ASSERT_GT(::EndDoc(printer), 0);
+        platform::takePrintedPagesForTesting();
+    }
+    PrintRecorder recorder;
+};
+
+TEST_F(PrintedCells, AJoinedBlockAcrossTwoPagesPrintsOnBothWithTheOriginsContents) {
+    auto g = recordingGrid(4, 2);
+    for (int c = 0; c < 4; ++c)
+        g->setColumnWidth(c, printableWidth() / 2 - 2);
+    g->setCellTextAt(1, 0, L"joined");
+    g->setCellTextAt(2, 0, L"hidden");
+    ASSERT_EQ(g->joinCells(1, 0, 2, 1), 0);
+    ASSERT_EQ(g->preparePrinting(&dc, nullptr, 0, 0, 3, 1), 2);
+    printPages(*g, 2);
+    const PrintRecorder::Call* first = recorder.find(1, 1, 0);
+    const PrintRecorder::Call* second = recorder.find(2, 2, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->text, L"joined");
+    EXPECT_EQ(second->text, L"joined");
+    // Each part spans both rows, and each page prints the block once.
+    const PrintRecorder::Call* single = recorder.find(1, 0, 0);
+    ASSERT_NE(single, nullptr);
+    EXPECT_GT(first->box.bottom - first->box.top, 3 * (single->box.bottom - single->box.top) / 2);
+    EXPECT_EQ(recorder.find(1, 1, 1), nullptr);
+    EXPECT_EQ(recorder.find(2, 2, 1), nullptr);
+    // The grid keeps its cells and its join.
+    EXPECT_EQ(std::wstring(g->cellText(2, 0)), L"hidden");
+    int sc = 2, sr = 1, ec = 0, er = 0;
+    EXPECT_EQ(g->getJoinedRange(&sc, &sr, &ec, &er), 0);
+    EXPECT_EQ(sc, 1);
+    EXPECT_EQ(ec, 2);
+}
+
+TEST_F(PrintedCells, LongTextRunsOverEmptyCellsUpToAFilledOne) {
+    auto g = recordingGrid(5, 1);
+    for (int c = 0; c < 5; ++c)
+        g->setColumnWidth(c, 30);
+    g->setCellTextAt(0, 0, L"a text much longer than three narrow columns together");
+    g->setCellTextAt(3, 0, L"stop");
+    ASSERT_EQ(g->preparePrinting(&dc, nullptr, 0, 0, 4, 0), 1);
+    printPages(*g, 1);
+    const PrintRecorder::Call* longText = recorder.find(1, 0, 0);
+    const PrintRecorder::Call* lastEmpty = recorder.find(1, 2, 0);
+    const PrintRecorder::Call* filled = recorder.find(1, 3, 0);
+    ASSERT_TRUE(longText && lastEmpty && filled);
+    EXPECT_EQ(longText->box.right, lastEmpty->box.right);
+    EXPECT_LE(longText->box.right, filled->box.left + 1);
+    // Without the neighbour's text it runs on to the page's last column.
+    recorder.calls.clear();
+    g->setCellTextAt(3, 0, L"");
+    ASSERT_EQ(g->preparePrinting(&dc, nullptr, 0, 0, 4, 0), 1);
+    printPages(*g, 1);
+    longText = recorder.find(1, 0, 0);
+    const PrintRecorder::Call* last = recorder.find(1, 4, 0);
+    ASSERT_TRUE(longText && last);
+    EXPECT_EQ(longText->box.right, last->box.right);
+}
+
+// The font follows the page's scale, not the size of the printed box: a
+// cell in a row twice as high, and a joined block of three rows, print with
+// the font of a plain cell.
+TEST_F(PrintedCells, FontsScaleWithThePageNotWithTheBox) {
+    auto g = recordingGrid(2, 5);
+    g->setRowHeight(1, 40);
+    g->setCellTextAt(0, 0, L"plain");
+    g->setCellTextAt(0, 1, L"tall");
+    g->setCellTextAt(1, 2, L"joined");
+    ASSERT_EQ(g->joinCells(1, 2, 1, 4), 0);
+    ASSERT_EQ(g->preparePrinting(&dc, nullptr, 0, 0, 1, 4), 1);
+    printPages(*g, 1);
+    const PrintRecorder::Call* plain = recorder.find(1, 0, 0);
+    const PrintRecorder::Call* tall = recorder.find(1, 0, 1);
+    const PrintRecorder::Call* joined = recorder.find(1, 1, 2);
+    ASSERT_TRUE(plain && tall && joined);
+    // The 10-pixel font grows by the page's scale (in device pixels).
+    const double scale = g->m_printer->verticalScale() * g->m_printer->deviceUnitsPerUnit();
+    EXPECT_NEAR(std::abs(plain->fontHeight), 10 * scale, 1.0 + scale / 10);
+    EXPECT_GT(std::abs(plain->fontHeight), 10);
+    EXPECT_NEAR(tall->box.bottom - tall->box.top, 2 * (plain->box.bottom - plain->box.top), 1);
+    EXPECT_NEAR(tall->fontHeight, plain->fontHeight, 1);
+    EXPECT_NEAR(joined->fontHeight, plain->fontHeight, 1);
 }
 
 TEST_F(Printing, OptionsMarginsAndNarrowDevices) {

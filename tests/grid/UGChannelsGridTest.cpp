@@ -450,7 +450,7 @@ TEST(UGChannelsGrid, EditsThatCannotStartOrEnd) {
     EXPECT_EQ(grid->beginCellEdit(3, 0, 0), 1);   // read-only
     EXPECT_EQ(grid->m_editing, 0);
     EXPECT_FALSE(edit.IsWindowVisible());
-    EXPECT_EQ(grid->beginCellEdit(1, -1, 0), 1);  // a heading cell
+    EXPECT_EQ(grid->beginCellEdit(-1, -1, 0), 1);  // the corner cell has no editor
     grid->refuseEnding = 1;
     ASSERT_EQ(grid->beginCellEdit(1, 0, 0), 0);
     typeInto(edit, L"Kept");

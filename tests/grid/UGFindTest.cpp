@@ -155,6 +155,48 @@ TEST(UGFind, ReplaceSetsTheWholeCellText) {
     EXPECT_EQ(boxes.texts[0], L"Not Found: Item not found");
 }
 
+TEST(UGFind, SearchButtonsAreGreyWhileTheSearchTextIsEmpty) {
+    for (bool replace : {false, true}) {
+        auto grid = makeGrid();
+        BoxCatcher boxes;
+        ASSERT_EQ(replace ? grid->showReplaceDialog() : grid->showFindDialog(), 0);
+        HWND dialog = dialogOf(*grid);
+        std::vector<int> buttons{IDOK};
+        if (replace)
+            buttons.insert(buttons.end(), {FR_ID_REPLACE, FR_ID_REPLACEALL});
+        auto enabled = [&](bool on) {
+            for (int id : buttons)
+                EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE, on) << id << (replace ? " replace" : "");
+        };
+        enabled(false);
+        // Enter still reaches the grey default button: nothing is searched.
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        pump();
+        EXPECT_TRUE(boxes.texts.empty());
+        setText(dialog, FR_ID_FINDTEXT, L"kiwi");
+        pump();
+        enabled(true);
+        setText(dialog, FR_ID_FINDTEXT, L"");
+        pump();
+        enabled(false);
+    }
+}
+
+// The replace dialog shows no direction: it searches the way it was
+// opened with.
+TEST(UGFind, ReplaceDialogKeepsTheDirectionItWasOpenedWith) {
+    for (DWORD flags : {DWORD{0}, DWORD{FR_DOWN}}) {
+        auto* dialog = new CFindReplaceDialog;
+        ASSERT_TRUE(dialog->Create(FALSE, L"kiwi", L"fig", flags, &gridtest::parentWindow()));
+        SendMessageW(dialog->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        pump();
+        EXPECT_TRUE(dialog->FindNext());
+        EXPECT_EQ(dialog->SearchDown() != FALSE, flags == FR_DOWN);
+        dialog->DestroyWindow();
+        pump();
+    }
+}
+
 TEST(UGFind, ButtonsRespondToTheMouse) {
     auto grid = makeGrid();
     ASSERT_EQ(grid->showFindDialog(), 0);
