@@ -136,4 +136,7 @@ private:
 
     bool stopRequested = false;
     FlightRecStoryboard storyboard;
+
+    // Drives the storyboard file's commands directly.
+    friend class FlightRecorderStoryboardTest;
 };
