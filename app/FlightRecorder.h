@@ -115,4 +115,7 @@ private:
     bool stopRequested = false;
     bool running = false;
     FlightRecStoryboard storyboard;
+
+    // Drives the storyboard file's commands directly.
+    friend class FlightRecorderStoryboardTest;
 };

@@ -61,6 +61,14 @@ public:
     // on a curve whose knots were moved out of order) are clamped, NaN is 0.
     static std::uint8_t toByte(float value);
 
+    // The archive form, defined in TransferFunctionArchive.h.
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
+    template <class Archive>
+    void save(Archive& archive, const unsigned int version) const;
+    template <class Archive>
+    void load(Archive& archive, const unsigned int version);
+
 private:
     struct Segment {
         int lo;

@@ -65,6 +65,14 @@ public:
     // The same with R, G and B multiplied by the opacity.
     std::vector<std::uint32_t> getAssocPreviewColors(std::uint32_t n, float from, float to) const;
 
+    // The archive form, defined in TransferFunctionArchive.h.
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
+    template <class Archive>
+    void save(Archive& archive, const unsigned int version) const;
+    template <class Archive>
+    void load(Archive& archive, const unsigned int version);
+
 private:
     using CurvePtr = std::unique_ptr<TransFunctTransform>;
 

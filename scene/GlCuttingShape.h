@@ -11,6 +11,7 @@
 // type when the user switches: the receiving shape takes them over by
 // assigning the converted extents first and clamping the result afterwards.
 
+#include "ArchiveOwnership.h"
 #include "GlClipDepthTarget.h"
 #include "GlObject.h"
 
@@ -22,6 +23,7 @@
 
 #include <GL/glew.h>
 
+#include <concepts>
 #include <memory>
 
 // The shape types of the menus and the archives.
@@ -140,3 +142,18 @@ private:
 
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(GlCuttingShape)
 BOOST_CLASS_VERSION(GlCuttingShape, 1)
+
+namespace boost::serialization {
+
+// A shape read through the scene's pointer starts from its class's default
+// constructor and is noted, so that the scene can claim it
+// (ArchiveOwnership.h).
+template <class Archive, class Shape>
+    requires std::derived_from<Shape, GlCuttingShape>
+void load_construct_data(Archive& /*archive*/, Shape* shape, const unsigned int /*version*/)
+{
+    ::new (shape) Shape();
+    noteArchiveCreated<GlCuttingShape>(shape);
+}
+
+} // namespace boost::serialization

@@ -143,6 +143,14 @@ public:
     static int getSelectedObjectIdx() { return selectedObjectIdx; }
     static void setSelectedObjectIdx(int idx) { selectedObjectIdx = idx; }
 
+    // The archive form, defined in SceneArchive.h.
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
+    template <class Archive>
+    void save(Archive& archive, const unsigned int version) const;
+    template <class Archive>
+    void load(Archive& archive, const unsigned int version);
+
 private:
     CBallController* ballOf(SceneInteractionState state);
     // Starts the drag of the overlay under the point; false when none is.

@@ -74,6 +74,10 @@ public:
     void loadSettings();
     void saveSettings() const;
 
+    // The archive form, defined in SceneArchive.h.
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
+
 private:
     // Half the edge of the box the eye stays in.
     float getWorldHalfExtent() const;

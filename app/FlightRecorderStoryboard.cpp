@@ -1,0 +1,68 @@
+// The flight recorder's storyboard file: commands 6 (save) and 7 (load).
+#include "FlightRecorder.h"
+
+#include "AtomicFile.h"
+#include "DatasetStrings.h"
+#include "Paths.h"
+#include "StoryboardArchive.h"
+#include "XMessageBox.h"
+
+#include "CWinApp.h"
+#include "CWnd.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr UINT IDS_STORYBOARD_LOAD_ERROR = 101;
+constexpr UINT IDS_STORYBOARD_SAVE_ERROR = 102;
+
+void showFileError(UINT textId, const wchar_t* caption, const std::wstring& path)
+{
+    CWnd* owner = AfxGetMainWnd();
+    XMessageBox(owner ? owner->GetSafeHwnd() : nullptr, formatString(textId, path.c_str()).c_str(), caption,
+                MB_OK | MB_ICONERROR, nullptr);
+}
+
+} // namespace
+
+// The file is written beside the target and renamed over it only when the
+// whole storyboard is on disk: a failed save leaves the old file as it was.
+void FlightRecorder::saveStoryboard(const std::wstring& path)
+{
+    try {
+        platform::AtomicFile file(platform::toNativePath(path));
+        if (!file.isOpen())
+            throw std::runtime_error("the file cannot be created");
+        writeStoryboard(file.stream(), storyboard);
+        if (!file.stream().good() || file.commit() != 0)
+            throw std::runtime_error("the file cannot be written");
+    } catch (const std::exception&) {
+        showFileError(IDS_STORYBOARD_SAVE_ERROR, L"Save Frames", path);
+    }
+}
+
+// A file without key frames counts as a failed load: there would be no key
+// frame 1 to show.
+void FlightRecorder::loadStoryboard(const std::wstring& path)
+{
+    FlightRecStoryboard loaded;
+    try {
+        std::ifstream in(platform::toNativePath(path));
+        if (!in)
+            throw std::runtime_error("the file cannot be opened");
+        readStoryboard(in, loaded);
+        if (loaded.getNrKeyFrames() == 0)
+            throw std::runtime_error("the file holds no key frame");
+    } catch (const std::exception&) {
+        showFileError(IDS_STORYBOARD_LOAD_ERROR, L"Load Frames", path);
+        return;
+    }
+    clearKeyFrames();
+    storyboard.keyFrames.swap(loaded.keyFrames);
+    currentKeyFrame = 1;
+    nrKeyFrames = storyboard.getNrKeyFrames();
+    notify(StateChanged);
+    applyKeyFrame(false);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Objects that an archive load creates for pointers. The library resolves a
+// stored reference to an object read earlier by handing out that object's
+// address again, and a damaged file can aim such a reference at an object
+// that is already owned, or at a member of another object. An owner that
+// takes a loaded pointer over therefore claims it: a claim succeeds once
+// for each object the library made for a pointer, and fails for anything
+// else. The library also leaves behind an object whose reading failed;
+// a load that fails destroys what nobody claimed.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using ArchiveObjectDeleter = void (*)(const void* object);
+
+// Called by the construction hooks of every class loaded through pointers,
+// with the address its owner will see.
+void noteArchiveCreated(const void* object, ArchiveObjectDeleter deleter);
+
+template <class T>
+void noteArchiveCreated(const T* object)
+{
+    noteArchiveCreated(object, [](const void* p) { delete static_cast<const T*>(p); });
+}
+
+// True the first time for an object noted above; false for any other
+// address and for every later claim.
+bool claimArchiveCreated(const void* object);
+
+// Forgets every note without touching the objects: a load begins with
+// none, since objects noted by earlier reads have owners of their own.
+void forgetArchiveCreated();
+// Destroys every object noted since then that nobody claimed, and forgets
+// the notes.
+void destroyUnclaimedArchiveObjects();
+
+// Takes over a loaded pointer; null stays null when allowed. Throws
+// std::runtime_error with what in the text for a pointer it may not own.
+template <class T>
+std::unique_ptr<T> adoptArchivePointer(T* object, bool nullAllowed, const char* what)
+{
+    if (object == nullptr) {
+        if (!nullAllowed)
+            throw std::runtime_error(std::string(what) + " : missing object.");
+        return nullptr;
+    }
+    if (!claimArchiveCreated(object))
+        throw std::runtime_error(std::string(what) + " : object stored twice.");
+    return std::unique_ptr<T>(object);
+}
