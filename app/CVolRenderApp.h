@@ -272,9 +272,12 @@ private:
     int uploadChecked(bool newSet, const std::vector<MemMngr*>& volumes, const VolumeGeometryInfo& geometry);
     // Rebuilds the shader programs once the program's render context runs.
     void rebuildShaders();
-    // Step 6 of a channel switched on: several active channels blend as a
-    // volume and have no surface lighting.
+    // Several active channels blend as a volume and have no surface
+    // lighting; a change of blending refreshes the main frame's tool
+    // windows.
     void adaptToSeveralActive();
+    // The single index of the first active channel, -1 when none is.
+    int firstActiveVolChannel() const;
 };
 
 // The application object as the rest of the program finds it.

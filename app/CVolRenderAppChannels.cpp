@@ -1,11 +1,14 @@
 // Changes that touch several models at once: which channels are active,
 // their labels and cutting modes, the blending and illumination modes. Each
-// keeps blending, lighting and the interaction mode consistent with the
-// set of active channels.
+// keeps blending, lighting, the interaction mode, the colour bar and the
+// legend consistent with the set of active channels.
 
 #include "CVolRenderApp.h"
 
+#include "CMainFrame.h"
+#include "GlLegend.h"
 #include "GlScene.h"
+#include "GlTransFunctPreviewBar.h"
 #include "VolChannelTypes.h"
 
 #include <stdexcept>
@@ -34,9 +37,14 @@ bool CVolRenderApp::setBlendMode(int mode)
     if (mode == previous)
         return false;
     m_scene->getVolume().setBlendMode(mode);
-    // Lighting exists only for volume blending.
-    if (previous == 0 && getIllumMode().any())
-        setIllumMode(IllumMode());
+    // Lighting and the colour bar exist only for volume blending.
+    if (previous == 0) {
+        if (getIllumMode().any())
+            setIllumMode(IllumMode());
+        GlTransFunctPreviewBar& bar = m_scene->getTransFunctPreviewBar();
+        if (bar.isVisible())
+            bar.setVisible(false);
+    }
     return true;
 }
 
@@ -69,11 +77,25 @@ bool CVolRenderApp::setVolChannelActive(int idx, bool active)
         return false;
     channel.setActive(active);
     const int nrActive = m_volChannelMngr.getNrActiveVolChannels();
+    // The colour bar moves to the first active channel when it showed none
+    // or lost its own, and waits hidden until the user shows it again.
+    const int shown = GlTransFunctPreviewBar::getVolChannelIdx();
+    if (nrActive == 0 || shown == -1 || (shown == idx && !active)) {
+        GlTransFunctPreviewBar::setVolChannelIdx(firstActiveVolChannel());
+        m_scene->getTransFunctPreviewBar().setVisible(false);
+    }
     if (nrActive == 0 && getIllumMode().any())
         setIllumMode(IllumMode());
     if (nrActive > 1)
         adaptToSeveralActive();
+    GlLegend::update();
     return true;
+}
+
+int CVolRenderApp::firstActiveVolChannel() const
+{
+    const std::vector<VolChannelMngr::StructIdx> active = m_volChannelMngr.getActiveStructIdxs();
+    return active.empty() ? -1 : m_volChannelMngr.toSingleIdx(active.front());
 }
 
 bool CVolRenderApp::setAllVolChannelsActive(bool active)
@@ -82,16 +104,26 @@ bool CVolRenderApp::setAllVolChannelsActive(bool active)
     if ((active && nrActive == m_volChannelMngr.getNrVolChannels()) || (!active && nrActive == 0))
         return false;
     m_volChannelMngr.setAllActive(active);
-    if (active && m_volChannelMngr.getNrVolChannels() > 1)
-        adaptToSeveralActive();
-    if (!active && getIllumMode().any())
-        setIllumMode(IllumMode());
+    if (active) {
+        if (GlTransFunctPreviewBar::getVolChannelIdx() == -1)
+            GlTransFunctPreviewBar::setVolChannelIdx(0);
+        if (m_volChannelMngr.getNrVolChannels() > 1)
+            adaptToSeveralActive();
+    } else {
+        GlTransFunctPreviewBar::setVolChannelIdx(-1);
+        m_scene->getTransFunctPreviewBar().setVisible(false);
+        if (getIllumMode().any())
+            setIllumMode(IllumMode());
+    }
+    GlLegend::update();
     return true;
 }
 
 void CVolRenderApp::adaptToSeveralActive()
 {
-    setBlendMode(0);
+    if (setBlendMode(0))
+        if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+            frame->refreshToolDialogs();
     // Surface lighting takes one channel's gradients; shadows work with any.
     if (getIllumMode().test(illumSurface)) {
         IllumMode mode = getIllumMode();
@@ -107,6 +139,7 @@ bool CVolRenderApp::setVolChannelLabel(int idx, const std::wstring& label)
     if (channel.getLabel() == label)
         return false;
     channel.setLabel(label);
+    GlLegend::update();
     return true;
 }
 
@@ -137,6 +170,16 @@ void CVolRenderApp::toggleCuttingModeForActive()
 
 bool CVolRenderApp::onVolChannelsActiveChanged()
 {
+    if (m_volChannelMngr.getNrVolChannels() > 1)
+        GlLegend::update();
+    const int shown = GlTransFunctPreviewBar::getVolChannelIdx();
+    if (shown == -1) {
+        if (m_volChannelMngr.getNrActiveVolChannels() > 0)
+            GlTransFunctPreviewBar::setVolChannelIdx(firstActiveVolChannel());
+    } else if (shown >= m_volChannelMngr.getNrVolChannels() || !m_volChannelMngr.getVolChannel(shown).isActive()) {
+        m_scene->getTransFunctPreviewBar().setVisible(false);
+        GlTransFunctPreviewBar::setVolChannelIdx(firstActiveVolChannel());
+    }
     return checkInteractionMode();
 }
 

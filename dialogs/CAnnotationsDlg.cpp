@@ -3,6 +3,7 @@
 #include "CAnnotationsDlg.h"
 
 #include "AppServices.h"
+#include "IconApi.h"
 #include "VolChannelMngr.h"
 
 #include <algorithm>
@@ -106,6 +107,8 @@ void CAnnotationsDlg::DoDataExchange(CDataExchange* dx)
 BOOL CAnnotationsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    const HICON icon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(iconId));
+    SendDlgItemMessage(static_cast<int>(idIcon), STM_SETICON, reinterpret_cast<WPARAM>(icon));
     m_tabs.createPages();
     restorePlacement(this);
     return TRUE;

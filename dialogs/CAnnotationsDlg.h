@@ -44,7 +44,9 @@ private:
 class CAnnotationsDlg : public CDialog, public CPersistWnd<&annotationsPersistKey, 0, 0, 0> {
 public:
     static constexpr UINT templateId = 372;
+    static constexpr UINT idIcon = 1218;
     static constexpr UINT idTabs = 1620;
+    static constexpr UINT iconId = 198;
 
     CAnnotationsDlg() : CDialog(templateId) {}
 

@@ -14,10 +14,17 @@ protected:
     // Sizes the bar, docked and floating, to hold a dialog of dialogSize
     // below the caption.
     void fitToDialog(CSize dialogSize);
+    // The same, and while the bars of its row or column share their length
+    // this bar keeps what a dialog of minimumSize needs: the others give up
+    // their room first.
+    void fitToDialog(CSize dialogSize, CSize minimumSize);
+    int minLength() const override;
 
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
     CWnd& m_hosted;
+    // The dialog's least size; none by default.
+    CSize m_minDialogSize{0, 0};
 };

@@ -5,6 +5,7 @@
 #include "CCmdUI.h"
 #include "GlLabels.h"
 #include "GlScene.h"
+#include "IconApi.h"
 
 BEGIN_MESSAGE_MAP(CLabelsDlg, CAnnotationPage)
     ON_CONTROL(LBN_SELCHANGE, CLabelsDlg::idList, onSelChange)
@@ -43,6 +44,11 @@ BOOL CLabelsDlg::OnInitDialog()
     ::SendMessageW(::GetDlgItem(m_hWnd, idText), EM_LIMITTEXT, GlLabels::maxStringLength, 0);
     const auto& sizes = GlLabels::labelFontSizes;
     fillFontSizes(m_fontSize, sizes.data(), sizes.size(), m_fontIndex);
+    // The add, delete, up and down buttons show icons 212 to 215.
+    const UINT buttons[] = {idAdd, idDelete, idUp, idDown};
+    for (UINT i = 0; i < 4; ++i)
+        ::SendMessageW(::GetDlgItem(m_hWnd, static_cast<int>(buttons[i])), BM_SETIMAGE, IMAGE_ICON,
+                       reinterpret_cast<LPARAM>(::LoadIconW(nullptr, MAKEINTRESOURCEW(firstButtonIcon + i))));
     return TRUE;
 }
 

@@ -12,6 +12,8 @@
 class CLabelsDlg : public CAnnotationPage {
 public:
     static constexpr UINT templateId = 373;
+    // The icons of the add, delete, up and down buttons, in that order.
+    static constexpr UINT firstButtonIcon = 212;
     enum Control : UINT {
         idCatchEnter = 1604,
         idAdd = 1610,

@@ -14,7 +14,8 @@ int CTransFunctEditorBar::OnCreate(LPCREATESTRUCT cs)
     if (!m_dlg.Create(this))
         return -1;
     m_dlg.ShowWindow(SW_SHOW);
-    fitToDialog(m_dlg.getInitialSize());
+    // The curve gives up height first; the sliders and buttons stay whole.
+    fitToDialog(m_dlg.getInitialSize(), m_dlg.getMinSize());
     return 0;
 }
 

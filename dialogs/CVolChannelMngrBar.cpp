@@ -2,6 +2,8 @@
 
 #include "Win32.h"
 
+#include <algorithm>
+
 BEGIN_MESSAGE_MAP(CVolChannelMngrBar, CDialogHostBar)
     ON_WM_CREATE()
     ON_WM_SIZE()
@@ -20,7 +22,17 @@ int CVolChannelMngrBar::OnCreate(LPCREATESTRUCT cs)
     if (!m_dlg.Create(this))
         return -1;
     m_dlg.ShowWindow(SW_SHOW);
-    fitToDialog(m_dlg.getInitialSize());
+    // However the column is shared, the grid's heading and its first rows
+    // stay in sight (its rows are as high as its heading).
+    CSize least = m_dlg.getInitialSize();
+    CVolChannelsUGrid& grid = m_dlg.getGrid();
+    if (grid.GetSafeHwnd()) {
+        CRect gridRect;
+        grid.GetWindowRect(&gridRect);
+        m_dlg.ScreenToClient(&gridRect);
+        least.cy = std::min<int>(least.cy, gridRect.top + (1 + rowsInSight) * grid.topHeadingHeight() + 4);
+    }
+    fitToDialog(m_dlg.getInitialSize(), least);
     return 0;
 }
 

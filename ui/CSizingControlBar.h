@@ -82,7 +82,10 @@ protected:
     CSize& dockedSize() { return isDockedHorizontally() ? m_sizeHorz : m_sizeVert; }
     const CSize& dockedMinSize() const { return isDockedHorizontally() ? m_minSizeHorz : m_minSizeVert; }
     int length() const;
-    int minLength() const;
+    // The least length the bar keeps while its row's length is shared out
+    // or an edge between two bars of the row is dragged; what does not fit
+    // into the row at the minimum sizes goes to a row of its own.
+    virtual int minLength() const;
     void setLength(int value);
 
     int OnCreate(LPCREATESTRUCT cs);

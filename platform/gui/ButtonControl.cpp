@@ -4,6 +4,7 @@
 #include "Control.h"
 
 #include "GdiApi.h"
+#include "IconInternals.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
@@ -79,8 +80,14 @@ public:
             HANDLE& slot = wParam == IMAGE_ICON ? m_icon : m_bitmap;
             HANDLE previous = slot;
             slot = reinterpret_cast<HANDLE>(lParam);
-            if (auto* b = qobject_cast<QAbstractButton*>(widget()))
-                b->setIcon(QIcon(pixmapOfBitmap(slot)));
+            if (auto* b = qobject_cast<QAbstractButton*>(widget())) {
+                const QPixmap image = wParam == IMAGE_ICON
+                                          ? QPixmap::fromImage(iconImage(static_cast<HICON>(slot)))
+                                          : pixmapOfBitmap(slot);
+                b->setIcon(QIcon(image));
+                if (!image.isNull())
+                    b->setIconSize(image.size());
+            }
             return reinterpret_cast<LRESULT>(previous);
         }
         case BM_GETIMAGE:
@@ -139,7 +146,8 @@ protected:
     }
     bool takesFocusOnClick() const override { return type() != BS_GROUPBOX; }
     void onTextSet() override {
-        const QString text = QString::fromStdWString(windowText());
+        // An image button shows its image alone; its text stays the window's.
+        const QString text = (style() & (BS_ICON | BS_BITMAP)) ? QString() : QString::fromStdWString(windowText());
         if (auto* b = qobject_cast<QAbstractButton*>(widget()))
             b->setText(text);
         else if (auto* g = qobject_cast<QGroupBox*>(widget()))

@@ -6,6 +6,7 @@
 
 #include "DeviceContext.h"
 #include "GdiApi.h"
+#include "IconInternals.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
 #include "Win32.h"
@@ -96,7 +97,8 @@ private:
         const QRect r = QRect(client.left, client.top, client.right - client.left, client.bottom - client.top)
                             .translated(origin);
         if (kind == SS_BITMAP || kind == SS_ICON) {
-            const QPixmap pixmap = pixmapOfBitmap(m_image);
+            const QPixmap pixmap = kind == SS_ICON ? QPixmap::fromImage(iconImage(static_cast<HICON>(m_image)))
+                                                   : pixmapOfBitmap(m_image);
             if (!pixmap.isNull())
                 painter.drawPixmap(r.topLeft(), pixmap);
         } else if (kind == SS_ETCHEDHORZ || kind == SS_ETCHEDVERT || kind == SS_ETCHEDFRAME ||

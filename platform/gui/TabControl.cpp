@@ -1,6 +1,7 @@
 // The tab control ("SysTabControl32"): a QTabBar strip along the top of the
-// window; the pages below are the program's own windows. A click asks the
-// parent first (TCN_SELCHANGING may refuse), then reports TCN_SELCHANGE.
+// window and the frame of the display area below it; the pages inside the
+// frame are the program's own windows. A click asks the parent first
+// (TCN_SELCHANGING may refuse), then reports TCN_SELCHANGE.
 
 #include "Control.h"
 
@@ -8,10 +9,43 @@
 #include "Win32.h"
 #include "WindowApi.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
 namespace platform {
 namespace {
+
+// The whole face of the control: the strip at the top and the frame of the
+// display area, drawn as the style draws a tab widget's pane, joined to the
+// strip.
+class TabFace : public QWidget {
+public:
+    TabFace() : m_strip(new QTabBar(this)) {
+        m_strip->setDrawBase(false);
+        m_strip->setExpanding(false);
+    }
+
+    QTabBar* strip() const { return m_strip; }
+    int stripHeight() const { return m_strip->sizeHint().height(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_strip->setGeometry(0, 0, width(), stripHeight()); }
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionTabWidgetFrame frame;
+        frame.initFrom(this);
+        frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        frame.shape = QTabBar::RoundedNorth;
+        frame.tabBarSize = m_strip->sizeHint();
+        frame.rect = rect().adjusted(0, stripHeight() - 1, 0, 0);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    }
+
+private:
+    QTabBar* m_strip;
+};
 
 class TabControl : public Control {
 public:
@@ -19,18 +53,9 @@ public:
 
     LRESULT message(UINT msg, WPARAM wParam, LPARAM lParam) override {
         switch (msg) {
-        case WM_CREATE: {
-            auto* bar = new QTabBar;
-            bar->setDrawBase(true);
-            bar->setExpanding(false);
-            setWidget(bar);
-            layoutBar();
+        case WM_CREATE:
+            setWidget(new TabFace);
             return handleDefault(msg, wParam, lParam);
-        }
-        case WM_SIZE:
-            handleDefault(msg, wParam, lParam);
-            layoutBar();
-            return 0;
         case TCM_INSERTITEMW: {
             const auto* item = reinterpret_cast<const TCITEMW*>(lParam);
             int at = static_cast<int>(static_cast<INT_PTR>(wParam));
@@ -155,16 +180,10 @@ protected:
 
 private:
     static constexpr int kMargin = 2;
-    QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+    TabFace* face() const { return static_cast<TabFace*>(widget()); }
+    QTabBar* bar() const { return face() ? face()->strip() : nullptr; }
     int count() const { return bar() ? bar()->count() : 0; }
-    int stripHeight() const { return bar() ? bar()->sizeHint().height() : 0; }
-    void layoutBar() {
-        if (!bar())
-            return;
-        RECT client;
-        GetClientRect(hwnd(), &client);
-        bar()->setGeometry(0, 0, client.right, stripHeight());
-    }
+    int stripHeight() const { return face() ? face()->stripHeight() : 0; }
 
     std::vector<LPARAM> m_params;
 };

@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "GlScene.h"
+#include "GlTransFunctPreviewBar.h"
 #include "LightingContext.h"
 #include "RegistryStore.h"
 #include "SettingsRegistry.h"
@@ -221,6 +222,20 @@ TEST_F(AppWithChannels, SwitchingOffTheLastActiveChannelSwitchesLightingOff)
     EXPECT_TRUE(app.setVolChannelActive(0, false));
     EXPECT_TRUE(app.getIllumMode().none());
     EXPECT_EQ(app.getInteractionMode(), 1);
+}
+
+TEST_F(AppWithChannels, LeavingVolumeBlendingHidesTheColourBar)
+{
+    addChannels({true});
+    GlTransFunctPreviewBar& bar = app.getScene().getTransFunctPreviewBar();
+    bar.setVisible(true);
+    EXPECT_TRUE(app.setBlendMode(2));
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_TRUE(app.getIllumMode().none());
+    // Back to volume blending: the bar stays as the user left it.
+    bar.setVisible(true);
+    EXPECT_TRUE(app.setBlendMode(0));
+    EXPECT_TRUE(bar.isVisible());
 }
 
 TEST_F(AppWithChannels, AllChannelsAtOnce)

@@ -392,6 +392,43 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
     EXPECT_EQ(clientInWindow(options).top, band.top);
 }
 
+// In a column too short for all three bars the editor keeps the height its
+// smallest layout needs, with its buttons inside it; the other bars give up
+// their room, and all three stay in the one column.
+TEST_F(MainFrameTest, BarsSharingAColumnKeepTheEditorWhole)
+{
+    CSizingControlBarCF& manager = m_frame->getVolChannelMngrBar();
+    CSizingControlBarCF& editor = m_frame->getTransFunctEditorBar();
+    CSizingControlBarCF& options = m_frame->getViewOptionsBar();
+    loadChannels({true, true});
+    send(UWM_DATASET_LOADED);
+    pump();
+    ASSERT_TRUE(manager.IsVisible());
+    CTransFunctEditorDlg& dlg = m_frame->getTransFunctEditorDlg();
+    for (const int height : {560, 700, 520}) {
+        m_frame->SetWindowPos(nullptr, 0, 0, 1000, height, SWP_NOZORDER | SWP_NOMOVE);
+        m_frame->RecalcLayout();
+        pump();
+        CRect editorClient;
+        editor.GetClientRect(&editorClient);
+        EXPECT_GE(editorClient.Height(), dlg.getMinSize().cy) << height;
+        editor.ClientToScreen(&editorClient);
+        for (const UINT id : {CTransFunctEditorDlg::idLoad, CTransFunctEditorDlg::idSave}) {
+            CRect button;
+            dlg.GetDlgItem(static_cast<int>(id))->GetWindowRect(&button);
+            EXPECT_LE(button.bottom, editorClient.bottom) << height;
+        }
+        CRect a, b, c;
+        manager.GetWindowRect(&a);
+        editor.GetWindowRect(&b);
+        options.GetWindowRect(&c);
+        EXPECT_EQ(a.left, b.left) << height;
+        EXPECT_EQ(b.left, c.left) << height;
+        EXPECT_LE(a.bottom, b.top + 2) << height;
+        EXPECT_LE(b.bottom, c.top + 2) << height;
+    }
+}
+
 TEST_F(MainFrameTest, EveryWindowsCommandIsEnabledOnTheToolbarToo)
 {
     for (UINT id : {ID_LOAD_VOLUME, ID_SAVE_IMAGE, ID_SHOW_CLIPPING_BOX, ID_SHOW_AXES, ID_STEREO_MODE,

@@ -5,6 +5,9 @@
 #include "CMainFrame.h"
 #include "CVolRenderApp.h"
 #include "ColorDialog.h"
+#include "GlLegend.h"
+#include "GlScene.h"
+#include "GlTransFunctPreviewBar.h"
 #include "InputTranslation.h"
 #include "PaintApi.h"
 #include "PrivateMessages.h"
@@ -327,6 +330,57 @@ TEST_F(VolumeManager, CuttingModeIsPickedFromTheDropList)
     doubleClick(grid().m_topHeading, cellRect(4, -1).CenterPoint());
     EXPECT_EQ(text(4, 0), L"Cut");
     EXPECT_EQ(text(4, 1), L"Cut");
+}
+
+// The legend lists the active, labelled channels and the colour bar shows
+// an active one, whatever the grid switches or renames.
+TEST_F(VolumeManager, LegendAndColourBarFollowTheGrid)
+{
+    ASSERT_NO_FATAL_FAILURE(load(3));
+    GlScene& scene = m_app->getScene();
+    GlTransFunctPreviewBar::setVolChannelIdx(0);
+    scene.getTransFunctPreviewBar().setVisible(true);
+    GlLegend::update();
+    const CRect three = GlLegend::getRect();
+    ASSERT_GT(three.Height(), 0);
+
+    // The shown channel switched off: the bar moves to the first active
+    // one and waits hidden; the legend loses a line.
+    clickCell(0, 0, onCheckBox);
+    EXPECT_EQ(GlLegend::getEntries(), (std::vector<std::wstring>{L"b", L"c"}));
+    EXPECT_EQ(GlTransFunctPreviewBar::getVolChannelIdx(), 1);
+    EXPECT_FALSE(scene.getTransFunctPreviewBar().isVisible());
+    const CRect two = GlLegend::getRect();
+    EXPECT_LT(two.Height(), three.Height());
+
+    // Another channel switched off leaves the bar where it is.
+    scene.getTransFunctPreviewBar().setVisible(true);
+    clickCell(0, 2, onCheckBox);
+    EXPECT_EQ(GlTransFunctPreviewBar::getVolChannelIdx(), 1);
+    EXPECT_TRUE(scene.getTransFunctPreviewBar().isVisible());
+
+    // A longer label widens the legend at once.
+    doubleClick(grid().m_cellArea, cellRect(1, 1).CenterPoint());
+    ASSERT_EQ(grid().m_editing, 1);
+    type(L"cortical bone");
+    key(VK_RETURN);
+    EXPECT_EQ(GlLegend::getEntries(), (std::vector<std::wstring>{L"cortical bone"}));
+    EXPECT_GT(GlLegend::getRect().Width(), two.Width());
+
+    // All on through the heading keeps the bar's channel; all off leaves it
+    // none to show; all on again gives it the first.
+    const CPoint heading = onCheckBox(cellRect(0, -1));
+    click(grid().m_topHeading, heading + CPoint(-3, -3));
+    EXPECT_EQ(GlTransFunctPreviewBar::getVolChannelIdx(), 1);
+    EXPECT_EQ(GlLegend::getEntries().size(), 3u);
+    EXPECT_EQ(GlLegend::getRect().Height(), three.Height());
+    click(grid().m_topHeading, heading + CPoint(3, 3));
+    EXPECT_EQ(GlTransFunctPreviewBar::getVolChannelIdx(), -1);
+    EXPECT_FALSE(scene.getTransFunctPreviewBar().isVisible());
+    EXPECT_TRUE(GlLegend::getEntries().empty());
+    EXPECT_EQ(GlLegend::getRect().Height(), 0);
+    click(grid().m_topHeading, heading + CPoint(-3, -3));
+    EXPECT_EQ(GlTransFunctPreviewBar::getVolChannelIdx(), 0);
 }
 
 TEST_F(VolumeManager, DialogFollowsTheBarButNotBelowItsTemplate)

@@ -67,9 +67,9 @@ start
 poll 30 captions_shown start || fail "no bar caption after a restart"
 # Drag the inner edge of the left row 60 pixels to the right: the middle of
 # the 5-pixel edge of the row, which starts 2 pixels left of the client
-# area.
+# area, beside the view options bar in the lower part of the row.
 edge_x=$((X + row - 5))
-edge_y=$((Y + HEIGHT / 2))
+edge_y=$((Y + HEIGHT * 3 / 4))
 xdotool mousemove --sync "$edge_x" "$edge_y" mousedown 1
 for step in 1 2 3 4 5 6; do
   xdotool mousemove --sync $((edge_x + step * 10)) "$edge_y"

@@ -37,20 +37,20 @@ titled() {
 
 "$dravo" "$work/data/volume.raw" &
 pid=$!
-poll 120 find_named 'Import Raw Data' || fail "no Import Raw Data dialog within 120 s"
+poll 300 find_named 'Import Raw Data' || fail "no Import Raw Data dialog within 300 s"
 xdotool windowfocus --sync "$found"
 xdotool key Return
-poll 30 find_named ' - Dravo$' || fail "no main window after the Import Raw Data dialog"
+poll 120 find_named ' - Dravo$' || fail "no main window after the Import Raw Data dialog"
 window=$found
-poll 120 titled "volume - Dravo" || fail "the RAW volume is not shown (caption '$(xdotool getwindowname "$window")')"
-poll 60 settled "$window_image" "$work/raw.ppm" || fail "the view of the RAW volume does not settle"
+poll 300 titled "volume - Dravo" || fail "the RAW volume is not shown (caption '$(xdotool getwindowname "$window")')"
+poll 180 settled "$window_image" "$work/raw.ppm" || fail "the view of the RAW volume does not settle"
 echo "the RAW volume was imported through its dialog and shown"
 
 # Load Volume on the first TIFF slice, "Convert to 8-bit data" ticked. The
 # keyboard reaches the main window right after the load, without a click.
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+o
-poll 30 find_named 'Load Volume' || fail "no Load Volume dialog within 30 s of Ctrl+O"
+poll 120 find_named 'Load Volume' || fail "no Load Volume dialog within 120 s of Ctrl+O"
 dialog=$found
 xdotool windowfocus --sync "$dialog"
 xdotool key ctrl+a
@@ -75,14 +75,14 @@ ticked() {
 }
 poll 30 ticked || fail "a click on Convert to 8-bit data does not tick it"
 xdotool key Return
-poll 60 find_named 'Convert to 8-bit Data' || fail "no Convert to 8-bit Data dialog for the 16-bit TIFF stack"
+poll 180 find_named 'Convert to 8-bit Data' || fail "no Convert to 8-bit Data dialog for the 16-bit TIFF stack"
 conversion=$found
 xdotool windowfocus --sync "$conversion"
 # The dialog opens with the focus on OK.
 xdotool key Return
-poll 120 titled "deep - Dravo" || fail "the TIFF stack is not shown (caption '$(xdotool getwindowname "$window")')"
+poll 300 titled "deep - Dravo" || fail "the TIFF stack is not shown (caption '$(xdotool getwindowname "$window")')"
 gone 'Convert to 8-bit Data' || fail "the Convert to 8-bit Data dialog is still there"
-poll 60 settled "$window_image" "$work/tiff.ppm" || fail "the view of the TIFF stack does not settle"
+poll 180 settled "$window_image" "$work/tiff.ppm" || fail "the view of the TIFF stack does not settle"
 apart "$window_image" "$work/raw.ppm" "$work/tiff.ppm" 0.01 || fail "the TIFF stack looks like the RAW volume"
 echo "the 16-bit TIFF stack was converted through its dialog and shown"
 

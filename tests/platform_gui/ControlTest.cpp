@@ -1,5 +1,10 @@
 #include "ControlTestSupport.h"
+#include "IconApi.h"
 #include "WindowApi.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +204,41 @@ TEST(TabControl, ParentCanRefuseTheChange) {
     SendMessageW(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&back));
     EXPECT_EQ(back.top, 0);
     EXPECT_GT(r.top, 0);
+}
+
+// An icon button shows its icon instead of its text, which stays the
+// window's.
+TEST(Button, IconButtonShowsItsIconAlone) {
+    ControlHost host;
+    HWND b = host.make(L"Button", BS_PUSHBUTTON | BS_ICON, 7, 10, 10, 40, 40, L"+");
+    HICON icon = LoadIconW(nullptr, IDI_HAND);
+    ASSERT_NE(icon, nullptr);
+    SendMessageW(b, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(b, BM_GETIMAGE, IMAGE_ICON, 0)), icon);
+    const auto* push = platform::windowWidget(b)->findChild<QPushButton*>();
+    ASSERT_NE(push, nullptr);
+    EXPECT_FALSE(push->icon().isNull());
+    EXPECT_TRUE(push->text().isEmpty());
+    EXPECT_EQ(textOf(b), L"+");
+}
+
+// The display area is framed: the window's edges below the strip are drawn
+// in another colour than the area inside, which the pages cover.
+TEST(TabControl, FramesItsDisplayArea) {
+    ControlHost host;
+    HWND tab = host.make(L"SysTabControl32", 0, 6, 10, 10, 300, 200);
+    TCITEMW item;
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(L"One");
+    SendMessageW(tab, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    RECT area{0, 0, 300, 200};
+    SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    const QImage shown = platform::windowWidget(tab)->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(300, 200));
+    const QColor inside = shown.pixelColor(150, (area.top + area.bottom) / 2);
+    const int middle = (area.top + area.bottom) / 2;
+    for (const QPoint edge : {QPoint(0, middle), QPoint(299, middle), QPoint(150, 199)})
+        EXPECT_NE(shown.pixelColor(edge), inside) << edge.x() << "," << edge.y();
 }
 
 // A press beside the thumb, as the window system delivers it, moves the
