@@ -6,6 +6,7 @@
 #include "CWinApp.h"
 #include "ColorDialog.h"
 #include "DataExchange.h"
+#include "DialogHelpers.h"
 #include "DialogApi.h"
 #include "FlightRecorderDlgHost.h"
 #include "IconApi.h"
@@ -409,19 +410,10 @@ void CFlightRecorderDlg::onFadeOutFramesChange()
     onFramesChange(m_fadeOutFramesText, m_data.nrFramesFadeOut, false);
 }
 
-bool CFlightRecorderDlg::chooseColour(COLORREF& colour)
-{
-    CColorDialog dialog(colour, CC_FULLOPEN | CC_RGBINIT, this);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    colour = dialog.GetColor();
-    return true;
-}
-
 void CFlightRecorderDlg::onFadeInColor()
 {
     COLORREF colour = m_fadeInSwatch.getColour();
-    if (!chooseColour(colour))
+    if (!chooseColour(this, colour))
         return;
     m_fadeInSwatch.setColour(colour);
     m_data.colorFadeIn = colour;
@@ -431,7 +423,7 @@ void CFlightRecorderDlg::onFadeInColor()
 void CFlightRecorderDlg::onFadeOutColor()
 {
     COLORREF colour = m_fadeOutSwatch.getColour();
-    if (!chooseColour(colour))
+    if (!chooseColour(this, colour))
         return;
     m_fadeOutSwatch.setColour(colour);
     m_data.colorFadeOut = colour;

@@ -126,7 +126,6 @@ private:
     void setTransportIcons();
     void pumpMessages();
     bool isControlEnabled(UINT id) const;
-    bool chooseColour(COLORREF& colour);
     CWnd* fileDialogParent() const;
     std::wstring proposedName(const wchar_t* extension) const;
     std::wstring dataDir() const;

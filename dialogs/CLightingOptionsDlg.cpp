@@ -8,6 +8,7 @@
 #include "ColourConversion.h"
 #include "CommandIds.h"
 #include "DataExchange.h"
+#include "DialogHelpers.h"
 #include "GlScene.h"
 #include "GlVolume.h"
 #include "LightingFiles.h"
@@ -330,19 +331,10 @@ void CLightingOptionsDlg::onSliderReleased(UINT id, NMHDR*, LRESULT* result)
         redrawView();
 }
 
-bool CLightingOptionsDlg::chooseColour(COLORREF& colour)
-{
-    CColorDialog dialog(colour, CC_FULLOPEN | CC_RGBINIT, this);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    colour = dialog.GetColor();
-    return true;
-}
-
 void CLightingOptionsDlg::onLightColor()
 {
     COLORREF colour = m_lightColorSwatch.getColour();
-    if (!chooseColour(colour))
+    if (!chooseColour(this, colour))
         return;
     lightingSettings().setLightColor(colorrefToRGB(colour));
     updateControls();
@@ -353,7 +345,7 @@ void CLightingOptionsDlg::onLightColor()
 void CLightingOptionsDlg::onMaterialColor()
 {
     COLORREF colour = m_materialColorSwatch.getColour();
-    if (!chooseColour(colour))
+    if (!chooseColour(this, colour))
         return;
     material().setColor(colorrefToRGB(colour));
     updateControls();

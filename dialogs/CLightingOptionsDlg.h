@@ -107,8 +107,6 @@ private:
     void notifyMainWindow(UINT message);
     bool isControlEnabled(UINT id) const;
     int sliderPos(Slider slider) const;
-    // Opens the colour dialog at a swatch's colour; true on OK.
-    bool chooseColour(COLORREF& colour);
     void load(FileKind kind);
     void save(FileKind kind);
     // Leaves light interaction for object interaction.

@@ -4,6 +4,7 @@
 #include "CDib.h"
 #include "CursorApi.h"
 #include "DataExchange.h"
+#include "DialogHelpers.h"
 #include "FileNames.h"
 #include "SliceFormats.h"
 
@@ -34,7 +35,6 @@ constexpr UINT IDC_ADD = 1216;
 constexpr UINT IDC_XY_UNIT = 1575;
 constexpr UINT IDC_Z_UNIT = 1576;
 // The file dialog's own controls the options line up with.
-constexpr UINT IDC_FILE_NAME_LABEL = 1090;
 constexpr UINT IDC_LOOK_IN_LABEL = 1091;
 constexpr UINT IDC_FILE_NAME_BOX = 1148;
 

@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "CCmdUI.h"
 #include "DataExchange.h"
+#include "DialogHelpers.h"
 #include "RegistryStore.h"
 
 #include <cstdlib>
@@ -13,8 +14,6 @@
 
 namespace {
 
-// The file dialog's own file-name label, which the option lines up with.
-constexpr UINT IDC_FILE_NAME_LABEL = 1090;
 constexpr const wchar_t* kSection = L"SaveMovieDlg";
 constexpr const wchar_t* kForce32bitCodec = L"Force32bitCodec";
 constexpr const wchar_t* kEncoderName = L"png2avi";
@@ -120,16 +119,5 @@ void CSaveMovieFileDlg::OnUpdateForce32bitCodec(CCmdUI* cmdUI) { cmdUI->Enable(m
 void CSaveMovieFileDlg::OnShowWindow(BOOL, UINT)
 {
     Default();
-    CWnd* files = GetParent();
-    CWnd* label = files ? files->GetDlgItem(IDC_FILE_NAME_LABEL) : nullptr;
-    CWnd* option = GetDlgItem(force32bitCodecId);
-    if (!label || !option)
-        return;
-    CRect labelRect, optionRect;
-    label->GetWindowRect(&labelRect);
-    ScreenToClient(&labelRect);
-    option->GetWindowRect(&optionRect);
-    ScreenToClient(&optionRect);
-    option->SetWindowPos(nullptr, labelRect.left, optionRect.top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+    alignWithFileNameLabel(*this, force32bitCodecId);
 }

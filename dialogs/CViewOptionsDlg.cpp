@@ -4,6 +4,7 @@
 #include "CCmdUI.h"
 #include "ColorDialog.h"
 #include "DataExchange.h"
+#include "DialogHelpers.h"
 #include "PrivateMessages.h"
 #include "StringConversion.h"
 #include "ViewBackgroundSettings.h"
@@ -165,19 +166,10 @@ void CViewOptionsDlg::onBckgrndType()
     notifyMainWindow(UWM_BCKGRND_CHANGED);
 }
 
-bool CViewOptionsDlg::chooseColour(COLORREF& colour)
-{
-    CColorDialog dialog(colour, CC_FULLOPEN | CC_RGBINIT, this);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    colour = dialog.GetColor();
-    return true;
-}
-
 void CViewOptionsDlg::onBckgrndColor()
 {
     COLORREF colour = m_bckgrndColorSwatch.getColour();
-    if (!chooseColour(colour))
+    if (!chooseColour(this, colour))
         return;
     m_bckgrndColorSwatch.setColour(colour);
     record().setBckgrndColor(colour);
@@ -187,7 +179,7 @@ void CViewOptionsDlg::onBckgrndColor()
 void CViewOptionsDlg::onCubeColor()
 {
     COLORREF colour = m_cubeColorSwatch.getColour();
-    if (!chooseColour(colour))
+    if (!chooseColour(this, colour))
         return;
     m_cubeColorSwatch.setColour(colour);
     record().setCubeColor(colour);

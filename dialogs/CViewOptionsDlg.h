@@ -63,9 +63,6 @@ protected:
 
 private:
     void refreshControls();
-    // Opens the colour dialog at the swatch's colour; true with the chosen
-    // colour in colour.
-    bool chooseColour(COLORREF& colour);
     void notifyMainWindow(UINT message);
 
     CSliderCtrl m_viewAngleSlider;

@@ -3,6 +3,7 @@
 #include "AppConstants.h"
 #include "CCmdUI.h"
 #include "DataExchange.h"
+#include "DialogHelpers.h"
 #include "RegistryStore.h"
 
 #include <iterator>
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr UINT IDC_USE_CLIP_BOX = 1206;
-// The file dialog's own file-name label, which the option lines up with.
-constexpr UINT IDC_FILE_NAME_LABEL = 1090;
 constexpr const wchar_t* kSection = L"VxmExportDlg";
 constexpr const wchar_t* kUseClipBox = L"UseClipBox";
 
@@ -82,16 +81,5 @@ void CVxmExportFileDlg::OnUpdateUseClipBox(CCmdUI* cmdUI) { cmdUI->Enable(m_clip
 void CVxmExportFileDlg::OnShowWindow(BOOL, UINT)
 {
     Default();
-    CWnd* files = GetParent();
-    CWnd* label = files ? files->GetDlgItem(IDC_FILE_NAME_LABEL) : nullptr;
-    CWnd* option = GetDlgItem(IDC_USE_CLIP_BOX);
-    if (!label || !option)
-        return;
-    CRect labelRect, optionRect;
-    label->GetWindowRect(&labelRect);
-    ScreenToClient(&labelRect);
-    option->GetWindowRect(&optionRect);
-    ScreenToClient(&optionRect);
-    option->SetWindowPos(nullptr, labelRect.left, optionRect.top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+    alignWithFileNameLabel(*this, IDC_USE_CLIP_BOX);
 }

@@ -64,27 +64,12 @@ enum State { noData, oneChannel, twoChannels, oneOfTwoMip, oneLit };
 const char* const kStateNames[] = {"no data", "one channel", "two active channels", "one of two active, MIP",
                                    "one channel with shadows"};
 
-// The test channels have no volume textures: the view validates its
-// paints without drawing.
-WNDPROC viewProcedure = nullptr;
-
-LRESULT paintNothing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message != WM_PAINT)
-        return CallWindowProcW(viewProcedure, hwnd, message, wParam, lParam);
-    PAINTSTRUCT paint;
-    BeginPaint(hwnd, &paint);
-    EndPaint(hwnd, &paint);
-    return 0;
-}
-
 class CommandTableTest : public dravo::test::RunningApp {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startApp());
-        viewProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(m_view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&paintNothing)));
+        dravo::test::ignoreViewPaints(m_view->m_hWnd);
         pump();
     }
     void TearDown() override

@@ -3,11 +3,10 @@
 // whole, and every failure shows its message and leaves the recorder's
 // storyboard as it was.
 
-#include "../render/FakeAppServices.h"
-
 #include "AppResources.h"
 #include "FlightRecorder.h"
 #include "MessageBoxCapture.h"
+#include "RunningApp.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +17,11 @@
 
 namespace fs = std::filesystem;
 
-class FlightRecorderStoryboardTest : public ::testing::Test {
+// A loaded storyboard shows its first key frame in the program's scene.
+class FlightRecorderStoryboardTest : public dravo::test::RunningApp {
 protected:
-    FlightRecorderStoryboardTest() { registerAppResources(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startApp()); }
+    void TearDown() override { stopApp(); }
 
     static void save(FlightRecorder& recorder, const fs::path& file) { recorder.saveStoryboard(file.wstring()); }
     static void load(FlightRecorder& recorder, const fs::path& file) { recorder.loadStoryboard(file.wstring()); }
@@ -56,8 +57,6 @@ protected:
         return names;
     }
 
-    dravo::test::FreshRegistry registry;
-    dravo::test::FakeAppServices app;
     dravo::test::TempDir dir;
 };
 

@@ -6,6 +6,7 @@
 #include "CMenu.h"
 #include "CglXYZ.h"
 #include "VolChannelMngr.h"
+#include "Win32.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,6 +50,30 @@ inline void addTestChannels(VolChannelMngr& mngr, const std::vector<bool>& activ
         set.getVolChannel(static_cast<int>(i)).setActive(active[i]);
     mngr.addSet(set);
     mngr.select(0);
+}
+
+// Makes the view validate its paints without drawing: test channels have
+// no volume textures to draw with.
+inline WNDPROC& viewProcedureBeforePaintsIgnored()
+{
+    static WNDPROC procedure = nullptr;
+    return procedure;
+}
+
+inline LRESULT paintNothing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT)
+        return CallWindowProcW(viewProcedureBeforePaintsIgnored(), hwnd, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    BeginPaint(hwnd, &paint);
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+inline void ignoreViewPaints(HWND view)
+{
+    viewProcedureBeforePaintsIgnored() =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&paintNothing)));
 }
 
 } // namespace dravo::test

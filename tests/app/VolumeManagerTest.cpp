@@ -11,6 +11,7 @@
 #include "InputTranslation.h"
 #include "PaintApi.h"
 #include "PrivateMessages.h"
+#include "FrameCommands.h"
 #include "RunningApp.h"
 #include "UGCheckBoxType.h"
 #include "UGDropListType.h"
@@ -49,26 +50,12 @@ TEST(WeightsToPercentages, SumToAHundred)
         EXPECT_EQ(weightsToPercentages(c.weights), c.percentages) << c.weights.size();
 }
 
-// The view validates its paints without drawing: the channels here have no
-// textures to draw with.
-WNDPROC viewProcedure = nullptr;
-LRESULT paintNothing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message != WM_PAINT)
-        return CallWindowProcW(viewProcedure, hwnd, message, wParam, lParam);
-    PAINTSTRUCT paint;
-    BeginPaint(hwnd, &paint);
-    EndPaint(hwnd, &paint);
-    return 0;
-}
-
 class VolumeManager : public dravo::test::RunningApp {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startApp());
-        viewProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(m_view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&paintNothing)));
+        dravo::test::ignoreViewPaints(m_view->m_hWnd);
     }
     void TearDown() override
     {
