@@ -30,6 +30,20 @@ find_named() {
   [ -n "$found" ]
 }
 gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+# Enter on the dialog named $1 (window $2) until it closes: on a busy
+# machine a key can come before the dialog takes keys, so it is pressed
+# again every two seconds while the dialog is still there.
+tick=0
+accepted() {
+  alive || fail "dravo ended while '$1' was open"
+  gone "$1" && return 0
+  tick=$((tick + 1))
+  if [ $((tick % 20)) -eq 1 ]; then
+    xdotool windowfocus --sync "$2" 2>/dev/null || true
+    xdotool key Return
+  fi
+  return 1
+}
 titled() {
   alive || fail "dravo ended during the load"
   [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]
@@ -38,8 +52,7 @@ titled() {
 "$dravo" "$work/data/volume.raw" &
 pid=$!
 poll 300 find_named 'Import Raw Data' || fail "no Import Raw Data dialog within 300 s"
-xdotool windowfocus --sync "$found"
-xdotool key Return
+poll 300 accepted 'Import Raw Data' "$found" || fail "Import Raw Data does not close on Enter"
 poll 120 find_named ' - Dravo$' || fail "no main window after the Import Raw Data dialog"
 window=$found
 poll 300 titled "volume - Dravo" || fail "the RAW volume is not shown (caption '$(xdotool getwindowname "$window")')"
@@ -76,12 +89,9 @@ ticked() {
 poll 30 ticked || fail "a click on Convert to 8-bit data does not tick it"
 xdotool key Return
 poll 180 find_named 'Convert to 8-bit Data' || fail "no Convert to 8-bit Data dialog for the 16-bit TIFF stack"
-conversion=$found
-xdotool windowfocus --sync "$conversion"
 # The dialog opens with the focus on OK.
-xdotool key Return
+poll 300 accepted 'Convert to 8-bit Data' "$found" || fail "Convert to 8-bit Data does not close on Enter"
 poll 300 titled "deep - Dravo" || fail "the TIFF stack is not shown (caption '$(xdotool getwindowname "$window")')"
-gone 'Convert to 8-bit Data' || fail "the Convert to 8-bit Data dialog is still there"
 poll 180 settled "$window_image" "$work/tiff.ppm" || fail "the view of the TIFF stack does not settle"
 apart "$window_image" "$work/raw.ppm" "$work/tiff.ppm" 0.01 || fail "the TIFF stack looks like the RAW volume"
 echo "the 16-bit TIFF stack was converted through its dialog and shown"
