@@ -4,6 +4,7 @@
 #include "CFrameWnd.h"
 #include "ShellApi.h"
 #include "Win32.h"
+#include "WindowInternals.h"
 #include "WindowManager.h"
 
 #include <algorithm>
@@ -99,8 +100,10 @@ BOOL CWnd::Attach(HWND hwnd) {
 
 HWND CWnd::Detach() {
     const HWND hwnd = m_hWnd;
-    if (hwnd && FromHandlePermanent(hwnd) == this)
+    if (hwnd && FromHandlePermanent(hwnd) == this) {
         permanentMap().erase(hwnd);
+        platform::forgetToolTipsOf(hwnd);
+    }
     m_hWnd = nullptr;
     return hwnd;
 }

@@ -8,6 +8,7 @@
 #include "WindowInternals.h"
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,18 @@ void dropTool() {
         SendMessageW(t.control, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&t.tool));
     t.window = nullptr;
     t.hit = -1;
+}
+
+// Destroys the control once no window has its tooltips enabled.
+void releaseUnusedControl() {
+    ToolTips& t = toolTips();
+    std::erase_if(t.enabled, [](HWND w) { return !IsWindow(w); });
+    if (!t.enabled.empty())
+        return;
+    dropTool();
+    const HWND control = std::exchange(t.control, nullptr);
+    if (IsWindow(control))
+        DestroyWindow(control);
 }
 
 HWND windowWithToolTips(HWND hwnd) {
@@ -102,13 +115,20 @@ void observeMouse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
+void platform::forgetToolTipsOf(HWND hwnd) {
+    ToolTips& t = toolTips();
+    if (!t.enabled.erase(hwnd) && t.window != hwnd)
+        return;
+    if (t.window == hwnd)
+        dropTool();
+    releaseUnusedControl();
+}
+
 BOOL CWnd::EnableToolTips(BOOL enable) {
     ToolTips& t = toolTips();
     std::erase_if(t.enabled, [](HWND w) { return !IsWindow(w); });
     if (!enable) {
-        t.enabled.erase(m_hWnd);
-        if (t.window == m_hWnd)
-            dropTool();
+        platform::forgetToolTipsOf(m_hWnd);
         return TRUE;
     }
     if (!m_hWnd || !toolTipControl())

@@ -230,6 +230,7 @@ private:
         if (!tool)
             return;
         std::wstring text = tool->text;
+        const HWND self = hwnd();
         if (tool->callback) {
             NMTTDISPINFOW info;
             info.uFlags = tool->info.uFlags;
@@ -238,12 +239,16 @@ private:
             info.hdr.idFrom = tool->info.uId;
             info.hdr.code = TTN_GETDISPINFOW;
             SendMessageW(tool->info.hwnd, WM_NOTIFY, tool->info.uId, reinterpret_cast<LPARAM>(&info));
+            // The tool's window may have destroyed this control meanwhile
+            // (its last window with tooltips went).
+            if (!IsWindow(self))
+                return;
             if (info.lpszText && !IS_INTRESOURCE(info.lpszText))
                 text = info.lpszText;
             else
                 text = info.szText;
         }
-        if (text.empty() || !IsWindow(hwnd()))
+        if (text.empty())
             return;
         shownText = text;
         auto* label = static_cast<QLabel*>(widget());

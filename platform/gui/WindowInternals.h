@@ -52,5 +52,9 @@ bool openMenuByMnemonic(HWND hwnd, wchar_t key);
 // Called by the message queue and the window functions so that painting,
 // focus and tracking forget a window when it goes.
 void forgetWindowState(HWND hwnd);
+// Called when a window leaves its object: its tooltips end, and the thread's
+// tooltip control goes with the last window it served, so that it never
+// outlives the Qt application.
+void forgetToolTipsOf(HWND hwnd);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "GridTestSupport.h"
 
 #include "CDC.h"
+#include "Control.h"
 #include "GdiApi.h"
 #include "HelpApi.h"
 #include "InputTranslation.h"
@@ -113,6 +114,33 @@ TEST(UGTips, ToolOnTheSecondHitTestAndTextFromTheGrid) {
     EXPECT_EQ(area.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&need)), 0);
     EXPECT_EQ(need.lpszText, nullptr);
     DestroyWindow(tip);
+}
+
+// The top-level window whose tip shows text, or null.
+HWND shownTip() {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (!platform::tooltipShownText(w).empty())
+            return w;
+    }
+    return nullptr;
+}
+
+// With hints on, the mouse resting on a cell shows its hint in the
+// framework's shared tooltip, which goes with the grid: a tooltip window
+// left over would outlive the Qt application and crash the program at exit.
+TEST(UGTips, RestingMouseShowsTheHintAndTheTipGoesWithTheGrid) {
+    auto grid = makeGrid();
+    grid->enableCellHints(TRUE);
+    // The first hit test on a cell reports no tool; a second move in the
+    // same cell does.
+    moveMouseTo(grid->m_cellArea, CPoint(80, 45));
+    moveMouseTo(grid->m_cellArea, CPoint(81, 45));
+    ASSERT_TRUE(uitest::pumpUntil([] { return shownTip() != nullptr; }));
+    const HWND tip = shownTip();
+    EXPECT_EQ(platform::tooltipShownText(tip), L"hint 1,2 in 1");
+
+    grid.reset();
+    EXPECT_FALSE(IsWindow(tip));
 }
 
 TEST(UGHelp, ContextsOfCellsHeadingsAndCorner) {
