@@ -646,6 +646,8 @@ TEST_F(FlightRecorderAviTest, TheChosenCodecWritesEveryFrameAtThePreferencesRate
         const auto keyFrame = dravo::test::decodeFrameRgb(movie, 2);
         EXPECT_FALSE(keyFrame.empty());
         EXPECT_FALSE(allBlack(keyFrame));
+        // The second key frame moved the volume.
+        EXPECT_NE(dravo::test::decodeFrameRgb(movie, 5), keyFrame);
         EXPECT_EQ(filesIn(out.path()), std::set<std::string>{"flight one.avi"});
         EXPECT_EQ(m_opened, std::vector<std::wstring>{movie.wstring()});
         EXPECT_TRUE(m_boxes->shown().empty());
