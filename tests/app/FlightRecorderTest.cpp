@@ -1,16 +1,22 @@
 // The flight recorder in the running program: key frames taken from and
 // applied to the application's scene and channels of a loaded dataset, the
-// timed runs, and movies written as numbered images. The recorder's events
+// timed runs, movies written as numbered images, as AVI files through the
+// chosen codec and through the external encoder, and storyboards saved and
+// loaded through its window. The recorder's events
 // are watched through its observer, which also plays the dialog's part of
 // pumping and clicking Stop.
 
+#include "AviCompressors.h"
 #include "CCmdUI.h"
+#include "CFlightRecorderDlg.h"
 #include "CMainFrame.h"
 #include "CVolRenderApp.h"
 #include "CommandIds.h"
 #include "FlightRecorder.h"
 #include "GlScene.h"
 #include "MessageBoxCapture.h"
+#include "MovieProbe.h"
+#include "Preferences.h"
 #include "PrivateMessages.h"
 #include "Processes.h"
 #include "RegistryStore.h"
@@ -26,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -570,6 +577,147 @@ TEST_F(FlightRecorderMovieTest, ACancelKeepsTheImagesWrittenAndRemovesTheEncoder
     EXPECT_NE(m_boxes->shown()[0].text.find(L"png2avi could not be started"), std::wstring::npos);
     EXPECT_TRUE(m_opened.empty());
     EXPECT_EQ(recorder().currentKeyFrame, 1);
+}
+
+// Puts a folder first on PATH while it lives.
+class PathFirst {
+public:
+    explicit PathFirst(const fs::path& folder)
+    {
+        const char* old = std::getenv("PATH");
+        m_old = old ? old : "";
+        ::setenv("PATH", (folder.string() + ":" + m_old).c_str(), 1);
+    }
+    ~PathFirst() { ::setenv("PATH", m_old.c_str(), 1); }
+    PathFirst(const PathFirst&) = delete;
+    PathFirst& operator=(const PathFirst&) = delete;
+
+private:
+    std::string m_old;
+};
+
+// Two key frames with two in-between frames, two frames faded in from
+// black and three faded out to the last key frame's background: 9 frames
+// at the preferences' rate of 10 a second.
+class FlightRecorderAviTest : public FlightRecorderMovieTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FlightRecorderMovieTest::SetUp());
+        m_app->getPreferences().setVideoFramerate(10);
+        settings([](FlightRecorderData& r) {
+            r.nrInterpolFrames = 2;
+            r.fadeIn = r.fadeInFromColor = 1;
+            r.nrFramesFadeIn = 2;
+            r.colorFadeIn = RGB(0, 0, 0);
+            r.fadeOut = 1;
+            r.fadeOutToColor = 0;
+            r.nrFramesFadeOut = 3;
+        });
+    }
+    static constexpr int kFrames = 9;
+};
+
+bool allBlack(const std::vector<unsigned char>& rgb)
+{
+    return !rgb.empty() && std::all_of(rgb.begin(), rgb.end(), [](unsigned char c) { return c < 16; });
+}
+
+TEST_F(FlightRecorderAviTest, TheChosenCodecWritesEveryFrameAtThePreferencesRate)
+{
+    struct Case {
+        DWORD handler;
+        const char* codec;
+    };
+    for (const Case& c : {Case{comptypeDIB, "rawvideo"}, Case{mmioFOURCC('M', 'J', 'P', 'G'), "mjpeg"}}) {
+        SCOPED_TRACE(c.codec);
+        const TempDir out;
+        const fs::path movie = out / "flight one.avi";
+        m_opened.clear();
+        platform::AviCompressorAnswer answer(c.handler);
+        createMovie(movie, Avi);
+        EXPECT_EQ(answer.asked(), 1);
+        auto info = dravo::test::probeVideo(movie);
+        EXPECT_EQ(info["codec_name"], c.codec);
+        EXPECT_EQ(info["nb_read_frames"], std::to_string(kFrames));
+        EXPECT_EQ(info["r_frame_rate"], "10/1");
+        // The first frame is the fade's black, the first key frame is not.
+        EXPECT_TRUE(allBlack(dravo::test::decodeFrameRgb(movie, 0)));
+        const auto keyFrame = dravo::test::decodeFrameRgb(movie, 2);
+        EXPECT_FALSE(keyFrame.empty());
+        EXPECT_FALSE(allBlack(keyFrame));
+        // The second key frame moved the volume.
+        EXPECT_NE(dravo::test::decodeFrameRgb(movie, 5), keyFrame);
+        EXPECT_EQ(filesIn(out.path()), std::set<std::string>{"flight one.avi"});
+        EXPECT_EQ(m_opened, std::vector<std::wstring>{movie.wstring()});
+        EXPECT_TRUE(m_boxes->shown().empty());
+    }
+    EXPECT_EQ(recorder().currentKeyFrame, 1);
+    EXPECT_FALSE(recorder().isRunning());
+}
+
+TEST_F(FlightRecorderAviTest, ACancelRemovesThePartialAvi)
+{
+    const TempDir out;
+    platform::AviCompressorAnswer answer(comptypeDIB);
+    cancelAt(4);
+    createMovie(out / "cut.avi", Avi);
+    EXPECT_TRUE(filesIn(out.path()).empty());
+    EXPECT_TRUE(m_opened.empty());
+    EXPECT_TRUE(m_boxes->shown().empty());
+    EXPECT_EQ(recorder().currentKeyFrame, 1);
+}
+
+// The project's own encoder, as the build installs it beside the program.
+TEST_F(FlightRecorderAviTest, TheExternalEncoderMakesTheAviAndLeavesNoFrames)
+{
+    const PathFirst path(DRAVO_PROGRAM_DIR);
+    const TempDir out;
+    const fs::path temp = dravo::test::sandboxDir() / "tmp";
+    fs::create_directories(temp);
+    const std::set<std::string> before = filesIn(temp);
+    const fs::path movie = out / "by encoder.avi";
+    createMovie(movie, AviExternalEncoder);
+    ASSERT_TRUE(m_boxes->shown().empty()) << m_boxes->shown()[0].text.c_str();
+    auto info = dravo::test::probeVideo(movie);
+    EXPECT_EQ(info["codec_name"], "mjpeg");
+    EXPECT_EQ(info["nb_read_frames"], std::to_string(kFrames));
+    EXPECT_EQ(info["r_frame_rate"], "10/1");
+    EXPECT_EQ(filesIn(temp), before);
+    EXPECT_EQ(filesIn(out.path()), std::set<std::string>{"by encoder.avi"});
+    EXPECT_EQ(m_opened, std::vector<std::wstring>{movie.wstring()});
+}
+
+// Save and load go from the window through the recorder's commands, and the
+// window's copy follows the loaded key frames.
+TEST_F(FlightRecorderTest, TheWindowSavesAndLoadsStoryboardsThroughTheRecorder)
+{
+    ASSERT_NO_FATAL_FAILURE(loadChannels(1));
+    CFlightRecorderDlg& dlg = m_frame->getFlightRecorderDlg();
+    m_frame->SendMessage(WM_COMMAND, ID_FLIGHT_RECORDER, 0);
+    ASSERT_TRUE(dlg.IsWindowVisible());
+    addKeyFrames(2);
+    EXPECT_EQ(dlg.getData().nrKeyFrames, 2);
+    const TempDir out;
+    const fs::path file = out / "two keys.sb";
+    dlg.saveStoryboardTo(file.wstring());
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(m_boxes->shown().empty());
+
+    addKeyFrames(1);
+    ASSERT_EQ(dlg.getData().nrKeyFrames, 3);
+    ASSERT_EQ(dlg.getData().currentKeyFrame, 3);
+    m_events.clear();
+    dlg.loadStoryboardFrom(file.wstring());
+    EXPECT_TRUE(m_boxes->shown().empty());
+    EXPECT_EQ(recorder().nrKeyFrames, 2);
+    EXPECT_EQ(recorder().currentKeyFrame, 1);
+    EXPECT_EQ(shownX(), 1.0f);
+    EXPECT_NE(std::find(m_events.begin(), m_events.end(), StateChanged), m_events.end());
+    EXPECT_EQ(dlg.getData().nrKeyFrames, 2);
+    EXPECT_EQ(dlg.getData().currentKeyFrame, 1);
+    EXPECT_EQ(dlg.getTotalFrames(), flightRecorderNrFrames(2, recorder().nrInterpolFrames));
+    m_frame->SendMessage(WM_COMMAND, ID_FLIGHT_RECORDER, 0);
 }
 
 } // namespace
