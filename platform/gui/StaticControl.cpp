@@ -6,6 +6,7 @@
 
 #include "DeviceContext.h"
 #include "GdiApi.h"
+#include "IconApi.h"
 #include "IconInternals.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
@@ -13,6 +14,8 @@
 #include "WindowApi.h"
 
 #include <QPainter>
+
+#include <cwchar>
 
 namespace platform {
 
@@ -38,6 +41,9 @@ public:
             if (style() & SS_NOTIFY)
                 command(STN_DBLCLK);
             return 0;
+        case WM_CREATE:
+            loadTemplateIcon(*reinterpret_cast<const CREATESTRUCTW*>(lParam));
+            return handleDefault(msg, wParam, lParam);
         case WM_ERASEBKGND:
             return TRUE;  // WM_PAINT fills with the parent's brush
         case WM_PAINT:
@@ -64,6 +70,16 @@ protected:
     void onTextSet() override { InvalidateRect(hwnd(), nullptr, TRUE); }
 
 private:
+    // An icon static whose text is "#n" shows icon n from the start.
+    void loadTemplateIcon(const CREATESTRUCTW& cs) {
+        if ((cs.style & SS_TYPEMASK) != SS_ICON || !cs.lpszName || IS_INTRESOURCE(cs.lpszName) ||
+            cs.lpszName[0] != L'#')
+            return;
+        const long id = std::wcstol(cs.lpszName + 1, nullptr, 10);
+        if (id > 0 && id <= 0xFFFF)
+            m_image = LoadIconW(nullptr, MAKEINTRESOURCEW(static_cast<WORD>(id)));
+    }
+
     void paint() {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd(), &ps);

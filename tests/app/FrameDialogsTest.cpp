@@ -2,7 +2,8 @@
 // command: the page layout reaching the application's record, the
 // preferences with their clamps, the memory-to-size coupling and the values
 // that take effect at once, the volume properties of the loaded channels,
-// and the About box with the licences.
+// the About box with the licences, and the icons of the main window and of
+// the dialogs that show one.
 
 #include "CAboutDlg.h"
 #include "CPageLayoutDlg.h"
@@ -13,6 +14,7 @@
 #include "CommandIds.h"
 #include "GlClipPlanes.h"
 #include "GlView.h"
+#include "IconApi.h"
 #include "InputApi.h"
 #include "MessageBoxCapture.h"
 #include "Preferences.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <string>
 
 namespace {
@@ -392,6 +395,39 @@ TEST_F(FrameDialogsTest, TheAboutBoxShowsTheVersionAndOpensTheLicences)
     });
     EXPECT_TRUE(licencesShown);
     EXPECT_EQ(CAboutDlg::versionText(2, 5, 7), L"Version: 2.5.7 (64-bit)");
+}
+
+// The icons held by the window's icon statics.
+std::vector<HICON> staticIcons(HWND window)
+{
+    std::vector<HICON> icons;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[16] = {};
+        ::GetClassNameW(child, className, 16);
+        if (std::wstring(className) == L"Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            icons.push_back(reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0)));
+    }
+    return icons;
+}
+
+TEST_F(FrameDialogsTest, TheMainWindowAndTheDialogsShowTheirIcons)
+{
+    const HICON program = ::LoadIconW(nullptr, MAKEINTRESOURCEW(128));
+    ASSERT_NE(program, nullptr);
+    for (const WPARAM size : {ICON_BIG, ICON_SMALL})
+        EXPECT_EQ(reinterpret_cast<HICON>(m_frame->SendMessage(WM_GETICON, size, 0)), program) << size;
+
+    const struct {
+        UINT command;
+        UINT icon;
+    } cases[] = {{ID_APP_ABOUT, 128}, {ID_PREFERENCES, 141}, {ID_PAGE_LAYOUT, 142}};
+    for (const auto& c : cases) {
+        const HICON icon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(c.icon));
+        ASSERT_NE(icon, nullptr) << c.icon;
+        whileModal<CDialog>(c.command, [&](CDialog& dlg) {
+            EXPECT_EQ(staticIcons(dlg.m_hWnd), std::vector<HICON>{icon}) << c.command;
+        });
+    }
 }
 
 } // namespace
