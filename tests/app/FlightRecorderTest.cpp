@@ -20,6 +20,7 @@
 #include "PrivateMessages.h"
 #include "Processes.h"
 #include "RegistryStore.h"
+#include "InputTranslation.h"
 #include "RunningApp.h"
 #include "SliceFiles.h"
 #include "TestSupport.h"
@@ -721,3 +722,43 @@ TEST_F(FlightRecorderTest, TheWindowSavesAndLoadsStoryboardsThroughTheRecorder)
 }
 
 } // namespace
+
+// A move dragged in the view is part of the key frame the window's Add
+// takes after it, and the window's previous and next buttons show each.
+TEST_F(FlightRecorderTest, AKeyFrameHoldsTheMoveDraggedInTheView)
+{
+    ASSERT_NO_FATAL_FAILURE(loadChannels(1));
+    CFlightRecorderDlg& dlg = m_frame->getFlightRecorderDlg();
+    m_frame->SendMessage(WM_COMMAND, ID_FLIGHT_RECORDER, 0);
+    pump();
+    auto click = [&](int id) {
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.GetDlgItem(id)->m_hWnd));
+        pump();
+    };
+    click(1084);  // Add
+    const CglXYZ<float> before = scene().getVolume().getTranslation();
+    RECT view;
+    m_view->GetClientRect(&view);
+    POINT at{view.right / 2, view.bottom / 2};
+    ClientToScreen(m_view->m_hWnd, &at);
+    platform::mouseInput(at, platform::MouseAction::Move, platform::MouseButton::None);
+    platform::mouseInput(at, platform::MouseAction::Press, platform::MouseButton::Left);
+    pump();
+    for (int step = 1; step <= 6; ++step) {
+        platform::mouseInput(POINT{at.x + step * 10, at.y - step * 5}, platform::MouseAction::Move,
+                             platform::MouseButton::None);
+        pump();
+    }
+    platform::mouseInput(POINT{at.x + 60, at.y - 30}, platform::MouseAction::Release, platform::MouseButton::Left);
+    pump();
+    const CglXYZ<float> moved = scene().getVolume().getTranslation();
+    ASSERT_NE(moved, before) << "the drag moved nothing";
+    click(1084);  // Add
+    ASSERT_EQ(recorder().nrKeyFrames, 2);
+    EXPECT_EQ(keyFrameX(recorder().getStoryboard()[2]), moved.x);
+    click(1078);  // previous key frame
+    EXPECT_EQ(scene().getVolume().getTranslation(), before);
+    click(1082);  // next key frame
+    EXPECT_EQ(scene().getVolume().getTranslation(), moved);
+    m_frame->SendMessage(WM_COMMAND, ID_FLIGHT_RECORDER, 0);
+}
