@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# A movie made through the flight recorder of the real program: on the
+# sample, Ctrl+R opens the recorder, Add takes a key frame, a drag in the
+# view turns the volume, Add takes a second one, 3 in-between frames are
+# typed in, and Save movie writes an uncompressed AVI through the movie
+# file dialog and the compression dialog. The AVI holds the 5 frames, its
+# first and last frames differ, and the program hands it to the desktop to
+# open.
+# Usage: dravo_movie.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+# With DRAVO_KEEP_IMAGES naming a folder, the read-backs and the movie's
+# first and last frames are kept there.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+dravo=$1
+window_image=$2
+close_window=$3
+sample=$4
+
+make_workspace
+alive() { kill -0 "$pid" 2>/dev/null; }
+find_named() {
+  found=$(xdotool search --all --maxdepth 1 --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$found" ]
+}
+
+# The desktop's opener, in place of the real one: it notes what it was
+# asked to open.
+mkdir -p "$work/bin" "$work/movies"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened"\n' "$work" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
+start_dravo "$sample"
+loaded() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "bone - Dravo" ] && settled "$window_image" "$work/sample.ppm"; }
+poll 180 loaded || fail "the sample does not show (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
+echo "the sample is loaded"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+main_x=$X main_y=$Y main_w=$WIDTH main_h=$HEIGHT
+
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+r
+poll 30 find_named 'Flight Recorder$' || fail "Ctrl+R shows no flight recorder (other windows: $(other_windows))"
+recorder=$found
+
+# Clicks a point of the recorder given in its template's dialog units
+# (183 x 315 of them fill the window).
+click_dlu() {
+  alive || fail "dravo ended while the recorder was used"
+  xdotool mousemove --sync $((rec_x + $1 * rec_w / 183)) $((rec_y + $2 * rec_h / 315)) click 1
+}
+
+# The recorder's read-back differs from $1.ppm.
+recorder_changed() {
+  "$window_image" grab "$recorder" "$work/recorder.ppm" || return 1
+  apart "$window_image" "$work/$1.ppm" "$work/recorder.ppm" 0
+}
+recorder_settled() {
+  "$window_image" grab "$recorder" "$work/first.ppm" || return 1
+  sleep 0.5
+  "$window_image" grab "$recorder" "$work/$1.ppm" || return 1
+  [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm")" = 0.0000 ]
+}
+
+# The window is mapped first and then given its place and size.
+placed() {
+  recorder_settled no_keys || return 1
+  eval "$(xdotool getwindowgeometry --shell "$recorder")"
+  rec_x=$X rec_y=$Y rec_w=$WIDTH rec_h=$HEIGHT
+  [ "$rec_w" -lt "$main_w" ] && [ "$rec_h" -lt "$main_h" ]
+}
+poll 30 placed || fail "the recorder does not settle in its place (${rec_x:-}, ${rec_y:-}, ${rec_w:-}x${rec_h:-})"
+echo "the flight recorder is shown at ${rec_x},${rec_y} (${rec_w}x${rec_h})"
+click_dlu 27 37 # Add
+poll 30 recorder_changed no_keys || fail "Add changed nothing in the recorder"
+poll 30 recorder_settled one_key || fail "the recorder does not settle after Add"
+echo "the first key frame is added"
+
+# A drag across the part of the view beside the recorder moves the volume.
+drag_from_x=$((rec_x + rec_w + 20))
+drag_y=$((main_y + main_h / 2))
+xdotool mousemove --sync "$drag_from_x" "$drag_y" mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --sync $((drag_from_x + step * 15)) $((drag_y - step * 10))
+done
+xdotool mouseup 1
+view_turned() {
+  alive || fail "dravo ended during the drag"
+  "$window_image" grab "$window" "$work/turned.ppm" || return 1
+  apart "$window_image" "$work/sample.ppm" "$work/turned.ppm" 0.01
+}
+poll 60 view_turned || fail "the drag did not turn the volume (${share:-no} share of the window changed)"
+# The recorder stays on screen: the main window alone is read back.
+view_settled() {
+  "$window_image" grab "$window" "$work/first.ppm" || return 1
+  sleep 0.5
+  "$window_image" grab "$window" "$work/turned.ppm" || return 1
+  [ "$("$window_image" differ "$work/first.ppm" "$work/turned.ppm")" = 0.0000 ]
+}
+poll 60 view_settled || fail "the turned view does not settle"
+echo "the drag turned the volume ($share of the window changed)"
+
+click_dlu 27 37 # Add
+poll 30 recorder_changed one_key || fail "the second Add changed nothing in the recorder"
+echo "the second key frame is added"
+
+# Three in-between frames: the field's text selected and typed over (an
+# emptied field takes its last number back).
+click_dlu 114 85
+xdotool key --delay 50 End shift+Home 3
+poll 30 recorder_settled two_keys || fail "the recorder does not settle after the frames were typed"
+
+click_dlu 92 300 # Save movie
+poll 60 find_named '^Save As$' || fail "Save movie opens no file dialog (other windows: $(other_windows))"
+dialog=$found
+movie=$work/movies/flight.avi
+xdotool windowfocus --sync "$dialog"
+xdotool key ctrl+a
+xdotool type --delay 20 "$movie"
+xdotool key Return
+poll 60 find_named '^Video Compression$' || fail "the AVI asks for no codec (other windows: $(other_windows))"
+# The first codec offered, selected, is the uncompressed one.
+xdotool windowfocus --sync "$found"
+xdotool key Return
+
+# The finished movie is handed to the desktop to open.
+opened() {
+  alive || fail "dravo ended while it wrote the movie"
+  [ -s "$work/opened" ]
+}
+poll 600 opened || fail "the movie was not finished and opened (other windows: $(other_windows))"
+[ "$(cat "$work/opened")" = "$movie" ] || fail "the desktop was asked to open '$(cat "$work/opened")'"
+echo "the movie was written and opened"
+
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
+  -of default=noprint_wrappers=1:nokey=1 "$movie") || fail "ffprobe cannot read the movie"
+[ "$frames" = 5 ] || fail "the movie has $frames frames, not 5 (2 key frames and 3 between)"
+for n in 0 4; do
+  ffmpeg -nostdin -v error -i "$movie" -vf "select=eq(n\\,$n)" -frames:v 1 "$work/frame$n.png" ||
+    fail "frame $n cannot be extracted"
+done
+if [ -n "${DRAVO_KEEP_IMAGES:-}" ]; then
+  cp "$work/frame0.png" "$work/frame4.png" "$movie" "$DRAVO_KEEP_IMAGES"/
+  "$window_image" grab "$recorder" "$work/recorder_final.ppm" || true
+fi
+size=$(identify -format '%wx%h' "$work/frame0.png") || fail "the first frame is no image"
+differ=$(compare -metric AE "$work/frame0.png" "$work/frame4.png" null: 2>&1 || true)
+awk -v d="${differ%% *}" 'BEGIN { exit !(d + 0 > 0) }' || fail "the first and last frames are the same ($differ)"
+echo "the movie has 5 frames of $size; its first and last frames differ in $differ pixels"
+
+stop_dravo
