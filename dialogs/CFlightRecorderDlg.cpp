@@ -69,18 +69,6 @@ constexpr TransportIcon kTransportIcons[] = {{IDC_PLAY, 217},          {IDC_STOP
                                              {IDC_CYCLE_FORWARD, 219}, {IDC_CYCLE_BACKWARD, 220}};
 constexpr std::size_t kMaxToolTip = 80;
 
-std::wstring resourceString(UINT id)
-{
-    return platform::loadResourceString(id).value_or(L"");
-}
-
-// The folder of a path with its trailing separator.
-std::wstring folderWithSeparator(const std::wstring& path)
-{
-    const auto slash = path.find_last_of(L"/\\");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 int totalFramesOf(const FlightRecorderData& data)
 {
     return data.nrKeyFrames != 0 ? flightRecorderNrFrames(data.nrKeyFrames, data.nrInterpolFrames) : 0;
@@ -492,26 +480,9 @@ void CFlightRecorderDlg::loadStoryboardFrom(const std::wstring& path)
     sendCommand(LoadStoryboard, record);
 }
 
-bool CFlightRecorderDlg::takeLoadAnswer(int answer, bool& dontAskAgainFlag)
-{
-    const bool yes = xmbButton(answer) == IDYES;
-    if (yes && xmbChecked(answer, XMB_CHECK_DONT_SHOW))
-        dontAskAgainFlag = true;
-    return yes;
-}
-
 bool CFlightRecorderDlg::confirmLoadFrames()
 {
-    bool& flag = dontAskAgain();
-    if (flag)
-        return true;
-    XMessageBoxParams params;
-    params.options = XMB_OPT_NARROW;
-    const std::wstring text = resourceString(IDS_LOAD_FRAMES_CONFIRM);
-    const std::wstring caption = resourceString(IDS_APP_TITLE);
-    const int answer = XMessageBox(m_hWnd, text.c_str(), caption.c_str(),
-                                   MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2 | XMB_CHECK_DONT_SHOW, &params);
-    return takeLoadAnswer(answer, flag);
+    return confirmLoad(m_hWnd, IDS_LOAD_FRAMES_CONFIRM, dontAskAgain());
 }
 
 int CFlightRecorderDlg::movieTypeOf(int filterIndex, int force32bitCodec)

@@ -64,10 +64,6 @@ public:
     // The question before a load replaces the key frames; with its "Don't
     // show again" flag set the answer is yes without a question.
     bool confirmLoadFrames();
-    // Takes the question's answer: true for Yes. Only a Yes given with the
-    // box ticked stops the later questions; a No never turns into a silent
-    // Yes.
-    static bool takeLoadAnswer(int answer, bool& dontAskAgainFlag);
     static bool& dontAskAgain();
 
     // The number a field's text stands for, clamped to 0..maxFrames; false

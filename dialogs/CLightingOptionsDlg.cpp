@@ -87,18 +87,6 @@ IllumMode illumMode()
 
 constexpr int kLightInteraction = 2;
 
-std::wstring resourceString(UINT id)
-{
-    return platform::loadResourceString(id).value_or(L"");
-}
-
-// The folder of a path with its trailing separator.
-std::wstring folderWithSeparator(const std::wstring& path)
-{
-    const auto slash = path.find_last_of(L"/\\");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 CString withPath(UINT formatId, const std::wstring& path)
 {
     CString text;
@@ -374,26 +362,9 @@ void CLightingOptionsDlg::onLightingDefaults()
     redrawView();
 }
 
-bool CLightingOptionsDlg::takeLoadAnswer(int answer, bool& dontAskAgainFlag)
-{
-    const bool yes = xmbButton(answer) == IDYES;
-    if (yes && xmbChecked(answer, XMB_CHECK_DONT_SHOW))
-        dontAskAgainFlag = true;
-    return yes;
-}
-
 bool CLightingOptionsDlg::confirmLoad(FileKind kind)
 {
-    bool& flag = dontAskAgain(kind);
-    if (flag)
-        return true;
-    XMessageBoxParams params;
-    params.options = XMB_OPT_NARROW;
-    const std::wstring text = resourceString(textsOf(kind).confirmId);
-    const std::wstring caption = resourceString(IDS_APP_TITLE);
-    const int answer = XMessageBox(m_hWnd, text.c_str(), caption.c_str(),
-                                   MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2 | XMB_CHECK_DONT_SHOW, &params);
-    return takeLoadAnswer(answer, flag);
+    return ::confirmLoad(m_hWnd, textsOf(kind).confirmId, dontAskAgain(kind));
 }
 
 void CLightingOptionsDlg::load(FileKind kind)

@@ -57,10 +57,6 @@ public:
     // The confirmation before a load; with its "Don't show again" flag set
     // the answer is yes without a question.
     bool confirmLoad(FileKind kind);
-    // Takes a confirmation box's answer: true for Yes. Only a Yes given
-    // with the box ticked stops the later questions of that kind; a No never
-    // turns into a silent Yes.
-    static bool takeLoadAnswer(int answer, bool& dontAskAgain);
     static bool& dontAskAgain(FileKind kind);
 
     // The steps of a load or save once the user chose the file: the folder

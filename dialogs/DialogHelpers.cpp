@@ -3,7 +3,47 @@
 #include "CDialog.h"
 #include "ColorDialog.h"
 #include "DialogApi.h"
+#include "Resources.h"
 #include "Win32.h"
+#include "XMessageBox.h"
+
+namespace {
+
+constexpr UINT IDS_APP_TITLE = 57344;
+
+} // namespace
+
+std::wstring resourceString(UINT id)
+{
+    return platform::loadResourceString(id).value_or(L"");
+}
+
+std::wstring folderWithSeparator(const std::wstring& path)
+{
+    const auto slash = path.find_last_of(L"/\\");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+bool takeLoadAnswer(int answer, bool& dontAskAgain)
+{
+    const bool yes = xmbButton(answer) == IDYES;
+    if (yes && xmbChecked(answer, XMB_CHECK_DONT_SHOW))
+        dontAskAgain = true;
+    return yes;
+}
+
+bool confirmLoad(HWND owner, UINT textId, bool& dontAskAgain)
+{
+    if (dontAskAgain)
+        return true;
+    XMessageBoxParams params;
+    params.options = XMB_OPT_NARROW;
+    const std::wstring text = resourceString(textId);
+    const std::wstring caption = resourceString(IDS_APP_TITLE);
+    const int answer = XMessageBox(owner, text.c_str(), caption.c_str(),
+                                   MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2 | XMB_CHECK_DONT_SHOW, &params);
+    return takeLoadAnswer(answer, dontAskAgain);
+}
 
 bool chooseColour(CWnd* owner, COLORREF& colour)
 {

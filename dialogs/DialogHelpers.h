@@ -3,6 +3,8 @@
 
 #include "WinTypes.h"
 
+#include <string>
+
 class CDialog;
 class CWnd;
 
@@ -12,6 +14,20 @@ inline constexpr UINT IDC_FILE_NAME_LABEL = 1090;
 // The colour dialog, fully open, starting from colour: true and the chosen
 // colour in colour on OK.
 bool chooseColour(CWnd* owner, COLORREF& colour);
+
+// The string resource, empty when there is none.
+std::wstring resourceString(UINT id);
+
+// The folder of a path with its trailing separator; empty without one.
+std::wstring folderWithSeparator(const std::wstring& path);
+
+// Asks, with a "Don't show again" box, whether a load may replace what is
+// there (text: the string resource textId): true for Yes, and true at once
+// once dontAskAgain is set.
+bool confirmLoad(HWND owner, UINT textId, bool& dontAskAgain);
+// Takes that question's answer: true for Yes. Only a Yes given with the box
+// ticked stops the later questions; a No never turns into a silent Yes.
+bool takeLoadAnswer(int answer, bool& dontAskAgain);
 
 // A file dialog's extra option lines up with the dialog's "File name" label.
 void alignWithFileNameLabel(CDialog& options, int optionId);

@@ -4,6 +4,7 @@
 // files.
 
 #include "CLightingOptionsDlg.h"
+#include "DialogHelpers.h"
 #include "CViewOptionsDlg.h"
 #include "ColorDialog.h"
 #include "CommandIds.h"
@@ -364,7 +365,7 @@ TEST(LightingLoadConfirmation, OnlyATickedYesStopsTheQuestion)
                           {XMB_NO_WINDOW, false, false}};
     for (const Case& c : cases) {
         bool flag = false;
-        EXPECT_EQ(Dlg::takeLoadAnswer(c.answer, flag), c.proceed) << c.answer;
+        EXPECT_EQ(takeLoadAnswer(c.answer, flag), c.proceed) << c.answer;
         EXPECT_EQ(flag, c.stopsAsking) << c.answer;
     }
 }
