@@ -18,6 +18,8 @@ DRAVO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the end-to-end test drives the program through the X server
   xdotool libx11-dev
+  # a window manager for them, as a user's desktop has, and its root-window check
+  openbox x11-utils
   # a comma-decimal locale, for the tests of locale-independent numbers
   locales
 )

@@ -63,6 +63,7 @@ make_workspace() {
 remove_workspace() {
   [ "$BASHPID" = "$workspace_owner" ] || return 0
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null
   rm -rf "$work"
 }
@@ -93,4 +94,15 @@ stop_dravo() {
   wait "$pid" || rc=$?
   pid=
   [ "$rc" -eq 0 ] || fail "dravo ended with code $rc"
+}
+
+# Starts the window manager openbox on $DISPLAY, as a user's desktop has
+# one, and waits until it manages windows (it has announced itself on the
+# root window). Leaves its process in wm_pid; remove_workspace ends it.
+start_window_manager() {
+  command -v openbox >/dev/null || fail "openbox is missing (scripts/deps.sh installs it)"
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm_pid=$!
+  wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  poll 60 wm_running || fail "openbox did not start within 60 s"
 }
