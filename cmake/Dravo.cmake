@@ -115,25 +115,42 @@ function(dravo_embed_resources target)
   endforeach()
 endfunction()
 
+# dravo_link_resources(<target> <group>...): links each group of resources into
+# <target>. A group's resources are the ones the function
+# dravo_fill_<group>_resources(<library>) embeds; they are compiled once, into
+# the object library dravo_resources_<group>, for every program and test that
+# shows them.
+function(dravo_link_resources target)
+  foreach(group ${ARGN})
+    set(lib dravo_resources_${group})
+    if(NOT TARGET ${lib})
+      add_library(${lib} OBJECT)
+      target_link_libraries(${lib} PRIVATE dravo_platform_core)
+      cmake_language(CALL dravo_fill_${group}_resources ${lib})
+    endif()
+    target_link_libraries(${target} PRIVATE ${lib})
+  endforeach()
+endfunction()
+
 # dravo_xvfb_test(<name> <test executable> FILTER <gtest filter> LABELS <labels>)
 # Runs the matching tests of a test executable once more on a real X server
-# (a private Xvfb through xvfb-run) with Qt's xcb platform: for what only a
+# (a private Xvfb) with Qt's xcb platform: for what only a
 # real window system shows, such as OpenGL window surfaces. Qt's own
 # connection to the session bus leaks a buffer that is not ours; the
-# suppression file keeps the leak checker quiet about it. The tests take
-# turns: two xvfb-run started at once can pick the same display.
-find_program(DRAVO_XVFB_RUN xvfb-run)
+# suppression file keeps the leak checker quiet about it. Each test has an X
+# server of its own (tests/support/with-xvfb), so they run side by side.
+find_program(DRAVO_XVFB Xvfb)
+set(DRAVO_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb)
 function(dravo_xvfb_test name exe)
   cmake_parse_arguments(ARG "" "FILTER" "LABELS" ${ARGN})
-  if(NOT DRAVO_XVFB_RUN)
-    message(WARNING "xvfb-run is missing: ${name} is not registered (scripts/deps.sh installs it)")
+  if(NOT DRAVO_XVFB)
+    message(WARNING "Xvfb is missing: ${name} is not registered (scripts/deps.sh installs it)")
     return()
   endif()
   add_test(NAME ${name}
-    COMMAND ${DRAVO_XVFB_RUN} -a -s "-screen 0 640x480x24 -noreset" $<TARGET_FILE:${exe}> --gtest_filter=${ARG_FILTER})
+    COMMAND ${DRAVO_WITH_XVFB} 640x480x24 $<TARGET_FILE:${exe}> --gtest_filter=${ARG_FILTER})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS};xvfb"
-    RESOURCE_LOCK xvfb
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/xvfb-lsan.supp")
 endfunction()

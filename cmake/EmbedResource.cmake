@@ -9,7 +9,10 @@ string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
 if(size EQUAL 0)
   set(bytes "0")
 endif()
-file(WRITE "${OUTPUT}.new" "// Generated from ${INPUT}; do not edit.
+# The source names only the file, not the folder, so that two clones compile
+# the same text and share the compiler cache.
+get_filename_component(input_name "${INPUT}" NAME)
+file(WRITE "${OUTPUT}.new" "// Generated from ${input_name}; do not edit.
 #include \"Resources.h\"
 
 #include <cstddef>
