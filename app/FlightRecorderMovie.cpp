@@ -4,6 +4,7 @@
 // AVI file.
 #include "FlightRecorder.h"
 
+#include "AtomicFile.h"
 #include "Bitmap.h"
 #include "CAviMaker.h"
 #include "CPaneProgress.h"
@@ -13,6 +14,7 @@
 #include "GlScene.h"
 #include "MessageBox.h"
 #include "MovieEncoder.h"
+#include "Paths.h"
 #include "Processes.h"
 #include "RenderContext.h"
 #include "SceneFrame.h"
@@ -64,8 +66,6 @@ private:
 };
 
 void reportError(const std::wstring& text) { AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR); }
-
-bool fileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The off-screen target as a bitmap of its own, rendered from the
 // application's scene at full quality whatever the view last drew.
@@ -133,6 +133,20 @@ private:
     std::wstring m_reserved;
     std::wstring m_folder;
 };
+
+// A name beside the movie's path that only this process uses, with no file
+// under it yet: the AVI writer makes the file only once the movie is
+// complete, so a file found there is a whole movie. Empty when the folder
+// takes no file.
+std::wstring reserveMovieName(const std::wstring& path)
+{
+    const std::string name = platform::createTemporaryFile(platform::toNativePath(path));
+    if (name.empty())
+        return {};
+    const std::wstring wide = platform::fromNativePath(name);
+    DeleteFileW(wide.c_str());
+    return wide;
+}
 
 } // namespace
 
@@ -239,16 +253,21 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
     const int total = nIn + nAnim + nOut;
     const int fps = app.getPreferences().getVideoFramerate();
 
+    // An AVI movie is written under a temporary name beside the chosen file
+    // and replaces it only when it is complete: a failed or cancelled movie
+    // leaves the file that was there as it was.
     CAviMaker avi;
     std::vector<BYTE> aviFrame;
+    std::wstring aviTemp;
     if (movieType == Avi) {
+        aviTemp = reserveMovieName(path);
         const BITMAPINFOHEADER header = RenderContext::getInstance()->getBitmapInfoHeader().bmiHeader;
         aviFrame.resize(static_cast<std::size_t>(header.biSizeImage));
-        const int opened = avi.Open(path, header, fps);
+        const int opened = aviTemp.empty() ? CAviMaker::openFileFailed : avi.Open(aviTemp, header, fps);
         if (opened != CAviMaker::openOk) {
             avi.Close();
-            if (opened > CAviMaker::openStreamFailed && fileExists(path))
-                DeleteFileW(path.c_str());
+            if (!aviTemp.empty())
+                DeleteFileW(aviTemp.c_str());
             notify(MovieEnded);
             return 1;
         }
@@ -323,8 +342,11 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
 
     if (movieType == Avi) {
         avi.Close();
+        // The AVI file is there only when it was finished whole.
+        if (!cancelled && !writeFailed)
+            writeFailed = platform::moveTemporaryFile(platform::toNativePath(aviTemp), platform::toNativePath(path)) != 0;
         if (cancelled || writeFailed) {
-            DeleteFileW(path.c_str());
+            DeleteFileW(aviTemp.c_str());
             if (writeFailed)
                 reportError(L"An error was encountered during writing of the movie " + path +
                             L".\nThe movie was removed.");

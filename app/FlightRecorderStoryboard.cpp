@@ -11,6 +11,7 @@
 #include "CWnd.h"
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -27,16 +28,15 @@ void showFileError(UINT textId, const wchar_t* caption, const std::wstring& path
 
 } // namespace
 
-// The file is written beside the target and renamed over it only when the
-// whole storyboard is on disk: a failed save leaves the old file as it was.
+// The storyboard is written in memory and then beside the target, which it
+// replaces only when the whole file is on disk: a failed save (a full disk
+// included) leaves the old file as it was.
 void FlightRecorder::saveStoryboard(const std::wstring& path)
 {
     try {
-        platform::AtomicFile file(platform::toNativePath(path));
-        if (!file.isOpen())
-            throw std::runtime_error("the file cannot be created");
-        writeStoryboard(file.stream(), storyboard);
-        if (!file.stream().good() || file.commit() != 0)
+        std::ostringstream text;
+        writeStoryboard(text, storyboard);
+        if (!text || platform::replaceFileContents(platform::toNativePath(path), text.view()) != 0)
             throw std::runtime_error("the file cannot be written");
     } catch (const std::exception&) {
         showFileError(IDS_STORYBOARD_SAVE_ERROR, L"Save Frames", path);

@@ -243,6 +243,36 @@ void checkWriteArguments(const VxmContext& context, const std::vector<std::vecto
             throw std::logic_error("ExportConvertor::writeVxmData(): transfer function too long for its block.");
 }
 
+// Whether the readers take the levels: the version's levels and, per level,
+// its limits of size and mean edge, positive voxel sizes and factors of at
+// least 1. A file they would refuse is not written.
+bool levelsFitVersion(const VxmContext& context, const LevelMask& mask, const std::vector<Dims>& sizes,
+                      const std::vector<CglXYZ<float>>& voxelSizes, const std::vector<Dims>& factors)
+{
+    const LevelMask allowed = ExportConvertor::levelMasks.at(context.version).at(context.nrVolumes);
+    if (mask.none() || (mask & ~allowed).any())
+        return false;
+    const auto& maxDims = ExportConvertor::maxLevelDims.at(context.version).at(context.nrVolumes);
+    const auto& maxMeanDims = ExportConvertor::maxLevelMeanDims.at(context.version).at(context.nrVolumes);
+    std::size_t k = 0;
+    for (int level = 0; level < static_cast<int>(mask.size()); ++level) {
+        if (!mask[level])
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            if (sizes[k][i] < 0 || sizes[k][i] > maxDims.at(level))
+                return false;
+            if (!(voxelSizes[k][i] >= 1e-6f) || !std::isfinite(voxelSizes[k][i]))
+                return false;
+            if (factors[k][i] < 1)
+                return false;
+        }
+        if (ExportConvertor::meanLevelDim(sizes[k]) > maxMeanDims.at(level))
+            return false;
+        ++k;
+    }
+    return true;
+}
+
 void writeHeader(Out& out, const VxmContext& context, const LevelMask& mask)
 {
     out.bytes(ExportConvertor::vxmMagic.data(), vxm::magicSize);
@@ -470,6 +500,8 @@ int ExportConvertor::writeVxmData(const std::wstring& path, const VxmContext& co
 {
     checkWriteArguments(context, transFunctBlocks, levelMask, histograms, voxels.size(), sizes.size(),
                         voxelSizes.size(), factors.size());
+    if (!levelsFitVersion(context, levelMask, sizes, voxelSizes, factors))
+        return 2;
     const std::vector<LevelLayout> layouts = layoutLevels(context, levelMask, sizes);
     platform::AtomicFile file(platform::toNativePath(path));
     if (!file.isOpen())

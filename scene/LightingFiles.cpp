@@ -36,18 +36,20 @@ void setError(std::string* error, const std::string& text)
 template <class T>
 bool saveXml(const std::wstring& path, const char* root, const T& value, std::string* error)
 {
+    // The archive is written in memory first, so that a failing disk meets
+    // only the plain bytes of the file.
     try {
-        platform::AtomicFile file(platform::toNativePath(path));
-        if (!file.isOpen()) {
-            setError(error, "the file cannot be created");
-            return false;
-        }
+        std::ostringstream text;
         {
-            boost::archive::xml_oarchive out(file.stream());
+            boost::archive::xml_oarchive out(text);
             out << boost::serialization::make_nvp(root, value);
         }
-        if (!file.stream().good() || file.commit() != 0) {
+        if (!text) {
             setError(error, "the file cannot be written");
+            return false;
+        }
+        if (const int failure = platform::replaceFileContents(platform::toNativePath(path), text.view())) {
+            setError(error, std::strerror(failure));
             return false;
         }
         return true;

@@ -5,6 +5,7 @@
 
 #include "Vfw.h"
 
+#include "AtomicFile.h"
 #include "AviCompressors.h"
 #include "FfmpegCodecs.h"
 #include "Paths.h"
@@ -115,8 +116,9 @@ void finishFile(AviFileObject* file) {
     if (file->format->pb && avio_closep(&file->format->pb) < 0)
         file->failed = true;
     avformat_free_context(file->format);
-    const bool keep = file->headerWritten && !file->failed;
-    if (!keep || std::rename(file->temp.c_str(), file->target.c_str()) != 0)
+    if (file->headerWritten && !file->failed)
+        platform::moveTemporaryFile(file->temp, file->target);
+    else
         ::unlink(file->temp.c_str());
     delete file;
 }
@@ -253,14 +255,13 @@ HRESULT AVIFileOpenW(PAVIFILE* file, LPCWSTR path, UINT mode, const CLSID* handl
     *file = nullptr;
     auto* f = new AviFileObject;
     f->target = platform::toNativePath(path);
-    // mkstemp gives a name no other writer holds.
-    f->temp = f->target + ".XXXXXX";
-    const int fd = ::mkstemp(f->temp.data());
-    if (fd < 0) {
+    // The movie goes to a temporary file beside the target, which it
+    // replaces when the file is released whole.
+    f->temp = platform::createTemporaryFile(f->target);
+    if (f->temp.empty()) {
         delete f;
         return AVIERR_FILEOPEN;
     }
-    ::close(fd);
     if (avformat_alloc_output_context2(&f->format, platform::media::aviFormat(), nullptr, f->temp.c_str()) < 0 ||
         avio_open(&f->format->pb, f->temp.c_str(), AVIO_FLAG_WRITE) < 0) {
         if (f->format)

@@ -7,11 +7,13 @@
 // pumping and clicking Stop.
 
 #include "AviCompressors.h"
+#include "Bitmap.h"
 #include "CCmdUI.h"
 #include "CFlightRecorderDlg.h"
 #include "CMainFrame.h"
 #include "CVolRenderApp.h"
 #include "CommandIds.h"
+#include "ExportConvertor.h"
 #include "FlightRecorder.h"
 #include "GlScene.h"
 #include "MessageBoxCapture.h"
@@ -21,9 +23,11 @@
 #include "Processes.h"
 #include "RegistryStore.h"
 #include "InputTranslation.h"
+#include "LightingFiles.h"
 #include "RunningApp.h"
 #include "SliceFiles.h"
 #include "TestSupport.h"
+#include "TransFunctFile.h"
 #include "ViewBackgroundSettings.h"
 
 #include <QImage>
@@ -39,6 +43,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -619,6 +625,25 @@ protected:
     static constexpr int kFrames = 9;
 };
 
+// A one-level VXM file of 8 x 8 x 8 voxels; true when written.
+bool writeSmallVxm(const fs::path& path)
+{
+    VxmContext context;
+    context.version = 3;
+    context.nrVolumes = 1;
+    context.volumeNames = {""};
+    context.weights = {1.0f};
+    std::vector<std::vector<std::uint8_t>> blocks(1);
+    TransFunctFile::getInstance().writeToBuffer(TransferFunction(TransferFunction::VA), blocks[0]);
+    ExportConvertor::LevelMask mask;
+    mask.set(2);
+    std::vector<std::unique_ptr<std::uint8_t[]>> voxels;
+    voxels.push_back(std::make_unique<std::uint8_t[]>(512));
+    return ExportConvertor::writeVxmData(path.wstring(), context, blocks, mask,
+                                         {{std::vector<float>(256, 0.0f)}}, voxels, {ExportConvertor::Dims{8, 8, 8}},
+                                         {CglXYZ<float>(1, 1, 1)}, {ExportConvertor::Dims{1, 1, 1}}, nullptr) == 0;
+}
+
 bool allBlack(const std::vector<unsigned char>& rgb)
 {
     return !rgb.empty() && std::all_of(rgb.begin(), rgb.end(), [](unsigned char c) { return c < 16; });
@@ -657,15 +682,147 @@ TEST_F(FlightRecorderAviTest, TheChosenCodecWritesEveryFrameAtThePreferencesRate
     EXPECT_FALSE(recorder().isRunning());
 }
 
-TEST_F(FlightRecorderAviTest, ACancelRemovesThePartialAvi)
+// A movie replaces the file at its path only once it is complete: a
+// cancelled codec choice, a cancelled job and a failed write (a full disk)
+// each leave the movie that was there as it was, and no other file.
+TEST_F(FlightRecorderAviTest, AFailedOrCancelledMovieKeepsTheOldOne)
 {
-    const TempDir out;
-    platform::AviCompressorAnswer answer(comptypeDIB);
-    cancelAt(4);
-    createMovie(out / "cut.avi", Avi);
-    EXPECT_TRUE(filesIn(out.path()).empty());
-    EXPECT_TRUE(m_opened.empty());
+    const std::string old = "last week's movie";
+    {
+        SCOPED_TRACE("codec choice cancelled");
+        const TempDir out;
+        dravo::test::writeFile(out / "cut.avi", old);
+        platform::AviCompressorAnswer answer(0);
+        createMovie(out / "cut.avi", Avi);
+        EXPECT_EQ(answer.asked(), 1);
+        EXPECT_EQ(dravo::test::readFile(out / "cut.avi"), old);
+        EXPECT_EQ(filesIn(out.path()), std::set<std::string>{"cut.avi"});
+    }
+    {
+        SCOPED_TRACE("job cancelled");
+        const TempDir out;
+        dravo::test::writeFile(out / "cut.avi", old);
+        platform::AviCompressorAnswer answer(comptypeDIB);
+        cancelAt(4);
+        createMovie(out / "cut.avi", Avi);
+        FlightRecorder::setMovieProgressObserver({});
+        EXPECT_EQ(dravo::test::readFile(out / "cut.avi"), old);
+        EXPECT_EQ(filesIn(out.path()), std::set<std::string>{"cut.avi"});
+    }
     EXPECT_TRUE(m_boxes->shown().empty());
+    EXPECT_TRUE(m_opened.empty());
+    {
+        SCOPED_TRACE("full disk");
+        dravo::test::FullDisk disk;
+        if (!disk.isReal())
+            GTEST_SKIP() << "no small file system can be mounted here";
+        dravo::test::writeFile(disk / "cut.avi", old);
+        disk.fill();
+        platform::AviCompressorAnswer answer(comptypeDIB);
+        createMovie(disk / "cut.avi", Avi);
+        ASSERT_EQ(m_boxes->shown().size(), 1u);
+        EXPECT_NE(m_boxes->shown()[0].text.find(L"error was encountered during writing"), std::wstring::npos);
+        EXPECT_EQ(dravo::test::readFile(disk / "cut.avi"), old);
+        EXPECT_EQ(filesIn(disk.path()), (std::set<std::string>{"cut.avi", "filler"}));
+        EXPECT_TRUE(m_opened.empty());
+    }
+    EXPECT_EQ(recorder().currentKeyFrame, 1);
+}
+
+// Every file the program writes, through the call that writes it: run onto a
+// full disk it reports the failure as it reports any other (the images of a
+// series and Save Image report none) and leaves the old file byte for byte;
+// a new file gets the mode any new file gets and a replaced one keeps its
+// own.
+TEST_F(FlightRecorderAviTest, EveryWriterKeepsTheOldFileOnAFullDiskAndItsMode)
+{
+    const PathFirst encoderPath(DRAVO_PROGRAM_DIR);
+    platform::AviCompressorAnswer answer(comptypeDIB);
+    const auto noNewBox = [this](const std::function<void()>& write) {
+        const std::size_t before = m_boxes->shown().size();
+        write();
+        return m_boxes->shown().size() == before;
+    };
+    const auto movie = [this, noNewBox](int type) {
+        return [this, noNewBox, type](const fs::path& p) { return noNewBox([&] { createMovie(p, type); }); };
+    };
+    struct Writer {
+        const char* what;
+        const char* file;      // as the call is given it
+        const char* written;   // the file it writes
+        std::function<bool(const fs::path&)> write; // true when it reports success
+        bool silent = false;   // reports no failure
+    };
+    const Writer writers[] = {
+        {"storyboard", "flight.sb", "flight.sb",
+         [&](const fs::path& p) {
+             return noNewBox([&] { send(SaveStoryboard, [&](FlightRecorderData& r) { r.fileName = p.wstring(); }); });
+         }},
+        {"lighting file", "light.ls", "light.ls",
+         [](const fs::path& p) { return saveLightingSettingsFile(p.wstring(), LightingSettings()); }},
+        {"material file", "shine.mp", "shine.mp",
+         [](const fs::path& p) { return saveMaterialPropertiesFile(p.wstring(), LightingMaterialProperties()); }},
+        {"transfer function", "bone.tf", "bone.tf",
+         [](const fs::path& p) {
+             return TransFunctFile::getInstance().save(p.wstring(), TransferFunction(TransferFunction::VA)) == 0;
+         }},
+        {"1D table", "bone.1dt", "bone.1dt",
+         [](const fs::path& p) {
+             return TransFunctFile::getInstance().save1dt(p.wstring(), 256, TransferFunction(TransferFunction::VA)) == 0;
+         }},
+        {"VXM volume", "scan.vxm", "scan.vxm", writeSmallVxm},
+        {"I3M volume", "scan.i3m", "scan.i3m",
+         [](const fs::path& p) {
+             const std::vector<std::uint8_t> voxels(4 * 4 * 4 * 4, 9);
+             return ExportConvertor::writeI3mData(p.wstring(), voxels.data(), ExportConvertor::Dims{4, 4, 4},
+                                                  CglXYZ<float>(1, 1, 1)) == 0;
+         }},
+        {"AVI movie", "movie.avi", "movie.avi", movie(Avi)},
+        {"AVI movie by png2avi", "encoded.avi", "encoded.avi", movie(AviExternalEncoder)},
+        {"numbered images", "shot.png", "shot0001.png", movie(PngSeries), true},
+        {"saved image", "view.png", "view.png",
+         [this](const fs::path& p) {
+             const std::unique_ptr<Gdiplus::Bitmap> image(new Gdiplus::Bitmap(8, 8, Gdiplus::PixelFormat24bppRGB));
+             m_app->saveImage(image.get(), p.wstring(), PngSeries);
+             return true;
+         },
+         true},
+    };
+    const std::string old = "the file as it was";
+    const mode_t savedMask = ::umask(022);
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.what);
+        {
+            dravo::test::FullDisk disk;
+            dravo::test::writeFile(disk / w.written, old);
+            disk.fill();
+            const std::size_t boxes = m_boxes->shown().size();
+            if (disk.isReal() || std::string_view(w.what).find("movie") == std::string_view::npos) {
+                EXPECT_EQ(w.write(disk / w.file), w.silent);
+                EXPECT_EQ(dravo::test::readFile(disk / w.written), old);
+                if (w.silent) {
+                    EXPECT_EQ(m_boxes->shown().size(), boxes);
+                }
+                if (disk.isReal()) {
+                    for (const auto& entry : fs::directory_iterator(disk.path()))
+                        EXPECT_TRUE(entry.path().filename() == w.written || entry.path().filename() == "filler")
+                            << entry.path();
+                }
+            }
+        }
+        const TempDir out;
+        for (const mode_t mask : {mode_t(022), mode_t(002)}) {
+            ::umask(mask);
+            fs::remove(out / w.written);
+            ASSERT_TRUE(w.write(out / w.file));
+            EXPECT_EQ(dravo::test::fileMode(out / w.written), 0666u & ~mask) << "umask " << mask;
+        }
+        ::umask(022);
+        fs::permissions(out / w.written, fs::perms(0664));
+        ASSERT_TRUE(w.write(out / w.file));
+        EXPECT_EQ(dravo::test::fileMode(out / w.written), 0664u) << "replaced";
+    }
+    ::umask(savedMask);
     EXPECT_EQ(recorder().currentKeyFrame, 1);
 }
 

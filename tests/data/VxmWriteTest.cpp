@@ -458,3 +458,45 @@ TEST(I3mTest, WritesTheHeaderAndVoxelsAndKeepsTheOldFileOnFailure)
 }
 
 } // namespace
+
+// What readVxmInfo would refuse is not written: levels the version does not
+// hold, sizes and mean edges over the level's limits, voxel sizes and
+// factors out of range. The old file stays.
+TEST_F(VxmWriteTest, RefusesLevelsItsReadersWouldRefuse)
+{
+    struct Case {
+        const char* what;
+        int version;
+        int level;
+        Dims size;
+        float voxelSize = 0.5f;
+        int factor = 1;
+    };
+    const Case cases[] = {
+        {"version 1 level 0 over 256 along x", 1, 0, Dims{257, 2, 2}},
+        {"version 1 level 1 over 256 along z", 1, 1, Dims{2, 2, 300}},
+        {"version 2 level 0 mean edge over 150", 2, 0, Dims{151, 151, 151}},
+        {"version 1 has no level 2", 1, 2, Dims{2, 2, 2}},
+        {"version 2 has no level 3", 2, 3, Dims{2, 2, 2}},
+        {"a voxel size of 0", 2, 1, Dims{2, 2, 2}, 0.0f},
+        {"a factor of 0", 3, 2, Dims{2, 2, 2}, 0.5f, 0},
+    };
+    writeFile(dir.path() / "out.vxm", "the old export");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Export e(c.version);
+        e.addLevel(c.level, c.size, 1);
+        e.voxelSizes.back().y = c.voxelSize;
+        e.factors.back()[1] = c.factor;
+        EXPECT_EQ(e.write(path()), 2);
+        EXPECT_EQ(readFile(dir.path() / "out.vxm"), "the old export");
+    }
+
+    // The limits themselves are taken and read back.
+    Export edge(1);
+    edge.addLevel(0, Dims{256, 4, 2}, 1);
+    edge.addLevel(1, Dims{2, 256, 2}, 2);
+    edge.factors = {Dims{1, 1, 1}, Dims{1, 1, 1}};
+    ASSERT_EQ(edge.write(path()), 0);
+    expectReadsBack(edge, path());
+}

@@ -10,6 +10,18 @@
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs and the movie's
 # first and last frames are kept there.
 set -euo pipefail
+# The script runs in a mount namespace of its own, shared with the program,
+# so that it can give the program a small full disk (as root directly,
+# otherwise through a user namespace); where neither works that part is
+# left out.
+if [ -z "${DRAVO_E2E_OWN_MOUNTS:-}" ]; then
+  export DRAVO_E2E_OWN_MOUNTS=1
+  for how in -m -rm; do
+    if unshare $how --propagation private true 2>/dev/null; then
+      exec unshare $how --propagation private "${BASH_SOURCE[0]}" "$@"
+    fi
+  done
+fi
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 dravo=$1
 window_image=$2
@@ -146,5 +158,50 @@ size=$(identify -format '%wx%h' "$work/frame0.png") || fail "the first frame is 
 differ=$(compare -metric AE "$work/frame0.png" "$work/frame4.png" null: 2>&1 || true)
 awk -v d="${differ%% *}" 'BEGIN { exit !(d + 0 > 0) }' || fail "the first and last frames are the same ($differ)"
 echo "the movie has 5 frames of $size; its first and last frames differ in $differ pixels"
+
+# Onto a full disk: the program says that the movie could not be written,
+# the movie that was there stays byte for byte, and the program goes on.
+mkdir -p "$work/full"
+if mount -t tmpfs -o size=256k tmpfs "$work/full" 2>/dev/null; then
+  head -c 60000 "$movie" > "$work/full/flight.avi"
+  cp "$work/full/flight.avi" "$work/old.avi"
+  dd if=/dev/zero of="$work/full/filler" bs=4k 2>/dev/null || true
+  dd if=/dev/zero of="$work/full/filler" bs=1 oflag=append conv=notrunc 2>/dev/null || true
+  click_dlu 92 300 # Save movie
+  poll 60 find_named '^Save As$' || fail "Save movie opens no file dialog the second time"
+  xdotool windowfocus --sync "$found"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$work/full/flight.avi"
+  xdotool key Return
+  # The file dialog asks whether to replace the file; Yes is the default.
+  asked_to_replace() {
+    found=$(xdotool search --all --maxdepth 1 --onlyvisible --pid "$pid" --name '^Save As$' 2>/dev/null | sort -n | tail -n 1)
+    [ "$(xdotool search --all --maxdepth 1 --onlyvisible --pid "$pid" --name '^Save As$' 2>/dev/null | wc -l)" -ge 2 ]
+  }
+  poll 60 asked_to_replace || fail "the file dialog does not ask to replace the movie (other windows: $(other_windows))"
+  xdotool windowfocus --sync "$found"
+  xdotool key Return
+  poll 60 find_named '^Video Compression$' || fail "the second movie asks for no codec (other windows: $(other_windows))"
+  xdotool windowfocus --sync "$found"
+  xdotool key Return
+  told() {
+    alive || fail "dravo ended while it wrote onto the full disk"
+    find_named '^Dravo$'
+  }
+  poll 600 told || fail "no message says that the movie could not be written (other windows: $(other_windows))"
+  xdotool windowfocus --sync "$found"
+  xdotool key Return
+  box_gone() { ! find_named '^Dravo$'; }
+  poll 30 box_gone || fail "the message does not go with Return"
+  alive || fail "dravo ended after the message"
+  cmp -s "$work/old.avi" "$work/full/flight.avi" || fail "the movie that was on the full disk changed"
+  left=$(cd "$work/full" && ls -A | sort | tr '\n' ' ')
+  [ "$left" = "filler flight.avi " ] || fail "the full disk holds $left"
+  [ "$(wc -l < "$work/opened")" = 1 ] || fail "the failed movie was handed to the desktop"
+  umount "$work/full"
+  echo "onto a full disk the movie failed with a message and the old one stayed"
+else
+  echo "no small file system can be mounted here: the full-disk movie is left out"
+fi
 
 stop_dravo

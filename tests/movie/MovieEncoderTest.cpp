@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,7 +85,20 @@ TEST(MovieEncoder, Png2aviTurnsANumberedSeriesIntoAnAvi) {
                              "' && " + source + "-frames:v 1 -update 1 '" + (frames / "take30004.png").string() + "'";
     ASSERT_EQ(std::system(make.c_str()), 0);
     const fs::path avi = dir / "out movie.avi";
+    // The temporary file of an encoder that was killed goes; that of one at
+    // work stays.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path leftover = dir / ("out movie.avi." + std::to_string(gone) + "~k1LLed");
+    const fs::path working = dir / ("out movie.avi." + std::to_string(::getpid()) + "~wr1tes");
+    dravo::test::writeFile(leftover, "half");
+    dravo::test::writeFile(working, "half");
     EXPECT_EQ(runMovieEncoder(wide(frames / "take20001.png"), wide(avi), 7), 0);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(working));
     auto info = dravo::test::probeVideo(avi);
     EXPECT_EQ(info["codec_name"], "mjpeg");
     EXPECT_EQ(info["nb_read_frames"], "3");

@@ -179,3 +179,35 @@ TEST(RegistryFile, ChangesStayInMemoryWhenTheFileCannotBeWritten) {
     EXPECT_EQ(RegQueryValueExW(key, L"a", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     RegCloseKey(key);
 }
+
+// On a full disk the settings file stays as it was and the warning names the
+// cause; a settings file the user made readable by others stays so.
+TEST(RegistryFile, AFullDiskKeepsTheFileAndSaysWhy) {
+    FreshRegistry registry;
+    dravo::test::FullDisk disk;
+    setenv("DRAVO_CONFIG_DIR", disk.path().c_str(), 1);
+    registry.restart();
+    HKEY key = createKey(L"Software\\Veldran");
+    store(key, {L"Old", REG_BINARY, std::vector<BYTE>(2000, 7), {}});
+    const fs::path file = disk / "registry";
+    EXPECT_EQ(dravo::test::fileMode(file), 0600u);
+    fs::permissions(file, fs::perms(0644));
+    store(key, {L"Older", REG_BINARY, std::vector<BYTE>(20, 7), {}});
+    EXPECT_EQ(dravo::test::fileMode(file), 0644u);
+    RegCloseKey(key);
+    const std::string before = dravo::test::readFile(file);
+    ASSERT_FALSE(before.empty());
+
+    disk.fill();
+    registry.restart();
+    testing::internal::CaptureStderr();
+    key = createKey(L"Software\\Veldran");
+    store(key, {L"New", REG_BINARY, bigBlob(), {}});
+    RegCloseKey(key);
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(warning, testing::HasSubstr("No space left on device"));
+    EXPECT_EQ(dravo::test::readFile(file), before);
+    EXPECT_EQ(dravo::test::fileMode(file), 0644u);
+    for (const auto& entry : fs::directory_iterator(disk.path()))
+        EXPECT_TRUE(entry.path() == file || entry.path().filename() == "filler") << entry.path();
+}

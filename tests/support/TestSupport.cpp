@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "AtomicFile.h"
 #include "RegistryTesting.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,11 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <cerrno>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -27,7 +33,65 @@ fs::path makeSandbox() {
     return templ;
 }
 
+bool writeText(const char* file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Gives the process a mount namespace of its own, as root directly, else
+// through a user namespace (possible only while it has one thread).
+bool ownMountNamespace() {
+    static const bool done = [] {
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        if (unshare(CLONE_NEWNS) != 0) {
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                return false;
+            writeText("/proc/self/setgroups", "deny");
+            if (!writeText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+                !writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+                return false;
+        }
+        // Mounts made from now on must not reach the namespace we came from.
+        return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }();
+    return done;
+}
+
 } // namespace
+
+FullDisk::FullDisk() {
+    m_mounted = ownMountNamespace() &&
+                mount("dravo-full", m_dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") == 0;
+}
+
+FullDisk::~FullDisk() {
+    platform::failTemporaryFileWrites(0);
+    if (m_mounted)
+        umount2(m_dir.path().c_str(), MNT_DETACH);
+}
+
+void FullDisk::fill() {
+    if (!m_mounted) {
+        platform::failTemporaryFileWrites(ENOSPC);
+        return;
+    }
+    const int fd = open((m_dir.path() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    static const char block[4096] = {};
+    while (fd >= 0 && write(fd, block, sizeof block) > 0) {
+    }
+    while (fd >= 0 && write(fd, block, 1) > 0) {
+    }
+    if (fd >= 0)
+        close(fd);
+}
+
+unsigned fileMode(const fs::path& file) {
+    struct stat info {};
+    return stat(file.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : 0u;
+}
 
 const fs::path& sandboxDir() { return g_sandbox; }
 

@@ -47,6 +47,32 @@ private:
     std::string m_previous;
 };
 
+// A folder on a small file system for the writers' full-disk paths: files
+// put there before fill() stay; after it not one more byte fits. Where the
+// test process may mount one (in a mount namespace of its own) it is a
+// tmpfs; elsewhere fill() makes every write to a temporary file fail with
+// ENOSPC instead (platform::failTemporaryFileWrites), which reaches only the
+// writers that write through AtomicFile: isReal() tells.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool isReal() const { return m_mounted; }
+    void fill();
+    const std::filesystem::path& path() const { return m_dir.path(); }
+    std::filesystem::path operator/(const std::string& name) const { return m_dir.path() / name; }
+
+private:
+    TempDir m_dir;
+    bool m_mounted = false;
+};
+
+// The permission bits of a file (0 when it does not exist).
+unsigned fileMode(const std::filesystem::path& file);
+
 // Writes bytes to a file, replacing it.
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
