@@ -193,16 +193,17 @@ RGBQUAD paletteColour(int i) {
 }
 
 // Rows that make every kind of RLE8 code: a run longer than 255, a literal
-// stretch longer than 255, stretches of 1 to 5 between runs, pairs; each
-// frame shifts the indices.
+// stretch longer than 255, runs of three with 1, 2 and 4 single pixels
+// between them, pairs; each frame shifts the indices.
 int mixedRows(int f, int x, int y) {
+    const int p = x % 16;
     switch (y % 5) {
     case 0:
         return (7 + f) % 256;
     case 1:
         return (x + f) % 256;
     case 2:
-        return ((x % 11 < 4 ? 0 : x) + f) % 256;
+        return ((p < 3 ? 0 : p == 3 ? x : p < 7 ? 1 : p < 9 ? x : p < 12 ? 2 : x) + f) % 256;
     case 3:
         return (x / 2 + f) % 256;
     default:
