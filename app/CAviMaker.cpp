@@ -9,6 +9,8 @@
 #include "CWnd.h"
 #include "MessageBox.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr DWORD kRate = 1000000;
@@ -39,7 +41,8 @@ CAviMaker::~CAviMaker() {
     AVIFileExit();
 }
 
-int CAviMaker::Open(const std::wstring& path, const BITMAPINFOHEADER& header, int fps) {
+int CAviMaker::Open(const std::wstring& path, const BITMAPINFOHEADER& header, int fps,
+                    std::span<const RGBQUAD> palette) {
     m_format = {};
     m_frameIndex = 0;
     m_frameSize = 0;
@@ -53,12 +56,14 @@ int CAviMaker::Open(const std::wstring& path, const BITMAPINFOHEADER& header, in
     if (AVIFileCreateStreamW(m_file, &m_rawStream, &info) != AVIERR_OK)
         return openStreamFailed;
 
-    m_format = header;
-    m_format.biSize = sizeof(BITMAPINFOHEADER);
+    m_format.header = header;
+    m_format.header.biSize = sizeof(BITMAPINFOHEADER);
     m_formatSize = sizeof(BITMAPINFOHEADER);
     if (header.biBitCount == 1 || header.biBitCount == 4 || header.biBitCount == 8) {
-        m_format.biClrUsed = 1u << header.biBitCount;
-        m_formatSize += static_cast<LONG>(m_format.biClrUsed * sizeof(RGBQUAD));
+        const DWORD entries = 1u << header.biBitCount;
+        m_format.header.biClrUsed = entries;
+        std::copy_n(palette.begin(), std::min<size_t>(palette.size(), entries), m_format.colors);
+        m_formatSize += static_cast<LONG>(entries * sizeof(RGBQUAD));
     }
     const int rowSize = static_cast<int>((static_cast<int64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4);
 
@@ -69,7 +74,18 @@ int CAviMaker::Open(const std::wstring& path, const BITMAPINFOHEADER& header, in
     m_frameSize = header.biHeight * rowSize;
     if (m_options.fccHandler == comptypeDIB)
         return AVIStreamSetFormat(m_rawStream, 0, &m_format, m_formatSize) == AVIERR_OK ? openOk : openCodecFailed;
+    if (m_options.fccHandler == comptypeRLE)
+        return openRunLength();
     return openCodec(header, rowSize);
+}
+
+// The run-length codec takes the frames as they are, palette and all.
+int CAviMaker::openRunLength() {
+    if (AVIMakeCompressedStream(&m_compressedStream, m_rawStream, &m_options, nullptr) != AVIERR_OK)
+        return openCodecFailed;
+    if (AVIStreamSetFormat(m_compressedStream, 0, &m_format, m_formatSize) == AVIERR_OK)
+        return openOk;
+    return refuseCompressor();
 }
 
 // Every codec gets 24-bit frames. A codec that keeps colour at a coarser
@@ -92,6 +108,10 @@ int CAviMaker::openCodec(const BITMAPINFOHEADER& header, int rowSize) {
         return openCodecFailed;
     if (AVIStreamSetFormat(m_compressedStream, 0, &format, sizeof format) == AVIERR_OK)
         return openOk;
+    return refuseCompressor();
+}
+
+int CAviMaker::refuseCompressor() {
     AfxMessageBox(L"Not supported compressor");
     AVIStreamRelease(m_compressedStream);
     m_compressedStream = nullptr;

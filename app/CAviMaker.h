@@ -5,6 +5,7 @@
 #include "Vfw.h"
 #include "WinGdiTypes.h"
 
+#include <span>
 #include <string>
 
 class CAviMaker {
@@ -24,7 +25,9 @@ public:
     CAviMaker& operator=(const CAviMaker&) = delete;
 
     // Frames of the given format (rows bottom-up) at fps frames a second.
-    int Open(const std::wstring& path, const BITMAPINFOHEADER& header, int fps);
+    // Frames of 1, 4 or 8 bits index the palette (missing entries are black).
+    int Open(const std::wstring& path, const BITMAPINFOHEADER& header, int fps,
+             std::span<const RGBQUAD> palette = {});
     // One frame of the frame size given by Open; true when written.
     bool AddFrame(const void* pixels);
     // Releases everything; safe when nothing is open.
@@ -36,10 +39,18 @@ private:
     PAVISTREAM m_compressedStream = nullptr;
     AVICOMPRESSOPTIONS m_options{};
     LPAVICOMPRESSOPTIONS m_optionsPointer = &m_options;
-    BITMAPINFOHEADER m_format{};
+    // The frame format as streams take it: the palette follows the header.
+    struct Format {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[256];
+    };
+    static_assert(sizeof(Format) == sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    Format m_format{};
     LONG m_formatSize = 0;
     int m_frameIndex = 0;
     int m_frameSize = 0;
 
+    int openRunLength();
     int openCodec(const BITMAPINFOHEADER& header, int rowSize);
+    int refuseCompressor();
 };

@@ -6,13 +6,19 @@
 #include "FfmpegCodecs.h"
 
 extern "C" {
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
+#include <libavutil/rational.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <tuple>
 
 namespace platform::media {
 
@@ -39,10 +45,42 @@ AVPixelFormat encoderPixelFormat(const AVCodec* codec) {
 
 const AVCodec* encoderForHandler(unsigned handler) {
     const AviCompressor* compressor = findAviCompressor(handler);
-    if (!compressor || handler == comptypeDIB)
+    if (!compressor || handler == comptypeDIB || handler == comptypeRLE)
         return nullptr;
     const std::string name(compressor->name.begin(), compressor->name.end());
     return avcodec_find_encoder_by_name(name.c_str());
+}
+
+void configureEncoder(AVCodecContext* ctx, const EncoderSettings& settings) {
+    ctx->width = settings.width;
+    ctx->height = settings.height;
+    ctx->pix_fmt = encoderPixelFormat(ctx->codec);
+    // Frames are counted one by one; several codecs take no time base
+    // denominator above 16 bits, so the frame time is the nearest such
+    // fraction (1000000 / 83333 s is 1/12 s).
+    av_reduce(&ctx->time_base.num, &ctx->time_base.den, settings.scale, settings.rate, 65535);
+    ctx->framerate = av_inv_q(ctx->time_base);
+    ctx->gop_size = settings.keyFrameEvery ? static_cast<int>(settings.keyFrameEvery) : 12;
+    // Quality 0..10000 maps onto the quantiser 31..1; the default is a
+    // fine one.
+    const int q = settings.quality > 10000 ? 3 : 31 - static_cast<int>(settings.quality) * 30 / 10000;
+    ctx->flags |= AV_CODEC_FLAG_QSCALE;
+    ctx->global_quality = FF_QP2LAMBDA * q;
+    if (aviFormat()->flags & AVFMT_GLOBALHEADER)
+        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // The AV1 encoder takes many seconds a frame in its default mode; its
+    // real-time mode is as quick as the others.
+    if (av_opt_find(ctx->priv_data, "usage", nullptr, 0, 0))
+        av_opt_set(ctx->priv_data, "usage", "realtime", 0);
+}
+
+bool setStreamParameters(AVStream* stream, const AVCodecContext* ctx) {
+    if (avcodec_parameters_from_context(stream->codecpar, ctx) < 0)
+        return false;
+    AVCodecParameters* par = stream->codecpar;
+    if (par->codec_tag && av_codec_get_id(aviFormat()->codec_tag, par->codec_tag) != par->codec_id)
+        par->codec_tag = 0;
+    return true;
 }
 
 } // namespace platform::media
@@ -82,22 +120,81 @@ std::optional<AviCompressor> compressorOf(const AVCodec* codec) {
     return c;
 }
 
+bool byDescription(const AviCompressor& a, const AviCompressor& b) {
+    return a.description < b.description;
+}
+
+// Every codec that may be chosen: uncompressed, the run-length codec and
+// FFmpeg's, whatever frames they take.
 std::vector<AviCompressor> findCompressors() {
     std::vector<AviCompressor> found;
     void* it = nullptr;
     while (const AVCodec* codec = av_codec_iterate(&it)) {
         auto c = compressorOf(codec);
-        if (c && std::none_of(found.begin(), found.end(), [&](const AviCompressor& f) { return f.handler == c->handler; }))
+        if (c && c->handler != comptypeRLE &&
+            std::none_of(found.begin(), found.end(), [&](const AviCompressor& f) { return f.handler == c->handler; }))
             found.push_back(*c);
     }
-    std::sort(found.begin(), found.end(),
-              [](const AviCompressor& a, const AviCompressor& b) { return a.description < b.description; });
+    AviCompressor rle;
+    rle.handler = comptypeRLE;
+    rle.name = L"msrle";
+    rle.description = L"Run-Length Encoding (256 colours)";
+    found.push_back(rle);
+    std::sort(found.begin(), found.end(), byDescription);
     AviCompressor dib;
     dib.handler = comptypeDIB;
     dib.name = L"rawvideo";
     dib.description = L"Full Frames (Uncompressed)";
     found.insert(found.begin(), dib);
     return found;
+}
+
+const std::vector<AviCompressor>& allCompressors() {
+    static const std::vector<AviCompressor> compressors = findCompressors();
+    return compressors;
+}
+
+// Some of FFmpeg's encoders abort the program on frames a pixel wide; the
+// movie's frames are at least 4 wide (a whole number of 32-bit words).
+constexpr int kMinEncoderWidth = 4;
+
+bool offeredFor(const AviCompressor& c, media::EncoderSettings settings) {
+    if (c.handler == comptypeDIB || c.handler == comptypeRLE)
+        return true;
+    if (settings.width < kMinEncoderWidth)
+        return false;
+    // The height a compressed stream gives the encoder.
+    settings.height -= settings.height % c.heightMultiple;
+    const std::string name(c.name.begin(), c.name.end());
+    const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+    return codec && settings.height > 0 && media::encoderMakesAvi(codec, settings);
+}
+
+// The encoders are tried side by side: each trial waits mostly on one
+// encoder's start-up.
+std::vector<AviCompressor> compressorsFor(const media::EncoderSettings& settings) {
+    const auto& all = allCompressors();
+    std::vector<char> offered(all.size(), 0);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < all.size(); i = next++)
+            offered[i] = offeredFor(all[i], settings);
+    };
+    // A refusal is an answer here, not an error to print.
+    const int logLevel = av_log_get_level();
+    av_log_set_level(AV_LOG_QUIET);
+    std::vector<std::thread> workers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1);
+    for (auto& w : workers)
+        w = std::thread(work);
+    work();
+    for (auto& w : workers)
+        w.join();
+    av_log_set_level(logLevel);
+    std::vector<AviCompressor> list;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (offered[i])
+            list.push_back(all[i]);
+    return list;
 }
 
 std::mutex chooserMutex;
@@ -109,13 +206,23 @@ AviCompressorChooser& chooser() {
 
 } // namespace
 
-const std::vector<AviCompressor>& aviCompressors() {
-    static const std::vector<AviCompressor> compressors = findCompressors();
-    return compressors;
+const std::vector<AviCompressor>& aviCompressors(int width, int height, DWORD scale, DWORD rate) {
+    static std::mutex mutex;
+    static std::map<std::tuple<int, int, DWORD, DWORD>, std::vector<AviCompressor>> lists;
+    std::lock_guard lock(mutex);
+    const auto key = std::make_tuple(width, height, scale, rate);
+    auto found = lists.find(key);
+    if (found == lists.end()) {
+        std::vector<AviCompressor> offered;
+        if (width > 0 && height > 0 && scale > 0 && rate > 0 && scale <= INT32_MAX && rate <= INT32_MAX)
+            offered = compressorsFor(media::EncoderSettings{width, height, scale, rate});
+        found = lists.emplace(key, std::move(offered)).first;
+    }
+    return found->second;
 }
 
 const AviCompressor* findAviCompressor(DWORD handler) {
-    for (const AviCompressor& c : aviCompressors())
+    for (const AviCompressor& c : allCompressors())
         if (c.handler == handler)
             return &c;
     return nullptr;
@@ -143,8 +250,9 @@ AviCompressorAnswer::~AviCompressorAnswer() {
 
 } // namespace platform
 
-BOOL AVISaveOptions(HWND owner, UINT, int streams, PAVISTREAM*, LPAVICOMPRESSOPTIONS* options) {
-    if (streams < 1 || !options || !options[0])
+BOOL AVISaveOptions(HWND owner, UINT, int streams, PAVISTREAM* stream, LPAVICOMPRESSOPTIONS* options) {
+    AVISTREAMINFOW info{};
+    if (streams < 1 || !stream || !options || !options[0] || AVIStreamInfoW(stream[0], &info, sizeof info) != AVIERR_OK)
         return FALSE;
     platform::AviCompressorChooser choose;
     {
@@ -153,7 +261,8 @@ BOOL AVISaveOptions(HWND owner, UINT, int streams, PAVISTREAM*, LPAVICOMPRESSOPT
     }
     AVICOMPRESSOPTIONS& o = *options[0];
     o.fccType = streamtypeVIDEO;
-    const auto& offered = platform::aviCompressors();
+    const auto& offered = platform::aviCompressors(info.rcFrame.right - info.rcFrame.left,
+                                                   info.rcFrame.bottom - info.rcFrame.top, info.dwScale, info.dwRate);
     const bool chosen = choose ? choose(owner, offered, o) : platform::runCompressionDialog(owner, offered, o);
     return chosen ? TRUE : FALSE;
 }

@@ -20,9 +20,14 @@ struct AviCompressor {
     int heightMultiple = 1;
 };
 
-// Uncompressed first, then the encoders found, by description.
-const std::vector<AviCompressor>& aviCompressors();
-// The codec with this handler; null when none is offered.
+// The codecs offered for 24-bit frames of width x height, each lasting
+// scale / rate seconds: uncompressed first, then, by description, the
+// run-length codec and every FFmpeg encoder that opens for such frames and
+// whose stream the AVI muxer takes. Each encoder is tried once per size and
+// frame time.
+const std::vector<AviCompressor>& aviCompressors(int width, int height, DWORD scale, DWORD rate);
+// The codec with this handler, whatever frames it takes; null when there is
+// none.
 const AviCompressor* findAviCompressor(DWORD handler);
 
 // Picks a codec: fills options (fccHandler at least) and returns true, or

@@ -9,6 +9,7 @@
 #include "AviCompressors.h"
 #include "FfmpegCodecs.h"
 #include "Paths.h"
+#include "RunLength.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -19,6 +20,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -41,8 +43,11 @@ struct AviStreamObject {
     LONG next = 0;
     int rowBytes = 0;
     int height = 0;
-    // The codec of a compressed stream.
+    // The codec of a compressed stream: FFmpeg's, or the run-length one.
     AVCodecContext* codec = nullptr;
+    std::unique_ptr<platform::media::RunLengthEncoder> runLength;
+    bool runLengthReady = false;
+    std::vector<uint8_t> packetBytes;
     SwsContext* scaler = nullptr;
     AVFrame* frame = nullptr;
     DWORD keyFrameEvery = 0;
@@ -147,34 +152,23 @@ HRESULT setRawFormat(AviStreamObject* s, const BITMAPINFOHEADER& h) {
     return writeHeader(s->file) ? AVIERR_OK : AVIERR_BADFORMAT;
 }
 
-void configureCodec(AviStreamObject* c, const BITMAPINFOHEADER& h, AVPixelFormat pixels) {
-    AVCodecContext* ctx = c->codec;
-    ctx->width = h.biWidth;
-    ctx->height = h.biHeight;
-    ctx->pix_fmt = pixels;
-    ctx->time_base = timeBase(c->target->info);
-    ctx->framerate = av_inv_q(ctx->time_base);
-    ctx->gop_size = c->keyFrameEvery ? static_cast<int>(c->keyFrameEvery) : 12;
-    // Quality 0..10000 maps onto the quantiser 31..1; the default is a
-    // fine one.
-    const int q = c->quality > 10000 ? 3 : 31 - static_cast<int>(c->quality) * 30 / 10000;
-    ctx->flags |= AV_CODEC_FLAG_QSCALE;
-    ctx->global_quality = FF_QP2LAMBDA * q;
-    if (c->target->file->format->oformat->flags & AVFMT_GLOBALHEADER)
-        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-}
-
 HRESULT setCompressedFormat(AviStreamObject* c, const BITMAPINFOHEADER& h) {
     if (h.biBitCount != 24 || c->frame)
         return AVIERR_BADFORMAT;
-    const AVPixelFormat pixels = platform::media::encoderPixelFormat(c->codec->codec);
-    configureCodec(c, h, pixels);
+    platform::media::EncoderSettings settings;
+    settings.width = h.biWidth;
+    settings.height = h.biHeight;
+    settings.scale = c->target->info.dwScale;
+    settings.rate = c->target->info.dwRate;
+    settings.keyFrameEvery = c->keyFrameEvery;
+    settings.quality = c->quality;
+    platform::media::configureEncoder(c->codec, settings);
+    const AVPixelFormat pixels = c->codec->pix_fmt;
     if (avcodec_open2(c->codec, c->codec->codec, nullptr) < 0)
         return AVIERR_UNSUPPORTED;
     AviStreamObject* target = c->target;
-    if (avcodec_parameters_from_context(target->stream->codecpar, c->codec) < 0)
+    if (!platform::media::setStreamParameters(target->stream, c->codec))
         return AVIERR_UNSUPPORTED;
-    target->stream->codecpar->codec_tag = 0;
     if (!writeHeader(target->file))
         return AVIERR_UNSUPPORTED;
     c->scaler = sws_getContext(h.biWidth, h.biHeight, AV_PIX_FMT_BGR24, h.biWidth, h.biHeight, pixels,
@@ -192,6 +186,50 @@ HRESULT setCompressedFormat(AviStreamObject* c, const BITMAPINFOHEADER& h) {
     return AVIERR_OK;
 }
 
+// The run-length stream's format: its frames' DIB format, with the palette
+// after the header for 1, 4 and 8 bits. The file's stream gets 8-bit RLE
+// frames and the palette the frames are indexed in.
+HRESULT setRunLengthFormat(AviStreamObject* c, const BITMAPINFOHEADER& h, const void* format, LONG size) {
+    AviStreamObject* target = c->target;
+    if (c->runLengthReady || target->file->headerWritten)
+        return AVIERR_BADFORMAT;
+    const RGBQUAD* palette = nullptr;
+    int entries = 0;
+    if (h.biBitCount <= 8) {
+        const LONG paletteBytes = size - static_cast<LONG>(sizeof(BITMAPINFOHEADER));
+        entries = static_cast<int>(h.biClrUsed ? h.biClrUsed : 1u << h.biBitCount);
+        if (entries > (1 << h.biBitCount) || paletteBytes < static_cast<LONG>(entries * sizeof(RGBQUAD)))
+            return AVIERR_BADFORMAT;
+        palette = reinterpret_cast<const RGBQUAD*>(static_cast<const BYTE*>(format) + sizeof(BITMAPINFOHEADER));
+    }
+    if (!c->runLength->setFormat(h, palette, entries))
+        return AVIERR_UNSUPPORTED;
+    AVCodecParameters* par = target->stream->codecpar;
+    par->codec_type = AVMEDIA_TYPE_VIDEO;
+    par->codec_id = AV_CODEC_ID_MSRLE;
+    par->codec_tag = comptypeRLE;
+    par->width = h.biWidth;
+    par->height = h.biHeight;
+    par->format = AV_PIX_FMT_PAL8;
+    par->bits_per_coded_sample = 8;
+    // The palette follows the stream's header as RGBQUADs.
+    const auto& colours = c->runLength->palette();
+    const int paletteBytes = static_cast<int>(colours.size() * sizeof(RGBQUAD));
+    av_freep(&par->extradata);
+    par->extradata =
+        static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(paletteBytes) + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!par->extradata)
+        return AVIERR_MEMORY;
+    par->extradata_size = paletteBytes;
+    std::memcpy(par->extradata, colours.data(), static_cast<size_t>(paletteBytes));
+    if (!writeHeader(target->file))
+        return AVIERR_UNSUPPORTED;
+    c->rowBytes = dibRowBytes(h.biWidth, h.biBitCount);
+    c->height = h.biHeight;
+    c->runLengthReady = true;
+    return AVIERR_OK;
+}
+
 HRESULT writeRaw(AviStreamObject* s, LONG start, const void* buffer, LONG size) {
     AVPacket* packet = av_packet_alloc();
     if (!packet || av_new_packet(packet, size) < 0) {
@@ -205,6 +243,11 @@ HRESULT writeRaw(AviStreamObject* s, LONG start, const void* buffer, LONG size) 
     const HRESULT hr = writePacket(s, packet);
     av_packet_free(&packet);
     return hr;
+}
+
+HRESULT writeRunLength(AviStreamObject* c, LONG start, const void* buffer) {
+    c->runLength->encode(static_cast<const uint8_t*>(buffer), c->packetBytes);
+    return writeRaw(c->target, start, c->packetBytes.data(), static_cast<LONG>(c->packetBytes.size()));
 }
 
 HRESULT writeCompressed(AviStreamObject* c, LONG start, const void* buffer) {
@@ -309,6 +352,8 @@ HRESULT AVIStreamSetFormat(PAVISTREAM stream, LONG position, LPVOID format, LONG
         return AVIERR_BADFORMAT;
     if (stream->codec)
         return setCompressedFormat(stream, header);
+    if (stream->runLength)
+        return setRunLengthFormat(stream, header, format, formatSize);
     if (stream->file->headerWritten)
         return AVIERR_UNSUPPORTED;
     return setRawFormat(stream, header);
@@ -319,12 +364,14 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, const
     if (!compressed || !source || !options || handler || source->target)
         return AVIERR_BADPARAM;
     *compressed = nullptr;
+    const bool runLength = options->fccHandler == comptypeRLE;
     const AVCodec* encoder = platform::media::encoderForHandler(options->fccHandler);
-    if (!encoder || source->file->headerWritten)
+    if ((!encoder && !runLength) || source->file->headerWritten)
         return AVIERR_NOCOMPRESSOR;
     auto* c = new AviStreamObject;
-    c->codec = avcodec_alloc_context3(encoder);
-    if (!c->codec) {
+    if (runLength) {
+        c->runLength = std::make_unique<platform::media::RunLengthEncoder>();
+    } else if (!(c->codec = avcodec_alloc_context3(encoder))) {
         delete c;
         return AVIERR_MEMORY;
     }
@@ -345,14 +392,17 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, LPVOID buffe
         *bytesWritten = 0;
     if (!stream || !buffer || samples != 1 || start != stream->next)
         return AVIERR_BADPARAM;
-    const bool ready = stream->codec ? stream->frame != nullptr : stream->file->headerWritten;
+    const bool ready = stream->codec       ? stream->frame != nullptr
+                       : stream->runLength ? stream->runLengthReady
+                                           : stream->file->headerWritten;
     const int64_t frameBytes = static_cast<int64_t>(stream->rowBytes) * stream->height;
     if (!ready)
         return AVIERR_BADFORMAT;
     if (bufferSize < frameBytes)
         return AVIERR_BADSIZE;
-    const HRESULT hr = stream->codec ? writeCompressed(stream, start, buffer)
-                                     : writeRaw(stream, start, buffer, static_cast<LONG>(frameBytes));
+    const HRESULT hr = stream->codec       ? writeCompressed(stream, start, buffer)
+                       : stream->runLength ? writeRunLength(stream, start, buffer)
+                                           : writeRaw(stream, start, buffer, static_cast<LONG>(frameBytes));
     if (hr != AVIERR_OK)
         return hr;
     ++stream->next;

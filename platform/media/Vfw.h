@@ -28,6 +28,8 @@ constexpr DWORD mmioFOURCC(char a, char b, char c, char d) {
 #define streamtypeVIDEO mmioFOURCC('v', 'i', 'd', 's')
 // The handler of uncompressed frames.
 #define comptypeDIB mmioFOURCC('D', 'I', 'B', ' ')
+// The handler of the run-length codec: 8-bit palette frames stored as RLE8.
+#define comptypeRLE mmioFOURCC('m', 'r', 'l', 'e')
 
 #define AVIERR_OK 0
 #define AVIERR_UNSUPPORTED (static_cast<HRESULT>(0x80044065u))

@@ -655,7 +655,8 @@ TEST_F(FlightRecorderAviTest, TheChosenCodecWritesEveryFrameAtThePreferencesRate
         DWORD handler;
         const char* codec;
     };
-    for (const Case& c : {Case{comptypeDIB, "rawvideo"}, Case{mmioFOURCC('M', 'J', 'P', 'G'), "mjpeg"}}) {
+    for (const Case& c : {Case{comptypeDIB, "rawvideo"}, Case{mmioFOURCC('M', 'J', 'P', 'G'), "mjpeg"},
+                          Case{comptypeRLE, "msrle"}}) {
         SCOPED_TRACE(c.codec);
         const TempDir out;
         const fs::path movie = out / "flight one.avi";

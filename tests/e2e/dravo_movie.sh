@@ -2,10 +2,10 @@
 # A movie made through the flight recorder of the real program: on the
 # sample, Ctrl+R opens the recorder, Add takes a key frame, a drag in the
 # view turns the volume, Add takes a second one, 3 in-between frames are
-# typed in, and Save movie writes an uncompressed AVI through the movie
-# file dialog and the compression dialog. The AVI holds the 5 frames, its
-# first and last frames differ, and the program hands it to the desktop to
-# open.
+# typed in, and Save movie writes an AVI through the movie file dialog and
+# the compression dialog, where typing its name picks the run-length codec.
+# The AVI is run-length coded and holds the 5 frames, its first and last
+# frames differ, and the program hands it to the desktop to open.
 # Usage: dravo_movie.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs and the movie's
 # first and last frames are kept there.
@@ -129,9 +129,10 @@ xdotool windowfocus --sync "$dialog"
 xdotool key ctrl+a
 xdotool type --delay 20 "$movie"
 xdotool key Return
-poll 60 find_named '^Video Compression$' || fail "the AVI asks for no codec (other windows: $(other_windows))"
-# The first codec offered, selected, is the uncompressed one.
+# The codecs are tried on frames of the view's size before the dialog shows.
+poll 180 find_named '^Video Compression$' || fail "the AVI asks for no codec (other windows: $(other_windows))"
 xdotool windowfocus --sync "$found"
+xdotool type --delay 50 "Run-Length"
 xdotool key Return
 
 # The finished movie is handed to the desktop to open.
@@ -143,9 +144,9 @@ poll 600 opened || fail "the movie was not finished and opened (other windows: $
 [ "$(cat "$work/opened")" = "$movie" ] || fail "the desktop was asked to open '$(cat "$work/opened")'"
 echo "the movie was written and opened"
 
-frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
-  -of default=noprint_wrappers=1:nokey=1 "$movie") || fail "ffprobe cannot read the movie"
-[ "$frames" = 5 ] || fail "the movie has $frames frames, not 5 (2 key frames and 3 between)"
+probe=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,nb_read_frames \
+  -of csv=p=0 "$movie") || fail "ffprobe cannot read the movie"
+[ "$probe" = msrle,5 ] || fail "the movie is '$probe', not run-length coded with 5 frames (2 key frames and 3 between)"
 for n in 0 4; do
   ffmpeg -nostdin -v error -i "$movie" -vf "select=eq(n\\,$n)" -frames:v 1 "$work/frame$n.png" ||
     fail "frame $n cannot be extracted"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <signal.h>
@@ -64,8 +65,13 @@ bool rowIs(const std::vector<unsigned char>& rgb, int width, int y, Rgb c) {
     return std::abs(rgb[at] - c.r) < 48 && std::abs(rgb[at + 1] - c.g) < 48 && std::abs(rgb[at + 2] - c.b) < 48;
 }
 
-const platform::AviCompressor* compressorNamed(const wchar_t* name) {
-    for (const auto& c : platform::aviCompressors())
+// What the dialog offers for frames of this size at fps frames a second.
+const std::vector<platform::AviCompressor>& offered(int width, int height, int fps) {
+    return platform::aviCompressors(width, height, 1000000 / fps, 1000000);
+}
+
+const platform::AviCompressor* compressorNamed(const wchar_t* name, int width = 64, int height = 48, int fps = 12) {
+    for (const auto& c : offered(width, height, fps))
         if (c.name == name)
             return &c;
     return nullptr;
@@ -77,10 +83,16 @@ int writeMovie(const fs::path& file, DWORD handler, int width, int height, int f
     const int opened = maker.Open(platform::fromNativePath(file.string()), header24(width, height), fps);
     if (opened != CAviMaker::openOk)
         return opened;
-    const auto dib = testFrame(width, height);
-    for (int i = 0; i < frames; ++i)
+    // Each frame whitens one more column on the left, so that no frame
+    // repeats the one before (some codecs store a repeat as nothing).
+    auto dib = testFrame(width, height);
+    const size_t row = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+    for (int i = 0; i < frames; ++i) {
+        for (int y = 0; y < height && i < width / 2; ++y)
+            std::fill_n(dib.begin() + static_cast<ptrdiff_t>(y * row + 3 * i), 3, 255);
         if (!maker.AddFrame(dib.data()))
             return -1;
+    }
     maker.Close();
     return CAviMaker::openOk;
 }
@@ -112,6 +124,195 @@ TEST(AviMaker, WritesUncompressedAndMotionJpegMoviesThatFfprobeReads) {
         EXPECT_TRUE(rowIs(last, 64, 36, kBlue));
         // Only the movie is left: no temporary file beside it.
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / "my movies"), fs::directory_iterator()), 1);
+    }
+}
+
+// Every codec the dialog offers makes a movie of every frame written, at
+// sizes and rates where some codecs refuse (odd heights, 12 frames a
+// second, a width that is no multiple of 16).
+TEST(AviMaker, EveryOfferedCodecWritesAPlayableMovie) {
+    struct Case {
+        int width, height, fps;
+    };
+    for (const Case& size : {Case{64, 48, 12}, Case{92, 37, 25}}) {
+        const auto& codecs = offered(size.width, size.height, size.fps);
+        EXPECT_GT(codecs.size(), 10u);
+        for (const auto& c : codecs) {
+            const std::string name(c.name.begin(), c.name.end());
+            SCOPED_TRACE(name + " at " + std::to_string(size.width) + "x" + std::to_string(size.height));
+            TempDir dir;
+            const fs::path file = dir / "movie.avi";
+            platform::MessageBoxCapture boxes;
+            ASSERT_EQ(writeMovie(file, c.handler, size.width, size.height, size.fps, 3), CAviMaker::openOk);
+            EXPECT_TRUE(boxes.shown().empty());
+            auto info = dravo::test::probeVideo(file);
+            EXPECT_EQ(info["nb_read_frames"], "3");
+            EXPECT_EQ(info["width"], std::to_string(size.width));
+            EXPECT_EQ(info["height"], std::to_string(size.height - size.height % c.heightMultiple));
+        }
+    }
+}
+
+// Encoders are tried with the frames they would get: H.261 takes only its
+// two picture sizes, MPEG-1 only its standard frame rates.
+TEST(AviMaker, OfferedCodecsDependOnFrameSizeAndRate) {
+    struct Case {
+        const wchar_t* codec;
+        int width, height, fps;
+        bool offered;
+    };
+    for (const Case& c : {Case{L"h261", 176, 144, 25, true}, Case{L"h261", 64, 48, 25, false},
+                          Case{L"mpeg1video", 64, 48, 25, true}, Case{L"mpeg1video", 64, 48, 12, false},
+                          Case{L"mjpeg", 2, 16, 25, false}, Case{L"msrle", 1, 1, 1, true},
+                          Case{L"rawvideo", 3, 5, 7, true}}) {
+        SCOPED_TRACE(testing::Message() << c.codec << " " << c.width << "x" << c.height << " at " << c.fps);
+        EXPECT_EQ(compressorNamed(c.codec, c.width, c.height, c.fps) != nullptr, c.offered);
+    }
+    EXPECT_TRUE(platform::aviCompressors(0, 48, 1, 25).empty());
+}
+
+// Palette pictures: index(frame, x, y) with y from the top, in a DIB of
+// 1, 4 or 8 bits (rows bottom-up, pixels from the high bits).
+using IndexPattern = int (*)(int frame, int x, int y);
+
+std::vector<unsigned char> paletteFrame(int bits, int width, int height, int frame, IndexPattern index) {
+    const int row = (width * bits + 31) / 32 * 4;
+    std::vector<unsigned char> dib(static_cast<size_t>(row) * height);
+    const int perByte = 8 / bits;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int shift = (perByte - 1 - x % perByte) * bits;
+            dib[static_cast<size_t>(height - 1 - y) * row + x / perByte] |=
+                static_cast<unsigned char>(index(frame, x, y) << shift);
+        }
+    return dib;
+}
+
+RGBQUAD paletteColour(int i) {
+    return RGBQUAD{static_cast<BYTE>(i * 7), static_cast<BYTE>(255 - i), static_cast<BYTE>(i), 0};
+}
+
+// Rows that make every kind of RLE8 code: a run longer than 255, a literal
+// stretch longer than 255, runs of three with 1, 2 and 4 single pixels
+// between them, pairs; each frame shifts the indices.
+int mixedRows(int f, int x, int y) {
+    const int p = x % 16;
+    switch (y % 5) {
+    case 0:
+        return (7 + f) % 256;
+    case 1:
+        return (x + f) % 256;
+    case 2:
+        return ((p < 3 ? 0 : p == 3 ? x : p < 7 ? 1 : p < 9 ? x : p < 12 ? 2 : x) + f) % 256;
+    case 3:
+        return (x / 2 + f) % 256;
+    default:
+        return (x * x * 7 + f) % 256;
+    }
+}
+
+int fourBitRows(int f, int x, int y) {
+    return (x / (y + 1) + f) % 16;
+}
+
+int oneBitRows(int f, int x, int y) {
+    return (x / 3 + y + f) % 2;
+}
+
+// Four of one index then four of another: exactly as long as the frame
+// uncompressed, which decoders would take as uncompressed.
+int plainLengthRow(int f, int x, int) {
+    return x < 4 ? 10 + f : 20 + f;
+}
+
+TEST(AviMaker, RunLengthMoviesDecodeToThePaletteFramesWritten) {
+    struct Case {
+        int bits, width, height;
+        IndexPattern index;
+    };
+    constexpr int kFrames = 3;
+    for (const Case& c : {Case{8, 300, 5, mixedRows}, Case{4, 37, 3, fourBitRows}, Case{1, 19, 2, oneBitRows},
+                          Case{8, 8, 1, plainLengthRow}}) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.width << "x" << c.height);
+        std::vector<RGBQUAD> palette;
+        for (int i = 0; i < (1 << c.bits); ++i)
+            palette.push_back(paletteColour(i));
+        BITMAPINFOHEADER h = header24(c.width, c.height);
+        h.biBitCount = static_cast<WORD>(c.bits);
+
+        TempDir dir;
+        const fs::path file = dir / "run length.avi";
+        {
+            platform::AviCompressorAnswer answer(comptypeRLE);
+            CAviMaker maker;
+            ASSERT_EQ(maker.Open(platform::fromNativePath(file.string()), h, 10, palette), CAviMaker::openOk);
+            for (int f = 0; f < kFrames; ++f)
+                ASSERT_TRUE(maker.AddFrame(paletteFrame(c.bits, c.width, c.height, f, c.index).data()));
+        }
+        auto info = dravo::test::probeVideo(file);
+        EXPECT_EQ(info["codec_name"], "msrle");
+        EXPECT_EQ(info["codec_tag_string"], "mrle");
+        EXPECT_EQ(info["nb_read_frames"], std::to_string(kFrames));
+        for (int f = 0; f < kFrames; ++f) {
+            const auto rgb = dravo::test::decodeFrameRgb(file, f);
+            ASSERT_EQ(rgb.size(), static_cast<size_t>(c.width) * c.height * 3) << "frame " << f;
+            int wrong = 0;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const RGBQUAD want = palette[static_cast<size_t>(c.index(f, x, y))];
+                    const unsigned char* got = &rgb[(static_cast<size_t>(y) * c.width + x) * 3];
+                    wrong += got[0] != want.rgbRed || got[1] != want.rgbGreen || got[2] != want.rgbBlue;
+                }
+            EXPECT_EQ(wrong, 0) << "frame " << f;
+        }
+    }
+}
+
+// 24-bit frames go into a fixed palette: the colour cube's colours come back
+// as they were, greys within the ramp's half step, others within half a
+// step of the cube.
+TEST(AviMaker, RunLengthMoviesOfTrueColourFramesKeepTheirColours) {
+    constexpr int kWidth = 256, kHeight = 3;
+    const Rgb cube[] = {kRed, kGreen, kBlue, {0, 0, 0}, {255, 255, 255}, {51, 102, 153}};
+    auto colourAt = [&](int x, int y) -> Rgb {
+        if (y == 0)
+            return cube[x * 6 / kWidth];
+        if (y == 1)
+            return {x, x, x};
+        return {x, (x * 3) % 256, 255 - x};
+    };
+    const int row = kWidth * 3;
+    std::vector<unsigned char> dib(static_cast<size_t>(row) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb c = colourAt(x, y);
+            unsigned char* p = &dib[static_cast<size_t>(kHeight - 1 - y) * row + 3 * x];
+            p[0] = static_cast<unsigned char>(c.b);
+            p[1] = static_cast<unsigned char>(c.g);
+            p[2] = static_cast<unsigned char>(c.r);
+        }
+    TempDir dir;
+    const fs::path file = dir / "true colour.avi";
+    {
+        platform::AviCompressorAnswer answer(comptypeRLE);
+        CAviMaker maker;
+        ASSERT_EQ(maker.Open(platform::fromNativePath(file.string()), header24(kWidth, kHeight), 10),
+                  CAviMaker::openOk);
+        ASSERT_TRUE(maker.AddFrame(dib.data()));
+        ASSERT_TRUE(maker.AddFrame(dib.data()));
+    }
+    EXPECT_EQ(dravo::test::probeVideo(file)["nb_read_frames"], "2");
+    const auto rgb = dravo::test::decodeFrameRgb(file, 1);
+    ASSERT_EQ(rgb.size(), static_cast<size_t>(kWidth) * kHeight * 3);
+    const int tolerance[] = {0, 3, 26};
+    for (int y = 0; y < kHeight; ++y) {
+        int worst = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb want = colourAt(x, y);
+            const unsigned char* got = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+            worst = std::max({worst, std::abs(got[0] - want.r), std::abs(got[1] - want.g), std::abs(got[2] - want.b)});
+        }
+        EXPECT_LE(worst, tolerance[y]) << "row " << y;
     }
 }
 
@@ -155,9 +356,11 @@ TEST(AviMaker, CodecNeedingAnEvenHeightDropsThePicturesTopRow) {
 }
 
 TEST(AviMaker, CodecRefusingTheFrameFormatSaysSoAndClosesCleanly) {
-    const platform::AviCompressor* h261 = compressorNamed(L"h261");
+    // Not offered for this size, but a chooser may still answer with it.
+    const platform::AviCompressor* h261 = platform::findAviCompressor(mmioFOURCC('H', '2', '6', '1'));
     if (!h261)
         GTEST_SKIP() << "no H.261 encoder";
+    ASSERT_EQ(compressorNamed(L"h261"), nullptr);
     TempDir dir;
     const fs::path file = dir / "refused.avi";
     platform::MessageBoxCapture boxes;

@@ -4,6 +4,8 @@
 
 #include "InputTranslation.h"
 #include "MessageApi.h"
+#include "Paths.h"
+#include "TestSupport.h"
 #include "WindowApi.h"
 
 #include <QApplication>
@@ -26,12 +28,12 @@ void pressNextKey(HWND, UINT, UINT_PTR, DWORD) {
     platform::keyInput(vk, false, false);
 }
 
-BOOL chooseWithKeys(std::vector<UINT> keys, AVICOMPRESSOPTIONS& options) {
+BOOL chooseWithKeys(PAVISTREAM stream, std::vector<UINT> keys, AVICOMPRESSOPTIONS& options) {
     g_keys = std::move(keys);
     g_next = 0;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, pressNextKey);
     AVICOMPRESSOPTIONS* pointer = &options;
-    const BOOL chosen = AVISaveOptions(nullptr, 0, 1, nullptr, &pointer);
+    const BOOL chosen = AVISaveOptions(nullptr, 0, 1, &stream, &pointer);
     KillTimer(nullptr, timer);
     EXPECT_EQ(g_next, g_keys.size()) << "the dialog ended before every key was pressed";
     return chosen;
@@ -42,20 +44,34 @@ TEST(CompressionDialog, ListsTheCodecsAndTakesTheSelectedOneOrCancels) {
     char name[] = "test_movie";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    const auto& offered = platform::aviCompressors();
+    // The codecs offered are those for the stream's frames.
+    dravo::test::TempDir dir;
+    PAVIFILE file = nullptr;
+    ASSERT_EQ(AVIFileOpenW(&file, platform::fromNativePath((dir / "a.avi").string()).c_str(), OF_WRITE | OF_CREATE,
+                           nullptr),
+              AVIERR_OK);
+    AVISTREAMINFOW info{};
+    info.fccType = streamtypeVIDEO;
+    info.dwScale = 40000;
+    info.dwRate = 1000000;
+    info.rcFrame = RECT{0, 0, 64, 48};
+    PAVISTREAM stream = nullptr;
+    ASSERT_EQ(AVIFileCreateStreamW(file, &stream, &info), AVIERR_OK);
+    const auto& offered = platform::aviCompressors(64, 48, 40000, 1000000);
     ASSERT_GE(offered.size(), 2u);
     EXPECT_EQ(offered[0].handler, comptypeDIB);
-    EXPECT_NE(platform::findAviCompressor(mmioFOURCC('M', 'J', 'P', 'G')), nullptr);
 
     // The current choice starts selected; Down and Enter take the next one.
     AVICOMPRESSOPTIONS options{};
     options.fccHandler = comptypeDIB;
-    EXPECT_TRUE(chooseWithKeys({VK_DOWN, VK_RETURN}, options));
+    EXPECT_TRUE(chooseWithKeys(stream, {VK_DOWN, VK_RETURN}, options));
     EXPECT_EQ(options.fccHandler, offered[1].handler);
 
     options.fccHandler = comptypeDIB;
-    EXPECT_FALSE(chooseWithKeys({VK_DOWN, VK_ESCAPE}, options));
+    EXPECT_FALSE(chooseWithKeys(stream, {VK_DOWN, VK_ESCAPE}, options));
     EXPECT_EQ(options.fccHandler, comptypeDIB);
+    AVIStreamRelease(stream);
+    AVIFileRelease(file);
 }
 
 } // namespace
