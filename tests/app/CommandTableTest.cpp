@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -329,16 +330,53 @@ TEST_F(CommandTableTest, EachEnabledCommandDoesWhatItsRowSaysAndItsMarkFollows)
         EXPECT_EQ(update(id).checked, before);
     }
 
-    // The resets put back what was moved.
+    // Each reset puts what it names back to the state of a new scene, and
+    // leaves the rest where it was moved.
     enter(oneLit);
-    s.getView().translateBy(CglXYZ<float>(0.0f, 0.0f, 2.0f));
-    const CglXYZ<float> camera = s.getView().getTranslation();
-    command(ID_RESET_CAMERA);
-    EXPECT_NE(s.getView().getTranslation(), camera);
+    const GlScene defaults(cuttingSphere);
+    s.setCuttingShapeType(cuttingSphere);
     s.getCuttingShape()->setVisible(true);
+    const UnitQuaternion turned(Vector(0.0f, 1.0f, 0.0f), Vector(1.0f, 0.0f, 0.0f));
+    const CglXYZ<float> moved(0.25f, -0.5f, 0.75f);
+    for (GlObject* object : {static_cast<GlObject*>(&s.getVolume()), static_cast<GlObject*>(s.getCuttingShape())}) {
+        object->getBallController().setQuaternion(turned);
+        object->setTranslation(moved);
+    }
+    // The light stands by its direction and distance alone.
+    s.getLightSource().getBallController().setQuaternion(turned);
+    s.getLightSource().setDistance(s.getLightSource().getDistance() * 2.0f);
+    s.getView().getBallController().setQuaternion(turned);
+    s.getView().translateBy(moved);
+    s.getView().setFovAngle(50.0f);
+    s.getLightSource().setSpotLight(true);
+    const auto isDefault = [](const auto& object, const auto& fresh) {
+        const Mat4f a = object.getBallController().getRotationMatrix();
+        const Mat4f b = fresh.getBallController().getRotationMatrix();
+        for (int i = 0; i < 16; ++i)
+            if (std::abs(a.data()[i] - b.data()[i]) > 1e-6f)
+                return false;
+        return object.getTranslation() == fresh.getTranslation();
+    };
+
     command(ID_RESET_SHAPE);
-    command(ID_RESET_OBJECT);
+    EXPECT_TRUE(isDefault(*s.getCuttingShape(), *defaults.getCuttingShape())) << "the shape";
+    EXPECT_TRUE(s.getCuttingShape()->isVisible());
+    EXPECT_FALSE(isDefault(s.getVolume(), defaults.getVolume()));
+
     command(ID_RESET_LIGHT);
+    EXPECT_TRUE(isDefault(s.getLightSource(), defaults.getLightSource())) << "the light";
+    EXPECT_FALSE(s.getLightSource().isSpotLight());
+    EXPECT_EQ(s.getLightSource().getDistance(), defaults.getLightSource().getDistance());
+
+    s.getCuttingShape()->setTranslation(moved);
+    command(ID_RESET_OBJECT);
+    EXPECT_TRUE(isDefault(s.getVolume(), defaults.getVolume())) << "the object";
+    EXPECT_TRUE(isDefault(*s.getCuttingShape(), *defaults.getCuttingShape())) << "the shape goes with the object";
+    EXPECT_FALSE(isDefault(s.getView(), defaults.getView()));
+
+    command(ID_RESET_CAMERA);
+    EXPECT_TRUE(isDefault(s.getView(), defaults.getView())) << "the camera";
+    EXPECT_EQ(s.getView().getFovAngle(), defaults.getView().getFovAngle());
     pump();
 
     // Controls & Shortcuts asks the help file for its page.

@@ -362,18 +362,23 @@ TEST_F(FlightRecorderTest, PlayEndsOnTheLastKeyFrameAndShowsItAgainInNormalMode)
     ASSERT_NO_FATAL_FAILURE(loadChannels(1));
     scene().getClipPlanes().setVisible(true);
     scene().getLightSource().setVisible(true);
+    scene().setCuttingShapeType(cuttingSphere);
+    scene().getCuttingShape()->setVisible(true);
     addKeyFrames(3);
     settings([](FlightRecorderData& r) {
         r.nrInterpolFrames = 2;
         r.smoothAnimation = 0;
         r.suppressClippingBox = 1;
+        r.suppressCuttingShape = 1;
     });
     std::vector<float> shown;
     std::vector<bool> boxShown;
+    std::vector<bool> shapeShown;
     m_onEvent = [&](int event) {
         if (event == PumpMessages) {
             shown.push_back(shownX());
             boxShown.push_back(scene().getClipPlanes().isVisible());
+            shapeShown.push_back(scene().getCuttingShape() && scene().getCuttingShape()->isVisible());
             // The recorder refuses everything but Notify and Stop while it
             // plays, and so does the frame for dataset and channel commands.
             EXPECT_TRUE(recorder().isRunning());
@@ -390,11 +395,14 @@ TEST_F(FlightRecorderTest, PlayEndsOnTheLastKeyFrameAndShowsItAgainInNormalMode)
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(shown[i], expected[i], 1e-5f) << i;
     EXPECT_EQ(boxShown, std::vector<bool>(6, false));
+    EXPECT_EQ(shapeShown, std::vector<bool>(6, false));
     ASSERT_GE(m_events.size(), 2u);
     EXPECT_EQ(std::vector<int>(m_events.end() - 2, m_events.end()), (std::vector<int>{PlaybackEnded, StateChanged}));
     EXPECT_EQ(recorder().currentKeyFrame, 3);
     EXPECT_EQ(shownX(), 3.0f);
     EXPECT_TRUE(scene().getClipPlanes().isVisible());
+    ASSERT_NE(scene().getCuttingShape(), nullptr);
+    EXPECT_TRUE(scene().getCuttingShape()->isVisible());
     EXPECT_TRUE(scene().getLightSource().isVisible());
     EXPECT_FALSE(recorder().isRunning());
     EXPECT_TRUE(enabled(ID_LOAD_VOLUME));
@@ -555,6 +563,39 @@ TEST_F(FlightRecorderMovieTest, AnImageSeriesWithFadesNumbersEveryFrame)
     EXPECT_EQ(shownX(), 1.0f);
     EXPECT_TRUE(m_opened.empty());
     EXPECT_FALSE(recorder().isRunning());
+}
+
+// Frame k of the n frames between two key frames shows the state
+// interpolated at k / n: here the volume a third of the way from x = 1 to
+// x = 2, the same image as a one-frame movie of a key frame at x = 4/3.
+TEST_F(FlightRecorderMovieTest, AnInBetweenFrameShowsTheInterpolatedKeyFrameState)
+{
+    const auto frame = [](const fs::path& path) {
+        QImage image;
+        EXPECT_TRUE(image.load(QString::fromStdString(path.string()), "BMP")) << path;
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const TempDir out;
+    settings([](FlightRecorderData& r) {
+        r.nrInterpolFrames = 2;
+        r.smoothAnimation = 0;
+    });
+    createMovie(out / "flight.bmp", BmpSeries);
+    ASSERT_EQ(filesIn(out.path()), numbered("flight", 4, "bmp"));
+    const QImage first = frame(out / "flight0001.bmp");
+    const QImage between = frame(out / "flight0002.bmp");
+    const QImage last = frame(out / "flight0004.bmp");
+    ASSERT_NE(first, last) << "the key frames must look different";
+
+    send(ClearAll);
+    ASSERT_EQ(recorder().nrKeyFrames, 0);
+    scene().getVolume().setTranslation(CglXYZ<float>(4.0f / 3.0f, 0.0f, 0.0f));
+    send(AddKeyFrame);
+    createMovie(out / "reference.bmp", BmpSeries);
+    const QImage reference = frame(out / "reference0001.bmp");
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_NE(reference, first);
+    EXPECT_TRUE(between == reference) << "the in-between frame is not the state at 1/3";
 }
 
 TEST_F(FlightRecorderMovieTest, ACancelKeepsTheImagesWrittenAndRemovesTheEncodersFrames)

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -506,10 +508,14 @@ TEST_F(OverlaysTest, TheScaleBarIsDrawnInItsBoxInTheClippingBoxColour)
     clear();
     bar.render();
     EXPECT_TRUE(litPixels().empty()) << "switched off";
+    // A clipping-box colour no other overlay uses; COLORREF holds 0x00BBGGRR.
+    app.preferences.setClippingBoxColor(0x0040C0FF);
     bar.setVisible(true);
     clear();
     bar.render();
     expectAllInside(GlScaleBar::getRect());
+    for (CPoint p : litPixels())
+        ASSERT_EQ(rgb(p), (std::array<int, 3>{255, 192, 64})) << p.x << "," << p.y;
 
     GlScaleBar::setHiddenForInteraction(true);
     clear();
@@ -524,10 +530,18 @@ TEST_F(OverlaysTest, TheScaleBarIsDrawnInItsBoxInTheClippingBoxColour)
 
 TEST_F(OverlaysTest, TheLegendIsDrawnInItsBoxWithChannelColours)
 {
-    loadChannels(1, 2);
-    app.mngr.getVolChannel(0).setLabel(L"Bone");
-    app.mngr.getVolChannel(1).setLabel(L"Stain");
-    app.mngr.getVolChannel(1).getTransFunct().setColorMode(TransferFunction::RGBA);
+    // Two channels of mode VA show their base colours, the RGBA one white;
+    // the frame takes the legend's own colour.
+    loadChannels(1, 3);
+    const wchar_t* labels[] = {L"Bone", L"Stain", L"Vessels"};
+    for (int i = 0; i < 3; ++i)
+        app.mngr.getVolChannel(i).setLabel(labels[i]);
+    app.mngr.getVolChannel(0).getTransFunct().setColorMode(TransferFunction::VA);
+    app.mngr.getVolChannel(0).getTransFunct().setBaseColor(0x000000FF);
+    app.mngr.getVolChannel(1).getTransFunct().setColorMode(TransferFunction::VA);
+    app.mngr.getVolChannel(1).getTransFunct().setBaseColor(0x0000FF00);
+    app.mngr.getVolChannel(2).getTransFunct().setColorMode(TransferFunction::RGBA);
+    GlLegend::setColor({0.0f, 0.0f, 1.0f});
     GlLegend::setShowFrame(true);
     GlLegend& legend = scene().getLegend();
     legend.setVisible(true);
@@ -535,7 +549,35 @@ TEST_F(OverlaysTest, TheLegendIsDrawnInItsBoxWithChannelColours)
     legend.render();
     const CRect r = GlLegend::getRect();
     expectAllInside(r);
-    EXPECT_EQ(rgb({r.left, r.top + 2}), (std::array<int, 3>{255, 255, 255})) << "the frame in the legend colour";
+    using Rgb = std::array<int, 3>;
+    const Rgb blue{0, 0, 255};
+    EXPECT_EQ(rgb({r.left, r.top + 2}), blue) << "the frame in the legend colour";
+
+    // Each entry's text in its channel's colour, one line below the other.
+    const Rgb entryColour[] = {{255, 0, 0}, {0, 255, 0}, {255, 255, 255}};
+    int top[3] = {kH, kH, kH}, bottom[3] = {-1, -1, -1};
+    for (CPoint p : litPixels()) {
+        const Rgb c = rgb(p);
+        if (c == blue)
+            continue;
+        const auto entry = std::find(std::begin(entryColour), std::end(entryColour), c);
+        ASSERT_NE(entry, std::end(entryColour)) << "a text pixel of no channel's colour at " << p.x << "," << p.y
+                                                << ": " << c[0] << " " << c[1] << " " << c[2];
+        const auto i = entry - std::begin(entryColour);
+        top[i] = std::min(top[i], static_cast<int>(p.y));
+        bottom[i] = std::max(bottom[i], static_cast<int>(p.y));
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_GE(bottom[i], 0) << "no text in the colour of channel " << i;
+    EXPECT_LT(bottom[0], top[1]);
+    EXPECT_LT(bottom[1], top[2]);
+
+    // Without matching, every line takes the legend colour.
+    GlLegend::setMatchBaseColor(false);
+    clear();
+    legend.render();
+    for (CPoint p : litPixels())
+        ASSERT_EQ(rgb(p), blue) << p.x << "," << p.y;
 }
 
 TEST_F(OverlaysTest, TheColourBarShowsItsChannelsColoursInsideItsBorder)
@@ -544,8 +586,8 @@ TEST_F(OverlaysTest, TheColourBarShowsItsChannelsColoursInsideItsBorder)
     rc->updateViewport();
     ASSERT_TRUE(GlVolume::initTransFunctTextures());
     loadChannels(1, 1);
-    // Opaque red rising from left to right.
-    std::vector<std::uint8_t> table(256 * 4, 255);
+    // Half-transparent red rising from left to right.
+    std::vector<std::uint8_t> table(256 * 4, 128);
     for (int i = 0; i < 256; ++i) {
         table[static_cast<std::size_t>(4 * i)] = static_cast<std::uint8_t>(i);
         table[static_cast<std::size_t>(4 * i + 1)] = 0;
@@ -566,6 +608,14 @@ TEST_F(OverlaysTest, TheColourBarShowsItsChannelsColoursInsideItsBorder)
     EXPECT_LT(low[0], high[0]) << "red grows with the value";
     EXPECT_EQ(high[1], 0);
     EXPECT_EQ(high[2], 0);
+
+    // Associated colours are the table's colours times its opacity.
+    Bar::setUseAssocColors(true);
+    clear();
+    bar.render();
+    const std::array<int, 3> associated = rgb({230, 115});
+    EXPECT_NEAR(associated[0], high[0] * 128 / 255, 2) << "unassociated " << high[0];
+    Bar::setUseAssocColors(false);
 
     Bar::setVolChannelIdx(-1);
     clear();

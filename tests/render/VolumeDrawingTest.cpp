@@ -364,6 +364,39 @@ TEST_F(VolumeDrawingTest, SurfaceLightingAndShadowsChangeTheSphereButNotTheBackg
         EXPECT_GT(changedInside, 20);
         EXPECT_EQ(changedOutside, 0);
     }
+
+}
+
+// Only the sphere's rim, where the values fall from 200 to 0, is opaque:
+// every sample seen has a gradient, and the diffuse term makes the half
+// facing the light brighter than the other.
+TEST_F(VolumeDrawingTest, SurfaceLightingBrightensTheSideFacingTheLight)
+{
+    load({sphereBytes(200)});
+    setTable(0, table([](int v) {
+        return std::array<std::uint8_t, 4>{255, 255, 255, std::uint8_t(v >= 20 && v <= 180 ? 255 : 0)};
+    }));
+    // No emission and no highlight: the image is ambient plus diffuse.
+    LightingMaterialProperties& material = lighting().getMaterialProperties();
+    material.setKEmission(0.0f);
+    material.setKSpecular(0.0f);
+    material.setKAmbient(0.1f);
+    material.setKDiffuse(0.9f);
+    lighting().setLightColor(CglRGB<float>(1.0f, 1.0f, 1.0f));
+    for (const float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0 ? "light on the right" : "light on the left");
+        pointLight(Vector(side, 0.0f, 0.0f));
+        draw(blendEmAbs, IllumMode(1u << illumSurface));
+        const std::vector<GLubyte> shaded = image();
+        long right = 0, left = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int dx = 1; dx < kWidth / 2; ++dx) {
+                right += shaded[(static_cast<std::size_t>(y) * kWidth + kWidth / 2 + dx) * 4];
+                left += shaded[(static_cast<std::size_t>(y) * kWidth + kWidth / 2 - dx) * 4];
+            }
+        const long lit = side > 0 ? right : left, far = side > 0 ? left : right;
+        EXPECT_GT(2 * lit, 3 * far) << "lit side " << lit << ", far side " << far;
+    }
 }
 
 TEST_F(VolumeDrawingTest, ShadowsDarkenTheSideAwayFromTheLight)
