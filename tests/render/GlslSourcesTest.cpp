@@ -1,20 +1,23 @@
+// What the generated programs compute: each is built by the real setup,
+// run over the whole viewport on textures of one voxel and tables of known
+// entries, and its output pixel compared with the arithmetic it stands for.
+// The lit side of a shaded volume, the cutting programs and the export
+// program are checked through the volume itself (VolumeDrawingTest).
+
 #include "ChannelFixtures.h"
+#include "GlTest.h"
+#include "GlslSetup.h"
 #include "GlslSources.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 using dravo::test::makeChannels;
-using dravo::test::off;
-using dravo::test::trimmedLines;
-using testing::Contains;
-using testing::ElementsAreArray;
-using testing::HasSubstr;
-using testing::Not;
+using T = ShaderProgramType;
 
 namespace {
 
@@ -26,234 +29,207 @@ ShaderOptions bckgrnd(std::int32_t type)
     return options;
 }
 
-// True when `expected` occurs in `lines` as consecutive lines.
-bool hasSequence(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
-{
-    return std::search(lines.begin(), lines.end(), expected.begin(), expected.end()) != lines.end();
-}
+using Rgba = std::array<int, 4>;
 
-TEST(GlslSources, FixedProgramsAreWrittenAsGiven)
-{
-    EXPECT_THAT(trimmedLines(getGlslVertSource_texDispl()),
-                ElementsAreArray({"#version 150 compatibility", "", "out vec2 texCoord;", "", "void main()", "{",
-                                  "gl_Position = gl_Vertex;", "texCoord = gl_MultiTexCoord0.st;", "}"}));
-    EXPECT_THAT(trimmedLines(getGlslFragSource_texDispl()),
-                ElementsAreArray({"#version 150 compatibility", "", "uniform sampler2D imageTex;",
-                                  "in vec2 texCoord;", "", "void main()", "{",
-                                  "gl_FragColor = texture(imageTex, texCoord);", "}"}));
-    EXPECT_THAT(trimmedLines(getGlslFragSource_transFunctPreviewBar()),
-                ElementsAreArray({"#version 150 compatibility", "", "uniform sampler1DArray transFunct;",
-                                  "uniform int volChanIdx;", "uniform bool previewAssocColors;", "",
-                                  "in float texCoord;", "", "void main()", "{",
-                                  "vec4 lookup = texture(transFunct, vec2(texCoord, volChanIdx));",
-                                  "gl_FragColor.rgb = lookup.rgb * (previewAssocColors ? lookup.a : 1.);",
-                                  "gl_FragColor.a = 1.;", "}"}));
-    // Indentation: four spaces per block level.
-    EXPECT_THAT(getGlslVertSource_convertExport(),
-                testing::Eq("#version 150 compatibility\n\nvoid main()\n{\n    gl_Position = gl_Vertex;\n}\n"));
-}
-
-TEST(GlslSources, ExportDeclaresEachSamplerOnceInTextOrderAndWritesComponentsInListOrder)
-{
-    EXPECT_THAT(trimmedLines(getGlslFragSource_convertExport({{1, 0}, {0, 1}})),
-                ElementsAreArray({"#version 150 compatibility", "", "uniform sampler3D volumeData_0_0;",
-                                  "uniform sampler3D volumeData_1_0;", "uniform ivec3 offset;",
-                                  "uniform ivec3 reduction;", "uniform int zOut;", "", "void main()", "{",
-                                  "ivec3 texCoord = ivec3(gl_FragCoord.x, gl_FragCoord.y, zOut);",
-                                  "texCoord *= reduction;", "texCoord += offset;", "vec2 avg = vec2(0.);",
-                                  "for (int dx = 0; dx < reduction.x; ++dx) {",
-                                  "for (int dy = 0; dy < reduction.y; ++dy) {",
-                                  "for (int dz = 0; dz < reduction.z; ++dz) {",
-                                  "ivec3 coord = texCoord + ivec3(dx, dy, dz);",
-                                  "avg.r += texelFetch(volumeData_1_0, coord, 0).r;",
-                                  "avg.g += texelFetch(volumeData_0_0, coord, 0).g;", "}", "}", "}",
-                                  "float nrSamples = float(reduction.x * reduction.y * reduction.z);",
-                                  "avg /= nrSamples;", "gl_FragColor.rg = avg;", "}"}));
-
-    const auto sameSet = trimmedLines(getGlslFragSource_convertExport({{0, 5}, {0, 6}, {2, 0}}));
-    EXPECT_EQ(std::count(sameSet.begin(), sameSet.end(), "uniform sampler3D volumeData_0_1;"), 1);
-    EXPECT_THAT(sameSet, Contains("avg.g += texelFetch(volumeData_0_1, coord, 0).b;"));
-    EXPECT_THAT(sameSet, Contains("gl_FragColor.rgb = avg;"));
-    const auto single = trimmedLines(getGlslFragSource_convertExport({{0, 3}}));
-    EXPECT_THAT(single, Contains("avg += texelFetch(volumeData_0_0, coord, 0).a;"));
-    EXPECT_THAT(single, Contains("gl_FragColor.r = avg;"));
-}
-
-TEST(GlslSources, OneChannelEmissionAbsorptionReadsItsComponentAndLayer)
-{
-    const VolChannelMngr mngr = makeChannels({{1, {off, off, 0}}});
-    EXPECT_THAT(trimmedLines(getGlslFragSource_emAbs(ShaderProgramType::em_abs, mngr)),
-                ElementsAreArray({"#version 150 compatibility", "", "uniform sampler3D volumeData_0_0;",
-                                  "uniform sampler1DArray transFunct_byte;", "in vec3 volTexCoord;", "",
-                                  "bool isOutsideTex(vec3 texCoord)", "{",
-                                  "return any(lessThan(texCoord, vec3(0.))) || any(greaterThan(texCoord, vec3(1.)));",
-                                  "}", "", "void main()", "{", "if (isOutsideTex(volTexCoord)) {",
-                                  "gl_FragColor = vec4(0.);", "}", "else {",
-                                  "float index = texture(volumeData_0_0, volTexCoord).b;",
-                                  "vec4 lookup = texture(transFunct_byte, vec2(index, 2));",
-                                  "gl_FragColor = lookup;", "gl_FragColor.rgb *= lookup.a;", "}", "}"}));
-}
-
-TEST(GlslSources, OnlyTheSecondSetActiveIsOneSetInUseWithItsOwnIndexAndLayer)
-{
-    const VolChannelMngr mngr = makeChannels({{1, {off, off}}, {2, {0}}});
-    const auto vert = trimmedLines(getGlslVertSource_emAbs(ShaderProgramType::drr, mngr));
-    EXPECT_THAT(vert, Contains("uniform mat4 volTexMat;"));
-    EXPECT_THAT(vert, Contains("volTexCoord = (volTexMat * gl_Vertex).stp;"));
-    const auto frag = trimmedLines(getGlslFragSource_emAbs(ShaderProgramType::drr, mngr));
-    EXPECT_THAT(frag, Contains("uniform sampler3D volumeData_1_0;"));
-    EXPECT_THAT(frag, Contains("uniform sampler1DArray transFunct_word;"));
-    EXPECT_THAT(frag, Not(Contains("uniform sampler1DArray transFunct_byte;")));
-    EXPECT_THAT(frag, Contains("in vec3 volTexCoord;"));
-    EXPECT_TRUE(hasSequence(frag, {"float a = texture(transFunct_word, vec2(index, 2)).a;",
-                                   "gl_FragColor = vec4(a, a, a, a);"}));
-}
-
-TEST(GlslSources, SeveralChannelsAreCompositedPerSetAndTexture)
-{
-    // Set 0 has six channels in two textures; set 1 is 16-bit.
-    const VolChannelMngr mngr = makeChannels({{1, {off, 0, off, off, off, 0}}, {2, {0}}});
-    const auto vert = trimmedLines(getGlslVertSource_emAbs(ShaderProgramType::em_abs, mngr));
-    EXPECT_TRUE(hasSequence(vert, {"const int nrSets = 2;", "uniform mat4 volTexMat[nrSets];",
-                                   "out vec3 volTexCoord[nrSets];"}));
-    EXPECT_TRUE(hasSequence(vert, {"volTexCoord[0] = (volTexMat[0] * gl_Vertex).stp;",
-                                   "volTexCoord[1] = (volTexMat[1] * gl_Vertex).stp;"}));
-
-    const auto frag = trimmedLines(getGlslFragSource_emAbs(ShaderProgramType::em_abs, mngr));
-    EXPECT_TRUE(hasSequence(frag, {"uniform sampler3D volumeData_0_0;", "uniform sampler3D volumeData_0_1;",
-                                   "uniform sampler3D volumeData_1_0;", "uniform sampler1DArray transFunct_byte;",
-                                   "uniform sampler1DArray transFunct_word;", "const int nrVols = 3;",
-                                   "uniform float volWeights[nrVols];", "const int nrSets = 2;",
-                                   "in vec3 volTexCoord[nrSets];"}));
-    EXPECT_TRUE(hasSequence(frag, {"if (! isOutsideTex(volTexCoord[0])) {",
-                                   "index = texture(volumeData_0_0, volTexCoord[0]);",
-                                   "color = texture(transFunct_byte, vec2(index.g, 1));",
-                                   "weightedAlpha = volWeights[0] * color.a;",
-                                   "sumWeightedAlphas += weightedAlpha;", "combTransp *= (1. - weightedAlpha);",
-                                   "combColor += (weightedAlpha * color.rgb);",
-                                   "index = texture(volumeData_0_1, volTexCoord[0]);",
-                                   "color = texture(transFunct_byte, vec2(index.g, 5));",
-                                   "weightedAlpha = volWeights[1] * color.a;"}));
-    // Set 1's channel is layer 6: all six channels of set 0 count.
-    EXPECT_TRUE(hasSequence(frag, {"if (! isOutsideTex(volTexCoord[1])) {",
-                                   "index = texture(volumeData_1_0, volTexCoord[1]);",
-                                   "color = texture(transFunct_word, vec2(index.r, 6));",
-                                   "weightedAlpha = volWeights[2] * color.a;"}));
-    EXPECT_TRUE(hasSequence(frag, {"combColor = combColor / sumWeightedAlphas;", "}",
-                                   "float combAlpha = 1. - combTransp;",
-                                   "gl_FragColor = vec4(combColor * combAlpha, combAlpha);", "}"}));
-    EXPECT_EQ(getGlslFragSource_emAbs(ShaderProgramType::drr, mngr),
-              getGlslFragSource_emAbs(ShaderProgramType::em_abs, mngr));
-}
-
-TEST(GlslSources, UniformCuttingDiscardsAndMixedCuttingWeighsPerChannel)
-{
-    const std::vector<std::string> prologue{
-        "float depthNear = texture(nearClipDepth, gl_FragCoord.xy).r;",
-        "float depthFar = texture(farClipDepth, gl_FragCoord.xy).r;",
-        "vec2 zDist = vec2(gl_FragCoord.z - depthNear, depthFar - gl_FragCoord.z);"};
-
-    for (ShaderProgramType type : {ShaderProgramType::em_abs, ShaderProgramType::em_abs_di_eye,
-                                   ShaderProgramType::em_abs_di_light}) {
-        SCOPED_TRACE(static_cast<int>(type));
-        const auto cut = trimmedLines(getGlslFragSource(type, makeChannels({{1, {1, 1}}}), {}));
-        std::vector<std::string> expected = prologue;
-        expected.insert(expected.end(), {"if (all(greaterThan(zDist, vec2(0.)))) {", "discard;", "}", ""});
-        EXPECT_TRUE(hasSequence(cut, expected));
-        EXPECT_THAT(cut, Contains("uniform sampler2DRect nearClipDepth;"));
-        EXPECT_THAT(cut, Contains("weightedAlpha = volWeights[1] * color.a;"));
-
-        const auto clip = trimmedLines(getGlslFragSource(type, makeChannels({{2, {2}}}), {}));
-        EXPECT_THAT(clip, Contains("if (any(lessThan(zDist, vec2(0.)))) {"));
-
-        const auto mixed = trimmedLines(getGlslFragSource(type, makeChannels({{1, {1, 0}}, {1, {2}}}), {}));
-        EXPECT_TRUE(hasSequence(mixed, prologue));
-        EXPECT_THAT(mixed, Not(Contains("discard;")));
-        EXPECT_TRUE(hasSequence(mixed, {"weightedAlpha = all(greaterThan(zDist, vec2(0.))) ? 0. : 1.;",
-                                        "weightedAlpha *= volWeights[0] * color.a;"}));
-        EXPECT_THAT(mixed, Contains("weightedAlpha = volWeights[1] * color.a;"));
-        EXPECT_TRUE(hasSequence(mixed, {"weightedAlpha = any(lessThan(zDist, vec2(0.))) ? 0. : 1.;",
-                                        "weightedAlpha *= volWeights[2] * color.a;"}));
-
-        const auto uncut = trimmedLines(getGlslFragSource(type, makeChannels({{1, {0, 0}}}), {}));
-        EXPECT_THAT(uncut, Not(Contains("uniform sampler2DRect nearClipDepth;")));
-        EXPECT_THAT(uncut, Not(Contains(prologue[0])));
+class GlslProgramsTest : public dravo::test::GlTest {
+protected:
+    void TearDown() override
+    {
+        setup.destroyAllPrograms();
+        glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     }
+
+    GLuint texture(GLenum target)
+    {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        textures.push_back(id);
+        glBindTexture(target, id);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        return id;
+    }
+    // A volume texture of one voxel.
+    GLuint voxel(std::array<GLubyte, 4> value)
+    {
+        const GLuint id = texture(GL_TEXTURE_3D);
+        glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, value.data());
+        return id;
+    }
+    // Transfer-function layers of 256 entries, entry(layer, index).
+    GLuint tables(int layers, const std::function<Rgba(int, int)>& entry)
+    {
+        std::vector<GLubyte> t(static_cast<std::size_t>(layers) * 256 * 4);
+        for (int layer = 0; layer < layers; ++layer)
+            for (int i = 0; i < 256; ++i) {
+                const Rgba e = entry(layer, i);
+                for (int k = 0; k < 4; ++k)
+                    t[(static_cast<std::size_t>(layer) * 256 + static_cast<std::size_t>(i)) * 4 + k] =
+                        static_cast<GLubyte>(e[static_cast<std::size_t>(k)]);
+            }
+        const GLuint id = texture(GL_TEXTURE_1D_ARRAY);
+        glTexImage2D(GL_TEXTURE_1D_ARRAY, 0, GL_RGBA, 256, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+        return id;
+    }
+
+    static void fillViewport()
+    {
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(-1, -1);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, -1);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 1);
+        glTexCoord2f(0, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+    }
+    static Rgba pixel(int x, int y)
+    {
+        GLubyte p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static void expectNear(const Rgba& actual, const Rgba& expected)
+    {
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1) << "component " << i;
+    }
+
+    GlslSetup setup;
+    std::vector<GLuint> textures;
+};
+
+// Two channels of one set: red at half opacity read from component r, and
+// green at half opacity read from component g where its value is 150 or
+// more (opaque blue below). Their opacities, times the weights, compose as
+// transparencies multiplied; the colour is their opacity-weighted mean.
+// The light pass of direct illumination writes only the opacity, dimmed by
+// the shadow intensity.
+TEST_F(GlslProgramsTest, ChannelsComposeByTheirWeightedOpacities)
+{
+    const VolChannelMngr mngr = makeChannels({{1, {0, 0}}});
+    const VolTexTable volTexs{{{5, voxel({100, 200, 0, 0})}}};
+    const GLuint transFunct = tables(2, [](int layer, int i) {
+        if (layer == 0)
+            return Rgba{255, 0, 0, 128};
+        return i >= 150 ? Rgba{0, 255, 0, 128} : Rgba{0, 0, 255, 255};
+    });
+    // Every vertex maps to the texture's centre.
+    const std::array<float, 16> toCentre{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 1};
+
+    struct Case {
+        const char* name;
+        ShaderProgramType type;
+        std::vector<float> weights;
+        Rgba expected;
+    } const cases[] = {
+        // Alpha 1 - 0.5 * 0.5 = 0.75 over the mean colour (0.5, 0.5, 0).
+        {"both", T::em_abs, {1.0f, 1.0f}, {96, 96, 0, 191}},
+        {"both, projection", T::drr, {1.0f, 1.0f}, {96, 96, 0, 191}},
+        {"red alone", T::em_abs, {1.0f, 0.0f}, {128, 0, 0, 128}},
+        // Alpha 1 - 0.75 * 0.875 = 0.34 over the mean colour (2/3, 1/3, 0).
+        {"weighted", T::em_abs, {0.5f, 0.25f}, {59, 29, 0, 88}},
+        // Shadow intensity 0.5 of alpha 0.75.
+        {"light pass", T::em_abs_di_light, {1.0f, 1.0f}, {0, 0, 0, 96}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setup.buildProgram(c.type, mngr, volTexs, ShaderOptions{});
+        setup.setProgramType(c.type);
+        setup.useProgram();
+        CallbackList unbind = setup.bindActiveVolumeTextures(mngr, volTexs);
+        appendCallbacks(unbind, setup.bindTransFunctTextures(mngr, {0, transFunct}, {1, 0}));
+        setup.setVolTexMat(0, toCentre);
+        setup.setVolWeights(c.weights);
+        setup.setShadowIntensity(0.5f);
+        fillViewport();
+        setup.unuseProgram();
+        runCallbacks(unbind, false);
+        expectNear(pixel(kWidth / 2, kHeight / 2), c.expected);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST(GlslSources, DirectIlluminationPassesDeclareOnlyWhatTheyUse)
+// A channel in cutting mode drops out where the fragment lies between the
+// shape's near and far depths (mode 1) or outside them (mode 2); when every
+// channel cuts alike the fragment is discarded and the clear colour stays.
+// The quad lies at depth 0.5.
+TEST_F(GlslProgramsTest, CuttingDropsAChannelOrTheWholeFragmentByTheShapesDepths)
 {
-    const VolChannelMngr one = makeChannels({{1, {0}}});
-    const auto eye = trimmedLines(getGlslFragSource_directIllum(ShaderProgramType::em_abs_di_eye, one));
-    EXPECT_THAT(eye, Contains("uniform sampler2D volShadowMap;"));
-    EXPECT_THAT(eye, Contains("in vec4 volShadowMapTexCoord;"));
-    EXPECT_THAT(eye, Not(Contains("uniform float shadowIntensity;")));
-    EXPECT_TRUE(hasSequence(eye, {"vec4 lookup = texture(transFunct_byte, vec2(index, 0));", "gl_FragColor = lookup;",
-                                  "vec3 atten = textureProj(volShadowMap, volShadowMapTexCoord).rgb;",
-                                  "gl_FragColor.rgb *= (lookup.a * atten);"}));
+    const auto depthImage = [this](float depth) {
+        const GLuint id = texture(GL_TEXTURE_RECTANGLE);
+        const std::vector<float> values(static_cast<std::size_t>(kWidth * kHeight), depth);
+        glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_R32F, kWidth, kHeight, 0, GL_RED, GL_FLOAT, values.data());
+        return id;
+    };
+    const GLuint nearInside = depthImage(0.25f), farInside = depthImage(0.75f);
+    const GLuint nearBehind = depthImage(0.75f), farBehind = depthImage(1.0f);
+    const VolTexTable volTexs{{{5, voxel({100, 200, 0, 0})}}};
+    const GLuint transFunct = tables(2, [](int layer, int) {
+        return layer == 0 ? Rgba{255, 0, 0, 128} : Rgba{0, 255, 0, 128};
+    });
+    const std::array<float, 16> toCentre{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 1};
+    const Rgba both{96, 96, 0, 191}, green{0, 128, 0, 128}, red{128, 0, 0, 128}, cleared{0, 0, 255, 255};
 
-    const auto light = getGlslFragSource_directIllum(ShaderProgramType::em_abs_di_light, one);
-    EXPECT_THAT(light, Not(HasSubstr("volShadowMap")));
-    EXPECT_THAT(trimmedLines(light), Contains("gl_FragColor = vec4(0., 0., 0., shadowIntensity * alpha);"));
-
-    const VolChannelMngr two = makeChannels({{1, {0, 0}}});
-    const auto lightTwo = trimmedLines(getGlslFragSource_directIllum(ShaderProgramType::em_abs_di_light, two));
-    EXPECT_THAT(lightTwo, Not(Contains("sumWeightedAlphas += weightedAlpha;")));
-    EXPECT_TRUE(hasSequence(lightTwo, {"float combAlpha = 1. - combTransp;",
-                                       "gl_FragColor = vec4(0., 0., 0., shadowIntensity * combAlpha);", "}"}));
-    const auto eyeTwo = trimmedLines(getGlslFragSource_directIllum(ShaderProgramType::em_abs_di_eye, two));
-    EXPECT_TRUE(hasSequence(eyeTwo, {"combTransp *= (1. - weightedAlpha);", "sumWeightedAlphas += weightedAlpha;",
-                                     "combColor += (weightedAlpha * color.rgb);"}));
-    EXPECT_THAT(eyeTwo, Contains("gl_FragColor = vec4(combColor * combAlpha * atten, combAlpha);"));
-
-    const auto vert2 = trimmedLines(getGlslVertSource_directIllum(ShaderProgramType::em_abs_di_eye, one));
-    EXPECT_THAT(vert2, Contains("volShadowMapTexCoord = gl_TextureMatrix[2] * gl_Vertex;"));
-    EXPECT_THAT(vert2, Not(Contains("posObj = gl_Vertex.xyz;")));
-    const auto vert5 = trimmedLines(getGlslVertSource_directIllum(ShaderProgramType::em_abs_di_bp_eye, one));
-    EXPECT_THAT(vert5, Contains("out vec3 posObj;"));
-    EXPECT_THAT(vert5, Contains("posObj = gl_Vertex.xyz;"));
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> modes;
+        bool inside;
+        Rgba expected;
+    } const cases[] = {
+        {"red cut, inside the shape", {1, 0}, true, green},
+        {"red cut, behind the shape", {1, 0}, false, both},
+        {"red clipped, inside the shape", {2, 0}, true, both},
+        {"red clipped, behind the shape", {2, 0}, false, green},
+        {"green cut, red clipped, inside", {2, 1}, true, red},
+        {"both cut, inside", {1, 1}, true, cleared},
+        {"both cut, behind", {1, 1}, false, both},
+        {"both clipped, inside", {2, 2}, true, both},
+        {"both clipped, behind", {2, 2}, false, cleared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VolChannelMngr mngr = makeChannels({{1, c.modes}});
+        setup.buildProgram(T::em_abs, mngr, volTexs, ShaderOptions{});
+        setup.setProgramType(T::em_abs);
+        setup.useProgram();
+        CallbackList unbind = setup.bindActiveVolumeTextures(mngr, volTexs);
+        appendCallbacks(unbind, setup.bindTransFunctTextures(mngr, {0, transFunct}, {1, 0}));
+        unbind.push_back(setup.bindNearClipDepth(3, c.inside ? nearInside : nearBehind));
+        unbind.push_back(setup.bindFarClipDepth(4, c.inside ? farInside : farBehind));
+        setup.setVolTexMat(0, toCentre);
+        setup.setVolWeights({1.0f, 1.0f});
+        fillViewport();
+        setup.unuseProgram();
+        runCallbacks(unbind, false);
+        expectNear(pixel(kWidth / 2, kHeight / 2), c.expected);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST(GlslSources, LocalIlluminationShadesTheFirstActiveChannel)
+// The display program shows its image texture as it is, corner for corner.
+TEST_F(GlslProgramsTest, TheDisplayProgramShowsItsImage)
 {
-    const VolChannelMngr mngr = makeChannels({{1, {off}}, {2, {off, 2, 0}}});
-    const auto bp = trimmedLines(getGlslFragSource_localIllum(ShaderProgramType::em_abs_bp, mngr));
-    EXPECT_THAT(bp, Contains("uniform sampler3D volumeData_1_0;"));
-    EXPECT_THAT(bp, Contains("uniform sampler1DArray transFunct_word;"));
-    EXPECT_THAT(bp, Contains("float volDataT2 = texture(volumeData_1_0, texCoord + vec3(0., gradStep.t, 0.)).g;"));
-    EXPECT_THAT(bp, Contains("vec4 lookup = texture(transFunct_word, vec2(index, 2));"));
-    EXPECT_THAT(bp, Contains("gl_FragColor.rgb *= lookup.a;"));
-    EXPECT_THAT(bp, Not(Contains("uniform sampler2D volShadowMap;")));
-    // Clipping of the channel itself: depth samplers and its discard test.
-    EXPECT_THAT(bp, Contains("uniform sampler2DRect farClipDepth;"));
-    EXPECT_THAT(bp, Contains("if (any(lessThan(zDist, vec2(0.)))) {"));
-    EXPECT_TRUE(hasSequence(bp, {"float specular = 0.;", "if (dotDiff > 0.) {",
-                                 "float dotSpec = max(dot(halfwayVec, normal), 0.);",
-                                 "specular = kSpecular * pow(dotSpec, shininess);", "}"}));
-
-    const auto bpEye = trimmedLines(getGlslFragSource_localIllum(ShaderProgramType::em_abs_di_bp_eye, mngr));
-    EXPECT_THAT(bpEye, Contains("uniform sampler2D volShadowMap;"));
-    EXPECT_THAT(bpEye, Contains("in vec4 volShadowMapTexCoord;"));
-    EXPECT_TRUE(hasSequence(bpEye, {"vec3 atten = textureProj(volShadowMap, volShadowMapTexCoord).rgb;",
-                                    "gl_FragColor.rgb *= (lookup.a * atten);"}));
-}
-
-TEST(GlslSources, BackgroundShadowFollowsTheCubeType)
-{
-    const auto colourVert = trimmedLines(getGlslVertSource_shadowBckgrnd(bckgrnd(1)));
-    EXPECT_THAT(colourVert, Contains("gl_FrontColor = gl_Color;"));
-    EXPECT_THAT(colourVert, Not(Contains("out vec2 imageTexCoord;")));
-    const auto colourFrag = getGlslFragSource_shadowBckgrnd(bckgrnd(1));
-    EXPECT_THAT(colourFrag, Not(HasSubstr("imageTex")));
-    EXPECT_THAT(trimmedLines(colourFrag), Contains("gl_FragColor = gl_Color;"));
-
-    EXPECT_THAT(trimmedLines(getGlslVertSource_shadowBckgrnd(bckgrnd(2))),
-                Contains("imageTexCoord = gl_MultiTexCoord0.st;"));
-    EXPECT_TRUE(hasSequence(trimmedLines(getGlslFragSource_shadowBckgrnd(bckgrnd(2))),
-                            {"gl_FragColor = texture(imageTex, imageTexCoord);", "vec3 ray = pos - lightPos;",
-                             "if (shadowTexCoord.q > 0. && dot(ray, normal) > 0.) {",
-                             "vec3 atten = textureProj(volShadowMap, shadowTexCoord).rgb;",
-                             "gl_FragColor.rgb *= atten;", "}", "}"}));
+    const GLuint image = texture(GL_TEXTURE_2D);
+    // Rows bottom-up: red, green / blue, white.
+    const GLubyte texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    setup.buildFixedPrograms();
+    setup.setProgramType(T::tex_displ);
+    setup.useProgram();
+    const ShaderSetup::UnbindCallback unbind = setup.bindImageTex(3, image);
+    fillViewport();
+    setup.unuseProgram();
+    unbind();
+    expectNear(pixel(2, 2), {255, 0, 0, 255});
+    expectNear(pixel(kWidth - 3, 2), {0, 255, 0, 255});
+    expectNear(pixel(2, kHeight - 3), {0, 0, 255, 255});
+    expectNear(pixel(kWidth - 3, kHeight - 3), {255, 255, 255, 255});
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST(GlslSources, RefusalsNameTheGenerator)
