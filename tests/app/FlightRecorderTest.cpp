@@ -568,34 +568,54 @@ TEST_F(FlightRecorderMovieTest, AnImageSeriesWithFadesNumbersEveryFrame)
 // Frame k of the n frames between two key frames shows the state
 // interpolated at k / n: here the volume a third of the way from x = 1 to
 // x = 2, the same image as a one-frame movie of a key frame at x = 4/3.
+// Both an image series and an uncompressed AVI.
 TEST_F(FlightRecorderMovieTest, AnInBetweenFrameShowsTheInterpolatedKeyFrameState)
 {
-    const auto frame = [](const fs::path& path) {
+    // Frame i (from 1) of the movie as rows of RGB from the top.
+    const auto frame = [](const fs::path& movie, int type, int i) {
+        if (type == Avi)
+            return dravo::test::decodeFrameRgb(movie, i - 1);
+        char name[64];
+        std::snprintf(name, sizeof name, "%04d.bmp", i);
         QImage image;
-        EXPECT_TRUE(image.load(QString::fromStdString(path.string()), "BMP")) << path;
-        return image.convertToFormat(QImage::Format_RGB32);
+        const fs::path file = movie.parent_path() / (movie.stem().string() + name);
+        EXPECT_TRUE(image.load(QString::fromStdString(file.string()), "BMP")) << file;
+        image = image.convertToFormat(QImage::Format_RGB888);
+        std::vector<unsigned char> rgb;
+        for (int y = 0; y < image.height(); ++y)
+            rgb.insert(rgb.end(), image.constScanLine(y), image.constScanLine(y) + 3 * image.width());
+        return rgb;
     };
-    const TempDir out;
-    settings([](FlightRecorderData& r) {
-        r.nrInterpolFrames = 2;
-        r.smoothAnimation = 0;
-    });
-    createMovie(out / "flight.bmp", BmpSeries);
-    ASSERT_EQ(filesIn(out.path()), numbered("flight", 4, "bmp"));
-    const QImage first = frame(out / "flight0001.bmp");
-    const QImage between = frame(out / "flight0002.bmp");
-    const QImage last = frame(out / "flight0004.bmp");
-    ASSERT_NE(first, last) << "the key frames must look different";
+    platform::AviCompressorAnswer uncompressed(comptypeDIB);
+    for (const int type : {static_cast<int>(BmpSeries), static_cast<int>(Avi)}) {
+        SCOPED_TRACE(type == Avi ? "AVI" : "image series");
+        const TempDir out;
+        const std::string extension = type == Avi ? ".avi" : ".bmp";
+        send(ClearAll);
+        addKeyFrames(2);
+        settings([](FlightRecorderData& r) {
+            r.nrInterpolFrames = 2;
+            r.smoothAnimation = 0;
+        });
+        const fs::path movie = out / ("flight" + extension);
+        createMovie(movie, type);
+        const auto first = frame(movie, type, 1);
+        const auto between = frame(movie, type, 2);
+        const auto last = frame(movie, type, 4);
+        ASSERT_FALSE(first.empty());
+        ASSERT_NE(first, last) << "the key frames must look different";
 
-    send(ClearAll);
-    ASSERT_EQ(recorder().nrKeyFrames, 0);
-    scene().getVolume().setTranslation(CglXYZ<float>(4.0f / 3.0f, 0.0f, 0.0f));
-    send(AddKeyFrame);
-    createMovie(out / "reference.bmp", BmpSeries);
-    const QImage reference = frame(out / "reference0001.bmp");
-    ASSERT_FALSE(reference.isNull());
-    EXPECT_NE(reference, first);
-    EXPECT_TRUE(between == reference) << "the in-between frame is not the state at 1/3";
+        send(ClearAll);
+        ASSERT_EQ(recorder().nrKeyFrames, 0);
+        scene().getVolume().setTranslation(CglXYZ<float>(4.0f / 3.0f, 0.0f, 0.0f));
+        send(AddKeyFrame);
+        const fs::path reference = out / ("reference" + extension);
+        createMovie(reference, type);
+        const auto expected = frame(reference, type, 1);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_NE(expected, first);
+        EXPECT_TRUE(between == expected) << "the in-between frame is not the state at 1/3";
+    }
 }
 
 TEST_F(FlightRecorderMovieTest, ACancelKeepsTheImagesWrittenAndRemovesTheEncodersFrames)
