@@ -7,8 +7,12 @@
 #include "CCmdUI.h"
 #include "CFlightRecorderDlg.h"
 #include "ColorDialog.h"
+#include "CMainFrame.h"
+#include "CVolRenderApp.h"
 #include "CommandIds.h"
+#include "FlightRecorder.h"
 #include "FlightRecorderDlgHost.h"
+#include "GlScene.h"
 #include "MessageBoxCapture.h"
 #include "RunningApp.h"
 #include "UserSettings.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -424,6 +429,72 @@ TEST_F(FlightRecorderDlgTest, OnlyATickedYesStopsTheLoadQuestion)
     platform::MessageBoxCapture boxes;
     EXPECT_TRUE(dlg().confirmLoadFrames());
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The window on the program's own recorder: its buttons, ticks and slider
+// change the recorder's key frames, its options and the scene shown.
+class FlightRecorderDlgOnRecorderTest : public dravo::test::RunningApp {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(startApp());
+        m_boxes = std::make_unique<platform::MessageBoxCapture>();
+        pump();
+    }
+    void TearDown() override
+    {
+        if (m_boxes) {
+            EXPECT_TRUE(m_boxes->shown().empty());
+        }
+        m_boxes.reset();
+        stopApp();
+    }
+
+    Dlg& dlg() { return m_frame->getFlightRecorderDlg(); }
+    FlightRecorder& recorder() { return m_app->getFlightRecorder(); }
+    HWND item(UINT id) { return ::GetDlgItem(dlg().m_hWnd, static_cast<int>(id)); }
+    void click(UINT id) { dlg().SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(item(id))); }
+    float shownX() { return m_app->getScene().getVolume().getTranslation().x; }
+    // The volume at x = the count of key frames with the new one, then Add.
+    void addKeyFrame()
+    {
+        m_app->getScene().getVolume().setTranslation(CglXYZ<float>(static_cast<float>(recorder().nrKeyFrames + 1), 0, 0));
+        click(1084);
+    }
+
+    std::unique_ptr<platform::MessageBoxCapture> m_boxes;
+};
+
+TEST_F(FlightRecorderDlgOnRecorderTest, TheWindowDrivesTheProgramsRecorder)
+{
+    m_frame->SendMessage(WM_COMMAND, ID_FLIGHT_RECORDER, 0);
+    ASSERT_TRUE(dlg().IsWindowVisible());
+    for (int k = 0; k < 3; ++k)
+        addKeyFrame();
+    EXPECT_EQ(recorder().nrKeyFrames, 3);
+    EXPECT_EQ(recorder().currentKeyFrame, 3);
+    EXPECT_EQ(::SendMessageW(item(1083), TBM_GETRANGEMAX, 0, 0), 3);
+
+    click(1078); // previous
+    EXPECT_EQ(recorder().currentKeyFrame, 2);
+    EXPECT_EQ(shownX(), 2.0f);
+
+    // A tick sends the window's copy: the key frames it holds stay as they are.
+    ::SendMessageW(item(1090), BM_SETCHECK, BST_CHECKED, 0);
+    click(1090);
+    EXPECT_EQ(recorder().loop, 1);
+    EXPECT_EQ(recorder().nrKeyFrames, 3);
+    EXPECT_EQ(recorder().currentKeyFrame, 2);
+
+    ::SendMessageW(item(1083), TBM_SETPOS, TRUE, 1);
+    dlg().SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1), reinterpret_cast<LPARAM>(item(1083)));
+    EXPECT_EQ(recorder().currentKeyFrame, 1);
+    EXPECT_EQ(shownX(), 1.0f);
+
+    click(1085); // delete the first
+    EXPECT_EQ(recorder().nrKeyFrames, 2);
+    EXPECT_EQ(recorder().getStoryboard()[1].glScene.getVolume().getTranslation().x, 2.0f);
+    EXPECT_EQ(::SendMessageW(item(1083), TBM_GETRANGEMAX, 0, 0), 2);
 }
 
 } // namespace
