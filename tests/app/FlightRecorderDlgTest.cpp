@@ -2,7 +2,8 @@
 // hidden and shows it with its command; its controls send the recorder's
 // commands with the window's copy of the recorder's data, which the
 // recorder's events bring up to date; its controls are enabled by the key
-// frames and by what runs. A small stand-in plays the recorder.
+// frames and by what runs. A small stand-in plays the recorder, except in
+// the last test, which drives the program's own.
 
 #include "CCmdUI.h"
 #include "CFlightRecorderDlg.h"
