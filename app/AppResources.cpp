@@ -36,8 +36,10 @@ constexpr std::array strings{
     platform::ResourceString{IDS_GLSL_LINK_ERROR,
                              L"An error occurred during linking of the GLSL shader programs, forcing the application to exit."},
 
-    // The framework's message line.
+    // The framework's message line, and its refusal of a text that is no
+    // whole number.
     platform::ResourceString{57345, L"Ready"},
+    platform::ResourceString{61712, L"Enter an integer."},
 
     // Prompts of the commands: status-bar text, then the tooltip.
     platform::ResourceString{57601, L"Load volume data from slice images or a volume file\nLoad Volume"},

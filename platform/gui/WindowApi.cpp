@@ -656,8 +656,22 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         w->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW)
         w->style &= ~DWORD(WS_VISIBLE);
-    if (!(flags & SWP_NOZORDER))
+    if (!(flags & SWP_NOZORDER)) {
         reorder(*w, insertAfter);
+        // Only a pop-up or overlapped window stays above the others.
+        if (!w->isChild() && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
+            const DWORD exStyle = insertAfter == HWND_TOPMOST ? w->exStyle | WS_EX_TOPMOST
+                                                              : w->exStyle & ~DWORD(WS_EX_TOPMOST);
+            if (exStyle != w->exStyle) {
+                w->exStyle = exStyle;
+                if (w->widget) {
+                    w->widget->syncing = true;
+                    w->widget->setWindowFlags(widgetFlags(*w));
+                    w->widget->syncing = false;
+                }
+            }
+        }
+    }
 
     const RECT newClient = clientInParent(*w);
     if (newClient.right - newClient.left == oldClient.right - oldClient.left &&

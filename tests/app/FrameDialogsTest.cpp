@@ -187,7 +187,7 @@ TEST_F(FrameDialogsTest, PreferencesOpenOnTheRecordAndClampTheNumbersAsTyped)
         click(dlg, IDOK);
     });
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, L"Please enter an integer.");
+    EXPECT_EQ(boxes.shown()[0].text, L"Enter an integer.");
     EXPECT_EQ(prefs().getJpegQualityFactor(), 0);
     EXPECT_EQ(prefs().getVideoFramerate(), 1);
     EXPECT_EQ(prefs().getDefaultResizeFactor(), 16);

@@ -142,6 +142,30 @@ TEST(Window, SetWindowPosReportsChangesAndHonoursChangingEdits) {
     EXPECT_TRUE(messagesOf({WM_MOVE, WM_SIZE}, child).empty());
 }
 
+TEST(Window, TopmostIsATopLevelWindowsStyleAndItsWidgetsHint) {
+    const HWND top = createTopLevel(0, 0, 300, 200);
+    const HWND child = createChild(top, 1, 0, 0, 50, 50);
+    ShowWindow(top, SW_SHOW);
+    ASSERT_TRUE(SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_NE(GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    QWidget* widget = platform::windowWidget(top);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(widget->isVisible()) << "still shown";
+    RECT rect;
+    GetWindowRect(top, &rect);
+    EXPECT_EQ(rect.right - rect.left, 300);
+    // With SWP_NOZORDER the style stays as it is; a child never gets it.
+    ASSERT_TRUE(SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER));
+    EXPECT_NE(GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    ASSERT_TRUE(SetWindowPos(child, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    ASSERT_TRUE(SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_FALSE(widget->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(widget->isVisible());
+}
+
 TEST(Window, RelationsIdsAndZOrder) {
     const HWND top = createTopLevel(0, 0, 100, 100);
     const HWND a = createChild(top, 11, 0, 0, 10, 10);
