@@ -230,6 +230,8 @@ int CUGCtrl::createChildWindows() {
 
 void CUGCtrl::OnDestroy() {
     closeFindDialog();
+    if (m_builtInTypes)
+        m_builtInTypes->dropList.closeList();
     CWnd::OnDestroy();
     if (m_hintWnd && m_hintWnd->GetSafeHwnd())
         m_hintWnd->DestroyWindow();

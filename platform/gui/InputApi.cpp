@@ -161,7 +161,7 @@ bool acceptsInput(HWND hwnd) {
 bool isDoubleClick(HWND target, UINT downMessage, POINT screen, qint64 now) {
     LastClick& last = lastClick();
     const bool dbl = last.hwnd == target && last.message == downMessage && last.time >= 0 &&
-                     now - last.time <= kDoubleClickTime &&
+                     now >= last.time && now - last.time <= kDoubleClickTime &&
                      std::abs(screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                      std::abs(screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     if (dbl)
@@ -200,7 +200,7 @@ HWND windowBeneath(HWND child, POINT screen) {
 
 } // namespace
 
-void mouseInput(POINT screen, MouseAction action, MouseButton button) {
+void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 time) {
     auto& m = manager();
     m.cursor = screen;
     if (const int vk = buttonKey(button); vk && action != MouseAction::Move)
@@ -230,7 +230,7 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button) {
     if (!capture) {
         if (action == MouseAction::Press) {
             const HWND top = GetAncestor(target, GA_ROOT);
-            if (top && top != m.active) {
+            if (top && top != m.active && activatable(top)) {
                 const LRESULT how = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                                  MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(clientDown)));
                 if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT)
@@ -248,7 +248,8 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button) {
     if (action == MouseAction::Press) {
         Window* w = findWindow(target);
         const bool classDoubleClicks = w && w->windowClass && (w->windowClass->data.style & CS_DBLCLKS);
-        if (isDoubleClick(target, clientDown, screen, messageClock()) && (classDoubleClicks || !client))
+        const qint64 when = time ? static_cast<qint64>(time) : messageClock();
+        if (isDoubleClick(target, clientDown, screen, when) && (classDoubleClicks || !client))
             message = buttonMessage(button, action, true);
     }
     WPARAM wParam = mouseKeyFlags();
@@ -540,7 +541,7 @@ HWND SetFocus(HWND hwnd) {
         return nullptr;
     if (hwnd) {
         const HWND top = GetAncestor(hwnd, GA_ROOT);
-        if (top != m.active)
+        if (top != m.active && platform::activatable(top))
             SetActiveWindow(top);
         if (!IsWindow(hwnd))
             return nullptr;

@@ -88,6 +88,11 @@ QWidget* windowWidget(HWND hwnd) {
     return w ? w->widget.get() : nullptr;
 }
 
+bool activatable(HWND top) {
+    const Window* w = findWindow(top);
+    return w && (w->isChild() || !(w->exStyle & WS_EX_NOACTIVATE));
+}
+
 POINT widgetToScreen(const Window& w, int x, int y) {
     const POINT origin = WindowManager::instance().windowOrigin(w);
     return POINT{origin.x + x, origin.y + y};
@@ -240,8 +245,14 @@ Qt::WindowFlags widgetFlags(const Window& w) {
         flags |= Qt::FramelessWindowHint;
     if (w.exStyle & WS_EX_TOOLWINDOW)
         flags |= Qt::Tool;
-    if (w.exStyle & WS_EX_NOACTIVATE)
+    if (w.exStyle & WS_EX_NOACTIVATE) {
         flags |= Qt::WindowDoesNotAcceptFocus;
+        // A window that is never activated (a drop-down list, a tip) lies
+        // exactly where the program puts it, above the others, without the
+        // desktop's window manager placing or focusing it.
+        if (!isTopLevelFramedByDesktop(w.style))
+            flags |= Qt::X11BypassWindowManagerHint;
+    }
     if (w.exStyle & WS_EX_TOPMOST)
         flags |= Qt::WindowStaysOnTopHint;
     return flags;
@@ -477,7 +488,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 namespace {
 
 bool canTakeActivation(const Window* w) {
-    return w && !w->isChild() && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
+    return w && !w->isChild() && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
+           platform::activatable(w->handle);
 }
 
 // When the active window goes away, its owner takes the activation (and
@@ -796,7 +808,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     if (show != wasVisible) {
         SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         const bool activate = show && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE &&
-                              cmdShow != SW_SHOWMINNOACTIVE && !w->isChild();
+                              cmdShow != SW_SHOWMINNOACTIVE && !w->isChild() && platform::activatable(hwnd);
         // A top-level window that comes up goes to the top, in front of
         // the windows that were shown before it (its owned ones stay in
         // front of it), unless it is shown without activation.

@@ -38,6 +38,11 @@ void showImageRect(Window& w, const QRect& imageRect);
 // Paints the layer-drawn frame of a window into its image.
 void drawNonClient(Window& w);
 
+// False for a top-level window with WS_EX_NOACTIVATE (a drop-down list, a
+// tip): a click, showing it or giving it the focus never makes it active,
+// so its owner stays active while it takes the keys.
+bool activatable(HWND top);
+
 // Translates a local widget position into screen coordinates of the model.
 POINT widgetToScreen(const Window& w, int x, int y);
 

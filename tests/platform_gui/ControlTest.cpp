@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "IconApi.h"
+#include "TextApi.h"
 #include "WindowApi.h"
 
 #include <QImage>
@@ -171,6 +172,47 @@ TEST(ListAndCombo, StringsDataAndSearch) {
     EXPECT_EQ(SendMessageW(lb, LB_DELETESTRING, 0, 0), 2);
     for (const Notice& x : host.take())
         ADD_FAILURE() << x.message << " " << x.code << " from " << x.id;  // the program's own changes notify nothing
+}
+
+// The height a drop-down combo box is given is its list's: its window is
+// only as tall as its field, so that what lies under the closed list gets
+// the clicks there. A new height goes to the list; a new font makes the
+// field, and the window with it, as tall as the font needs.
+TEST(ListAndCombo, ADropDownComboIsAsTallAsItsField) {
+    for (const DWORD kind : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN)}) {
+        ControlHost host;
+        HWND cb = host.make(L"ComboBox", kind, 2, 120, 10, 100, 150);
+        auto height = [cb] {
+            RECT r;
+            GetWindowRect(cb, &r);
+            return r.bottom - r.top;
+        };
+        auto droppedHeight = [cb] {
+            RECT r{};
+            SendMessageW(cb, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+            return r.bottom - r.top;
+        };
+        const int field = static_cast<int>(SendMessageW(cb, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+        EXPECT_GT(field, 10) << kind;
+        EXPECT_EQ(height(), field) << kind;
+        EXPECT_EQ(droppedHeight(), 150) << kind;
+        RECT r;
+        GetWindowRect(cb, &r);
+        EXPECT_EQ(WindowFromPoint(POINT{r.left + 50, r.top + field + 20}), host.parent()) << kind;
+
+        SetWindowPos(cb, nullptr, 0, 0, 100, 200, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_EQ(height(), field) << kind;
+        EXPECT_EQ(droppedHeight(), 200) << kind;
+
+        const HFONT big = CreateFontW(-30, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                      L"Arial");
+        SendMessageW(cb, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+        EXPECT_GT(height(), field) << kind;
+        EXPECT_EQ(height(), SendMessageW(cb, CB_GETITEMHEIGHT, WPARAM(-1), 0)) << kind;
+        EXPECT_EQ(droppedHeight(), 200) << kind;
+        DestroyWindow(host.parent());
+        DeleteObject(big);
+    }
 }
 
 TEST(TabControl, ParentCanRefuseTheChange) {
