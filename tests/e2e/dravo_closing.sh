@@ -81,9 +81,14 @@ recorder_with_two_key_frames() {
   poll 180 loaded || fail "the sample does not show (caption '$(xdotool getwindowname "$window")')"
   geometry "$window"
   main_x=$X main_y=$Y main_w=$WIDTH main_h=$HEIGHT
-  xdotool windowactivate --sync "$window"
-  xdotool key ctrl+r
-  poll 30 find_named 'Flight Recorder$' || fail "Ctrl+R shows no flight recorder"
+  # A key can come before the window takes keys on a busy machine: Ctrl+R
+  # again until the recorder shows.
+  open_recorder() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || return 1
+    xdotool key ctrl+r
+    poll 10 find_named 'Flight Recorder$'
+  }
+  poll 60 open_recorder || fail "Ctrl+R shows no flight recorder"
   recorder=$found
   poll 30 placed || fail "the recorder does not settle in its place"
   click_dlu 27 37 # Add
@@ -104,8 +109,8 @@ recorder_with_two_key_frames() {
   poll 30 recorder_changed one_key || fail "the second Add changed nothing in the recorder"
   poll 30 recorder_settled two_keys || fail "the recorder does not settle after the second Add"
   click_dlu 114 85
+  # The number stays from an earlier run of the program.
   xdotool key --delay 50 End shift+Home 9 9 9
-  poll 30 recorder_changed two_keys || fail "the in-between frames were not typed in"
   poll 30 recorder_settled frames || fail "the recorder does not settle after the frames were typed"
   echo "the recorder holds two key frames with 999 frames between"
 }
