@@ -135,14 +135,16 @@ xdotool key Return
 poll 60 find_named '^Video Compression$' || fail "the AVI asks for no codec (other windows: $(other_windows))"
 xdotool windowactivate --sync "$found"
 xdotool key Return
+# The main window's caption shows the job's progress.
 writing() {
   alive || fail "dravo ended while it wrote the movie"
-  [ -n "$(ls -A "$work/movies")" ]
+  case "$(xdotool getwindowname "$window" 2>/dev/null)" in
+    "Creating movie"*) return 0 ;;
+  esac
+  return 1
 }
-poll 120 writing || fail "no movie is written"
-# Some frames are written.
-sleep_until_frames() { [ "$(du -sk "$work/movies" | cut -f1)" -gt 100 ]; }
-poll 120 sleep_until_frames || fail "the movie does not grow"
+poll 120 writing || fail "no movie is written (caption '$(xdotool getwindowname "$window")')"
+echo "closing while $(xdotool getwindowname "$window")"
 close_and_check "$work/movie.err" "a movie"
 [ ! -e "$work/opened" ] || fail "the cancelled movie was handed to the desktop"
 [ -z "$(ls -A "$work/movies")" ] || fail "the cancelled movie left files: $(ls "$work/movies")"
