@@ -39,7 +39,7 @@ FlightRecorder::ProgressObserver progressObserver;
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
 // The job's progress pane with Cancel, or the test's observer in its place.
-// A cancel holds for the rest of the job.
+// A cancel, also one of the program's own, holds for the rest of the job.
 class MovieProgress {
 public:
     explicit MovieProgress(int nrFrames)
@@ -58,6 +58,7 @@ public:
         if (m_pane)
             m_pane->StepIt();
     }
+    void cancel() { m_cancelled = true; }
 
 private:
     std::unique_ptr<CPaneProgress> m_pane;
@@ -302,6 +303,10 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
         written = i;
     };
     for (int i = 1; i <= total && !writeFailed; ++i) {
+        // Stop is disabled during a movie: it comes from a close of the
+        // main window, which waits for the job.
+        if (takeStopRequest())
+            progressPane->cancel();
         if (progressPane->isCancelled())
             break;
         if (i > nIn && i <= total - nOut) {

@@ -2,6 +2,7 @@
 
 #include "Win32.h"
 #include "DeviceContext.h"
+#include "HandlerFailure.h"
 #include "InputApi.h"
 #include "MenuApi.h"
 #include "MessageApi.h"
@@ -54,7 +55,15 @@ LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if ((w = findWindow(hwnd)) == nullptr)
             return 0;
     }
-    return CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam);
+    // A handler's exception ends its own message, not the caller's: the
+    // sender, perhaps in the middle of a job, gets 0 and goes on.
+    try {
+        return CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam);
+    } catch (...) {
+        const MSG msg{hwnd, message, wParam, lParam, 0, {0, 0}};
+        reportHandlerFailure(&msg);
+        return 0;
+    }
 }
 
 RECT nonClientInsets(DWORD style, DWORD exStyle, bool menuBar) {
