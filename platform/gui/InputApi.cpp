@@ -300,10 +300,6 @@ void keyInput(UINT vk, bool down, bool autoRepeat, const std::wstring& text) {
     auto& k = keys().async;
     const bool wasDown = k[vk] || autoRepeat;
     k[vk] = down;
-    auto& m = manager();
-    const HWND target = m.focus ? m.focus : m.active;
-    if (!target || !acceptsInput(target))
-        return;
     const bool alt = k[VK_MENU] || (vk == VK_MENU && !down);
     const bool control = k[VK_CONTROL];
     // Alt with a key (but not AltGr, which comes as Ctrl+Alt) and F10 are
@@ -318,11 +314,16 @@ void keyInput(UINT vk, bool down, bool autoRepeat, const std::wstring& text) {
     if (!down)
         lParam |= LPARAM{1} << 31;
     MSG msg;
-    msg.hwnd = target;
     msg.message = message;
     msg.wParam = vk;
     msg.lParam = static_cast<LPARAM>(static_cast<DWORD>(lParam));
-    MessageQueue::instance().postInput(msg, down ? text : std::wstring());
+    MessageQueue::instance().postKey(msg, down ? text : std::wstring());
+}
+
+HWND keyboardTarget() {
+    const auto& m = manager();
+    const HWND target = m.focus ? m.focus : m.active;
+    return target && acceptsInput(target) ? target : nullptr;
 }
 
 void noteRetrievedMessage(const MSG& msg) {

@@ -37,6 +37,10 @@ bool dropFiles(POINT screen, const std::vector<std::wstring>& files);
 // stays right even when the key event itself went to another program.
 void syncModifiers(bool shift, bool control, bool alt);
 
+// The window that takes keys now: the focus window, else the active one;
+// null when there is none or it takes no input (disabled).
+HWND keyboardTarget();
+
 // Called by the queue for every message it removes: the synchronous key
 // state (GetKeyState) follows the messages the program has taken.
 void noteRetrievedMessage(const MSG& msg);

@@ -40,6 +40,29 @@ TEST(Edit, TypingNotifiesAndNumberStyleAddedLaterFiltersLetters) {
     EXPECT_EQ(textOf(e), L"a12");
 }
 
+// Input that arrives faster than the program reads it: a click on another
+// field and the keys after it are all queued before the click is handled.
+// The keys must go where the click put the focus, not where it was.
+TEST(Edit, KeysTypedAheadOfAClickGoToTheClickedField) {
+    ControlHost host;
+    HWND first = host.make(L"Edit", WS_BORDER, 5, 10, 10, 120, 22);
+    HWND second = host.make(L"Edit", WS_BORDER, 6, 10, 40, 120, 22);
+    SetFocus(first);
+    pump();
+    POINT at{5, 5};
+    ClientToScreen(second, &at);
+    platform::mouseInput(at, platform::MouseAction::Press, platform::MouseButton::Left);
+    platform::mouseInput(at, platform::MouseAction::Release, platform::MouseButton::Left);
+    for (wchar_t c : std::wstring(L"250")) {
+        platform::keyInput(UINT(c), true, false, std::wstring(1, c));
+        platform::keyInput(UINT(c), false, false);
+    }
+    pump();
+    EXPECT_EQ(GetFocus(), second);
+    EXPECT_EQ(textOf(first), L"");
+    EXPECT_EQ(textOf(second), L"250");
+}
+
 TEST(Edit, SelectionFollowsWindowsRules) {
     ControlHost host;
     HWND e = host.make(L"Edit", 0, 5, 10, 10, 120, 22, L"hello");
