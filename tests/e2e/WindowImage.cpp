@@ -1,12 +1,13 @@
 // Reads back what an X window shows, for the end-to-end tests: the middle
 // of the window (half its width and height) or all of it as a binary PPM
 // file, the share of pixels in which two such files differ (from a column
-// on), how many pixels of a colour lie in a column range of one file, and
+// on), how many pixels of a colour lie in a column range (and row range) of
+// one file, and
 // the box around the first run of columns holding a colour.
 // Usage: window_image grab WINDOW-ID FILE
 //        window_image grab-all WINDOW-ID FILE
 //        window_image differ FILE FILE [X0]   (prints the share, 0 to 1)
-//        window_image count FILE X0 X1 R G B   (prints the count)
+//        window_image count FILE X0 X1 R G B [Y0 Y1]   (prints the count)
 //        window_image extent FILE X0 X1 R G B   (prints "left top right bottom")
 
 #include <X11/Xlib.h>
@@ -107,8 +108,11 @@ int count(char** argv)
         return 1;
     const int x0 = std::atoi(argv[3]), x1 = std::atoi(argv[4]);
     const int colour[3] = {std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
+    const bool rows = argv[8] != nullptr;
+    const int y0 = rows ? std::max(0, std::atoi(argv[8])) : 0;
+    const int y1 = rows ? std::min(image.height, std::atoi(argv[9])) : image.height;
     long found = 0;
-    for (int y = 0; y < image.height; ++y)
+    for (int y = y0; y < y1; ++y)
         for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
             const unsigned char* p = &image.rgb[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3];
             found += (p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2]) ? 1 : 0;
@@ -159,13 +163,13 @@ int main(int argc, char** argv)
         return grab(argv[2], argv[3], false);
     if (argc == 4 && std::string(argv[1]) == "grab-all")
         return grab(argv[2], argv[3], true);
-    if (argc == 8 && std::string(argv[1]) == "count")
+    if ((argc == 8 || argc == 10) && std::string(argv[1]) == "count")
         return count(argv);
     if (argc == 8 && std::string(argv[1]) == "extent")
         return extent(argv);
     if ((argc == 4 || argc == 5) && std::string(argv[1]) == "differ")
         return differ(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 0);
     std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0] | "
-                         "count|extent FILE X0 X1 R G B\n");
+                         "count FILE X0 X1 R G B [Y0 Y1] | extent FILE X0 X1 R G B\n");
     return 2;
 }
