@@ -25,6 +25,7 @@ constexpr std::array strings{
     // The flight recorder: the question before a storyboard load, and the
     // tips of its transport buttons.
     platform::ResourceString{142, L"Loading a set of key frames from file will erase your current set.\r\nConsider saving the current set of key frames to file first.\r\n\r\nDo you want to proceed?"},
+    platform::ResourceString{133, L"Creating movie  "},
     platform::ResourceString{1078, L"Previous Key Frame"},
     platform::ResourceString{1079, L"Cycle Backward through Key Frames"},
     platform::ResourceString{1080, L"Play Animation"},

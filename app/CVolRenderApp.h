@@ -258,7 +258,7 @@ private:
     void saveSceneSettings();
     void setMainWindowIcon();
     // Gives the view's logo its image; the command line may hide it.
-    void loadLogo();
+    void loadLogoImage();
     void openCommandLineFile();
     void onDatasetLoaded();
     // Runs the loaders for a scanned dataset on mngr; the loader result and

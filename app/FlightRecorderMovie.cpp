@@ -17,6 +17,7 @@
 #include "Paths.h"
 #include "Processes.h"
 #include "RenderContext.h"
+#include "Resources.h"
 #include "SceneFrame.h"
 #include "StageProgress.h"
 #include "TempFiles.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr wchar_t kCreatingMovie[] = L"Creating movie  ";
+constexpr UINT IDS_CREATING_MOVIE = 133;
 constexpr int kFrameDigits = 4;
 
 FlightRecorder::ProgressObserver progressObserver;
@@ -43,14 +44,15 @@ using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 class MovieProgress {
 public:
     explicit MovieProgress(int nrFrames)
-        : m_pane(openStage(progressObserver, kCreatingMovie, true, 0, nrFrames - 1, 1))
+        : m_caption(platform::loadResourceString(IDS_CREATING_MOVIE).value_or(L"")),
+          m_pane(openStage(progressObserver, m_caption, true, 0, nrFrames - 1, 1))
     {
     }
     bool isCancelled()
     {
         if (!m_cancelled)
             m_cancelled = m_pane ? m_pane->IsCancelled() != 0
-                                 : progressObserver && progressObserver(kCreatingMovie, m_asked++);
+                                 : progressObserver && progressObserver(m_caption, m_asked++);
         return m_cancelled;
     }
     void step()
@@ -61,6 +63,7 @@ public:
     void cancel() { m_cancelled = true; }
 
 private:
+    std::wstring m_caption;
     std::unique_ptr<CPaneProgress> m_pane;
     bool m_cancelled = false;
     int m_asked = 0;

@@ -389,8 +389,12 @@ private:
         const QFileInfo initialInfo(QString::fromStdWString(initial));
         if (!initial.empty() && initial.find_first_of(L"/\\") != std::wstring::npos)
             folder = initialInfo.absolutePath();
-        if (!folder.isEmpty())
-            dialog->setDirectory(folder);
+        // Without a folder to start in, or with one that is gone, the user's
+        // home folder: the current folder may be the program's, which is no
+        // place for the user's files (and read-only once installed).
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        dialog->setDirectory(folder);
         if (!initial.empty())
             dialog->selectFile(initialInfo.fileName());
         dialog->onAccept = [this] { accept(); };

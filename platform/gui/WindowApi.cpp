@@ -1061,6 +1061,13 @@ HWND childAt(HWND parent, POINT screen, bool skipHiddenAndDisabled) {
     Window* w = manager().find(parent);
     if (!w)
         return nullptr;
+    // Children are clipped to their parent's client area: the parent's
+    // frame, caption and sizing edges stay its own even under a child that
+    // is larger than the client area.
+    POINT client = screen;
+    ScreenToClient(parent, &client);
+    if (client.x < 0 || client.y < 0 || client.x >= w->clientWidth() || client.y >= w->clientHeight())
+        return parent;
     for (HWND child : w->children) {
         Window* c = manager().find(child);
         if (!c || !(c->style & WS_VISIBLE))

@@ -608,10 +608,18 @@ TEST_F(MainFrameTest, MenuLettersAndAltF4WorkWhileTheViewHasTheFocus)
 }
 
 // Help Topics and F1 ask for the help file's contents; Shift+F1 and a click
-// on the view ask for the view's topic. No help file is shipped, so the
-// requests open nothing: an observer sees where they went.
+// on the view ask for the view's topic. No help file is shipped, so each
+// request tells the user that no help is installed; an observer sees where
+// the requests went.
 TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTopic)
 {
+    platform::MessageBoxCapture boxes;
+    auto noHelpBoxes = [&] {
+        std::size_t n = 0;
+        for (const platform::MessageBoxRequest& box : boxes.shown())
+            n += box.text.starts_with(L"No help is installed.") ? 1 : 0;
+        return n;
+    };
     std::vector<platform::HelpRequest> requests;
     const platform::HelpObserver previous =
         platform::setHelpObserver([&](const platform::HelpRequest& r) { requests.push_back(r); });
@@ -635,6 +643,8 @@ TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTo
         EXPECT_EQ(r.helpFile, helpFile);
         EXPECT_EQ(r.command, HH_DISPLAY_TOPIC);
     }
+    EXPECT_EQ(noHelpBoxes(), 2u);
+    EXPECT_NE(boxes.shown().back().text.find(helpFile), std::wstring::npos);
 
     // The click waits in the queue when context-help mode starts.
     requests.clear();
@@ -649,6 +659,7 @@ TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTo
     EXPECT_EQ(requests[0].command, HH_HELP_CONTEXT);
     EXPECT_EQ(requests[0].data, 98333u);
     EXPECT_FALSE(update(ID_CONTEXT_HELP).checked);
+    EXPECT_EQ(noHelpBoxes(), 3u);
 
     // Esc leaves the mode without help.
     requests.clear();
@@ -657,6 +668,7 @@ TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTo
     platform::keyInput(VK_ESCAPE, false, false);
     pump();
     EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(noHelpBoxes(), 3u);
     EXPECT_EQ(GetCapture(), nullptr);
     platform::setHelpObserver(previous);
 }
@@ -871,8 +883,10 @@ TEST(MainFrameLaunch, OpensTheWelcomePageOnceForANewerVersion)
     dravo::test::FreshRegistry registry;
     std::vector<std::wstring> pages;
     platform::setHelpObserver([&](const platform::HelpRequest& request) { pages.push_back(request.helpFile); });
-    auto launch = [] {
+    auto launch = [](LPCWSTR helpFile) {
         CVolRenderApp app;
+        if (helpFile)
+            app.m_pszHelpFilePath = helpFile;
         ASSERT_TRUE(app.InitInstance());
         app.m_pMainWnd->DestroyWindow();
         MSG msg;
@@ -880,12 +894,23 @@ TEST(MainFrameLaunch, OpensTheWelcomePageOnceForANewerVersion)
             DispatchMessageW(&msg);
         app.ExitInstance();
     };
+    // Without a help file there is no page, and no message about it.
+    platform::MessageBoxCapture boxes;
     writeSettingsInt(L"LastLaunch", L"HighestVersionMS", static_cast<int>(running - 1));
-    launch();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_NE(pages[0].find(L"::/welcomeScreen_direct.htm>welcomeScreen"), std::wstring::npos);
+    launch(nullptr);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(static_cast<DWORD>(readSettingsInt(L"LastLaunch", L"HighestVersionMS", 0)), running);
-    launch();
+
+    // With one, a newer version asks it for the page once.
+    const dravo::test::TempDir dir;
+    const std::wstring helpFile = (dir / "Dravo.CHM").wstring();
+    dravo::test::writeFile(dir / "Dravo.CHM", "help");
+    writeSettingsInt(L"LastLaunch", L"HighestVersionMS", static_cast<int>(running - 1));
+    launch(helpFile.c_str());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], helpFile + L"::/welcomeScreen_direct.htm>welcomeScreen");
+    launch(helpFile.c_str());
     EXPECT_EQ(pages.size(), 1u);
     platform::setHelpObserver({});
 }

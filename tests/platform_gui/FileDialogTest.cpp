@@ -396,3 +396,42 @@ TEST(FileDialog, SaveAddsTheDefaultExtensionAndAsksBeforeReplacing) {
         }
     }
 }
+
+// A dialog given no folder, or one that is gone, starts in the user's home
+// folder, never in the current folder (which may be the program's).
+TEST(FileDialog, WithoutAFolderToStartInTheDialogStartsAtHome) {
+    TempDir home;
+    TempDir current;
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    const std::filesystem::path oldCurrent = std::filesystem::current_path();
+    std::filesystem::current_path(current.path());
+    const std::wstring gone = wide(current / "gone");
+
+    const struct {
+        const char* name;
+        const wchar_t* initialDir;
+    } cases[] = {{"no folder", nullptr}, {"an empty folder", L""}, {"a folder that is gone", gone.c_str()}};
+    for (const auto& c : cases) {
+        SaveScript script{{L"story"}, 0};
+        std::wstring buffer(260, L'\0');
+        OPENFILENAMEW ofn;
+        ofn.lpstrFilter = L"Storyboards (.sb)\0*.sb\0\0";
+        ofn.lpstrFile = buffer.data();
+        ofn.nMaxFile = 260;
+        ofn.lpstrInitialDir = c.initialDir;
+        ofn.lpstrDefExt = L"sb";
+        ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_PATHMUSTEXIST;
+        ofn.lpfnHook = saveHook;
+        ofn.lCustData = reinterpret_cast<LPARAM>(&script);
+        EXPECT_TRUE(GetSaveFileNameW(&ofn)) << c.name;
+        EXPECT_EQ(std::wstring(ofn.lpstrFile), wide(home / "story.sb")) << c.name;
+    }
+
+    std::filesystem::current_path(oldCurrent);
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
