@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -1284,19 +1285,7 @@ RECT keepOnMonitors(RECT rect) {
     for (const platform::Monitor& m : monitors)
         if (IntersectRect(&overlap, &rect, &m.work))
             return rect;
-    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    const platform::Monitor* nearest = &monitors.front();
-    long long best = -1;
-    for (const platform::Monitor& m : monitors) {
-        const long long dx = std::max<long long>({0, 0LL + m.work.left - centre.x, 0LL + centre.x - m.work.right});
-        const long long dy = std::max<long long>({0, 0LL + m.work.top - centre.y, 0LL + centre.y - m.work.bottom});
-        const long long distance = dx * dx + dy * dy;
-        if (best < 0 || distance < best) {
-            best = distance;
-            nearest = &m;
-        }
-    }
-    const RECT& work = nearest->work;
+    const RECT work = platform::nearestMonitor(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}).work;
     const int width = std::min(rect.right - rect.left, work.right - work.left);
     const int height = std::min(rect.bottom - rect.top, work.bottom - work.top);
     const int x = std::clamp(static_cast<int>(rect.left), static_cast<int>(work.left), static_cast<int>(work.right) - width);
@@ -1320,3 +1309,65 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     return IsWindow(hwnd);
 }
+
+namespace platform {
+
+Monitor nearestMonitor(POINT point) {
+    const std::vector<Monitor> all = monitors();
+    const Monitor* nearest = &all.front();
+    long long best = -1;
+    for (const Monitor& m : all) {
+        const long long dx = std::max<long long>({0, 0LL + m.work.left - point.x, 0LL + point.x - m.work.right + 1});
+        const long long dy = std::max<long long>({0, 0LL + m.work.top - point.y, 0LL + point.y - m.work.bottom + 1});
+        const long long distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = &m;
+        }
+    }
+    return *nearest;
+}
+
+RECT desktopFrameMargins(HWND hwnd) {
+    // The desktop tells the size of its frame only around a window it shows,
+    // so a window not shown yet measures by one that is: the frames of one
+    // desktop are alike.
+    const auto measured = [](const Window& w) -> std::optional<RECT> {
+        if (!w.widget || !w.widget->isVisible() || !isTopLevelFramedByDesktop(w.style))
+            return std::nullopt;
+        const QRect frame = w.widget->frameGeometry();
+        const QRect inner = w.widget->geometry();
+        return RECT{inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom()};
+    };
+    const Window* w = manager().find(hwnd);
+    if (!w || w->isChild() || !isTopLevelFramedByDesktop(w->style))
+        return RECT{0, 0, 0, 0};
+    if (const auto own = measured(*w))
+        return *own;
+    for (HWND other : manager().topLevels) {
+        if (const Window* o = manager().find(other))
+            if (const auto margins = measured(*o); margins && (margins->left || margins->top))
+                return *margins;
+    }
+    return RECT{0, 0, 0, 0};
+}
+
+POINT centredInWorkArea(HWND hwnd, const RECT& over) {
+    RECT self{0, 0, 0, 0};
+    GetWindowRect(hwnd, &self);
+    const int width = self.right - self.left;
+    const int height = self.bottom - self.top;
+    const POINT centre{(over.left + over.right) / 2, (over.top + over.bottom) / 2};
+    const RECT work = nearestMonitor(centre).work;
+    const RECT frame = desktopFrameMargins(hwnd);
+    // The far edges first, then the near ones: a window larger than the
+    // work area keeps its title bar on screen.
+    int x = std::min<int>(centre.x - width / 2, work.right - frame.right - width);
+    int y = std::min<int>(centre.y - height / 2, work.bottom - frame.bottom - height);
+    x = std::max<int>(x, work.left + frame.left);
+    y = std::max<int>(y, work.top + frame.top);
+    return POINT{x, y};
+}
+
+} // namespace platform
