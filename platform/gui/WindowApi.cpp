@@ -13,6 +13,7 @@
 #include "WindowWidget.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -1330,27 +1331,33 @@ Monitor nearestMonitor(POINT point) {
 
 RECT desktopFrameMargins(HWND hwnd) {
     // The desktop tells the size of its frame only around a window it shows,
-    // so a window not shown yet measures by one that is: the frames of one
-    // desktop are alike.
+    // so a window not shown yet measures by those that are: the largest
+    // frame of each side, since the desktop may frame tool windows thinner.
     const auto measured = [](const Window& w) -> std::optional<RECT> {
         if (!w.widget || !w.widget->isVisible() || !isTopLevelFramedByDesktop(w.style))
             return std::nullopt;
-        const QRect frame = w.widget->frameGeometry();
-        const QRect inner = w.widget->geometry();
-        return RECT{inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom()};
+        const QWindow* handle = w.widget->windowHandle();
+        if (!handle)
+            return std::nullopt;
+        const QMargins m = handle->frameMargins();
+        return RECT{m.left(), m.top(), m.right(), m.bottom()};
     };
     const Window* w = manager().find(hwnd);
     if (!w || w->isChild() || !isTopLevelFramedByDesktop(w->style))
         return RECT{0, 0, 0, 0};
     if (const auto own = measured(*w))
         return *own;
+    RECT largest{0, 0, 0, 0};
     for (HWND other : manager().topLevels) {
-        if (const Window* o = manager().find(other))
-            if (const auto margins = measured(*o); margins && (margins->left || margins->top))
-                return *margins;
+        const Window* o = manager().find(other);
+        if (const auto margins = o ? measured(*o) : std::nullopt) {
+            largest.left = std::max(largest.left, margins->left);
+            largest.top = std::max(largest.top, margins->top);
+            largest.right = std::max(largest.right, margins->right);
+            largest.bottom = std::max(largest.bottom, margins->bottom);
+        }
     }
-    return RECT{0, 0, 0, 0};
+    return largest;
 }
 
 POINT centredInWorkArea(HWND hwnd, const RECT& over) {
