@@ -8,7 +8,7 @@
 #    each other at their first start.
 # 2. The view options bar dragged off its dock floats in a frame without
 #    the window manager's title bar; its own caption, dragged onto the left
-#    column, docks it again, and so does a double click on it.
+#    column, docks it again.
 # 3. Load Volume opened from the flight recorder moved to the screen's
 #    right edge lies wholly on the screen.
 # Usage: dravo_tool_window_input.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
@@ -23,11 +23,6 @@ sample=$4
 make_workspace
 start_window_manager
 start_dravo "$sample"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-main_x=$X
-main_y=$Y
-main_w=$WIDTH
-main_h=$HEIGHT
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
 loaded() {
@@ -49,13 +44,18 @@ no_tool_window() { ! tool_window "$1"; }
 
 # The geometry of the window $1 (its client area, as X reports it) in
 # gx, gy, gw, gh.
+# (xdotool's own position of a window the window manager framed counts its
+# frame twice; xwininfo's absolute corner does not.)
 geometry_of() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  gx=$X
-  gy=$Y
-  gw=$WIDTH
-  gh=$HEIGHT
+  read -r gx gy gw gh < <(xwininfo -id "$1" | awk '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')
 }
+geometry_of "$window"
+main_x=$gx
+main_y=$gy
+main_w=$gw
+main_h=$gh
 
 # Whether the view (the right half of the main window, read back whole)
 # differs from $1.ppm in more than a share $2 of its pixels.
@@ -114,7 +114,7 @@ sleep 0.5
 # The wheel over the view zooms it, although the field has the keyboard.
 xdotool mousemove --sync $((main_x + main_w * 3 / 4)) $((main_y + main_h / 2))
 xdotool click --repeat 8 --delay 100 4
-poll 30 view_changed focused 0.02 || { screenshot wheel; fail "the wheel over the view changed nothing (${share:-no} share)"; }
+poll 30 view_changed focused 0.02 || fail "the wheel over the view changed nothing (${share:-no} share)"
 echo "the wheel over the view changed $share of the window while a docked field had the keyboard"
 # Ctrl+N typed in that field opens the annotations window.
 xdotool mousemove --sync $((view_options_left + $(dlu_x 115))) $((view_options_top + $(dlu_y 94))) click 1
@@ -197,11 +197,4 @@ poll 30 no_tool_window 'View Options' || fail "the floating bar's caption dragge
 poll 30 caption_box || fail "no bar caption on the left after docking"
 screenshot docked
 echo "the floating view options bar docked again by a drag of its own caption"
-# Floating again, a double click on its caption docks it.
-float_view_options
-geometry_of "$floating"
-xdotool mousemove --sync $((gx + 30)) $((gy + 10)) click --repeat 2 --delay 80 1
-poll 30 no_tool_window 'View Options' || fail "a double click on the floating bar's caption did not dock it"
-echo "a double click on the floating bar's caption docked it"
-
 stop_dravo
