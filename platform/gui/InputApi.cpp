@@ -269,7 +269,10 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
 void wheelInput(POINT screen, int delta, bool horizontal) {
     auto& m = manager();
     m.cursor = screen;
-    const HWND target = m.focus ? m.focus : WindowFromPoint(screen);
+    // As on a Linux desktop, the wheel turns what lies under the pointer,
+    // whichever window has the keyboard; a window that does not take it
+    // passes it to its parent (DefWindowProc). A drag keeps it.
+    const HWND target = m.capture ? m.capture : WindowFromPoint(screen);
     if (!target || !acceptsInput(target))
         return;
     post(target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,

@@ -14,10 +14,12 @@
 #include "WindowWidget.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -1326,19 +1328,7 @@ RECT keepOnMonitors(RECT rect) {
     for (const platform::Monitor& m : monitors)
         if (IntersectRect(&overlap, &rect, &m.work))
             return rect;
-    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    const platform::Monitor* nearest = &monitors.front();
-    long long best = -1;
-    for (const platform::Monitor& m : monitors) {
-        const long long dx = std::max<long long>({0, 0LL + m.work.left - centre.x, 0LL + centre.x - m.work.right});
-        const long long dy = std::max<long long>({0, 0LL + m.work.top - centre.y, 0LL + centre.y - m.work.bottom});
-        const long long distance = dx * dx + dy * dy;
-        if (best < 0 || distance < best) {
-            best = distance;
-            nearest = &m;
-        }
-    }
-    const RECT& work = nearest->work;
+    const RECT work = platform::nearestMonitor(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}).work;
     const int width = std::min(rect.right - rect.left, work.right - work.left);
     const int height = std::min(rect.bottom - rect.top, work.bottom - work.top);
     const int x = std::clamp(static_cast<int>(rect.left), static_cast<int>(work.left), static_cast<int>(work.right) - width);
@@ -1362,3 +1352,71 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     return IsWindow(hwnd);
 }
+
+namespace platform {
+
+Monitor nearestMonitor(POINT point) {
+    const std::vector<Monitor> all = monitors();
+    const Monitor* nearest = &all.front();
+    long long best = -1;
+    for (const Monitor& m : all) {
+        const long long dx = std::max<long long>({0, 0LL + m.work.left - point.x, 0LL + point.x - m.work.right + 1});
+        const long long dy = std::max<long long>({0, 0LL + m.work.top - point.y, 0LL + point.y - m.work.bottom + 1});
+        const long long distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = &m;
+        }
+    }
+    return *nearest;
+}
+
+RECT desktopFrameMargins(HWND hwnd) {
+    // The desktop tells the size of its frame only around a window it shows,
+    // so a window not shown yet measures by those that are: the largest
+    // frame of each side, since the desktop may frame tool windows thinner.
+    const auto measured = [](const Window& w) -> std::optional<RECT> {
+        if (!w.widget || !w.widget->isVisible() || !isTopLevelFramedByDesktop(w.style))
+            return std::nullopt;
+        const QWindow* handle = w.widget->windowHandle();
+        if (!handle)
+            return std::nullopt;
+        const QMargins m = handle->frameMargins();
+        return RECT{m.left(), m.top(), m.right(), m.bottom()};
+    };
+    const Window* w = manager().find(hwnd);
+    if (!w || w->isChild() || !isTopLevelFramedByDesktop(w->style))
+        return RECT{0, 0, 0, 0};
+    if (const auto own = measured(*w))
+        return *own;
+    RECT largest{0, 0, 0, 0};
+    for (HWND other : manager().topLevels) {
+        const Window* o = manager().find(other);
+        if (const auto margins = o ? measured(*o) : std::nullopt) {
+            largest.left = std::max(largest.left, margins->left);
+            largest.top = std::max(largest.top, margins->top);
+            largest.right = std::max(largest.right, margins->right);
+            largest.bottom = std::max(largest.bottom, margins->bottom);
+        }
+    }
+    return largest;
+}
+
+POINT centredInWorkArea(HWND hwnd, const RECT& over) {
+    RECT self{0, 0, 0, 0};
+    GetWindowRect(hwnd, &self);
+    const int width = self.right - self.left;
+    const int height = self.bottom - self.top;
+    const POINT centre{(over.left + over.right) / 2, (over.top + over.bottom) / 2};
+    const RECT work = nearestMonitor(centre).work;
+    const RECT frame = desktopFrameMargins(hwnd);
+    // The far edges first, then the near ones: a window larger than the
+    // work area keeps its title bar on screen.
+    int x = std::min<int>(centre.x - width / 2, work.right - frame.right - width);
+    int y = std::min<int>(centre.y - height / 2, work.bottom - frame.bottom - height);
+    x = std::max<int>(x, work.left + frame.left);
+    y = std::max<int>(y, work.top + frame.top);
+    return POINT{x, y};
+}
+
+} // namespace platform

@@ -247,6 +247,24 @@ TEST(Input, KeysGoToTheFocusAndAltMakesSystemKeys) {
     EXPECT_GE(GetKeyState(VK_MENU), 0);
 }
 
+TEST(Input, TheWheelTurnsTheWindowUnderThePointerWhicheverHasTheFocus) {
+    Scene s;
+    SetFocus(s.child);
+    pump();
+    log().clear();
+    platform::wheelInput(POINT{250, 150}, -120, false);  // over the top window beside the child
+    pump();
+    EXPECT_EQ(messagesOf({WM_MOUSEWHEEL}, s.top).size(), 1u);
+    EXPECT_TRUE(messagesOf({WM_MOUSEWHEEL}, s.child).empty());
+    // A drag keeps it.
+    log().clear();
+    SetCapture(s.child);
+    platform::wheelInput(POINT{250, 150}, 120, false);
+    pump();
+    EXPECT_EQ(messagesOf({WM_MOUSEWHEEL}, s.child).size(), 1u);
+    ReleaseCapture();
+}
+
 TEST(Input, QtMouseEventsBecomeMessages) {
     Scene s;
     QWidget* childWidget = platform::windowWidget(s.child);
