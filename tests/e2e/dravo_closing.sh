@@ -14,16 +14,6 @@ sample=$4
 make_workspace
 start_window_manager
 alive() { kill -0 "$pid" 2>/dev/null; }
-# Leaves the place and size of the inside of window $1 in X, Y, WIDTH and
-# HEIGHT (xdotool's own place is off by the window manager's frame).
-geometry() {
-  local info
-  info=$(xwininfo -id "$1") || return 1
-  X=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-  WIDTH=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
-  HEIGHT=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
-}
 # The window manager puts each top-level window into a frame of its own,
 # so the program's windows are looked for at any depth.
 find_named() {

@@ -14,16 +14,6 @@ close_window=$3
 make_workspace
 start_window_manager
 
-# The main window's client area on the screen (the window manager's frame
-# lies around it).
-geometry() {
-  eval "$(xwininfo -id "$window" | awk '
-    /Absolute upper-left X/ { print "X=" $NF }
-    /Absolute upper-left Y/ { print "Y=" $NF }
-    /^ *Width:/ { print "WIDTH=" $NF }
-    /^ *Height:/ { print "HEIGHT=" $NF }')"
-}
-
 start() {
   start_dravo "$@"
   geometry

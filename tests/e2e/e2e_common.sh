@@ -117,3 +117,15 @@ start_window_manager() {
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
   poll 60 wm_running || fail "openbox did not start within 60 s"
 }
+
+# Leaves the place and size of the inside of window $1 (the main window when
+# none is given) in X, Y, WIDTH and HEIGHT. Under a window manager xdotool's
+# place of a window is off by the manager's frame; xwininfo's is not.
+geometry() {
+  local info
+  info=$(xwininfo -id "${1:-$window}") || return 1
+  X=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+  WIDTH=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+  HEIGHT=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+}
