@@ -430,6 +430,13 @@ INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
     const bool disable = owner && IsWindowEnabled(owner);
     if (disable)
         EnableWindow(owner, FALSE);
+    // A dialog opened from a tool window is modal for the whole program: the
+    // main window that owns the tool window waits too, so its menus and
+    // shortcuts (Ctrl+A in a file name field) stay out of the dialog's way.
+    const HWND root = owner ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
+    const bool disableRoot = root && root != owner && IsWindowEnabled(root);
+    if (disableRoot)
+        EnableWindow(root, FALSE);
     if (!IsWindowVisible(dialog))
         ShowWindow(dialog, SW_SHOWNORMAL);
     INT_PTR result = -1;
@@ -461,6 +468,8 @@ INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
             reportHandlerFailure(&msg);
         }
     }
+    if (disableRoot && IsWindow(root))
+        EnableWindow(root, TRUE);
     if (disable && IsWindow(owner)) {
         EnableWindow(owner, TRUE);
         SetActiveWindow(owner);
