@@ -116,6 +116,14 @@ protected:
         return paints;
     }
 
+    // True when the frame refuses the message: its failure reaches the user
+    // in one message box, and the program goes on.
+    bool refused(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        platform::MessageBoxCapture boxes;
+        send(message, wParam, lParam);
+        return boxes.shown().size() == 1;
+    }
     LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     {
         return m_frame->SendMessage(message, wParam, lParam);
@@ -764,10 +772,10 @@ TEST_F(MainFrameTest, HighlightMessagesReachTheirPlaneTypeOnly)
     EXPECT_EQ(GlClipPlanes::getHighlightedPlane(), 3);
     send(UWM_HIGHLIGHT_PLANE, 2, 1);
     EXPECT_EQ(GlCuttingShape::getHighlightedPlane(), 2);
-    EXPECT_THROW(send(UWM_HIGHLIGHT_PLANE, 5, 2), std::logic_error);
+    EXPECT_TRUE(refused(UWM_HIGHLIGHT_PLANE, 5, 2));
     EXPECT_EQ(GlClipPlanes::getHighlightedPlane(), 3);
     EXPECT_EQ(GlCuttingShape::getHighlightedPlane(), 2);
-    EXPECT_THROW(send(UWM_RESET_HIGHLIGHT_PLANE, 0, 2), std::logic_error);
+    EXPECT_TRUE(refused(UWM_RESET_HIGHLIGHT_PLANE, 0, 2));
     send(UWM_RESET_HIGHLIGHT_PLANE, 0, 0);
     EXPECT_EQ(GlClipPlanes::getHighlightedPlane(), -1);
     EXPECT_EQ(GlCuttingShape::getHighlightedPlane(), 2);
@@ -782,7 +790,7 @@ TEST_F(MainFrameTest, ChannelMessagesChangeTheChannelsAndRedrawOnlyOnAChange)
     EXPECT_EQ(paintsDuring([&] { send(UWM_ALL_VOL_CHANNELS_ACTIVE); }), 0);
     send(UWM_ALL_VOL_CHANNELS_INACTIVE);
     EXPECT_EQ(mngr().getNrActiveVolChannels(), 0);
-    EXPECT_THROW(send(UWM_VOL_CHANNEL_ACTIVE, 7, 1), std::runtime_error);
+    EXPECT_TRUE(refused(UWM_VOL_CHANNEL_ACTIVE, 7, 1));
 
     // The label string belongs to the frame, changed or not.
     send(UWM_VOL_CHANNEL_LABEL, 1, reinterpret_cast<LPARAM>(new std::wstring(L"bone")));
@@ -793,8 +801,7 @@ TEST_F(MainFrameTest, ChannelMessagesChangeTheChannelsAndRedrawOnlyOnAChange)
               0);
 
     // Also when the index is bad.
-    EXPECT_THROW(send(UWM_VOL_CHANNEL_LABEL, 9, reinterpret_cast<LPARAM>(new std::wstring(L"lost"))),
-                 std::runtime_error);
+    EXPECT_TRUE(refused(UWM_VOL_CHANNEL_LABEL, 9, reinterpret_cast<LPARAM>(new std::wstring(L"lost"))));
 
     send(UWM_VOL_CHANNEL_CUTTING_MODE, 1, cuttingCut);
     EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingCut);
