@@ -1,5 +1,6 @@
 #include "ExportConvertor.h"
 
+#include "LargePages.h"
 #include "MappedFile.h"
 #include "TransFunctFile.h"
 #include "VxmFormat.h"
@@ -396,6 +397,7 @@ struct InflateStream {
 // stream that fits. The bytes produced.
 std::uint64_t inflateChunk(const Chunk& chunk, std::uint64_t room, VoxelPieces& out)
 {
+    platform::populateForReading(chunk.bytes, chunk.size);
     InflateStream inflater;
     z_stream& s = inflater.stream;
     s.next_in = const_cast<Bytef*>(chunk.bytes);
@@ -427,9 +429,12 @@ std::uint64_t inflateChunk(const Chunk& chunk, std::uint64_t room, VoxelPieces& 
 }
 
 // Inflates one chunk into exactly room bytes at out: one whole stream
-// that fills them and ends there.
+// that fills them and ends there. Their pages are made resident first,
+// in one call on this chunk's own thread: faulting them in one by one as
+// inflate reaches them would cost the kernel as much as the inflating.
 void inflateInto(const Chunk& chunk, std::uint8_t* out, std::uint64_t room)
 {
+    platform::populateForWriting(out, static_cast<std::size_t>(room));
     VoxelPieces pieces(out, std::max<std::uint64_t>(room, 1), nullptr);
     if (inflateChunk(chunk, room, pieces) != room)
         throw VxmFault{Fault::Decompress};
