@@ -16,6 +16,7 @@
 #include <future>
 #include <span>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 const std::array<char, 3> ExportConvertor::vxmMagic{'v', 'x', 'm'};
@@ -429,12 +430,25 @@ std::uint64_t inflateChunk(const Chunk& chunk, std::uint64_t room, VoxelPieces& 
 }
 
 // Inflates one chunk into exactly room bytes at out: one whole stream
-// that fills them and ends there. Their pages are made resident first,
-// in one call on this chunk's own thread: faulting them in one by one as
-// inflate reaches them would cost the kernel as much as the inflating.
+// that fills them and ends there. Faulting their pages in one by one as
+// inflate reaches them would cost the kernel about as much as the
+// inflating: they are made resident in one call, for a large chunk on a
+// thread of its own, ahead of the inflate that follows it through them (a
+// small one is not worth the thread).
 void inflateInto(const Chunk& chunk, std::uint8_t* out, std::uint64_t room)
 {
-    platform::populateForWriting(out, static_cast<std::size_t>(room));
+    constexpr std::uint64_t ownThreadBytes = std::uint64_t(16) << 20;
+    const auto size = static_cast<std::size_t>(room);
+    platform::adviseLargePages(out, size);
+    std::future<void> resident;
+    try {
+        if (room >= ownThreadBytes)
+            resident = std::async(std::launch::async, [out, size] { platform::populateForWriting(out, size); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the pages fault in as they are filled.
+    }
+    if (!resident.valid())
+        platform::populateForWriting(out, size);
     VoxelPieces pieces(out, std::max<std::uint64_t>(room, 1), nullptr);
     if (inflateChunk(chunk, room, pieces) != room)
         throw VxmFault{Fault::Decompress};

@@ -45,11 +45,15 @@ std::uintptr_t pageSize() { return static_cast<std::uintptr_t>(::sysconf(_SC_PAG
 
 } // namespace
 
-void populateForWriting(void* block, std::size_t size)
+void adviseLargePages(void* block, std::size_t size)
 {
     const PageRange huge = wholePages(block, size, std::uintptr_t(2) << 20);
     if (huge.size != 0)
         ::madvise(huge.start, huge.size, MADV_HUGEPAGE);
+}
+
+void populateForWriting(void* block, std::size_t size)
+{
     const PageRange pages = wholePages(block, size, pageSize());
     if (pages.size != 0)
         ::madvise(pages.start, pages.size, MADV_POPULATE_WRITE);

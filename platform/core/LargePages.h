@@ -27,11 +27,14 @@ std::optional<std::string> largePageTunables(const char* current, std::string_vi
 // whose allocator does not read the setting.
 void restartWithLargePages(char** argv);
 
+// Asks for huge pages for a block that is about to be filled, where the
+// system gives them on request; call it before the block is first touched.
+void adviseLargePages(void* block, std::size_t size);
+
 // Makes the pages of a block that is about to be written, or of a mapped
 // file that is about to be read, resident in one call, so that filling or
-// reading it takes no fault per page; a block to be written gets huge
-// pages where the system gives them on request. Only advice: where the
-// system declines, the pages fault in as they are touched.
+// reading it takes no fault per page. Only advice: where the system
+// declines, the pages fault in as they are touched.
 void populateForWriting(void* block, std::size_t size);
 void populateForReading(const void* block, std::size_t size);
 
