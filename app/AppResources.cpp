@@ -25,6 +25,7 @@ constexpr std::array strings{
     // The flight recorder: the question before a storyboard load, and the
     // tips of its transport buttons.
     platform::ResourceString{142, L"Loading a set of key frames from file will erase your current set.\r\nConsider saving the current set of key frames to file first.\r\n\r\nDo you want to proceed?"},
+    platform::ResourceString{133, L"Creating movie  "},
     platform::ResourceString{1078, L"Previous Key Frame"},
     platform::ResourceString{1079, L"Cycle Backward through Key Frames"},
     platform::ResourceString{1080, L"Play Animation"},
@@ -36,8 +37,10 @@ constexpr std::array strings{
     platform::ResourceString{IDS_GLSL_LINK_ERROR,
                              L"An error occurred during linking of the GLSL shader programs, forcing the application to exit."},
 
-    // The framework's message line.
+    // The framework's message line, and its refusal of a text that is no
+    // whole number.
     platform::ResourceString{57345, L"Ready"},
+    platform::ResourceString{61712, L"Enter an integer."},
 
     // Prompts of the commands: status-bar text, then the tooltip.
     platform::ResourceString{57601, L"Load volume data from slice images or a volume file\nLoad Volume"},

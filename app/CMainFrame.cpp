@@ -5,6 +5,7 @@
 #include "CPaneProgress.h"
 #include "CVolRenderApp.h"
 #include "CView.h"
+#include "Files.h"
 #include "GdiApi.h"
 #include "GlScene.h"
 #include "HelpApi.h"
@@ -387,7 +388,10 @@ void CMainFrame::checkLaunchVersion()
 void CMainFrame::showWelcomePage()
 {
     const CWinApp* app = AfxGetApp();
-    if (!app || !app->m_pszHelpFilePath)
+    // The page is one of the help file's: without the file there is none,
+    // and a first start is not greeted by the message that no help is
+    // installed.
+    if (!app || !app->m_pszHelpFilePath || !PathFileExistsW(app->m_pszHelpFilePath))
         return;
     const std::wstring topic = std::wstring(app->m_pszHelpFilePath) + L"::/welcomeScreen_direct.htm>welcomeScreen";
     ::HtmlHelpW(m_hWnd, topic.c_str(), HH_DISPLAY_TOPIC, 0);

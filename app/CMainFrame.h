@@ -91,12 +91,6 @@ public:
     // Presets the dialog from the settings and runs it: true on OK.
     static bool showOpenDialog(COpenDialog& dialog);
 
-    // The export commands (CMainFrameExport.cpp). Their dialogs start in
-    // the program folder's sub-folder, made when missing, or else in the
-    // data folder.
-    static std::wstring exportFolder(const std::wstring& appDir, const std::wstring& subFolder,
-                                     const std::wstring& dataDir);
-
     // The pane texts of the formats the panes use; exposed for their users
     // and tests.
     static std::wstring dataSizeText(const CglXYZ<std::int32_t>& originalDims, const CglXYZ<std::int32_t>& dims);

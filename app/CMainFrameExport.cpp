@@ -7,7 +7,6 @@
 #include "CFileDialog.h"
 #include "CVolRenderApp.h"
 #include "CVxmExportFileDlg.h"
-#include "Files.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,9 +15,6 @@ namespace {
 
 constexpr wchar_t kI3mFilter[] = L"I3M Data (*.i3m)|*.i3m|All Files (*.*)|*.*||";
 constexpr wchar_t kVxmFilter[] = L"VXM Data (*.vxm)|*.vxm|All Files (*.*)|*.*||";
-// The sub-folder of the program's folder where both dialogs start.
-constexpr wchar_t kI3mDataFolder[] = L"data";
-constexpr wchar_t kVxmDataFolder[] = L"data";
 constexpr int kVxmExportMode = 2;
 
 // Presets the dialog's folder and proposed name; the buffers must live as
@@ -37,10 +33,13 @@ struct DialogStart {
     }
 };
 
-DialogStart dialogStart(const wchar_t* subFolder, const wchar_t* extension)
+// Both dialogs start in the data folder (the file dialog takes the home
+// folder while none is remembered), never beside the program, whose
+// folder is read-only once installed.
+DialogStart dialogStart(const wchar_t* extension)
 {
     CVolRenderApp& app = theVolRenderApp();
-    DialogStart start{CMainFrame::exportFolder(app.getAppDir(), subFolder, app.getUserSettings().getDataDir()), {}};
+    DialogStart start{app.getUserSettings().getDataDir(), {}};
     const auto active = app.getVolChannelMngr().getActiveStructIdxs();
     if (!active.empty()) {
         const std::wstring fileName = app.getVolChannelMngr().getVolChannel(active.front()).getFileInfo().fileName;
@@ -52,21 +51,12 @@ DialogStart dialogStart(const wchar_t* subFolder, const wchar_t* extension)
 
 } // namespace
 
-std::wstring CMainFrame::exportFolder(const std::wstring& appDir, const std::wstring& subFolder,
-                                      const std::wstring& dataDir)
-{
-    const std::wstring folder = appDir + subFolder;
-    if (PathFileExistsW(folder.c_str()) || CreateDirectoryW(folder.c_str(), nullptr))
-        return folder;
-    return dataDir;
-}
-
 void CMainFrame::onExportI3m()
 {
     CFileDialog dialog(FALSE, L"i3m", nullptr, OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
                        kI3mFilter, this);
     wchar_t file[1024];
-    const DialogStart start = dialogStart(kI3mDataFolder, L"i3m");
+    const DialogStart start = dialogStart(L"i3m");
     start.applyTo(dialog, file, std::size(file));
     if (dialog.DoModal() != IDOK)
         return;
@@ -83,7 +73,7 @@ void CMainFrame::onExportVxm()
     CVolRenderApp& app = theVolRenderApp();
     CVxmExportFileDlg dialog(app.canUseClipBoxForExport(), L"vxm", nullptr, 0, kVxmFilter, this);
     wchar_t file[1024];
-    const DialogStart start = dialogStart(kVxmDataFolder, L"vxm");
+    const DialogStart start = dialogStart(L"vxm");
     start.applyTo(dialog, file, std::size(file));
     if (dialog.DoModal() != IDOK)
         return;

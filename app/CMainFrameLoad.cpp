@@ -38,6 +38,10 @@ void CMainFrame::OnClose()
         app.closeWhenDatasetOpened();
         return;
     }
+    if (app.isFlightRecorderRunning()) {
+        app.closeWhenFlightRecorderStopped();
+        return;
+    }
     BitmapMenu<CFrameWnd>::OnClose();
 }
 

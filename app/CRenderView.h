@@ -5,6 +5,7 @@
 
 #include "CRuntimeClass.h"
 #include "CHoverView.h"
+#include "CTrackTooltip.h"
 #include "RenderViewInput.h"
 
 class CRenderView : public CHoverView {
@@ -23,6 +24,9 @@ public:
     // 0 none, 1 left, 2 middle, 3 right.
     int getDragButton() const { return m_dragButton; }
     HCURSOR getCursor() const { return m_cursor; }
+    // The view's value tooltip lives and goes with the view; its window is
+    // never made, so it shows nothing.
+    const CTrackTooltip& getTrackTooltip() const { return m_trackTooltip; }
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -70,4 +74,5 @@ private:
     HCURSOR m_rotateCursor;
     HCURSOR m_handCursor;
     HCURSOR m_zoomCursor;
+    CTrackTooltip m_trackTooltip;
 };

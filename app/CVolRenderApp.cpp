@@ -14,6 +14,7 @@
 #include "ImportDialogs.h"
 #include "LightingContext.h"
 #include "MessageApi.h"
+#include "MessageBox.h"
 #include "MessageBoxDialog.h"
 #include "Module.h"
 #include "PrivateMessages.h"
@@ -70,7 +71,9 @@ BOOL CVolRenderApp::InitInstance()
     if (!CWinApp::InitInstance())
         return FALSE;
     registerAppResources();
-    platform::installMessageBoxDialog();
+    // A box installed before (a test's capture) keeps answering.
+    if (!platform::messageBoxHandlerReplaced())
+        platform::installMessageBoxDialog();
     registerImportDialogs();
     SetRegistryKey(L"VelDran");
     LoadStdProfileSettings(0);
@@ -96,7 +99,7 @@ BOOL CVolRenderApp::InitInstance()
     m_viewBackgroundSettings.apply();
     loadSceneSettings();
     RenderContext::getInstance()->updateViewport();
-    loadLogo();
+    loadLogoImage();
 
     m_pMainWnd->ShowWindow(SW_SHOW);
     m_pMainWnd->UpdateWindow();
@@ -182,10 +185,10 @@ void CVolRenderApp::saveSceneSettings()
     GlLabels::saveSettings();
 }
 
-void CVolRenderApp::loadLogo()
+void CVolRenderApp::loadLogoImage()
 {
-    constexpr UINT kLogoResource = 185;
-    if (const auto blob = platform::findResourceBlob(RT_BITMAP, kLogoResource)) {
+    constexpr UINT kLogoResource = 194;
+    if (const auto blob = platform::findResourceBlob(RT_RCDATA, kLogoResource)) {
         const std::unique_ptr<Gdiplus::Bitmap> image(
             Gdiplus::Bitmap::FromMemory(blob->data(), static_cast<UINT>(blob->size())));
         GlLogo::setImage(image.get());

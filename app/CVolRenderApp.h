@@ -200,6 +200,11 @@ public:
     // A cycle, playback or movie of the recorder is under way: dataset and
     // channel commands are refused meanwhile.
     bool isFlightRecorderRunning() const;
+    // The recorder's loop pumps messages, so a close of the main window can
+    // arrive during it, as during a load: the run is stopped (a movie is
+    // cancelled) and the close is carried out once the loop has returned,
+    // never inside it, where the windows it uses would go.
+    void closeWhenFlightRecorderStopped();
     // Renders the scene with its overlays off screen and saves that.
     void saveScreenCapture(const std::wstring& path, int format);
 
@@ -227,6 +232,7 @@ private:
                         int resizeFactor, bool convertTo8Bit, bool markDiscrete, bool append);
     bool m_openingDataset = false;
     bool m_closeAfterOpening = false;
+    bool m_closeAfterRecorder = false;
     VolChannelMngr m_volChannelMngr;
     GlScene* m_scene = nullptr;
     // What the view background record does to m_scene; gone at exit.
@@ -252,7 +258,7 @@ private:
     void saveSceneSettings();
     void setMainWindowIcon();
     // Gives the view's logo its image; the command line may hide it.
-    void loadLogo();
+    void loadLogoImage();
     void openCommandLineFile();
     void onDatasetLoaded();
     // Runs the loaders for a scanned dataset on mngr; the loader result and

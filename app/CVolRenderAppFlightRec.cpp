@@ -16,6 +16,20 @@ FlightRecorder& CVolRenderApp::getFlightRecorder()
 void CVolRenderApp::sendFlightRecorderCommand(int command, const FlightRecorderData& record)
 {
     getFlightRecorder().execute(command, record);
+    // Commands sent from within a run's pump return while it still runs.
+    if (m_closeAfterRecorder && !isFlightRecorderRunning()) {
+        m_closeAfterRecorder = false;
+        if (m_pMainWnd)
+            m_pMainWnd->PostMessage(WM_CLOSE);
+    }
+}
+
+void CVolRenderApp::closeWhenFlightRecorderStopped()
+{
+    if (!isFlightRecorderRunning())
+        return;
+    m_closeAfterRecorder = true;
+    getFlightRecorder().execute(Stop, getFlightRecorder());
 }
 
 void CVolRenderApp::notifyFlightRecorderDlg(int event, const FlightRecorderData& record)

@@ -17,6 +17,7 @@
 #include "Paths.h"
 #include "Processes.h"
 #include "RenderContext.h"
+#include "Resources.h"
 #include "SceneFrame.h"
 #include "StageProgress.h"
 #include "TempFiles.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr wchar_t kCreatingMovie[] = L"Creating movie  ";
+constexpr UINT IDS_CREATING_MOVIE = 133;
 constexpr int kFrameDigits = 4;
 
 FlightRecorder::ProgressObserver progressObserver;
@@ -39,18 +40,19 @@ FlightRecorder::ProgressObserver progressObserver;
 using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 
 // The job's progress pane with Cancel, or the test's observer in its place.
-// A cancel holds for the rest of the job.
+// A cancel, also one of the program's own, holds for the rest of the job.
 class MovieProgress {
 public:
     explicit MovieProgress(int nrFrames)
-        : m_pane(openStage(progressObserver, kCreatingMovie, true, 0, nrFrames - 1, 1))
+        : m_caption(platform::loadResourceString(IDS_CREATING_MOVIE).value_or(L"")),
+          m_pane(openStage(progressObserver, m_caption, true, 0, nrFrames - 1, 1))
     {
     }
     bool isCancelled()
     {
         if (!m_cancelled)
             m_cancelled = m_pane ? m_pane->IsCancelled() != 0
-                                 : progressObserver && progressObserver(kCreatingMovie, m_asked++);
+                                 : progressObserver && progressObserver(m_caption, m_asked++);
         return m_cancelled;
     }
     void step()
@@ -58,8 +60,10 @@ public:
         if (m_pane)
             m_pane->StepIt();
     }
+    void cancel() { m_cancelled = true; }
 
 private:
+    std::wstring m_caption;
     std::unique_ptr<CPaneProgress> m_pane;
     bool m_cancelled = false;
     int m_asked = 0;
@@ -302,6 +306,10 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
         written = i;
     };
     for (int i = 1; i <= total && !writeFailed; ++i) {
+        // Stop is disabled during a movie: it comes from a close of the
+        // main window, which waits for the job.
+        if (takeStopRequest())
+            progressPane->cancel();
         if (progressPane->isCancelled())
             break;
         if (i > nIn && i <= total - nOut) {

@@ -103,7 +103,9 @@ int encodeTransFuncts(const VolChannelMngr& mngr, const std::vector<VolumeExport
 }
 
 // Resamples one level of the region into bytes in the file's order, slab
-// by slab from the last slice down. 0, 1 cancelled or 4 failed.
+// by slab from the last slice down. 0, 1 cancelled or 4 failed. The level
+// is one pass of its pane, in which each slice steps twice, resampled and
+// turned into bytes; the caption says which of the two a slab is in.
 int resampleLevel(const std::vector<VolumeExport::StructIdx>& channels, const Dims& size, const Dims& factors,
                   const CglXYZ<std::int32_t>& offset, std::uint8_t* bytes, GlFloatRenderTarget& renderTarget,
                   int position)
@@ -113,16 +115,21 @@ int resampleLevel(const std::vector<VolumeExport::StructIdx>& channels, const Di
     const std::uint64_t sliceValues = std::uint64_t(size[0]) * std::uint64_t(size[1]) * channels.size();
     const int slab = static_cast<int>(std::clamp<std::uint64_t>(kSlabFloats / sliceValues, 1, size[2]));
     std::vector<float> floats(sliceValues * slab);
-    ExportProgress progress(formatString(IDS_RESAMPLING_LEVEL, position), true, 0, size[2], 1);
+    const std::wstring resampling = formatString(IDS_RESAMPLING_LEVEL, position);
+    const std::wstring converting = formatString(IDS_EXPORTING_VOLUME_DATA, position);
+    ExportProgress progress(resampling, true, 0, 2 * size[2], 1);
     for (int top = size[2]; top > 0; top -= slab) {
         const int first = std::max(0, top - slab);
         const int count = top - first;
+        if (top != size[2])
+            progress.SetText(resampling.c_str());
         const int result = GlVolume::resampleVolDataForExport(
             floats.data(), renderTarget, channels, size[0], size[1], count, offset.x, offset.y,
             offset.z + first * factors[2], factors[0], factors[1], factors[2], progress);
         if (result != 0)
             return result == 1 ? VolumeExport::vxmCancelled : VolumeExport::vxmResampleFailed;
         std::uint8_t* slabBytes = bytes + sliceValues * std::uint64_t(size[2] - top);
+        progress.SetText(converting.c_str());
         if (ExportConvertor::convertFloatToByte(floats.data(), slabBytes, sliceValues, count, progress) != 0)
             return VolumeExport::vxmCancelled;
     }

@@ -1,10 +1,12 @@
 // The grid's cell area: painting its visible cells and moving the current
 // cell by a page, at 1,000 and 100,000 rows of 20 columns. Neither may grow
-// with the rows that are not visible. The cells get their text as they are
+// with the rows that are not visible. A page move counts the side heading's
+// repaint too, as the screen shows it. The cells get their text as they are
 // read, so the row count costs no storage.
 #include "MessageApi.h"
 #include "UGCtrl.h"
 #include "UGGrid.h"
+#include "UGSideHdg.h"
 #include "WindowApi.h"
 
 #include <QApplication>
@@ -64,6 +66,7 @@ void moveByPage(benchmark::State& state) {
         if (f.grid.moveRow(direction) == 1 || f.grid.currentRow() == f.grid.getRowCount() - 1 ||
             f.grid.currentRow() == 0)
             direction = direction == UG_PAGEDOWN ? UG_PAGEUP : UG_PAGEDOWN;
+        f.grid.m_sideHeading->UpdateWindow();
     }
     state.counters["rows"] = static_cast<double>(state.range(0));
 }

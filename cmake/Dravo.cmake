@@ -67,6 +67,12 @@ function(dravo_test label)
   gtest_discover_tests(${exe}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label} ENVIRONMENT "${ARG_ENV}")
+  # The whole executable once more, in one process and a random order (the
+  # seed is in its output): a test that leaves state behind for a later one
+  # fails here, where each test alone would pass.
+  add_test(NAME ${label}.whole COMMAND ${exe} --gtest_shuffle)
+  set_tests_properties(${label}.whole PROPERTIES
+    LABELS ${label} ENVIRONMENT "${ARG_ENV}" COST 500 TIMEOUT 2400)
 endfunction()
 
 # dravo_embed_resources(<target> [TYPE <type>] <id>=<file> ...)

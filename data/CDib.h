@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class CDC;
 struct RawDataInfo;
 
 namespace dravo::data::slice {
@@ -76,6 +77,12 @@ public:
 
     BYTE* getBits() const { return m_imageSize != 0 ? m_bits.get() : nullptr; }
     CSize getSize() const;
+    // Stretches the source area of the image (a width or height of 0: the
+    // image's) onto the destination area with COLORONCOLOR, with the
+    // logical palette selected in the foreground and realised meanwhile;
+    // false when the image is empty.
+    bool draw(CDC* dc, CPoint destination, CSize destinationSize, CPoint source = CPoint(0, 0),
+              CSize sourceSize = CSize(0, 0)) const;
     // Null when the image is empty. The colour table follows the header.
     const BITMAPINFOHEADER* getHeader() const;
     const RGBQUAD* getColorTable() const;

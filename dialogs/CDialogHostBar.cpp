@@ -15,9 +15,15 @@ int captionHeight() { return ::GetSystemMetrics(SM_CYSMCAPTION) + 1; }
 
 } // namespace
 
+// The bar's frame around its client area comes from its own layout, so
+// that the client area holds the whole dialog and no control lies under
+// the sizing edge.
 void CDialogHostBar::fitToDialog(CSize dialogSize)
 {
-    dialogSize.cy += captionHeight();
+    CRect probe(0, 0, 1000, 1000);
+    layoutClientArea(&probe, AFX_IDW_DOCKBAR_LEFT);
+    dialogSize.cx += 1000 - probe.Width();
+    dialogSize.cy += 1000 - probe.Height() + captionHeight();
     m_sizeHorz = dialogSize;
     m_sizeVert = dialogSize;
     m_sizeFloat = dialogSize;

@@ -145,6 +145,7 @@ BOOL CFlightRecorderDlg::OnInitDialog()
     sendCommand(Notify, m_data);
     showData();
     updateEnabling();
+    placeBesideOwnerCentre(*this, FirstPlace::LeftOfOwnerCentre);
     restorePlacement(this);
     return TRUE;
 }

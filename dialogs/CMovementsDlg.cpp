@@ -4,6 +4,7 @@
 #include "BitmapResourceApi.h"
 #include "CCmdUI.h"
 #include "DataExchange.h"
+#include "DialogHelpers.h"
 #include "GlScene.h"
 #include "IconApi.h"
 #include "InteractionMode.h"
@@ -155,6 +156,7 @@ BOOL CMovementsDlg::OnInitDialog()
     m_rotationStep = settings.getRotationSteps();
     m_translationStep = settings.getTranslationSteps();
     m_planeStep = settings.getClippingPlaneTranslationSteps();
+    placeBesideOwnerCentre(*this, FirstPlace::RightOfOwnerCentre);
     restorePlacement(this);
     for (std::size_t i = 0; i < stepButtons.size(); ++i)
         m_stepButtons[i].SetBitmap(m_bitmaps[i]);

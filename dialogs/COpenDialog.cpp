@@ -211,17 +211,12 @@ void COpenDialog::clearPreview()
 
 void COpenDialog::showPreview(const std::wstring& path)
 {
-    CDib slice;
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    const bool read = slice.read(path, m_fileType, 0) != 0;
+    // The slice goes straight into the preview's image; a file that cannot
+    // be read leaves the preview empty.
+    if (m_previewWnd.m_image.read(path, m_fileType, 0) == 0)
+        m_previewWnd.m_image.clear();
     SetCursor(previous);
-    SlicePicture& picture = m_previewWnd.m_image;
-    picture.clear();
-    if (read && slice.getHeader() && slice.getBits()) {
-        picture.header = *slice.getHeader();
-        picture.colors.assign(slice.getColorTable(), slice.getColorTable() + slice.getColorCount());
-        picture.bits.assign(slice.getBits(), slice.getBits() + slice.getImageSize());
-    }
     if (m_previewWnd.m_hWnd) {
         m_previewWnd.Invalidate(TRUE);
         m_previewWnd.UpdateWindow();

@@ -5,6 +5,8 @@
 #include "ColorDialog.h"
 #include "DataExchange.h"
 #include "DialogHelpers.h"
+#include "Files.h"
+#include "MessageBox.h"
 #include "PrivateMessages.h"
 #include "StringConversion.h"
 #include "ViewBackgroundSettings.h"
@@ -188,7 +190,7 @@ void CViewOptionsDlg::onCubeColor()
 
 // A name whose images load switches to the image cube; one whose images do
 // not switches to the colour fill and empties the field, while the record
-// keeps the name.
+// keeps the name, and the user learns which image was missing.
 void CViewOptionsDlg::applyCubeImagesName()
 {
     if (!IsWindowVisible())
@@ -207,6 +209,17 @@ void CViewOptionsDlg::applyCubeImagesName()
     refreshControls();
     record().setBckgrndType(m_bckgrndType);
     notifyMainWindow(UWM_BCKGRND_CHANGED);
+    if (m_bckgrndType == ViewBackgroundSettings::colorFill)
+        reportMissingCubeImage(record().getFailedCubeImage());
+}
+
+void CViewOptionsDlg::reportMissingCubeImage(const std::wstring& path)
+{
+    const std::wstring text = path.empty() ? L"The images of the image cube could not be loaded."
+                              : PathFileExistsW(path.c_str())
+                                  ? L"The image file " + path + L" of the image cube could not be read."
+                                  : L"The image file " + path + L" of the image cube was not found.";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // A text that is no whole number shows the current size again.

@@ -38,6 +38,7 @@ public:
 
     // The steps of leaving the two edit fields (also run by Enter).
     void applyCubeImagesName();
+    void reportMissingCubeImage(const std::wstring& path);
     void applyCubeSize();
 
 protected:

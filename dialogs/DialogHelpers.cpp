@@ -7,6 +7,8 @@
 #include "Win32.h"
 #include "XMessageBox.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT IDS_APP_TITLE = 57344;
@@ -68,4 +70,22 @@ void alignWithFileNameLabel(CDialog& options, int optionId)
     options.ScreenToClient(&optionRect);
     option->SetWindowPos(nullptr, labelRect.left, optionRect.top, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+}
+
+void placeBesideOwnerCentre(CWnd& window, FirstPlace place)
+{
+    constexpr int gap = 8;
+    RECT work{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT owner = work;
+    if (const HWND ownerWindow = ::GetWindow(window.m_hWnd, GW_OWNER))
+        ::GetWindowRect(ownerWindow, &owner);
+    CRect self;
+    window.GetWindowRect(&self);
+    const int centreX = (owner.left + owner.right) / 2;
+    int x = place == FirstPlace::LeftOfOwnerCentre ? centreX - gap / 2 - self.Width() : centreX + gap / 2;
+    int y = (owner.top + owner.bottom - self.Height()) / 2;
+    x = std::max<int>(work.left, std::min<int>(x, work.right - self.Width()));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - self.Height()));
+    window.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -31,3 +31,10 @@ bool takeLoadAnswer(int answer, bool& dontAskAgain);
 
 // A file dialog's extra option lines up with the dialog's "File name" label.
 void alignWithFileNameLabel(CDialog& options, int optionId);
+
+// Where a tool window opens before it has remembered a place of its own:
+// beside the centre of its owner, left or right of it, so that two tool
+// windows opened together (the flight recorder and the movements window)
+// lie side by side rather than on top of each other. Inside the work area.
+enum class FirstPlace { LeftOfOwnerCentre, RightOfOwnerCentre };
+void placeBesideOwnerCentre(CWnd& window, FirstPlace place);

@@ -20,15 +20,16 @@ std::uint8_t previewValue(std::int64_t v, std::int64_t low, std::int64_t high) {
     return static_cast<std::uint8_t>(std::clamp(p, 0.0, 255.0));
 }
 
-void fillPreview(SlicePicture& picture, int width, int height, std::int64_t low, std::int64_t high,
+void fillPreview(CDib& picture, int width, int height, std::int64_t low, std::int64_t high,
                  const std::function<std::int64_t(int x, int row)>& value) {
-    if (picture.getSize() != CSize(width, height) || picture.header.biBitCount != 8)
+    if (picture.getSize() != CSize(width, height) || !picture.getHeader() || picture.getHeader()->biBitCount != 8)
         picture.create(CSize(width, height), 8);
-    if (picture.bits.empty())
+    BYTE* bits = picture.getBits();
+    if (!bits)
         return;
     const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
     for (int row = 0; row < height; ++row) {
-        std::uint8_t* out = picture.bits.data() + static_cast<std::size_t>(row) * stride;
+        std::uint8_t* out = bits + static_cast<std::size_t>(row) * stride;
         for (int x = 0; x < width; ++x)
             out[x] = previewValue(value(x, row), low, high);
     }

@@ -3,7 +3,7 @@
 // window onto the 256 grey levels of their preview, and filling the preview
 // picture from 16-bit values through it.
 
-#include "SlicePicture.h"
+#include "CDib.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +33,7 @@ std::uint8_t previewValue(std::int64_t v, std::int64_t low, std::int64_t high);
 // Fills an 8-bit picture of width x height (made anew when its size
 // differs); value(x, row) gives the stored value for picture row `row`
 // counted from the bottom row of the picture.
-void fillPreview(SlicePicture& picture, int width, int height, std::int64_t low, std::int64_t high,
+void fillPreview(CDib& picture, int width, int height, std::int64_t low, std::int64_t high,
                  const std::function<std::int64_t(int x, int row)>& value);
 
 } // namespace eightbit

@@ -8,6 +8,8 @@
 // Elements of arithmetic type go without class information, as the
 // library writes its collections of primitives.
 
+#include "ArchiveOwnership.h"
+
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/level.hpp>
@@ -46,6 +48,10 @@ public:
     template <class Archive>
     void load(Archive& archive, const unsigned int /*version*/)
     {
+        if constexpr (std::is_arithmetic_v<value_type>) {
+            if (ArchiveReadGuard* guard = archiveReadGuard(archive))
+                guard->noteUnmarkedClass(typeid(ArchivedCollection));
+        }
         boost::serialization::collection_size_type count(0);
         archive >> boost::serialization::make_nvp("count", count);
         if (static_cast<std::size_t>(count) > maxCount)

@@ -8,9 +8,12 @@
 // else. The library also leaves behind an object whose reading failed;
 // a load that fails destroys what nobody claimed.
 
+#include <boost/serialization/nvp.hpp>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 using ArchiveObjectDeleter = void (*)(const void* object);
 
@@ -48,4 +51,34 @@ std::unique_ptr<T> adoptArchivePointer(T* object, bool nullAllowed, const char* 
     if (!claimArchiveCreated(object))
         throw std::runtime_error(std::string(what) + " : object stored twice.");
     return std::unique_ptr<T>(object);
+}
+
+// What an archive that checks a file's class and object numbers against the
+// library's own (see StoryboardArchive.cpp) must be told, as the file does
+// not show it: the library numbers a class for every collection of numbers
+// without a mark in the file, and it reads the stored class's name only for
+// a pointer to a class with virtual functions.
+class ArchiveReadGuard {
+public:
+    virtual void noteUnmarkedClass(const std::type_info& type) = 0;
+    // The next pointer read is one to a class with virtual functions.
+    virtual void notePolymorphicPointerNext() = 0;
+
+protected:
+    ~ArchiveReadGuard() = default;
+};
+
+template <class Archive>
+ArchiveReadGuard* archiveReadGuard(Archive& archive)
+{
+    return dynamic_cast<ArchiveReadGuard*>(&archive);
+}
+
+// Reads a pointer to a class with virtual functions, telling a guard.
+template <class Archive, class T>
+void loadPolymorphicPointer(Archive& archive, const char* name, T*& pointer)
+{
+    if (ArchiveReadGuard* guard = archiveReadGuard(archive))
+        guard->notePolymorphicPointerNext();
+    archive >> boost::serialization::make_nvp(name, pointer);
 }

@@ -2,7 +2,9 @@
 
 #include "CDC.h"
 #include "CGdiObject.h"
+#include "DibApi.h"
 #include "GdiApi.h"
+#include "GlobalMemory.h"
 #include "PaintApi.h"
 #include "TextApi.h"
 #include "UGCtrl.h"
@@ -127,12 +129,19 @@ int CUGCellType::drawBitmap(CDC* dc, CBitmap* bitmap, RECT* rect, COLORREF backg
     BITMAP bm{};
     if (!bitmap || bitmap->GetBitmap(&bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0)
         return 0;
-    const int m = 2;
-    const int bw = bm.bmWidth, bh = bm.bmHeight;
+    int m = 2;
+    int bw = bm.bmWidth, bh = bm.bmHeight;
     const int ah = std::max(0, height(*rect) - 2 * m);
     const long long percent = static_cast<long long>(ah) * 100 / bh;
     long long w = bw * percent / 100;
     long long h = ah;
+    // On paper the margin and the bitmap's own size grow with the cell.
+    const bool printing = dc->IsPrinting();
+    if (printing) {
+        m = static_cast<int>(m * m_printScale);
+        bw = static_cast<int>(bw * m_printScale);
+        bh = static_cast<int>(bh * m_printScale);
+    }
     const bool stretched = bh > height(*rect) - 2 * m;
     if (!stretched) {
         w = bw;
@@ -149,13 +158,30 @@ int CUGCellType::drawBitmap(CDC* dc, CBitmap* bitmap, RECT* rect, COLORREF backg
         RECT strip{rect->left, rect->top, rect->left + static_cast<int>(w) + 2 * m, rect->bottom};
         paintBackground(dc, &strip, background, 0, 0, nullptr, false, false);
     }
-    if (stretched)
+    if (printing) {
+        // A printer takes the bitmap's pixels, not a copy between device
+        // contexts.
+        memory.SelectObject(old);
+        old = nullptr;
+        if (HGLOBAL dib = bitmapToDib(static_cast<HBITMAP>(*bitmap), nullptr)) {
+            const BYTE* packed = static_cast<const BYTE*>(GlobalLock(dib));
+            const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(packed);
+            StretchDIBits(dc->GetSafeHdc(), rect->left + m, rect->top + (height(*rect) - static_cast<int>(h)) / 2,
+                          static_cast<int>(w), static_cast<int>(h), 0, 0, bm.bmWidth, bm.bmHeight,
+                          packed + info->biSize + dibColorTableSize(info), reinterpret_cast<const BITMAPINFO*>(packed),
+                          DIB_RGB_COLORS, SRCCOPY);
+            GlobalUnlock(dib);
+            GlobalFree(dib);
+        }
+    } else if (stretched) {
         dc->StretchBlt(rect->left + m, rect->top + m, static_cast<int>(w), static_cast<int>(h), &memory, 0, 0, bw, bh,
                        SRCCOPY);
-    else
+    } else {
         dc->BitBlt(rect->left + m, rect->top + (height(*rect) - static_cast<int>(h)) / 2, static_cast<int>(w),
                    static_cast<int>(h), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    }
+    if (old)
+        memory.SelectObject(old);
     return static_cast<int>(w) + 2 * m;
 }
 

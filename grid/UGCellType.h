@@ -9,6 +9,7 @@
 // 8 the label instead of the text, 0x4000 the disabled (grey) look.
 
 #include "UGCell.h"
+#include "WinGdiTypes.h"
 #include "WinGeometry.h"
 #include "WinTypes.h"
 
@@ -100,6 +101,16 @@ public:
     CUGCtrl* getControl() const { return m_ctrl; }
     // Printer units per grid pixel while the grid prints on dc, else 1.
     double printerScale(CDC* dc) const;
+
+    // The bitmap as a packed device-independent bitmap (header, colour
+    // table, bits) in a moveable global block, at 1, 4, 8 or 24 bits, its
+    // colours seen through the palette (null: the default palette); null
+    // when it cannot be read. The caller frees the block.
+    static HGLOBAL bitmapToDib(HBITMAP bitmap, HPALETTE palette);
+    // The colour-table entries of a DIB header (biClrUsed when set, else
+    // by the bit count) and the table's bytes.
+    static DWORD dibColorCount(const BITMAPINFOHEADER* header);
+    static DWORD dibColorTableSize(const BITMAPINFOHEADER* header);
 
     bool m_themeSettingFixed = false;
     bool m_useThemes = true;

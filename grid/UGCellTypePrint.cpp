@@ -1,17 +1,25 @@
 // Printing of cells by the cell types: a cell is scaled from screen pixels
-// onto the page, and left-aligned text wider than its column is printed in
-// one piece over the empty cells that follow it on the page.
+// onto the page, left-aligned text wider than its column is printed in one
+// piece over the empty cells that follow it on the page, and a cell's
+// bitmap goes to the printer as a device-independent bitmap.
 
 #include "UGCellType.h"
 
 #include "CDC.h"
 #include "CGdiObject.h"
+#include "DibApi.h"
+#include "GdiApi.h"
+#include "GlobalMemory.h"
+#include "PaintApi.h"
+#include "PaletteApi.h"
 #include "TextApi.h"
 #include "UGCtrl.h"
 #include "UGDataSource.h"
 #include "UGPrint.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 double CUGCellType::printerScale(CDC* dc) const {
     if (!dc || !dc->IsPrinting() || !m_ctrl || !m_ctrl->m_printer)
@@ -100,4 +108,79 @@ void CUGCellType::drawForPrint(CDC* dc, RECT* rect, int col, int row, CUGCell* c
     paintText(dc, &inner, 0, col, row, cell, selected, current);
     if (oldFont)
         dc->SelectObject(oldFont);
+}
+
+DWORD CUGCellType::dibColorCount(const BITMAPINFOHEADER* header) {
+    if (header->biSize == sizeof(BITMAPINFOHEADER) && header->biClrUsed != 0)
+        return header->biClrUsed;
+    WORD bitCount = header->biBitCount;
+    if (header->biSize != sizeof(BITMAPINFOHEADER)) {
+        // The short header of 12 bytes: its bit count follows size, width,
+        // height and planes, at byte 10.
+        std::memcpy(&bitCount, reinterpret_cast<const BYTE*>(header) + 10, sizeof bitCount);
+    }
+    switch (bitCount) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+    }
+}
+
+DWORD CUGCellType::dibColorTableSize(const BITMAPINFOHEADER* header) {
+    // The short header's table has three bytes an entry, no reserved byte.
+    return dibColorCount(header) * (header->biSize == sizeof(BITMAPINFOHEADER) ? 4 : 3);
+}
+
+HGLOBAL CUGCellType::bitmapToDib(HBITMAP bitmap, HPALETTE palette) {
+    BITMAP bm{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof bm, &bm))
+        return nullptr;
+    if (!palette)
+        palette = reinterpret_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    const int depth = bm.bmPlanes * bm.bmBitsPixel;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = bm.bmWidth;
+    header.biHeight = bm.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(depth <= 1 ? 1 : depth <= 4 ? 4 : depth <= 8 ? 8 : 24);
+    header.biCompression = BI_RGB;
+
+    HDC screen = GetDC(nullptr);
+    HPALETTE oldPalette = SelectPalette(screen, palette, FALSE);
+    RealizePalette(screen);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof header + dibColorTableSize(&header));
+    if (block) {
+        // Asked without bits, the system fills in the image size.
+        auto* info = static_cast<BITMAPINFOHEADER*>(GlobalLock(block));
+        *info = header;
+        GetDIBits(screen, bitmap, 0, static_cast<UINT>(header.biHeight), nullptr,
+                  reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS);
+        header = *info;
+        GlobalUnlock(block);
+        if (header.biSizeImage == 0)
+            header.biSizeImage = static_cast<DWORD>((static_cast<std::int64_t>(header.biWidth) * header.biBitCount + 31) /
+                                                    32 * 4 * header.biHeight);
+        const SIZE_T bitsAt = sizeof header + dibColorTableSize(&header);
+        HGLOBAL grown = GlobalReAlloc(block, bitsAt + header.biSizeImage, GMEM_MOVEABLE);
+        if (!grown) {
+            GlobalFree(block);
+            block = nullptr;
+        } else {
+            block = grown;
+            auto* dib = static_cast<BYTE*>(GlobalLock(block));
+            const int lines = GetDIBits(screen, bitmap, 0, static_cast<UINT>(header.biHeight), dib + bitsAt,
+                                        reinterpret_cast<BITMAPINFO*>(dib), DIB_RGB_COLORS);
+            GlobalUnlock(block);
+            if (lines == 0) {
+                GlobalFree(block);
+                block = nullptr;
+            }
+        }
+    }
+    SelectPalette(screen, oldPalette, TRUE);
+    RealizePalette(screen);
+    ReleaseDC(nullptr, screen);
+    return block;
 }

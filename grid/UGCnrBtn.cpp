@@ -56,8 +56,7 @@ LRESULT CUGCnrBtn::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR CUGCnrBtn::OnToolHitTest(CPoint, TOOLINFO* info) const {
-    static ugtips::TipCell last;
-    return m_ctrl ? ugtips::hitTest(*this, last, -1, -1, info) : -1;
+    return m_ctrl ? ugtips::hitTest(*this, ugtips::lastCell(ugtips::TipWindowKind::Corner), -1, -1, info) : -1;
 }
 
 void CUGCnrBtn::drawCorner(CDC* dc) {

@@ -14,6 +14,7 @@
 #include "UGHScroll.h"
 #include "UGHint.h"
 #include "UGMaskedEdit.h"
+#include "UGMultiSelect.h"
 #include "UGPrint.h"
 #include "UGSideHdg.h"
 #include "UGTopHdg.h"
@@ -229,6 +230,8 @@ int CUGCtrl::createChildWindows() {
 
 void CUGCtrl::OnDestroy() {
     closeFindDialog();
+    if (m_builtInTypes)
+        m_builtInTypes->dropList.closeList();
     CWnd::OnDestroy();
     if (m_hintWnd && m_hintWnd->GetSafeHwnd())
         m_hintWnd->DestroyWindow();
@@ -488,6 +491,79 @@ void CUGCtrl::drawFocusFrame(CDC* dc, RECT* rect) {
     rect->right -= 1;
     rect->bottom -= 1;
     dc->DrawFocusRect(rect);
+}
+
+namespace {
+
+// A line through both end points (LineTo leaves out the last one).
+void line(CDC* dc, int x0, int y0, int x1, int y1) {
+    dc->MoveTo(x0, y0);
+    dc->LineTo(x1 + (x1 > x0) - (x1 < x0), y1 + (y1 > y0) - (y1 < y0));
+}
+
+// A rectangle's outline; the left and top sides only when they are drawn.
+void outline(CDC* dc, int left, int top, int right, int bottom, bool leftSide, bool topSide) {
+    if (topSide)
+        line(dc, left, top, right, top);
+    line(dc, right, top, right, bottom);
+    line(dc, left, bottom, right, bottom);
+    if (leftSide)
+        line(dc, left, top, left, bottom);
+}
+
+} // namespace
+
+void CUGCtrl::drawBlockFrame(CDC* dc, RECT* rect) {
+    CUGGridInfo* info = m_info;
+    const int saved = dc->SaveDC();
+    rect->right -= 1;
+    rect->bottom -= 1;
+    RECT r = *rect;
+    bool leftSide = true, topSide = true, handle = true;
+    CUGMultiSelect* selection = info->m_selection.get();
+    if (info->m_multiSelect && selection) {
+        const int blocks = selection->getBlockCount();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (blocks > 1) {
+            handle = false;
+        } else if (blocks == 1 && selection->firstBlock(&left, &top, &right, &bottom) == 0 &&
+                   (left != right || top != bottom)) {
+            getRangeRect(left, top, right, bottom, &r);
+            r.right -= 1;
+            r.bottom -= 1;
+            // A block that starts in the columns or rows scrolled away under
+            // the locked ones is open on that side.
+            leftSide = !(left >= info->m_lockedCols && left < info->m_leftCol);
+            topSide = !(top >= info->m_lockedRows && top < info->m_topRow);
+        }
+    }
+    const int l = r.left == 0 ? 1 : r.left;
+    const int t = r.top == 0 ? 1 : r.top;
+    dc->SelectStockObject(BLACK_PEN);
+    outline(dc, l, t, r.right - 1, r.bottom - 1, leftSide, topSide);
+    dc->SelectStockObject(WHITE_PEN);
+    outline(dc, l + 1, t + 1, r.right - 2, r.bottom - 2, leftSide, topSide);
+    CPen white, grey;
+    if (handle) {
+        dc->SelectStockObject(BLACK_PEN);
+        outline(dc, l - 2, t - 2, r.right + 1, r.bottom + 1, leftSide, topSide);
+        const int cx = r.right, cy = r.bottom;
+        for (int y = cy - 2; y <= cy + 2; ++y)
+            line(dc, cx - 2, y, cx + 2, y);
+        white.CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+        dc->SelectObject(&white);
+        line(dc, cx - 3, cy + 3, cx - 3, cy - 3);
+        line(dc, cx - 3, cy - 3, cx + 3, cy - 3);
+        grey.CreatePen(PS_SOLID, 1, RGB(120, 120, 120));
+        dc->SelectObject(&grey);
+        if (topSide && t > 0)
+            line(dc, l, t - 1, r.right - 1, t - 1);
+        if (leftSide && l > 0)
+            line(dc, l - 1, t, l - 1, r.bottom - 1);
+        line(dc, r.right, t - 1, r.right, r.bottom + 3);
+        line(dc, r.right + 2, r.bottom, l - 3, r.bottom);
+    }
+    dc->RestoreDC(saved);
 }
 
 // ---- redrawing ----------------------------------------------------------------------

@@ -214,7 +214,10 @@ public:
     // Row validation of a move (may add rows through onRowsPastEnd): 0 go
     // on with *row, 1 no move.
     int validateTargetRow(int* row);
-    void setTrackingWindow(CWnd* wnd) { m_trackingWnd = wnd; }
+    // The window the control keeps away from the current cell (or beside
+    // it, tracking mode 1); it becomes topmost at once. 1 for no window.
+    int attachTrackingWindow(CWnd* wnd);
+    int setTrackingMode(int mode);
 
     // ---- plain settings -----------------------------------------------------
     int setThickBorderWidth(int width);
@@ -305,6 +308,9 @@ public:
     // it (0); the cells keep their data-source columns.
     int relocateColumn(int fromCol, int toCol, int insertBefore);
     int setUserResizeMode(int mode);
+    // Pixels between a cell's text and its left or right edge; 1 for a
+    // negative margin, which changes nothing.
+    int setTextMargin(int margin);
     int enableDoubleClickBestFit(int on);
     int enableCellHints(int on);
     int enableRowScrollHints(int on);
@@ -434,6 +440,10 @@ public:
     virtual void onSheetTabSelected(int tabId) {}
     virtual COLORREF getDefaultBackColor(int section);
     virtual void drawFocusFrame(CDC* dc, RECT* rect);
+    // A heavy frame round the current cell (or round the one selected block
+    // of several cells) with a handle at its bottom-right corner, for a
+    // derived grid's drawFocusFrame.
+    void drawBlockFrame(CDC* dc, RECT* rect);
     virtual void onFocusLostTo(int section, CWnd* newFocus) { onFocusLost(section); }
     virtual void onFocusLost(int section) {}
     virtual int canStartColumnMove(int col) { return 1; }

@@ -151,6 +151,26 @@ int CUGCtrl::setUserResizeMode(int mode) {
     return 0;
 }
 
+int CUGCtrl::setTextMargin(int margin) {
+    if (margin < 0)
+        return 1;
+    m_info->m_textMargin = margin;
+    return 0;
+}
+
+int CUGCtrl::setTrackingMode(int mode) {
+    m_info->m_trackingMode = mode;
+    return 0;
+}
+
+int CUGCtrl::attachTrackingWindow(CWnd* wnd) {
+    if (!wnd)
+        return 1;
+    m_trackingWnd = wnd;
+    wnd->SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return 0;
+}
+
 int CUGCtrl::enableDoubleClickBestFit(int on) {
     m_info->m_dblClickBestFit = on ? 1 : 0;
     return 0;

@@ -33,10 +33,11 @@ void line(HDC dc, int x0, int y0, int x1, int y1) {
     LineTo(dc, x1, y1);
 }
 
-// Moves r up and left to stay inside c, never above or left of its origin.
+// Moves r up and left to stay inside c, never above or left of its top
+// left corner.
 void fitBottom(RECT& r, const RECT& c) {
     if (r.bottom > c.bottom) {
-        const int shift = std::min<int>(r.bottom - c.bottom, r.top);
+        const int shift = std::min<int>(r.bottom - c.bottom, r.top - c.top);
         r.top -= shift;
         r.bottom -= shift;
     }
@@ -44,7 +45,7 @@ void fitBottom(RECT& r, const RECT& c) {
 
 void fitRight(RECT& r, const RECT& c) {
     if (r.right > c.right) {
-        const int shift = std::min<int>(r.right - c.right, r.left);
+        const int shift = std::min<int>(r.right - c.right, r.left - c.left);
         r.left -= shift;
         r.right -= shift;
     }
@@ -232,11 +233,17 @@ int CUGDropListType::openDropList() {
     return openFor(m_ctrl->currentColumn(), m_ctrl->currentRow());
 }
 
+// The list is a pop-up on the screen, so that no window it belongs to clips
+// it: it keeps inside the desktop's work area instead of the cell area.
+RECT CUGDropListType::listBounds() {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
 void CUGDropListType::placeList(RECT& r, int count, int itemHeight) {
-    RECT client;
-    m_ctrl->m_cellArea->GetClientRect(&client);
     r.bottom = r.top + itemHeight * std::min(count, kMaxRows) + 6;
-    fitBottom(r, client);
+    fitBottom(r, listBounds());
 }
 
 // The target cell is fixed before anything is read, so the read-only check
@@ -270,16 +277,19 @@ int CUGDropListType::openFor(int col, int row) {
     r.top = r.bottom;
     r.left += 10;
     r.right += 10;
+    m_ctrl->m_cellArea->MapWindowPoints(nullptr, &r);
     placeList(r, count, height);
-    RECT client;
-    m_ctrl->m_cellArea->GetClientRect(&client);
-    fitRight(r, client);
+    const RECT bounds = listBounds();
+    fitRight(r, bounds);
     m_listBox->m_ctrl = m_ctrl;
     m_listBox->m_ownerType = this;
     m_listBox->m_ownerTypeIndex = m_typeIndex;
     if (m_listBox->GetSafeHwnd())
         m_listBox->DestroyWindow();
-    if (!m_listBox->Create(WS_CHILD | WS_BORDER | WS_VSCROLL, r, m_ctrl->m_cellArea, UGID_DROPLIST))
+    // A pop-up that takes the keys without taking the activation from the
+    // grid's window, as a combo box's list does.
+    if (!m_listBox->CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"ListBox", nullptr,
+                             WS_POPUP | WS_BORDER | WS_VSCROLL, r, m_ctrl->m_cellArea, 0))
         return 1;
     m_listBox->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     placeList(r, count, static_cast<int>(m_listBox->SendMessage(LB_GETITEMHEIGHT, 0)));
@@ -288,7 +298,7 @@ int CUGDropListType::openFor(int col, int row) {
         if (count >= kMaxRows)
             extra += GetSystemMetrics(SM_CXVSCROLL);
         r.right += extra;
-        fitRight(r, client);
+        fitRight(r, bounds);
     }
     m_listBox->MoveWindow(&r, FALSE);
     for (const CString& item : items)

@@ -13,8 +13,8 @@
 //   UGCT_DROPLISTPOSTSELECT after the text was written; param: that CString*
 // The grid registers one as its cell type 1.
 //
-// CUGLstBox is the list: a list-box window made anew, as a child of the
-// cell area, every time the list opens, and destroyed when it closes.
+// CUGLstBox is the list: a pop-up list-box window under the cell, made anew
+// every time the list opens, and destroyed when it closes.
 
 #include "CGdiObject.h"
 #include "CString.h"
@@ -30,9 +30,6 @@
 #define UGCT_DROPLISTSELECTED 101
 #define UGCT_DROPLISTSELECT 102
 #define UGCT_DROPLISTPOSTSELECT 103
-
-// Control id of the list window; the editors use 123 and 124.
-#define UGID_DROPLIST 125
 
 using CUGDropListItems = std::vector<CString>;
 
@@ -88,6 +85,9 @@ public:
     int getItemsWidth(const CUGDropListItems& items);
     // The items of a label string: the text before each line feed.
     static CUGDropListItems itemsOf(const wchar_t* label);
+    // Closes the list without a choice; the grid's window closes it when it
+    // goes, as the list, a pop-up, does not go with it.
+    void closeList();
 
     int m_buttonWidth;
     int m_buttonDown = 0;
@@ -102,7 +102,7 @@ private:
     // Fixes the cell the list is for, then checks and opens it.
     int openFor(int col, int row);
     HFONT listFont(CUGCell* cell);
+    static RECT listBounds();
     void placeList(RECT& r, int count, int itemHeight);
-    void closeList();
     void drawButton(CDC* dc, RECT* rect, CUGCell* cell, int current, RECT* button);
 };

@@ -69,11 +69,10 @@ LRESULT CUGGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR CUGGrid::OnToolHitTest(CPoint point, TOOLINFO* info) const {
-    static ugtips::TipCell last;
     int col = -1, row = -1;
     if (!m_ctrl || m_ctrl->cellFromPoint(point.x, point.y, &col, &row) != 0)
         return -1;
-    return ugtips::hitTest(*this, last, col, row, info);
+    return ugtips::hitTest(*this, ugtips::lastCell(ugtips::TipWindowKind::CellArea), col, row, info);
 }
 
 BOOL CUGGrid::OnEraseBkgnd(CDC*) { return UGXPThemes::themesActive() ? TRUE : FALSE; }

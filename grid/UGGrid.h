@@ -54,6 +54,11 @@ public:
     static constexpr int kMaxInputPause = 50;
     std::function<void(int)> m_pause;
 
+    // The pixels from the top of row `from` to the top of row `to`
+    // (negative upwards); 0 with tooFar set when that is more than the
+    // cell area's height. The side heading scrolls by the same distance.
+    int rowDistance(int from, int to, bool& tooFar) const;
+
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -90,7 +95,6 @@ private:
     bool coveredBySomething();
     void paintNow();
     int columnDistance(int from, int to, bool& tooFar) const;
-    int rowDistance(int from, int to, bool& tooFar) const;
     void hintCurrentCell(int col, int row);
     int widthFromLeftColumn() const;
 };

@@ -30,13 +30,13 @@ LRESULT CUGHeadingWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The two headings remember their last cell apart.
 INT_PTR CUGHeadingWnd::OnToolHitTest(CPoint point, TOOLINFO* info) const {
-    static ugtips::TipCell last[2];
     int col = -1, row = -1;
     RECT rect;
     auto* self = const_cast<CUGHeadingWnd*>(this);
     if (!m_ctrl || self->cellFromPoint(point.x, point.y, &col, &row, &rect) != 0)
         return -1;
-    return ugtips::hitTest(*this, last[m_section == UG_TOPHEADING ? 0 : 1], col, row, info);
+    const auto kind = m_section == UG_TOPHEADING ? ugtips::TipWindowKind::TopHeading : ugtips::TipWindowKind::SideHeading;
+    return ugtips::hitTest(*this, ugtips::lastCell(kind), col, row, info);
 }
 
 void CUGHeadingWnd::leftClickCell(CPoint point, int down) { clickCell(point, down, false); }

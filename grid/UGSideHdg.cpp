@@ -102,6 +102,42 @@ void CUGSideHdg::repaintAll() {
     }
 }
 
+void CUGSideHdg::moved() {
+    CUGGridInfo* info = m_info;
+    if (!GetSafeHwnd() || (info->m_prevTopRow == info->m_topRow && info->m_prevRow == info->m_curRow))
+        return;
+    RECT pending;
+    if (::GetUpdateRect(m_hWnd, &pending, FALSE)) {
+        UpdateWindow();
+        return;
+    }
+    // The rows still shown move with the cells; only the rows uncovered at
+    // one end and the old and new current row are drawn again.
+    const int first = -info->m_sideHdgColCount;
+    bool tooFar = false;
+    int dy = m_ctrl->m_cellArea->rowDistance(info->m_prevTopRow, info->m_topRow, tooFar);
+    if (tooFar) {
+        dy = 0;
+        m_drawHints.addRange(first, 0, 0, info->m_rowCount);
+    }
+    CDC* dc = GetDC();
+    if (dy != 0) {
+        RECT scroll;
+        GetClientRect(&scroll);
+        scroll.top += info->m_lockedRowsHeight;
+        dc->ScrollDC(0, -dy, &scroll, &scroll, nullptr, nullptr);
+        if (dy > 0)
+            m_drawHints.addRange(first, m_lastDrawnRow, 0, info->m_rowCount);
+        else
+            m_drawHints.addRange(first, 0, 0, info->m_prevTopRow);
+    }
+    m_drawHints.addRange(first, info->m_prevRow, 0, info->m_prevRow);
+    m_drawHints.addRange(first, info->m_curRow, 0, info->m_curRow);
+    drawHeading(dc);
+    m_drawHints.clear();
+    ReleaseDC(dc);
+}
+
 void CUGSideHdg::OnPaint() {
     CPaintDC paint(this);
     if (!m_ctrl || !m_info)
@@ -117,7 +153,8 @@ void CUGSideHdg::drawHeading(CDC* dc) {
     CFont* oldFont = info->m_defaultFont ? dc->SelectObject(info->m_defaultFont) : nullptr;
     CUGCell cell;
     int y = 0;
-    for (int row = info->shownRowAfter(-1); row < info->m_rowCount; row = info->shownRowAfter(row)) {
+    int row = info->shownRowAfter(-1);
+    for (; row < info->m_rowCount; row = info->shownRowAfter(row)) {
         const int h = m_ctrl->rowHeight(row);
         if (h <= 0)
             continue;
@@ -138,6 +175,7 @@ void CUGSideHdg::drawHeading(CDC* dc) {
         if (y > info->m_gridHeight)
             break;
     }
+    m_lastDrawnRow = std::min(row, info->m_rowCount - 1);
     if (y < info->m_gridHeight) {
         const RECT rest{0, y, info->m_sideHdgWidth, info->m_gridHeight};
         dc->FillSolidRect(&rest, m_ctrl->getDefaultBackColor(UG_SIDEHEADING));

@@ -1,6 +1,7 @@
 #pragma once
 // CUGSideHdg: the row headings left of the cell area. It paints the
-// heading cells of the visible rows through their cell types; dragging a
+// heading cells of the visible rows through their cell types and scrolls
+// its pixels with the cells after a move; dragging a
 // row's bottom edge sizes the row (a tracking line in the cell area marks
 // the new edge, or the whole grid follows live), and dragging a heading
 // column's right edge sizes that heading column and the heading with it.
@@ -14,6 +15,10 @@ public:
     CUGSideHdg();
 
     void repaintAll();
+    // After a move: the rows still shown are scrolled with the cells, and
+    // only the rows uncovered and the old and new current row are drawn,
+    // at once.
+    void moved() override;
     int getHeadingColumnWidth(int col) const;
     int cellFromPoint(int x, int y, int* col, int* row, RECT* rect) override;
     void drawHeading(CDC* dc) override;
@@ -23,6 +28,9 @@ public:
 
     int m_sizingRow = 0;
     int m_rowsAbove = 0;
+    // The row at which the last draw ended: the first row reaching past the
+    // bottom, or the last row.
+    int m_lastDrawnRow = 0;
 
 protected:
     void hintAllCells() override;

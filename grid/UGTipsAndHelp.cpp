@@ -11,6 +11,17 @@
 
 namespace ugtips {
 
+namespace {
+TipCell lastCells[4];
+}
+
+TipCell& lastCell(TipWindowKind kind) { return lastCells[static_cast<int>(kind)]; }
+
+void forgetLastCells() {
+    for (TipCell& cell : lastCells)
+        cell = TipCell{};
+}
+
 INT_PTR hitTest(const CWnd& wnd, TipCell& last, int col, int row, TOOLINFO* info) {
     if (col != last.col || row != last.row) {
         last = TipCell{col, row};

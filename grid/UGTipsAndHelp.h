@@ -20,6 +20,15 @@ struct TipCell {
     int row = -2;
 };
 
+// The kinds of window that report tools; each kind remembers one cell for
+// the whole process, whichever grid its window belongs to.
+enum class TipWindowKind { CellArea, TopHeading, SideHeading, Corner };
+TipCell& lastCell(TipWindowKind kind);
+
+// Puts every remembered cell back to its state at start-up (for tests,
+// which run many grids in one process).
+void forgetLastCells();
+
 // The tool for cell (col, row) of `wnd`: 1 with `info` filled when the
 // cell is the one remembered, else -1 after remembering it and hiding the
 // tip that shows.

@@ -17,6 +17,7 @@
 
 bool GlBckgrndBox::boxVisible = true;
 std::array<GLuint, GlBckgrndBox::nrFaces> GlBckgrndBox::faceTextures{};
+std::wstring GlBckgrndBox::failedImage;
 const std::array<int, GlBckgrndBox::nrFaces> GlBckgrndBox::faceResources{179, 178, 180, 181, 177, 182};
 const std::array<const wchar_t*, GlBckgrndBox::nrFaces> GlBckgrndBox::faceFileNames{
     L"right.bmp", L"left.bmp", L"top.bmp", L"bottom.bmp", L"back.bmp", L"front.bmp"};
@@ -38,6 +39,14 @@ constexpr float kCorners[GlBckgrndBox::nrFaces][4][3] = {
 constexpr float kNormals[GlBckgrndBox::nrFaces][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
                                                       {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 constexpr float kTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// A face's image file: the program's folder + base name + face file name.
+std::wstring faceImagePath(const std::wstring& base, int face)
+{
+    std::wstring path = appServices().getAppDir() + base + GlBckgrndBox::faceFileNames[static_cast<std::size_t>(face)];
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    return path;
+}
 
 void pushCubeState()
 {
@@ -219,8 +228,12 @@ void GlBckgrndBox::renderShadowReceiver()
 bool GlBckgrndBox::loadTextures()
 {
     deleteTextures();
+    failedImage.clear();
     for (int face = 0; face < nrFaces; ++face) {
         if (!loadTexture(face)) {
+            const std::wstring base = appServices().getViewBackgroundSettings().getCubeImagesBaseFilename();
+            if (!base.empty())
+                failedImage = faceImagePath(base, face);
             deleteTextures();
             return false;
         }
@@ -239,9 +252,7 @@ bool GlBckgrndBox::loadTexture(int face)
         int id = faceResources[i];
         image = loadBitmapResourcePixels(id);
     } else {
-        std::wstring path = appServices().getAppDir() + base + faceFileNames[i];
-        std::replace(path.begin(), path.end(), L'\\', L'/');
-        image = loadImageFilePixels(path.c_str());
+        image = loadImageFilePixels(faceImagePath(base, face).c_str());
     }
     if (image == nullptr)
         return false;

@@ -11,6 +11,7 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <string>
 
 class GlBckgrndBox : public GlObject {
 public:
@@ -34,6 +35,10 @@ public:
     // file name, else from the program's folder + base name + face file
     // name. False for an index outside 0..5 or an unreadable image.
     static bool loadTexture(int face);
+    // The image file of the face that did not load at the last
+    // loadTextures; empty when every face loaded or the failed one was a
+    // compiled-in image.
+    static const std::wstring& getFailedImage() { return failedImage; }
     static void releaseGlResources() { deleteTextures(); }
     static void deleteTextures();
     static GLuint getFaceTexture(int face) { return faceTextures.at(static_cast<std::size_t>(face)); }
@@ -57,4 +62,5 @@ private:
 
     static bool boxVisible;
     static std::array<GLuint, nrFaces> faceTextures;
+    static std::wstring failedImage;
 };

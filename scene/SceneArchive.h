@@ -186,7 +186,7 @@ void GlScene::load(Archive& archive, const unsigned int version)
     archive >> make_nvp("volume", volume);
     archive >> make_nvp("clipPlanes", clipPlanes);
     GlCuttingShape* shape = nullptr;
-    archive >> make_nvp("cuttingShape", shape);
+    loadPolymorphicPointer(archive, "cuttingShape", shape);
     cuttingShape = adoptArchivePointer(shape, false, "GlScene::load()");
     rebuildObjectLists();
     if (version >= 1) {

@@ -15,6 +15,8 @@ void SceneViewBackground::setBckgrndBoxVisible(bool visible) { m_scene.getBckgrn
 
 bool SceneViewBackground::loadBckgrndTextures() { return GlBckgrndBox::loadTextures(); }
 
+std::wstring SceneViewBackground::failedBckgrndImage() const { return GlBckgrndBox::getFailedImage(); }
+
 void SceneViewBackground::clampCameraTranslation() { m_scene.getView().clampTranslation(); }
 
 void SceneViewBackground::clampVolumeTranslation() { m_scene.getVolume().clampTranslation(); }

@@ -18,6 +18,7 @@ public:
 
     void setBckgrndBoxVisible(bool visible) override;
     bool loadBckgrndTextures() override;
+    std::wstring failedBckgrndImage() const override;
     void clampCameraTranslation() override;
     void clampVolumeTranslation() override;
     void dollyCamera(float cubeSizeChange) override;

@@ -5,18 +5,22 @@
 #include "SceneArchive.h"
 #include "TransferFunctionArchive.h"
 
+#include <boost/archive/impl/basic_xml_grammar.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_free.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 BOOST_CLASS_VERSION(KeyFrame, 2)
@@ -50,14 +54,152 @@ bool isElementName(std::string_view name)
     return false;
 }
 
+// The elements the writer stores through pointers, and so the only ones
+// whose objects it tracks: the scene's cutting shape, the curves of a
+// transfer function (six element names for one class) and the transfer
+// function of the oldest key frames.
+std::string_view pointerKind(std::string_view name)
+{
+    if (name == "cuttingShape" || name == "transFunct")
+        return name;
+    constexpr std::string_view kCurves = "rgblva";
+    if (name.size() == 10 && name.substr(1) == "Transform" && kCurves.find(name[0]) != std::string_view::npos)
+        return "Transform";
+    return {};
+}
+
+[[noreturn]] void refuseAttributes()
+{
+    throw std::runtime_error("readStoryboard() : unexpected attribute.");
+}
+
+// A decimal number of at most nine digits; -1 for anything else.
+long parseCount(std::string_view text)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return -1;
+    long value = 0;
+    for (char c : text)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+// The archive library takes a class's tracking from the file, and it
+// resolves an object number it has seen before to the address of the object
+// read under that number, whatever its class; an element without the
+// attribute reuses the number read last. A file could thus aim the cutting
+// shape at a vector inside the scene. So before the library reads anything
+// the attributes must be those the writer writes: classes numbered in
+// increasing order, tracked only where the writer stores pointers, a class
+// referred to only by elements of the kind that introduced it, and every
+// tracked object numbered as the next new one. The element names are the
+// file's own, which the library does not compare with those it expects:
+// GuardedArchive below checks the numbers against the library's.
+class AttributeCheck {
+public:
+    void check(std::string_view name, std::string_view attributes)
+    {
+        if (name == "boost_serialization")
+            return; // the library checks the signature and its version itself
+        std::string_view classId, classRef, className, tracking, version, objectId;
+        parse(attributes, classId, classRef, className, tracking, version, objectId);
+        const std::string_view kind = pointerKind(name);
+        bool tracked = false;
+        if (!classId.data()) {
+            if (tracking.data() || version.data() || className.data())
+                refuseAttributes();
+            if (classRef.data()) {
+                const long ref = parseCount(classRef);
+                const auto known = std::find_if(classes.begin(), classes.end(),
+                                                [ref](const ClassNote& note) { return note.id == ref; });
+                if (ref < 0 || known == classes.end() || known->kind != (kind.empty() ? name : kind))
+                    refuseAttributes();
+                tracked = known->tracked;
+            } else if (kind == "cuttingShape" || kind == "Transform") {
+                refuseAttributes(); // a pointer always names its class
+            }
+        } else if (classId == "-1") {
+            // A null pointer carries nothing else.
+            if (kind.empty() || classRef.data() || tracking.data() || version.data() || className.data() ||
+                objectId.data())
+                refuseAttributes();
+        } else {
+            const long id = parseCount(classId);
+            if (classRef.data() || id < nextClass || !version.data() || parseCount(version) < 0 ||
+                (tracking != "0" && tracking != "1") || (className.data() && kind.empty()))
+                refuseAttributes();
+            tracked = tracking == "1";
+            if (tracked && kind.empty())
+                refuseAttributes();
+            classes.push_back({id, kind.empty() ? name : kind, tracked});
+            nextClass = id + 1;
+        }
+        if (tracked != (objectId.data() != nullptr))
+            refuseAttributes();
+        if (tracked) {
+            if (!objectId.starts_with('_') || parseCount(objectId.substr(1)) != objects)
+                refuseAttributes();
+            ++objects;
+        }
+    }
+
+private:
+    struct ClassNote {
+        long id;
+        std::string_view kind;
+        bool tracked;
+    };
+
+    // Splits name="value" pairs; object_id_reference and every name the
+    // writer does not write are refused, as is a name given twice.
+    static void parse(std::string_view text, std::string_view& classId, std::string_view& classRef,
+                      std::string_view& className, std::string_view& tracking, std::string_view& version,
+                      std::string_view& objectId)
+    {
+        constexpr std::string_view kSpace = " \t\r\n";
+        std::size_t pos = 0;
+        for (;;) {
+            const std::size_t start = text.find_first_not_of(kSpace, pos);
+            if (start == std::string_view::npos)
+                return;
+            if (start == pos)
+                refuseAttributes(); // no space before the name
+            const std::size_t eq = text.find('=', start);
+            if (eq == std::string_view::npos || text.size() < eq + 2 || text[eq + 1] != '"')
+                refuseAttributes();
+            const std::size_t close = text.find('"', eq + 2);
+            if (close == std::string_view::npos)
+                refuseAttributes();
+            const std::string_view key = text.substr(start, eq - start);
+            const std::string_view value = text.substr(eq + 2, close - eq - 2);
+            std::string_view* slot = key == "class_id"            ? &classId
+                                     : key == "class_id_reference" ? &classRef
+                                     : key == "class_name"         ? &className
+                                     : key == "tracking_level"     ? &tracking
+                                     : key == "version"            ? &version
+                                     : key == "object_id"          ? &objectId
+                                                                   : nullptr;
+            if (!slot || slot->data())
+                refuseAttributes();
+            *slot = value;
+            pos = close + 1;
+        }
+    }
+
+    std::vector<ClassNote> classes;
+    long nextClass = 0;
+    long objects = 0;
+};
+
 // The archive library checks an element's name only where it ends, and
 // reads the expected name past its end when the stored one is longer. So
 // the library is told not to check, and the file is checked here instead:
-// its elements nest properly, each ends with its own name, and every name
-// is one that storyboards use.
+// its elements nest properly, each ends with its own name, every name is
+// one that storyboards use, and the attributes are those the writer writes.
 void checkElements(std::string_view xml)
 {
     std::vector<std::string_view> open;
+    AttributeCheck attributes;
     std::size_t pos = 0;
     while ((pos = xml.find('<', pos)) != std::string_view::npos) {
         const std::string_view rest = xml.substr(pos);
@@ -74,21 +216,106 @@ void checkElements(std::string_view xml)
         if (tag.empty() || tag[0] == '?' || tag[0] == '!')
             continue;
         const bool closing = tag[0] == '/';
-        const std::string_view body = closing ? tag.substr(1) : tag;
-        const std::string_view name = body.substr(0, body.find_first_of(" \t\r\n/"));
+        const bool empty = !closing && tag.back() == '/';
+        const std::string_view body = closing ? tag.substr(1) : tag.substr(0, tag.size() - (empty ? 1 : 0));
+        const std::size_t nameEnd = std::min(body.find_first_of(" \t\r\n"), body.size());
+        const std::string_view name = body.substr(0, nameEnd);
         if (!isElementName(name))
             throw std::runtime_error("readStoryboard() : unexpected element.");
         if (closing) {
+            if (body.find_first_not_of(" \t\r\n", nameEnd) != std::string_view::npos)
+                throw std::runtime_error("readStoryboard() : unexpected attribute.");
             if (open.empty() || open.back() != name)
                 throw std::runtime_error("readStoryboard() : unbalanced element.");
             open.pop_back();
-        } else if (tag.back() != '/') {
-            open.push_back(name);
+            continue;
         }
+        attributes.check(name, body.substr(nameEnd));
+        if (!empty)
+            open.push_back(name);
     }
     if (!open.empty())
         throw std::runtime_error("readStoryboard() : unbalanced element.");
 }
+
+// The archive library trusts the numbers the file gives it: an object
+// number it has seen stands for the object read under it, whatever its
+// class, and a new class number indexes its table of classes unchecked.
+// This archive checks each number as the library reads it: every tracked
+// object is a new one (the writer stores no object twice), a pointer's
+// class is a class read through a pointer before or the next new one, a
+// class name comes once, and a class without virtual functions is new
+// only before the first knots (the writer's pointers of such classes, a
+// transfer function and its curves, first come before).
+class GuardedArchive : public boost::archive::xml_iarchive, public ArchiveReadGuard {
+public:
+    explicit GuardedArchive(std::istream& in) : xml_iarchive(in, boost::archive::no_xml_tag_checking) {}
+
+    void noteUnmarkedClass(const std::type_info& type) override
+    {
+        if (std::find(unmarked.begin(), unmarked.end(), std::type_index(type)) == unmarked.end()) {
+            unmarked.emplace_back(type);
+            ++classes;
+        }
+    }
+    void notePolymorphicPointerNext() override { polymorphicNext = true; }
+
+private:
+    [[noreturn]] static void refuse()
+    {
+        throw std::runtime_error("readStoryboard() : unexpected class or object number.");
+    }
+    xml_iarchive& base() { return *this; }
+
+    void vload(boost::archive::object_id_type& id) override
+    {
+        base() >> id;
+        if (id != boost::archive::object_id_type(objects))
+            refuse();
+        ++objects;
+    }
+    // Asked once for each class the library takes in, right after it did;
+    // the XML archive reads nothing here, the number is the tag's.
+    void vload(boost::archive::class_id_optional_type& id) override
+    {
+        base() >> id;
+        if (gimpl->rv.class_id != classes)
+            refuse();
+        ++classes;
+    }
+    // Read for pointers only: null, a known class or the next new one.
+    void vload(boost::archive::class_id_type& id) override
+    {
+        base() >> id;
+        const bool polymorphic = std::exchange(polymorphicNext, false);
+        const int value = static_cast<int>(id);
+        if (value == -1)
+            return;
+        if (value >= 0 && value < classes) {
+            if (std::find(pointerClasses.begin(), pointerClasses.end(), value) == pointerClasses.end())
+                refuse();
+            return;
+        }
+        if (value != classes || (!polymorphic && !unmarked.empty()))
+            refuse();
+        pointerClasses.push_back(value);
+    }
+    void vload(boost::archive::class_name_type& name) override
+    {
+        base() >> name;
+        const std::string text(static_cast<char*>(name));
+        if (std::find(classNames.begin(), classNames.end(), text) != classNames.end())
+            refuse();
+        classNames.push_back(text);
+    }
+
+    int classes = 0;
+    unsigned objects = 0;
+    bool polymorphicNext = false;
+    std::vector<std::type_index> unmarked;
+    std::vector<int> pointerClasses;
+    std::vector<std::string> classNames;
+};
 
 void checkCuttingMode(int mode, const char* error)
 {
@@ -218,8 +445,8 @@ void readStoryboard(std::istream& in, FlightRecStoryboard& storyboard)
     std::istringstream stream(text);
     FlightRecStoryboard loaded;
     {
-        boost::archive::xml_iarchive archive(stream, boost::archive::no_xml_tag_checking);
-        archive >> boost::serialization::make_nvp("storyboard", loaded);
+        GuardedArchive archive(stream);
+        static_cast<boost::archive::xml_iarchive&>(archive) >> boost::serialization::make_nvp("storyboard", loaded);
     }
     storyboard.keyFrames.swap(loaded.keyFrames);
 }

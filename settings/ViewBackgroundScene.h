@@ -5,11 +5,16 @@
 // installs the scene's side (SceneViewBackground) with its scene at start-up
 // and removes it at exit; without one the record only stores its values.
 
+#include <string>
+
 class ViewBackgroundScene {
 public:
     virtual void setBckgrndBoxVisible(bool visible) = 0;
     // Loads the six face images again; true when all six loaded.
     virtual bool loadBckgrndTextures() = 0;
+    // The image file whose face did not load at the last load; empty when
+    // all six loaded or the failed face was a compiled-in one.
+    virtual std::wstring failedBckgrndImage() const = 0;
     // Keeps the camera's translation within the limits of the background.
     virtual void clampCameraTranslation() = 0;
     // Keeps the volume's translation within the limits of the background.

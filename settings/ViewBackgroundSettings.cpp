@@ -80,6 +80,11 @@ bool ViewBackgroundSettings::loadCubeImages() {
     return scene && scene->loadBckgrndTextures();
 }
 
+std::wstring ViewBackgroundSettings::getFailedCubeImage() const {
+    const ViewBackgroundScene* scene = ViewBackgroundScene::installed();
+    return scene ? scene->failedBckgrndImage() : std::wstring();
+}
+
 bool ViewBackgroundSettings::apply() {
     applyVisibility();
     return loadCubeImages();

@@ -49,6 +49,9 @@ public:
 
     // Has the scene load the six face images again; true when all loaded.
     bool loadCubeImages();
+    // After a failed load: the image file that did not load (empty when it
+    // was a compiled-in face or no scene is installed).
+    std::wstring getFailedCubeImage() const;
     // Shows or hides the background box by the stored type and loads the
     // face images; true when they loaded. Used once the scene exists.
     bool apply();

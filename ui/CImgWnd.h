@@ -1,16 +1,16 @@
 #pragma once
-// Shows its picture scaled to fit and centred over the striped background.
-// Owners write a slice into m_image and redraw the window.
+// Shows its slice image scaled to fit and centred over the striped
+// background. Owners write a slice into m_image and redraw the window.
 
 #include "CStaticImg.h"
-#include "SlicePicture.h"
+#include "CDib.h"
 
 class CImgWnd : public CStaticImg {
 public:
     CImgWnd();
     ~CImgWnd() override = default;
 
-    SlicePicture m_image;
+    CDib m_image;
 
     // Where the picture goes in a client area of that size (empty when
     // there is no picture).

@@ -31,8 +31,7 @@ CScrollImg::CScrollImg() {
         m_panCursor = LoadCursorW(nullptr, IDC_SIZEALL);
 }
 
-void CScrollImg::setImage(SlicePicture picture) {
-    m_image = std::move(picture);
+void CScrollImg::imageChanged() {
     m_displayed = m_image.getSize();
     updateScrollBars();
     if (::IsWindow(m_hWnd))

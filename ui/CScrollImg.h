@@ -5,15 +5,18 @@
 
 #include "CDrawCollection.h"
 #include "CStaticImg.h"
-#include "SlicePicture.h"
+#include "CDib.h"
 
 class CScrollImg : public CStaticImg {
 public:
     CScrollImg();
     ~CScrollImg() override = default;
 
-    // Shows a picture: the displayed size becomes its size.
-    void setImage(SlicePicture picture);
+    // The slice image shown. Owners write a slice into it, then call
+    // imageChanged.
+    CDib& image() { return m_image; }
+    // The displayed size becomes the image's size, and the view is redrawn.
+    void imageChanged();
     void updateScrollBars();
     // Paints the whole view into the device context.
     virtual void draw(CDC* dc);
@@ -44,6 +47,6 @@ private:
     CPoint m_anchor{0, 0};
     int m_dragging = 0;
     HCURSOR m_panCursor = nullptr;
-    SlicePicture m_image;
+    CDib m_image;
     CSize m_displayed{0, 0};
 };

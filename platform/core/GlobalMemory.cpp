@@ -3,6 +3,7 @@
 #include "LastError.h"
 #include "WinErrors.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -80,6 +81,39 @@ BOOL GlobalUnlock(HGLOBAL handle) {
     }
     SetLastError(block->moveable ? ERROR_NOT_LOCKED : ERROR_SUCCESS);
     return FALSE;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
+    std::lock_guard lock(blocks().mutex);
+    Block* block = find(handle);
+    if (!block)
+        return nullptr;
+    if (!block->moveable && !(flags & GMEM_MOVEABLE)) {
+        // A fixed block that may not move can only shrink in place.
+        if (bytes > block->size) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        block->size = bytes;
+        return handle;
+    }
+    std::unique_ptr<std::byte[]> data(new (std::nothrow) std::byte[bytes ? bytes : 1]);
+    if (!data) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    std::memset(data.get(), 0, bytes ? bytes : 1);
+    std::memcpy(data.get(), block->data.get(), std::min(bytes, block->size));
+    block->data = std::move(data);
+    block->size = bytes;
+    if (block->moveable)
+        return handle;
+    // A fixed block's handle is its address, which has changed.
+    auto node = blocks().byHandle.extract(handle);
+    node.key() = static_cast<HGLOBAL>(node.mapped()->data.get());
+    const HGLOBAL moved = node.key();
+    blocks().byHandle.insert(std::move(node));
+    return moved;
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle) {

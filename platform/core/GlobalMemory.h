@@ -16,6 +16,12 @@ LPVOID GlobalLock(HGLOBAL block);
 // last lock went (or the block was fixed), FALSE with ERROR_NOT_LOCKED
 // when it was not locked.
 BOOL GlobalUnlock(HGLOBAL block);
+// Resizes the block, keeping its contents (bytes added are zeroed). A
+// moveable block keeps its handle; a fixed block moves only when
+// GMEM_MOVEABLE allows it, and its handle is then its new address. Null
+// for a handle that names no block or when there is no memory; the block
+// is then as it was.
+HGLOBAL GlobalReAlloc(HGLOBAL block, SIZE_T bytes, UINT flags);
 // Returns null on success, the handle itself when it names no block.
 HGLOBAL GlobalFree(HGLOBAL block);
 // The size asked for at allocation; 0 for an unknown handle.

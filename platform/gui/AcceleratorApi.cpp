@@ -167,6 +167,10 @@ int TranslateAcceleratorW(HWND hwnd, HACCEL handle, LPMSG msg) {
     const AcceleratorTable* table = handle ? tables().find(handle) : nullptr;
     if (!table || !msg || !IsWindow(hwnd))
         return 0;
+    // A window that a modal dialog disabled runs no commands; the key stays
+    // with the dialog's field (Ctrl+C, Ctrl+V there edit the text).
+    if (!IsWindowEnabled(hwnd))
+        return 0;
     const bool keyDown = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
     const bool character = msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
     if (!keyDown && !character)

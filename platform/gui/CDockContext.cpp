@@ -34,8 +34,6 @@ constexpr int kSideReach = 8;
 // Thickness of the outline: a docked bar's, a floating frame's.
 constexpr int kThinOutline = 2;
 constexpr int kThickOutline = 3;
-// The styles of the floating tool frame (CMiniDockFrameWnd::Create).
-constexpr DWORD kToolFrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 
 CDockBar* dockBarOf(CFrameWnd* frame, UINT id) {
     return dynamic_cast<CDockBar*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, static_cast<int>(id))));
@@ -108,9 +106,7 @@ void CDockContext::initRects(CPoint pt) {
         const CSize size = (m_pBar->m_dwStyle & CBRS_SIZE_DYNAMIC)
                                ? m_pBar->CalcDynamicLayout(0, LM_HORZ | LM_MRUWIDTH)
                                : m_pBar->CalcFixedLayout(FALSE, TRUE);
-        CRect frame(start.TopLeft(), size);
-        ::AdjustWindowRectEx(&frame, kToolFrameStyle, FALSE, WS_EX_TOOLWINDOW);
-        m_rectFrameDragHorz = frame;
+        m_rectFrameDragHorz = CMiniDockFrameWnd::frameAround(CRect(start.TopLeft(), size));
     }
     m_rectFrameDragVert = m_rectFrameDragHorz;
     // Whatever the outline becomes, it stays under the cursor.

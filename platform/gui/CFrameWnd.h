@@ -137,7 +137,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// A small tool frame that holds one floating bar in its dock bar.
+// A small tool frame that holds one floating bar in its dock bar. It draws
+// and handles its border and small caption itself, so the desktop neither
+// decorates nor maximises it: dragging the caption drags the bar (to dock
+// it, or to float it elsewhere), a double click on it docks the bar again,
+// its close button hides the bar, and its border sizes the bar.
 class CMiniDockFrameWnd : public CFrameWnd {
 public:
     CMiniDockFrameWnd() : m_wndDockBar(TRUE) {}
@@ -147,14 +151,29 @@ public:
     virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
     void RecalcLayout(BOOL bNotify = TRUE) override;
 
+    // The frame's window rectangle around a client rectangle.
+    static CRect frameAround(const CRect& client);
+    // Its close button, in window coordinates.
+    CRect closeButtonRect() const;
+
 protected:
     // Sized by its border, the frame gives its bar the new floating size.
     void OnSize(UINT type, int cx, int cy);
     void OnClose();
+    void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+    void OnNcPaint();
+    LRESULT OnNcHitTest(CPoint point);
+    void OnNcLButtonDown(UINT hitTest, CPoint point);
     void OnNcLButtonDblClk(UINT hitTest, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    CControlBar* firstBar() const;
+    // Local loops while the button is down: sizing by a border, pressing
+    // the close button (true when released on it).
+    void sizeByBorder(UINT hitTest, CPoint start);
+    bool closeButtonReleasedOnIt();
+
     bool m_inLayout = false;  // the frame sizes itself to its bar
 };

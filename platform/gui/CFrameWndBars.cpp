@@ -365,15 +365,40 @@ void CFrameWnd::LoadBarState(LPCWSTR lpszProfileName) {
 
 // ---- floating tool frames ----
 
+namespace {
+
+int frameBorder() {
+    return ::GetSystemMetrics(SM_CXFRAME);
+}
+
+int captionHeight() {
+    return ::GetSystemMetrics(SM_CYSMCAPTION);
+}
+
+// The corners of the border take this much of each side.
+int cornerReach() {
+    return captionHeight() + frameBorder();
+}
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CFrameWnd)
     ON_WM_SIZE()
     ON_WM_CLOSE()
+    ON_WM_NCCALCSIZE()
+    ON_WM_NCPAINT()
+    ON_WM_NCHITTEST()
+    ON_WM_NCLBUTTONDOWN()
     ON_WM_NCLBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
     const LPCWSTR cls = AfxRegisterWndClass(CS_DBLCLKS, nullptr, ::GetSysColorBrush(COLOR_BTNFACE));
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    // No WS_CAPTION or WS_THICKFRAME: those would make the desktop frame
+    // the window (a title bar that moves it and maximises it). The frame's
+    // own border sizes it along its four sides until its bar allows the
+    // corners too (MFS_4THICKFRAME).
+    const DWORD style = WS_POPUP | WS_SYSMENU | MFS_4THICKFRAME;
     if (!CreateEx(WS_EX_TOOLWINDOW, cls, L"", style, CRect(0, 0, 100, 100), pParent, 0))
         return FALSE;
     m_wndDockBar.m_pDockSite = dynamic_cast<CFrameWnd*>(pParent);
@@ -387,6 +412,28 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
     return TRUE;
 }
 
+CRect CMiniDockFrameWnd::frameAround(const CRect& client) {
+    CRect rect = client;
+    rect.InflateRect(frameBorder(), frameBorder() + captionHeight(), frameBorder(), frameBorder());
+    return rect;
+}
+
+CRect CMiniDockFrameWnd::closeButtonRect() const {
+    CRect window;
+    GetWindowRect(&window);
+    const int side = captionHeight() - 4;
+    const int right = window.Width() - frameBorder() - 2;
+    const int top = frameBorder() + (captionHeight() - side) / 2;
+    return CRect(right - side, top, right, top + side);
+}
+
+CControlBar* CMiniDockFrameWnd::firstBar() const {
+    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+        if (isBarEntry(m_wndDockBar.m_arrBars[i]))
+            return static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
+    return nullptr;
+}
+
 void CMiniDockFrameWnd::RecalcLayout(BOOL) {
     if (!m_hWnd || !m_wndDockBar.m_hWnd)
         return;
@@ -397,16 +444,17 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL) {
     const CSize size = m_wndDockBar.CalcFixedLayout(FALSE, horz);
     m_inLayout = true;
     m_wndDockBar.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    CRect rect(0, 0, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
-    ::AdjustWindowRectEx(&rect, GetStyle(), FALSE, GetExStyle());
+    const CRect rect = frameAround(CRect(0, 0, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1)));
     SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_inLayout = false;
-    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
-        if (isBarEntry(m_wndDockBar.m_arrBars[i])) {
-            CString title;
-            static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i])->GetWindowText(title);
+    if (CControlBar* bar = firstBar()) {
+        CString title;
+        bar->GetWindowText(title);
+        CString shown;
+        GetWindowText(shown);
+        if (title != shown) {
             SetWindowText(title);
-            break;
+            RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         }
     }
 }
@@ -415,18 +463,12 @@ void CMiniDockFrameWnd::OnSize(UINT type, int cx, int cy) {
     Default();
     if (m_inLayout || type == SIZE_MINIMIZED || !m_wndDockBar.m_hWnd)
         return;
-    // The desktop (or the program) sized the frame: a bar of dynamic size
-    // takes the new client size as its floating size, within its limits,
-    // and the frame then fits the bar again.
-    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
-        if (!isBarEntry(m_wndDockBar.m_arrBars[i]))
-            continue;
-        auto* bar = static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
-        if (bar->m_dwStyle & CBRS_SIZE_DYNAMIC) {
-            bar->CalcDynamicLayout(cx, LM_HORZ);
-            bar->CalcDynamicLayout(cy, LM_HORZ | LM_LENGTHY);
-        }
-        break;
+    // The program sized the frame (its border dragged): a bar of dynamic
+    // size takes the new client size as its floating size, within its
+    // limits, and the frame then fits the bar again.
+    if (CControlBar* bar = firstBar(); bar && (bar->m_dwStyle & CBRS_SIZE_DYNAMIC)) {
+        bar->CalcDynamicLayout(cx, LM_HORZ);
+        bar->CalcDynamicLayout(cy, LM_HORZ | LM_LENGTHY);
     }
     RecalcLayout();
 }
@@ -441,16 +483,214 @@ void CMiniDockFrameWnd::OnClose() {
     }
 }
 
+void CMiniDockFrameWnd::OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params) {
+    RECT* rect = calcValidRects ? &params->rgrc[0] : reinterpret_cast<RECT*>(params);
+    if (!rect)
+        return;
+    rect->left += frameBorder();
+    rect->top += frameBorder() + captionHeight();
+    rect->right = std::max(rect->left, rect->right - frameBorder());
+    rect->bottom = std::max(rect->top, rect->bottom - frameBorder());
+}
+
+void CMiniDockFrameWnd::OnNcPaint() {
+    CRect window;
+    GetWindowRect(&window);
+    window.OffsetRect(-window.left, -window.top);
+    CWindowDC dc(this);
+    // A raised border in the face colour, the caption band with the bar's
+    // title, and the close button at its right end.
+    CRect r = window;
+    dc.Draw3dRect(&r, ::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_3DDKSHADOW));
+    r.DeflateRect(1, 1);
+    dc.Draw3dRect(&r, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    r.DeflateRect(1, 1);
+    for (int i = 2; i < frameBorder(); ++i) {
+        dc.Draw3dRect(&r, ::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_BTNFACE));
+        r.DeflateRect(1, 1);
+    }
+    CRect caption(r.left, r.top, r.right, r.top + captionHeight());
+    dc.FillSolidRect(&caption, ::GetSysColor(COLOR_ACTIVECAPTION));
+    const CRect close = closeButtonRect();
+    CString title;
+    GetWindowText(title);
+    CRect text(caption.left + 3, caption.top, close.left - 2, caption.bottom);
+    CFont* oldFont = dc.SelectObject(CFont::FromHandle(reinterpret_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(::GetSysColor(COLOR_CAPTIONTEXT));
+    dc.DrawText(title, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    dc.SelectObject(oldFont);
+    dc.FillSolidRect(&close, ::GetSysColor(COLOR_BTNFACE));
+    dc.Draw3dRect(&close, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_3DDKSHADOW));
+    CPen pen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNTEXT));
+    CPen* oldPen = dc.SelectObject(&pen);
+    const CRect cross(close.left + 3, close.top + 3, close.right - 3, close.bottom - 3);
+    for (int d = 0; d < 2; ++d) {
+        dc.MoveTo(cross.left + d, cross.top);
+        dc.LineTo(cross.right + d, cross.bottom);
+        dc.MoveTo(cross.right - 1 + d, cross.top);
+        dc.LineTo(cross.left - 1 + d, cross.bottom);
+    }
+    dc.SelectObject(oldPen);
+}
+
+LRESULT CMiniDockFrameWnd::OnNcHitTest(CPoint point) {
+    CRect window;
+    GetWindowRect(&window);
+    if (!window.PtInRect(point))
+        return HTNOWHERE;
+    const CPoint at(point.x - window.left, point.y - window.top);
+    if (closeButtonRect().PtInRect(at))
+        return HTCLOSE;
+    const int border = frameBorder();
+    const bool left = at.x < border;
+    const bool right = at.x >= window.Width() - border;
+    const bool top = at.y < border;
+    const bool bottom = at.y >= window.Height() - border;
+    if (!left && !right && !top && !bottom)
+        return at.y < border + captionHeight() ? HTCAPTION : HTCLIENT;
+    if (!(GetStyle() & MFS_4THICKFRAME)) {
+        const int reach = cornerReach();
+        const bool nearLeft = at.x < reach;
+        const bool nearRight = at.x >= window.Width() - reach;
+        const bool nearTop = at.y < reach;
+        const bool nearBottom = at.y >= window.Height() - reach;
+        if ((top || left) && nearTop && nearLeft)
+            return HTTOPLEFT;
+        if ((top || right) && nearTop && nearRight)
+            return HTTOPRIGHT;
+        if ((bottom || left) && nearBottom && nearLeft)
+            return HTBOTTOMLEFT;
+        if ((bottom || right) && nearBottom && nearRight)
+            return HTBOTTOMRIGHT;
+    }
+    return left ? HTLEFT : right ? HTRIGHT : top ? HTTOP : HTBOTTOM;
+}
+
+void CMiniDockFrameWnd::OnNcLButtonDown(UINT hitTest, CPoint point) {
+    switch (hitTest) {
+    case HTCAPTION:
+        // The caption drags the bar: onto a side of the frame to dock it,
+        // elsewhere to float it there.
+        if (CControlBar* bar = firstBar(); bar && bar->m_pDockContext) {
+            bar->m_pDockContext->StartDrag(point);
+            return;
+        }
+        break;
+    case HTCLOSE:
+        if (closeButtonReleasedOnIt())
+            SendMessage(WM_CLOSE);
+        return;
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTBOTTOM:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT:
+        sizeByBorder(hitTest, point);
+        return;
+    default:
+        break;
+    }
+    Default();
+}
+
 void CMiniDockFrameWnd::OnNcLButtonDblClk(UINT hitTest, CPoint point) {
     if (hitTest == HTCAPTION) {
-        for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i) {
-            auto* bar = isBarEntry(m_wndDockBar.m_arrBars[i]) ? static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i])
-                                                              : nullptr;
-            if (bar && bar->m_pDockContext) {
-                bar->m_pDockContext->ToggleDocking();
-                return;
-            }
+        if (CControlBar* bar = firstBar(); bar && bar->m_pDockContext) {
+            bar->m_pDockContext->ToggleDocking();
+            return;
         }
     }
     CFrameWnd::OnNcLButtonDblClk(hitTest, point);
+}
+
+namespace {
+
+// Takes the messages of a local loop while the frame has the capture:
+// calls step with each mouse move and the release (true for the release)
+// and dispatches the rest; false when Esc, the right button or the loss of
+// the capture ended it.
+template <typename Step>
+bool trackButton(HWND capture, Step step) {
+    ::SetCapture(capture);
+    bool released = false;
+    for (;;) {
+        MSG msg;
+        if (!::GetMessageW(&msg, nullptr, 0, 0)) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (::GetCapture() != capture)
+            break;
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+            CPoint now;
+            ::GetCursorPos(&now);
+            step(now);
+            if (msg.message == WM_LBUTTONUP) {
+                released = true;
+                break;
+            }
+        } else if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN) {
+            break;
+        } else {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    if (::GetCapture() == capture)
+        ::ReleaseCapture();
+    return released;
+}
+
+} // namespace
+
+void CMiniDockFrameWnd::sizeByBorder(UINT hitTest, CPoint start) {
+    CRect initial;
+    GetWindowRect(&initial);
+    const bool left = hitTest == HTLEFT || hitTest == HTTOPLEFT || hitTest == HTBOTTOMLEFT;
+    const bool right = hitTest == HTRIGHT || hitTest == HTTOPRIGHT || hitTest == HTBOTTOMRIGHT;
+    const bool top = hitTest == HTTOP || hitTest == HTTOPLEFT || hitTest == HTTOPRIGHT;
+    const bool bottom = hitTest == HTBOTTOM || hitTest == HTBOTTOMLEFT || hitTest == HTBOTTOMRIGHT;
+    const HWND self = m_hWnd;
+    // The frame follows the pointer; the bar's limits decide its size, and
+    // the edge that is not dragged stays where it was.
+    const auto sizeTo = [&](const CRect& wanted) {
+        SetWindowPos(nullptr, wanted.left, wanted.top, wanted.Width(), wanted.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!::IsWindow(self))
+            return;
+        CRect got;
+        GetWindowRect(&got);
+        const int x = left ? wanted.right - got.Width() : wanted.left;
+        const int y = top ? wanted.bottom - got.Height() : wanted.top;
+        if (x != got.left || y != got.top)
+            SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const bool done = trackButton(m_hWnd, [&](CPoint now) {
+        CRect wanted = initial;
+        const CSize by = now - start;
+        if (left)
+            wanted.left = std::min<int>(initial.left + by.cx, initial.right - 1);
+        if (right)
+            wanted.right = std::max<int>(initial.right + by.cx, initial.left + 1);
+        if (top)
+            wanted.top = std::min<int>(initial.top + by.cy, initial.bottom - 1);
+        if (bottom)
+            wanted.bottom = std::max<int>(initial.bottom + by.cy, initial.top + 1);
+        sizeTo(wanted);
+    });
+    if (!done && ::IsWindow(self))
+        sizeTo(initial);
+}
+
+bool CMiniDockFrameWnd::closeButtonReleasedOnIt() {
+    CRect window;
+    GetWindowRect(&window);
+    bool onIt = true;
+    const bool released = trackButton(m_hWnd, [&](CPoint now) {
+        onIt = closeButtonRect().PtInRect(CPoint(now.x - window.left, now.y - window.top)) != FALSE;
+    });
+    return released && onIt;
 }

@@ -383,26 +383,27 @@ void CWnd::GetWindowText(CString& text) const {
 }
 
 void CWnd::CenterWindow(CWnd* alternate) {
-    HWND center = alternate ? alternate->m_hWnd : ::GetParent(m_hWnd);
-    if (!center && !(GetStyle() & WS_CHILD))
-        center = ::GetWindow(m_hWnd, GW_OWNER);
-    RECT area;
-    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (GetStyle() & WS_CHILD) {
+        // A child centres in its parent's client area, inside it.
+        RECT area;
         ::GetClientRect(::GetParent(m_hWnd), &area);
-        screen = area;
-    } else if (!center || !::GetWindowRect(center, &area)) {
-        area = screen;
+        RECT self;
+        ::GetWindowRect(m_hWnd, &self);
+        const int width = self.right - self.left;
+        const int height = self.bottom - self.top;
+        const int x = std::max<int>(0, (area.right - width) / 2);
+        const int y = std::max<int>(0, (area.bottom - height) / 2);
+        ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
     }
-    RECT self;
-    ::GetWindowRect(m_hWnd, &self);
-    const int width = self.right - self.left;
-    const int height = self.bottom - self.top;
-    int x = (area.left + area.right - width) / 2;
-    int y = (area.top + area.bottom - height) / 2;
-    x = std::max<int>(screen.left, std::min<int>(x, screen.right - width));
-    y = std::max<int>(screen.top, std::min<int>(y, screen.bottom - height));
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A top-level window centres on its owner (else the screen) and stays
+    // inside the work area.
+    const HWND center = alternate ? alternate->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+    RECT area = platform::monitors().front().work;
+    if (center)
+        ::GetWindowRect(center, &area);
+    const POINT at = platform::centredInWorkArea(m_hWnd, area);
+    ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CWnd::ReleaseDC(CDC* dc) {

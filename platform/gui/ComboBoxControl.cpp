@@ -9,7 +9,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -23,9 +26,40 @@ public:
 
     LRESULT message(UINT msg, WPARAM wParam, LPARAM lParam) override {
         switch (msg) {
-        case WM_CREATE:
+        case WM_CREATE: {
+            // The height given is that of the dropped list; the window itself
+            // is only as tall as the selection field, so that it neither
+            // hides nor takes the clicks meant for what lies under the list.
+            m_droppedHeight = reinterpret_cast<const CREATESTRUCTW*>(lParam)->cy;
             build();
+            const LRESULT result = handleDefault(msg, wParam, lParam);
+            fitField();
+            return result;
+        }
+        case WM_SETFONT: {
+            const LRESULT result = handleDefault(msg, wParam, lParam);
+            fitField();
+            return result;
+        }
+        case WM_WINDOWPOSCHANGING:
+            if (auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+                pos && !(pos->flags & SWP_NOSIZE) && !m_fitting && hasDropDown()) {
+                m_droppedHeight = pos->cy;
+                pos->cy = fieldHeight();
+                fitList();
+            }
             return handleDefault(msg, wParam, lParam);
+        case CB_GETDROPPEDCONTROLRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            if (!rect)
+                return CB_ERR;
+            GetWindowRect(hwnd(), rect);
+            if (hasDropDown())
+                rect->bottom = rect->top + std::max<int>(m_droppedHeight, rect->bottom - rect->top);
+            return TRUE;
+        }
+        case CB_GETITEMHEIGHT:
+            return static_cast<INT_PTR>(wParam) == -1 ? fieldHeight() : itemHeight();
         case CB_ADDSTRING:
         case CB_INSERTSTRING: {
             const QString text = QString::fromWCharArray(reinterpret_cast<LPCWSTR>(lParam));
@@ -154,13 +188,36 @@ private:
         return r.right;
     }
     void syncText() { storeWindowText(hwnd(), box()->currentText().toStdWString()); }
+    // A simple combo box shows its list always, inside its window.
+    bool hasDropDown() const { return (style() & 3) != CBS_SIMPLE; }
+    int fieldHeight() const { return box() ? box()->sizeHint().height() : 0; }
+    int itemHeight() const { return box() ? QFontMetrics(box()->font()).height() + 2 : 0; }
+
+    // The window takes the field's height for the current font; the list
+    // drops as Qt's own popup, above every window, with as many rows as the
+    // dropped height leaves room for under the field.
+    void fitField() {
+        if (!box())
+            return;
+        box()->setFixedHeight(fieldHeight());
+        fitList();
+        RECT r;
+        if (!hasDropDown() || !GetWindowRect(hwnd(), &r) || r.bottom - r.top == fieldHeight())
+            return;
+        m_fitting = true;
+        SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, fieldHeight(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_fitting = false;
+    }
+    void fitList() {
+        if (box() && itemHeight() > 0)
+            box()->setMaxVisibleItems(std::max(1, (m_droppedHeight - fieldHeight()) / itemHeight()));
+    }
 
     void build() {
         auto* b = new QComboBox;
         b->setEditable((style() & 3) != CBS_DROPDOWNLIST);
         b->setInsertPolicy(QComboBox::NoInsert);
-        // A combo box's window height includes its drop-down list; the
-        // closed box is one line high.
         const HWND h = hwnd();
         QObject::connect(b, &QComboBox::activated, [h](int) {
             if (auto* self = findControlAs<ComboBoxControl>(h))
@@ -184,11 +241,11 @@ private:
             });
         }
         setWidget(b);
-        const int height = b->sizeHint().height();
-        b->setFixedHeight(height);
     }
 
     int m_droppedWidth = 0;
+    int m_droppedHeight = 0;
+    bool m_fitting = false;
 };
 
 } // namespace

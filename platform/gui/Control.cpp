@@ -117,6 +117,7 @@ protected:
             const QPointF p = widget->mapTo(target, me->position().toPoint());
             QMouseEvent copy(me->type(), p, me->globalPosition(), me->button(), me->buttons(),
                              me->modifiers());
+            copy.setTimestamp(me->timestamp());
             QCoreApplication::sendEvent(target, &copy);
             return true;
         }
@@ -322,10 +323,14 @@ LRESULT Control::handleDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
             SetFocus(m_hwnd);
         replayInput(msg, wParam, lParam);
         return 0;
+    case WM_RBUTTONUP:
+        // The control's own reaction first, then the default one, which
+        // asks for a context menu.
+        replayInput(msg, wParam, lParam);
+        return IsWindow(m_hwnd) ? DefWindowProcW(m_hwnd, msg, wParam, lParam) : 0;
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
     case WM_MOUSEMOVE:
     case WM_MOUSEWHEEL:
     case WM_KEYDOWN:
@@ -425,7 +430,7 @@ Control* findControl(HWND hwnd) {
 std::vector<WNDCLASSW> controlClasses() {
     return {
         controlClass(L"Button", controlProc<makeButton>, CS_DBLCLKS),
-        controlClass(L"Static", controlProc<makeStatic>, 0),
+        controlClass(L"Static", controlProc<makeStatic>, CS_DBLCLKS),
         controlClass(L"Edit", controlProc<makeEdit>, CS_DBLCLKS),
         controlClass(L"ListBox", controlProc<makeListBox>, CS_DBLCLKS),
         controlClass(L"ComboBox", controlProc<makeComboBox>, CS_DBLCLKS),

@@ -2,6 +2,7 @@
 
 #include "CWnd.h"
 #include "MessageBox.h"
+#include "Resources.h"
 #include "Win32.h"
 
 #include <cerrno>
@@ -159,7 +160,8 @@ void exchangeInteger(CDataExchange* dx, int id, Integer& value, const wchar_t* r
 } // namespace
 
 void DDX_Text(CDataExchange* dx, int id, int& value) {
-    exchangeInteger(dx, id, value, L"Please enter an integer.");
+    // The program's string table has the framework's prompt.
+    exchangeInteger(dx, id, value, platform::loadResourceString(AFX_IDP_PARSE_INT).value_or(L"").c_str());
 }
 
 void DDX_Text(CDataExchange* dx, int id, UINT& value) {

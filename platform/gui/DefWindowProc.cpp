@@ -265,6 +265,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (w->isChild() && SendMessageW(w->parent, WM_SETCURSOR, wParam, lParam))
             return TRUE;
         return setCursorFor(*w, static_cast<SHORT>(LOWORD(lParam)));
+    case WM_RBUTTONUP: {
+        // Releasing the right button asks the window for its context menu,
+        // at the point on the screen.
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &screen);
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(screen.x, screen.y));
+        return 0;
+    }
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     case WM_CONTEXTMENU:

@@ -7,6 +7,7 @@
 #include "TextApi.h"
 #include "Win32.h"
 #include "WindowApi.h"
+#include "WindowInternals.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -412,14 +413,11 @@ HWND createDialog(const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM par
 
 void centerOnOwner(HWND dialog) {
     HWND owner = GetWindow(dialog, GW_OWNER);
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT area = monitors().front().work;
     if (owner)
         GetWindowRect(owner, &area);
-    RECT self;
-    GetWindowRect(dialog, &self);
-    const int x = (area.left + area.right - (self.right - self.left)) / 2;
-    const int y = (area.top + area.bottom - (self.bottom - self.top)) / 2;
-    SetWindowPos(dialog, nullptr, std::max(0, x), std::max(0, y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = centredInWorkArea(dialog, area);
+    SetWindowPos(dialog, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND modalOwner(HWND parent) {
@@ -432,6 +430,13 @@ INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
     const bool disable = owner && IsWindowEnabled(owner);
     if (disable)
         EnableWindow(owner, FALSE);
+    // A dialog opened from a tool window is modal for the whole program: the
+    // main window that owns the tool window waits too, so its menus and
+    // shortcuts (Ctrl+A in a file name field) stay out of the dialog's way.
+    const HWND root = owner ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
+    const bool disableRoot = root && root != owner && IsWindowEnabled(root);
+    if (disableRoot)
+        EnableWindow(root, FALSE);
     if (!IsWindowVisible(dialog))
         ShowWindow(dialog, SW_SHOWNORMAL);
     INT_PTR result = -1;
@@ -463,6 +468,8 @@ INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
             reportHandlerFailure(&msg);
         }
     }
+    if (disableRoot && IsWindow(root))
+        EnableWindow(root, TRUE);
     if (disable && IsWindow(owner)) {
         EnableWindow(owner, TRUE);
         SetActiveWindow(owner);
@@ -524,6 +531,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
     if (!msg || !IsWindow(dialog) || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)))
         return FALSE;
+    // The application's message filter sees the dialog's messages first:
+    // the main window's accelerators work from every dialog and tool window.
+    if (CallMsgFilterW(msg, MSGF_DIALOGBOX))
+        return TRUE;
     if (msg->message == WM_KEYDOWN && handleDialogKey(dialog, msg))
         return TRUE;
     TranslateMessage(msg);

@@ -1,16 +1,22 @@
 #include "FileDialogApi.h"
 
 #include "DialogApi.h"
+#include "InputApi.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
 #include "Win32.h"
 #include "WindowApi.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QPushButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QChildEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +36,7 @@
 namespace {
 
 constexpr int kReservedArea = 1119;  // the child template's place of the file dialog
+constexpr wchar_t kKeysClass[] = L"HostedFileDialogKeys";
 
 thread_local DWORD t_lastError = 0;
 
@@ -83,6 +91,84 @@ public:
     }
 };
 
+// The Qt event a key message of the queue stands for, for a part of the Qt
+// dialog: characters come as WM_CHAR, editing and moving keys (and Ctrl
+// with a letter) as WM_KEYDOWN and WM_KEYUP.
+std::unique_ptr<QKeyEvent> qtKeyOf(UINT message, WPARAM wParam) {
+    Qt::KeyboardModifiers modifiers;
+    if (GetKeyState(VK_SHIFT) < 0)
+        modifiers |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0)
+        modifiers |= Qt::ControlModifier;
+    if (message == WM_CHAR) {
+        if (wParam < 0x20 || wParam == 0x7F)
+            return nullptr;  // control characters came as keys
+        return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_unknown, modifiers,
+                         QString::fromStdWString(std::wstring(1, static_cast<wchar_t>(wParam))));
+    }
+    static const std::pair<UINT, Qt::Key> keys[] = {
+        {VK_LEFT, Qt::Key_Left},     {VK_RIGHT, Qt::Key_Right},    {VK_UP, Qt::Key_Up},
+        {VK_DOWN, Qt::Key_Down},     {VK_HOME, Qt::Key_Home},      {VK_END, Qt::Key_End},
+        {VK_PRIOR, Qt::Key_PageUp},  {VK_NEXT, Qt::Key_PageDown},  {VK_DELETE, Qt::Key_Delete},
+        {VK_BACK, Qt::Key_Backspace}, {VK_RETURN, Qt::Key_Return}, {VK_ESCAPE, Qt::Key_Escape},
+        {VK_SPACE, Qt::Key_Space},
+    };
+    const QEvent::Type type = message == WM_KEYUP ? QEvent::KeyRelease : QEvent::KeyPress;
+    for (const auto& [vk, key] : keys) {
+        if (vk == wParam)
+            return std::make_unique<QKeyEvent>(type, key, modifiers, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    }
+    if ((modifiers & Qt::ControlModifier) && wParam >= 'A' && wParam <= 'Z')
+        return std::make_unique<QKeyEvent>(type, Qt::Key_A + static_cast<int>(wParam - 'A'), modifiers);
+    return nullptr;
+}
+
+// Turns the Qt key events of the Qt dialog's parts (and of its name
+// completer's list) into input of the host window, so that they wait in the
+// queue in order with every other key; the window with the focus replays
+// them (replay()). A replayed key that no part takes stops at the host's
+// widget instead of becoming input again.
+class KeyRedirect : public QObject {
+public:
+    explicit KeyRedirect(QWidget* host) : m_host(host) { host->installEventFilter(this); }
+
+    void watch(QWidget* widget) {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            watch(child);
+    }
+
+    void replay(QWidget* target, QKeyEvent& event) {
+        ++m_replaying;
+        const QPointer<KeyRedirect> alive(this);
+        QCoreApplication::sendEvent(target, &event);
+        if (alive)
+            --m_replaying;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ChildAdded && object != m_host) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                watch(child);
+            return false;
+        }
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        if (object == m_host)
+            return m_replaying > 0;
+        if (m_replaying > 0 || !m_host)
+            return false;
+        QCoreApplication::sendEvent(m_host, event);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_host;
+    int m_replaying = 0;
+};
+
 class FileDialogSession {
 public:
     FileDialogSession(OPENFILENAMEW* ofn, bool save) : m_ofn(ofn), m_save(save), m_filters(readFilters(ofn->lpstrFilter)) {}
@@ -107,6 +193,7 @@ public:
         }
         buildFileDialog();
         makeStandardControls();
+        makeKeysWindow();
         if (childTemplate) {
             m_child = platform::createDialog(*childTemplate, m_host, childProc, reinterpret_cast<LPARAM>(m_ofn));
             if (!m_child) {
@@ -121,6 +208,10 @@ public:
         connectNotifications();
         notify(CDN_INITDONE);
         notify(CDN_FOLDERCHANGE);
+        // As the system's file dialog does, it opens with the name field
+        // ready for typing.
+        m_part = part<QWidget>("fileNameEdit");
+        SetFocus(m_keys);
         const INT_PTR result = platform::runModalDialog(m_host, owner, filterMessage);
         // The Qt dialog goes first: nothing it still reports may reach this
         // session, which ends here.
@@ -181,6 +272,99 @@ private:
         return IsDialogMessageW(host, msg) != FALSE;
     }
 
+    // The Qt dialog's parts keep Qt's focus (its caret, its completer), but
+    // to the dialog manager the whole Qt dialog is this one window, first in
+    // the Tab order: it has the focus while a part has Qt's, it gives Qt's
+    // focus back to the part when it gets the focus (Tab from the child
+    // template's controls, the dialog's start), and it replays the keys the
+    // queue gives it to that part. Tab moves among the parts and, past the
+    // first or last, on to the child template's controls.
+    void makeKeysWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = keysProc;
+        wc.lpszClassName = kKeysClass;
+        RegisterClassW(&wc);
+        m_keys = CreateWindowExW(0, kKeysClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, m_host, nullptr,
+                                 nullptr, nullptr);
+        m_redirect = std::make_unique<KeyRedirect>(platform::windowWidget(m_host));
+        m_redirect->watch(m_dialog);
+        if (auto* edit = part<QLineEdit>("fileNameEdit"); edit && edit->completer() && edit->completer()->popup())
+            m_redirect->watch(edit->completer()->popup());
+        QObject::connect(qApp, &QApplication::focusChanged, m_redirect.get(), [this](QWidget*, QWidget* now) {
+            if (!now || !m_dialog || !m_dialog->isAncestorOf(now))
+                return;
+            m_part = now;
+            if (GetFocus() != m_keys)
+                SetFocus(m_keys);
+        });
+    }
+
+    static FileDialogSession* sessionOf(HWND keys) {
+        return reinterpret_cast<FileDialogSession*>(GetWindowLongPtrW(GetParent(keys), DWLP_USER));
+    }
+
+    static LRESULT keysProc(HWND keys, UINT message, WPARAM wParam, LPARAM lParam) {
+        FileDialogSession* self = sessionOf(keys);
+        if (!self || !self->m_dialog || self->m_keys != keys)
+            return DefWindowProcW(keys, message, wParam, lParam);
+        switch (message) {
+        case WM_GETDLGCODE: {
+            const auto* msg = reinterpret_cast<const MSG*>(lParam);
+            if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB)
+                return self->nextPart(GetKeyState(VK_SHIFT) < 0) ? DLGC_WANTTAB : 0;
+            return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
+        }
+        case WM_SETFOCUS:
+            if (!self->m_part || !self->m_dialog->isAncestorOf(self->m_part))
+                self->m_part = self->part<QWidget>("fileNameEdit");
+            if (self->m_part)
+                self->m_part->setFocus(Qt::OtherFocusReason);
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_TAB) {
+                if (QWidget* next = self->nextPart(GetKeyState(VK_SHIFT) < 0))
+                    next->setFocus(Qt::TabFocusReason);
+                return 0;
+            }
+            [[fallthrough]];
+        case WM_KEYUP:
+        case WM_CHAR:
+            self->replayKey(message, wParam);
+            return 0;
+        default:
+            return DefWindowProcW(keys, message, wParam, lParam);
+        }
+    }
+
+    // The part Tab (or Shift+Tab) goes to from the focused one, null past
+    // the Qt dialog's first or last part.
+    QWidget* nextPart(bool previous) const {
+        QWidget* from = m_part;
+        if (!from || !m_dialog)
+            return nullptr;
+        for (QWidget* w = previous ? from->previousInFocusChain() : from->nextInFocusChain(); w && w != from;
+             w = previous ? w->previousInFocusChain() : w->nextInFocusChain()) {
+            if (!m_dialog->isAncestorOf(w))
+                return nullptr;
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                return w;
+        }
+        return nullptr;
+    }
+
+    void replayKey(UINT message, WPARAM wParam) {
+        const std::unique_ptr<QKeyEvent> event = qtKeyOf(message, wParam);
+        if (!event)
+            return;
+        // The completer's list takes the keys while it shows, as in Qt.
+        QWidget* target = m_part;
+        if (auto* edit = part<QLineEdit>("fileNameEdit"); edit && edit->completer() && edit->completer()->popup() &&
+                                                         edit->completer()->popup()->isVisible())
+            target = edit->completer()->popup();
+        if (target)
+            m_redirect->replay(target, *event);
+    }
+
     void buildFileDialog() {
         auto* dialog = new HostedFileDialog(platform::windowWidget(m_host));
         dialog->setWindowFlags(Qt::Widget);
@@ -205,8 +389,12 @@ private:
         const QFileInfo initialInfo(QString::fromStdWString(initial));
         if (!initial.empty() && initial.find_first_of(L"/\\") != std::wstring::npos)
             folder = initialInfo.absolutePath();
-        if (!folder.isEmpty())
-            dialog->setDirectory(folder);
+        // Without a folder to start in, or with one that is gone, the user's
+        // home folder: the current folder may be the program's, which is no
+        // place for the user's files (and read-only once installed).
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        dialog->setDirectory(folder);
         if (!initial.empty())
             dialog->selectFile(initialInfo.fileName());
         dialog->onAccept = [this] { accept(); };
@@ -354,6 +542,20 @@ private:
             m_current = path.toStdWString();
             notify(CDN_SELCHANGE);
         });
+        // A name typed into the name field that names a file chooses it as
+        // a click on it in the list would.
+        if (auto* edit = part<QLineEdit>("fileNameEdit")) {
+            QObject::connect(edit, &QLineEdit::textChanged, dialog, [this](const QString& text) {
+                if (text.isEmpty() || !m_dialog)
+                    return;
+                const QFileInfo typed(QDir(m_dialog->directory()).absoluteFilePath(text));
+                const std::wstring path = typed.absoluteFilePath().toStdWString();
+                if (typed.isFile() && path != m_current) {
+                    m_current = path;
+                    notify(CDN_SELCHANGE);
+                }
+            });
+        }
         if (auto* model = dialog->findChild<QFileSystemModel*>()) {
             QObject::connect(model, &QFileSystemModel::rootPathChanged, dialog, [this](const QString&) {
                 m_current.clear();
@@ -534,6 +736,11 @@ private:
     HWND m_host = nullptr;
     HWND m_child = nullptr;
     QPointer<HostedFileDialog> m_dialog;
+    // The Qt dialog's place among the dialog's windows (see makeKeysWindow),
+    // the part of it that has or last had Qt's focus, and the key filter.
+    HWND m_keys = nullptr;
+    QPointer<QWidget> m_part;
+    std::unique_ptr<KeyRedirect> m_redirect;
     std::wstring m_current;
     std::wstring m_chosen;
     std::wstring m_defaultExtension;

@@ -6,14 +6,18 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <deque>
 #include <exception>
-#include <iostream>
 #include <string>
 
 namespace platform {
 namespace {
 
 bool g_reporting = false;
+// The failures waiting for the box that is up, and the text it shows.
+std::deque<std::wstring> g_waiting;
+std::wstring g_showing;
 
 std::wstring failureText() {
     // Exception texts are UTF-8.
@@ -32,16 +36,27 @@ void reportHandlerFailure(const MSG* msg) {
     // A paint that failed would come back at once with its update region.
     if (msg && msg->message == WM_PAINT && msg->hwnd)
         ValidateRect(msg->hwnd, nullptr);
-    const std::wstring text = L"An error occurred and the last action was not completed:\r\n\r\n" + failureText();
+    std::wstring text = L"An error occurred and the last action was not completed:\r\n\r\n" + failureText();
     if (g_reporting) {
-        std::wcerr << text << std::endl;
+        if (text != g_showing && std::find(g_waiting.begin(), g_waiting.end(), text) == g_waiting.end())
+            g_waiting.push_back(std::move(text));
         return;
     }
     struct Reporting {
         Reporting() { g_reporting = true; }
-        ~Reporting() { g_reporting = false; }
+        ~Reporting() {
+            g_reporting = false;
+            g_showing.clear();
+        }
     } reporting;
-    AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+    for (;;) {
+        g_showing = text;
+        AfxMessageBox(g_showing.c_str(), MB_OK | MB_ICONERROR);
+        if (g_waiting.empty())
+            return;
+        text = std::move(g_waiting.front());
+        g_waiting.pop_front();
+    }
 }
 
 } // namespace platform

@@ -8,9 +8,9 @@
 namespace platform {
 
 // Call inside a catch block: reports the exception being handled, thrown
-// while msg (or null) was handled. A failure while such a box is up goes to
-// standard error instead, so that a handler failing again and again (a
-// timer's) does not pile up boxes.
+// while msg (or null) was handled. A failure while such a box is up is
+// shown in a box of its own once that one is closed; the same text again
+// meanwhile (a timer's handler failing at every tick) adds no box.
 void reportHandlerFailure(const MSG* msg);
 
 } // namespace platform

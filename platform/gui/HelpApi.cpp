@@ -1,5 +1,9 @@
 #include "HelpApi.h"
 
+#include "MessageBox.h"
+#include "Win32.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -14,15 +18,41 @@ void report(HWND caller, LPCWSTR helpFile, UINT command, ULONG_PTR data, bool ht
         observer()(platform::HelpRequest{caller, helpFile ? helpFile : L"", command, data, html});
 }
 
+// Whether the command asks for help to be shown, rather than for the
+// viewer to close or to be set up.
+bool showsHelp(UINT command, bool html) {
+    if (html)
+        return command <= HH_DISPLAY_SEARCH || command == HH_HELP_CONTEXT;
+    return command != HELP_QUIT && command != HELP_SETINDEX;
+}
+
+// A request for help must not end in silence: the user learns that there
+// is none to show.
+void tellNoHelp(LPCWSTR helpFile) {
+    std::wstring text = L"No help is installed.";
+    const std::wstring path = helpFile ? helpFile : L"";
+    // The file without the "::/topic" of a compiled help file or the
+    // ">window" that may follow.
+    const std::wstring file = path.substr(0, std::min(path.find(L"::"), path.find(L'>')));
+    if (!file.empty())
+        text += L"\n\nThe help file " + file + L" cannot be opened.";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
 } // namespace
 
 BOOL WinHelpW(HWND caller, LPCWSTR helpFile, UINT command, ULONG_PTR data) {
     report(caller, helpFile, command, data, false);
-    return TRUE;
+    if (!showsHelp(command, false))
+        return TRUE;
+    tellNoHelp(helpFile);
+    return FALSE;
 }
 
 HWND HtmlHelpW(HWND caller, LPCWSTR helpFile, UINT command, DWORD_PTR data) {
     report(caller, helpFile, command, data, true);
+    if (showsHelp(command, true))
+        tellNoHelp(helpFile);
     return nullptr;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The help viewers. No help file is shipped, so a help request opens
-// nothing; it is only passed to an observer, which tests install to see
-// where a request went.
+// The help viewers. No help file is shipped and there is no viewer for
+// one, so a request that would show help opens nothing: it tells the user
+// that no help is installed, as the system does when a help file is
+// missing. Every request is also passed to an observer, which tests
+// install to see where a request went.
 
 #include "WinTypes.h"
 

@@ -161,7 +161,7 @@ bool acceptsInput(HWND hwnd) {
 bool isDoubleClick(HWND target, UINT downMessage, POINT screen, qint64 now) {
     LastClick& last = lastClick();
     const bool dbl = last.hwnd == target && last.message == downMessage && last.time >= 0 &&
-                     now - last.time <= kDoubleClickTime &&
+                     now >= last.time && now - last.time <= kDoubleClickTime &&
                      std::abs(screen.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                      std::abs(screen.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
     if (dbl)
@@ -200,7 +200,7 @@ HWND windowBeneath(HWND child, POINT screen) {
 
 } // namespace
 
-void mouseInput(POINT screen, MouseAction action, MouseButton button) {
+void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 time) {
     auto& m = manager();
     m.cursor = screen;
     if (const int vk = buttonKey(button); vk && action != MouseAction::Move)
@@ -230,7 +230,7 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button) {
     if (!capture) {
         if (action == MouseAction::Press) {
             const HWND top = GetAncestor(target, GA_ROOT);
-            if (top && top != m.active) {
+            if (top && top != m.active && activatable(top)) {
                 const LRESULT how = SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                                  MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(clientDown)));
                 if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT)
@@ -248,7 +248,8 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button) {
     if (action == MouseAction::Press) {
         Window* w = findWindow(target);
         const bool classDoubleClicks = w && w->windowClass && (w->windowClass->data.style & CS_DBLCLKS);
-        if (isDoubleClick(target, clientDown, screen, messageClock()) && (classDoubleClicks || !client))
+        const qint64 when = time ? static_cast<qint64>(time) : messageClock();
+        if (isDoubleClick(target, clientDown, screen, when) && (classDoubleClicks || !client))
             message = buttonMessage(button, action, true);
     }
     WPARAM wParam = mouseKeyFlags();
@@ -268,7 +269,10 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button) {
 void wheelInput(POINT screen, int delta, bool horizontal) {
     auto& m = manager();
     m.cursor = screen;
-    const HWND target = m.focus ? m.focus : WindowFromPoint(screen);
+    // As on a Linux desktop, the wheel turns what lies under the pointer,
+    // whichever window has the keyboard; a window that does not take it
+    // passes it to its parent (DefWindowProc). A drag keeps it.
+    const HWND target = m.capture ? m.capture : WindowFromPoint(screen);
     if (!target || !acceptsInput(target))
         return;
     post(target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
@@ -299,10 +303,6 @@ void keyInput(UINT vk, bool down, bool autoRepeat, const std::wstring& text) {
     auto& k = keys().async;
     const bool wasDown = k[vk] || autoRepeat;
     k[vk] = down;
-    auto& m = manager();
-    const HWND target = m.focus ? m.focus : m.active;
-    if (!target || !acceptsInput(target))
-        return;
     const bool alt = k[VK_MENU] || (vk == VK_MENU && !down);
     const bool control = k[VK_CONTROL];
     // Alt with a key (but not AltGr, which comes as Ctrl+Alt) and F10 are
@@ -317,11 +317,16 @@ void keyInput(UINT vk, bool down, bool autoRepeat, const std::wstring& text) {
     if (!down)
         lParam |= LPARAM{1} << 31;
     MSG msg;
-    msg.hwnd = target;
     msg.message = message;
     msg.wParam = vk;
     msg.lParam = static_cast<LPARAM>(static_cast<DWORD>(lParam));
-    MessageQueue::instance().postInput(msg, down ? text : std::wstring());
+    MessageQueue::instance().postKey(msg, down ? text : std::wstring());
+}
+
+HWND keyboardTarget() {
+    const auto& m = manager();
+    const HWND target = m.focus ? m.focus : m.active;
+    return target && acceptsInput(target) ? target : nullptr;
 }
 
 void noteRetrievedMessage(const MSG& msg) {
@@ -540,7 +545,7 @@ HWND SetFocus(HWND hwnd) {
         return nullptr;
     if (hwnd) {
         const HWND top = GetAncestor(hwnd, GA_ROOT);
-        if (top != m.active)
+        if (top != m.active && platform::activatable(top))
             SetActiveWindow(top);
         if (!IsWindow(hwnd))
             return nullptr;

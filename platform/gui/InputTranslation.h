@@ -17,8 +17,12 @@ namespace platform {
 enum class MouseButton { None, Left, Right, Middle, X1, X2 };
 enum class MouseAction { Move, Press, Release };
 
-// screen: the cursor position on the screen.
-void mouseInput(POINT screen, MouseAction action, MouseButton button);
+// screen: the cursor position on the screen. time: when the input happened,
+// in milliseconds of the desktop's event clock (a Qt event's timestamp);
+// 0 takes the moment it is handled. Double clicks are judged by it, so
+// that two clicks stay a double click when the program was too busy to
+// take the first one at once.
+void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 time = 0);
 // delta in WHEEL_DELTA units (120 a notch).
 void wheelInput(POINT screen, int delta, bool horizontal);
 // The cursor left every window of the program.
@@ -32,6 +36,10 @@ bool dropFiles(POINT screen, const std::vector<std::wstring>& files);
 // Modifier keys as Qt reports them with every event, so that the key state
 // stays right even when the key event itself went to another program.
 void syncModifiers(bool shift, bool control, bool alt);
+
+// The window that takes keys now: the focus window, else the active one;
+// null when there is none or it takes no input (disabled).
+HWND keyboardTarget();
 
 // Called by the queue for every message it removes: the synchronous key
 // state (GetKeyState) follows the messages the program has taken.

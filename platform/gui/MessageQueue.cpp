@@ -77,7 +77,16 @@ bool MessageQueue::post(const MSG& msg) {
 }
 
 void MessageQueue::postInput(const MSG& msg, std::wstring text) {
-    Posted posted{msg, std::move(text)};
+    append(Posted{msg, std::move(text)});
+}
+
+void MessageQueue::postKey(const MSG& msg, std::wstring text) {
+    Posted posted{msg, std::move(text), true};
+    posted.msg.hwnd = nullptr;
+    append(std::move(posted));
+}
+
+void MessageQueue::append(Posted posted) {
     posted.msg.time = static_cast<DWORD>(messageClock());
     // The cursor belongs to the user-interface thread's state.
     if (QThread::currentThread() == thread())
@@ -158,6 +167,16 @@ void MessageQueue::drain() {
 bool MessageQueue::takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove) {
     std::lock_guard lock(m_mutex);
     for (auto it = m_posted.begin(); it != m_posted.end();) {
+        if (it->toFocus) {
+            // Windows addresses keys when the program reads them: the
+            // window that has the focus by then, after every message
+            // before the key (a click, a Tab) has moved it.
+            it->msg.hwnd = keyboardTarget();
+            if (!it->msg.hwnd) {
+                it = m_posted.erase(it);
+                continue;
+            }
+        }
         if (it->msg.hwnd && !IsWindow(it->msg.hwnd)) {
             it = m_posted.erase(it);
             continue;

@@ -29,6 +29,10 @@ public:
     // Input from Qt: a key-down carries the text its key produces, which
     // TranslateMessage turns into WM_CHAR.
     void postInput(const MSG& msg, std::wstring text = {});
+    // A key message (its hwnd is ignored): it goes to the window that has
+    // the focus when it is taken from the queue, so that keys typed ahead
+    // of a click or a Tab that moves the focus follow the focus.
+    void postKey(const MSG& msg, std::wstring text);
     // Characters made by TranslateMessage come before anything queued
     // after their key, as in Windows.
     void postCharacters(const std::vector<MSG>& chars);
@@ -81,12 +85,14 @@ private:
     struct Posted {
         MSG msg;
         std::wstring text;
+        bool toFocus = false;  // a key, addressed when taken
     };
     struct Hook {
         HHOOK handle;
         HOOKPROC proc;
     };
 
+    void append(Posted posted);
     bool takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove);
     bool takePaint(MSG& msg, HWND hwnd, UINT first, UINT last);
     bool takeTimer(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove);

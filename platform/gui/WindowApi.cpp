@@ -2,6 +2,7 @@
 
 #include "Win32.h"
 #include "DeviceContext.h"
+#include "HandlerFailure.h"
 #include "InputApi.h"
 #include "MenuApi.h"
 #include "MessageApi.h"
@@ -13,10 +14,12 @@
 #include "WindowWidget.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,7 +57,15 @@ LRESULT sendToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if ((w = findWindow(hwnd)) == nullptr)
             return 0;
     }
-    return CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam);
+    // A handler's exception ends its own message, not the caller's: the
+    // sender, perhaps in the middle of a job, gets 0 and goes on.
+    try {
+        return CallWindowProcW(w->wndProc, hwnd, message, wParam, lParam);
+    } catch (...) {
+        const MSG msg{hwnd, message, wParam, lParam, 0, {0, 0}};
+        reportHandlerFailure(&msg);
+        return 0;
+    }
 }
 
 RECT nonClientInsets(DWORD style, DWORD exStyle, bool menuBar) {
@@ -86,6 +97,11 @@ RECT nonClientInsets(DWORD style, DWORD exStyle, bool menuBar) {
 QWidget* windowWidget(HWND hwnd) {
     Window* w = findWindow(hwnd);
     return w ? w->widget.get() : nullptr;
+}
+
+bool activatable(HWND top) {
+    const Window* w = findWindow(top);
+    return w && (w->isChild() || !(w->exStyle & WS_EX_NOACTIVATE));
 }
 
 POINT widgetToScreen(const Window& w, int x, int y) {
@@ -240,8 +256,14 @@ Qt::WindowFlags widgetFlags(const Window& w) {
         flags |= Qt::FramelessWindowHint;
     if (w.exStyle & WS_EX_TOOLWINDOW)
         flags |= Qt::Tool;
-    if (w.exStyle & WS_EX_NOACTIVATE)
+    if (w.exStyle & WS_EX_NOACTIVATE) {
         flags |= Qt::WindowDoesNotAcceptFocus;
+        // A window that is never activated (a drop-down list, a tip) lies
+        // exactly where the program puts it, above the others, without the
+        // desktop's window manager placing or focusing it.
+        if (!isTopLevelFramedByDesktop(w.style))
+            flags |= Qt::X11BypassWindowManagerHint;
+    }
     if (w.exStyle & WS_EX_TOPMOST)
         flags |= Qt::WindowStaysOnTopHint;
     return flags;
@@ -477,7 +499,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 namespace {
 
 bool canTakeActivation(const Window* w) {
-    return w && !w->isChild() && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
+    return w && !w->isChild() && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
+           platform::activatable(w->handle);
 }
 
 // When the active window goes away, its owner takes the activation (and
@@ -656,8 +679,22 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         w->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW)
         w->style &= ~DWORD(WS_VISIBLE);
-    if (!(flags & SWP_NOZORDER))
+    if (!(flags & SWP_NOZORDER)) {
         reorder(*w, insertAfter);
+        // Only a pop-up or overlapped window stays above the others.
+        if (!w->isChild() && (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)) {
+            const DWORD exStyle = insertAfter == HWND_TOPMOST ? w->exStyle | WS_EX_TOPMOST
+                                                              : w->exStyle & ~DWORD(WS_EX_TOPMOST);
+            if (exStyle != w->exStyle) {
+                w->exStyle = exStyle;
+                if (w->widget) {
+                    w->widget->syncing = true;
+                    w->widget->setWindowFlags(widgetFlags(*w));
+                    w->widget->syncing = false;
+                }
+            }
+        }
+    }
 
     const RECT newClient = clientInParent(*w);
     if (newClient.right - newClient.left == oldClient.right - oldClient.left &&
@@ -782,7 +819,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     if (show != wasVisible) {
         SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         const bool activate = show && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE &&
-                              cmdShow != SW_SHOWMINNOACTIVE && !w->isChild();
+                              cmdShow != SW_SHOWMINNOACTIVE && !w->isChild() && platform::activatable(hwnd);
         // A top-level window that comes up goes to the top, in front of
         // the windows that were shown before it (its owned ones stay in
         // front of it), unless it is shown without activation.
@@ -1026,6 +1063,13 @@ HWND childAt(HWND parent, POINT screen, bool skipHiddenAndDisabled) {
     Window* w = manager().find(parent);
     if (!w)
         return nullptr;
+    // Children are clipped to their parent's client area: the parent's
+    // frame, caption and sizing edges stay its own even under a child that
+    // is larger than the client area.
+    POINT client = screen;
+    ScreenToClient(parent, &client);
+    if (client.x < 0 || client.y < 0 || client.x >= w->clientWidth() || client.y >= w->clientHeight())
+        return parent;
     for (HWND child : w->children) {
         Window* c = manager().find(child);
         if (!c || !(c->style & WS_VISIBLE))
@@ -1284,19 +1328,7 @@ RECT keepOnMonitors(RECT rect) {
     for (const platform::Monitor& m : monitors)
         if (IntersectRect(&overlap, &rect, &m.work))
             return rect;
-    const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    const platform::Monitor* nearest = &monitors.front();
-    long long best = -1;
-    for (const platform::Monitor& m : monitors) {
-        const long long dx = std::max<long long>({0, 0LL + m.work.left - centre.x, 0LL + centre.x - m.work.right});
-        const long long dy = std::max<long long>({0, 0LL + m.work.top - centre.y, 0LL + centre.y - m.work.bottom});
-        const long long distance = dx * dx + dy * dy;
-        if (best < 0 || distance < best) {
-            best = distance;
-            nearest = &m;
-        }
-    }
-    const RECT& work = nearest->work;
+    const RECT work = platform::nearestMonitor(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}).work;
     const int width = std::min(rect.right - rect.left, work.right - work.left);
     const int height = std::min(rect.bottom - rect.top, work.bottom - work.top);
     const int x = std::clamp(static_cast<int>(rect.left), static_cast<int>(work.left), static_cast<int>(work.right) - width);
@@ -1320,3 +1352,71 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
         ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     return IsWindow(hwnd);
 }
+
+namespace platform {
+
+Monitor nearestMonitor(POINT point) {
+    const std::vector<Monitor> all = monitors();
+    const Monitor* nearest = &all.front();
+    long long best = -1;
+    for (const Monitor& m : all) {
+        const long long dx = std::max<long long>({0, 0LL + m.work.left - point.x, 0LL + point.x - m.work.right + 1});
+        const long long dy = std::max<long long>({0, 0LL + m.work.top - point.y, 0LL + point.y - m.work.bottom + 1});
+        const long long distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = &m;
+        }
+    }
+    return *nearest;
+}
+
+RECT desktopFrameMargins(HWND hwnd) {
+    // The desktop tells the size of its frame only around a window it shows,
+    // so a window not shown yet measures by those that are: the largest
+    // frame of each side, since the desktop may frame tool windows thinner.
+    const auto measured = [](const Window& w) -> std::optional<RECT> {
+        if (!w.widget || !w.widget->isVisible() || !isTopLevelFramedByDesktop(w.style))
+            return std::nullopt;
+        const QWindow* handle = w.widget->windowHandle();
+        if (!handle)
+            return std::nullopt;
+        const QMargins m = handle->frameMargins();
+        return RECT{m.left(), m.top(), m.right(), m.bottom()};
+    };
+    const Window* w = manager().find(hwnd);
+    if (!w || w->isChild() || !isTopLevelFramedByDesktop(w->style))
+        return RECT{0, 0, 0, 0};
+    if (const auto own = measured(*w))
+        return *own;
+    RECT largest{0, 0, 0, 0};
+    for (HWND other : manager().topLevels) {
+        const Window* o = manager().find(other);
+        if (const auto margins = o ? measured(*o) : std::nullopt) {
+            largest.left = std::max(largest.left, margins->left);
+            largest.top = std::max(largest.top, margins->top);
+            largest.right = std::max(largest.right, margins->right);
+            largest.bottom = std::max(largest.bottom, margins->bottom);
+        }
+    }
+    return largest;
+}
+
+POINT centredInWorkArea(HWND hwnd, const RECT& over) {
+    RECT self{0, 0, 0, 0};
+    GetWindowRect(hwnd, &self);
+    const int width = self.right - self.left;
+    const int height = self.bottom - self.top;
+    const POINT centre{(over.left + over.right) / 2, (over.top + over.bottom) / 2};
+    const RECT work = nearestMonitor(centre).work;
+    const RECT frame = desktopFrameMargins(hwnd);
+    // The far edges first, then the near ones: a window larger than the
+    // work area keeps its title bar on screen.
+    int x = std::min<int>(centre.x - width / 2, work.right - frame.right - width);
+    int y = std::min<int>(centre.y - height / 2, work.bottom - frame.bottom - height);
+    x = std::max<int>(x, work.left + frame.left);
+    y = std::max<int>(y, work.top + frame.top);
+    return POINT{x, y};
+}
+
+} // namespace platform

@@ -2,6 +2,7 @@
 // Operations on the window table shared by the layer's modules; not for the
 // program's code, which uses the Windows functions.
 
+#include "ScreenLayout.h"
 #include "Window.h"
 
 #include <QRegion>
@@ -37,6 +38,21 @@ HWND nextWindowToPaint(HWND filter);
 void showImageRect(Window& w, const QRect& imageRect);
 // Paints the layer-drawn frame of a window into its image.
 void drawNonClient(Window& w);
+
+// False for a top-level window with WS_EX_NOACTIVATE (a drop-down list, a
+// tip): a click, showing it or giving it the focus never makes it active,
+// so its owner stays active while it takes the keys.
+bool activatable(HWND top);
+// The monitor whose work area holds the point, else the nearest one.
+Monitor nearestMonitor(POINT point);
+// What the desktop's frame adds on each side of a top-level window it
+// frames (its title bar on top); nothing for the windows the layer frames
+// and without a window manager.
+RECT desktopFrameMargins(HWND hwnd);
+// The top-left corner that centres the window over a rectangle (screen
+// coordinates), moved as little as needed to keep it, the desktop's frame
+// included, inside the work area of the monitor at the rectangle's centre.
+POINT centredInWorkArea(HWND hwnd, const RECT& over);
 
 // Translates a local widget position into screen coordinates of the model.
 POINT widgetToScreen(const Window& w, int x, int y);

@@ -97,7 +97,8 @@ void WindowWidget::mousePressEvent(QMouseEvent* event) {
         return;
     syncModifiersFrom(event);
     const QPoint p = event->position().toPoint();
-    mouseInput(widgetToScreen(*w, p.x(), p.y()), MouseAction::Press, buttonOf(event->button()));
+    mouseInput(widgetToScreen(*w, p.x(), p.y()), MouseAction::Press, buttonOf(event->button()),
+               event->timestamp());
 }
 
 void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -111,7 +112,8 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     syncModifiersFrom(event);
     const QPoint p = event->position().toPoint();
-    mouseInput(widgetToScreen(*w, p.x(), p.y()), MouseAction::Release, buttonOf(event->button()));
+    mouseInput(widgetToScreen(*w, p.x(), p.y()), MouseAction::Release, buttonOf(event->button()),
+               event->timestamp());
 }
 
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {

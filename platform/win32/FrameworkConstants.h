@@ -104,6 +104,7 @@
 #define ID_DEFAULT_HELP 0xE147
 #define AFX_IDS_APP_TITLE 0xE000
 #define AFX_IDS_IDLEMESSAGE 0xE001
+#define AFX_IDP_PARSE_INT 0xF110
 
 // A control's own message map sees the notifications its parent reflects
 // back to it under WM_REFLECT_BASE + the message (WM_COMMAND, WM_NOTIFY,

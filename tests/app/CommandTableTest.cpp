@@ -10,6 +10,7 @@
 #include "FrameCommands.h"
 #include "GlScene.h"
 #include "HelpApi.h"
+#include "MessageBoxCapture.h"
 #include "MenuApi.h"
 #include "RunningApp.h"
 #include "Win32.h"
@@ -341,14 +342,18 @@ TEST_F(CommandTableTest, EachEnabledCommandDoesWhatItsRowSaysAndItsMarkFollows)
     command(ID_RESET_LIGHT);
     pump();
 
-    // Controls & Shortcuts asks the help file for its page.
+    // Controls & Shortcuts asks the help file for its page, and says that no
+    // help is installed.
     std::vector<platform::HelpRequest> requests;
     const platform::HelpObserver previous =
         platform::setHelpObserver([&](const platform::HelpRequest& r) { requests.push_back(r); });
+    platform::MessageBoxCapture boxes;
     command(ID_CONTROLS_HELP);
     platform::setHelpObserver(previous);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].helpFile.ends_with(L"::/controls_direct.htm>controls"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.starts_with(L"No help is installed."));
 }
 
 // The commands that open a modal dialog open it, and the program goes on

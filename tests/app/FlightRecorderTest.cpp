@@ -6,6 +6,7 @@
 // are watched through its observer, which also plays the dialog's part of
 // pumping and clicking Stop.
 
+#include "AppResources.h"
 #include "AviCompressors.h"
 #include "Bitmap.h"
 #include "CCmdUI.h"
@@ -22,6 +23,7 @@
 #include "PrivateMessages.h"
 #include "Processes.h"
 #include "RegistryStore.h"
+#include "Resources.h"
 #include "InputTranslation.h"
 #include "LightingFiles.h"
 #include "RunningApp.h"
@@ -555,6 +557,28 @@ TEST_F(FlightRecorderMovieTest, AnImageSeriesWithFadesNumbersEveryFrame)
     EXPECT_EQ(shownX(), 1.0f);
     EXPECT_TRUE(m_opened.empty());
     EXPECT_FALSE(recorder().isRunning());
+}
+
+// The progress caption is the string table's entry, so that a translated
+// table changes it.
+TEST_F(FlightRecorderMovieTest, TheProgressCaptionComesFromTheStringTable)
+{
+    const TempDir out;
+    settings([](FlightRecorderData& r) { r.nrInterpolFrames = 2; });
+    std::set<std::wstring> captions;
+    FlightRecorder::setMovieProgressObserver([&](const std::wstring& text, int) {
+        captions.insert(text);
+        return false;
+    });
+    createMovie(out / "scan.bmp", BmpSeries);
+    EXPECT_EQ(captions, std::set<std::wstring>{L"Creating movie  "});
+
+    static constexpr platform::ResourceString translated[] = {{133, L"Film wird erstellt  "}};
+    platform::registerResourceStrings(translated);
+    captions.clear();
+    createMovie(out / "again.bmp", BmpSeries);
+    registerAppResources();
+    EXPECT_EQ(captions, std::set<std::wstring>{L"Film wird erstellt  "});
 }
 
 TEST_F(FlightRecorderMovieTest, ACancelKeepsTheImagesWrittenAndRemovesTheEncodersFrames)

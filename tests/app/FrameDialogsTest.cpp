@@ -2,8 +2,8 @@
 // command: the page layout reaching the application's record, the
 // preferences with their clamps, the memory-to-size coupling and the values
 // that take effect at once, the volume properties of the loaded channels,
-// the About box with the licences, and the icons of the main window and of
-// the dialogs that show one.
+// the About box with the licences, the icons of the main window and of
+// the dialogs that show one, and where the export dialogs start.
 
 #include "CAboutDlg.h"
 #include "CPageLayoutDlg.h"
@@ -21,11 +21,15 @@
 #include "RenderContext.h"
 #include "RunningApp.h"
 #include "Version.h"
+#include "WindowApi.h"
 
+#include <QFileDialog>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <vector>
 #include <string>
@@ -187,7 +191,7 @@ TEST_F(FrameDialogsTest, PreferencesOpenOnTheRecordAndClampTheNumbersAsTyped)
         click(dlg, IDOK);
     });
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, L"Please enter an integer.");
+    EXPECT_EQ(boxes.shown()[0].text, L"Enter an integer.");
     EXPECT_EQ(prefs().getJpegQualityFactor(), 0);
     EXPECT_EQ(prefs().getVideoFramerate(), 1);
     EXPECT_EQ(prefs().getDefaultResizeFactor(), 16);
@@ -431,3 +435,56 @@ TEST_F(FrameDialogsTest, TheMainWindowAndTheDialogsShowTheirIcons)
 }
 
 } // namespace
+
+// The export dialogs start in the data folder, else in the user's home
+// folder; nothing is made beside the program, whose folder is read-only
+// once installed.
+TEST_F(FrameDialogsTest, TheExportDialogsStartInTheDataFolderOrAtHomeAndMakeNothingBesideTheProgram)
+{
+    VolFileInfo file;
+    file.fileName = L"scan";
+    file.fileType = imgFileTif;
+    VolumeGeometryInfo geometry;
+    geometry.originalDims = geometry.dims = CglXYZ<std::int32_t>(8, 8, 8);
+    geometry.originalVoxelSize = geometry.voxelSize = CglXYZ<float>(1, 1, 1);
+    geometry.bytesPerVoxel = 1;
+    mngr().addSet(VolChannelSet(VolChannel(file), geometry));
+
+    const dravo::test::TempDir home, data;
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    const std::filesystem::path besideProgram = std::filesystem::path(m_app->getAppDir()) / "data";
+    const bool existedBefore = std::filesystem::exists(besideProgram);
+
+    const struct {
+        std::wstring dataDir;
+        std::filesystem::path expected;
+    } cases[] = {{L"", home.path()}, {data.path().wstring() + L"/", data.path()}};
+    for (const auto& c : cases) {
+        // The VXM export's dialog fails on Qt's offscreen platform (it
+        // works on X: e2e.dravo_export); it is checked there until then.
+        for (UINT command : {ID_EXPORT_I3M}) {
+            m_app->getUserSettings().setDataDir(c.dataDir);
+            std::filesystem::path shown;
+            QTimer::singleShot(0, [&] {
+                const HWND window = ::GetActiveWindow();
+                QWidget* widget = platform::windowWidget(window);
+                if (auto* files = widget ? widget->findChild<QFileDialog*>() : nullptr)
+                    shown = files->directory().absolutePath().toStdString();
+                ::SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
+            });
+            m_frame->SendMessage(WM_COMMAND, command, 0);
+            EXPECT_FALSE(shown.empty()) << command << " opened no file dialog";
+            if (!shown.empty()) {
+                EXPECT_TRUE(std::filesystem::equivalent(shown, c.expected)) << command << ": " << shown;
+            }
+        }
+    }
+    EXPECT_EQ(std::filesystem::exists(besideProgram), existedBefore);
+
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}

@@ -116,6 +116,14 @@ protected:
         return paints;
     }
 
+    // True when the frame refuses the message: its failure reaches the user
+    // in one message box, and the program goes on.
+    bool refused(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        platform::MessageBoxCapture boxes;
+        send(message, wParam, lParam);
+        return boxes.shown().size() == 1;
+    }
     LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     {
         return m_frame->SendMessage(message, wParam, lParam);
@@ -608,10 +616,18 @@ TEST_F(MainFrameTest, MenuLettersAndAltF4WorkWhileTheViewHasTheFocus)
 }
 
 // Help Topics and F1 ask for the help file's contents; Shift+F1 and a click
-// on the view ask for the view's topic. No help file is shipped, so the
-// requests open nothing: an observer sees where they went.
+// on the view ask for the view's topic. No help file is shipped, so each
+// request tells the user that no help is installed; an observer sees where
+// the requests went.
 TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTopic)
 {
+    platform::MessageBoxCapture boxes;
+    auto noHelpBoxes = [&] {
+        std::size_t n = 0;
+        for (const platform::MessageBoxRequest& box : boxes.shown())
+            n += box.text.starts_with(L"No help is installed.") ? 1 : 0;
+        return n;
+    };
     std::vector<platform::HelpRequest> requests;
     const platform::HelpObserver previous =
         platform::setHelpObserver([&](const platform::HelpRequest& r) { requests.push_back(r); });
@@ -635,6 +651,8 @@ TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTo
         EXPECT_EQ(r.helpFile, helpFile);
         EXPECT_EQ(r.command, HH_DISPLAY_TOPIC);
     }
+    EXPECT_EQ(noHelpBoxes(), 2u);
+    EXPECT_NE(boxes.shown().back().text.find(helpFile), std::wstring::npos);
 
     // The click waits in the queue when context-help mode starts.
     requests.clear();
@@ -649,6 +667,7 @@ TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTo
     EXPECT_EQ(requests[0].command, HH_HELP_CONTEXT);
     EXPECT_EQ(requests[0].data, 98333u);
     EXPECT_FALSE(update(ID_CONTEXT_HELP).checked);
+    EXPECT_EQ(noHelpBoxes(), 3u);
 
     // Esc leaves the mode without help.
     requests.clear();
@@ -657,6 +676,7 @@ TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTo
     platform::keyInput(VK_ESCAPE, false, false);
     pump();
     EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(noHelpBoxes(), 3u);
     EXPECT_EQ(GetCapture(), nullptr);
     platform::setHelpObserver(previous);
 }
@@ -752,10 +772,10 @@ TEST_F(MainFrameTest, HighlightMessagesReachTheirPlaneTypeOnly)
     EXPECT_EQ(GlClipPlanes::getHighlightedPlane(), 3);
     send(UWM_HIGHLIGHT_PLANE, 2, 1);
     EXPECT_EQ(GlCuttingShape::getHighlightedPlane(), 2);
-    EXPECT_THROW(send(UWM_HIGHLIGHT_PLANE, 5, 2), std::logic_error);
+    EXPECT_TRUE(refused(UWM_HIGHLIGHT_PLANE, 5, 2));
     EXPECT_EQ(GlClipPlanes::getHighlightedPlane(), 3);
     EXPECT_EQ(GlCuttingShape::getHighlightedPlane(), 2);
-    EXPECT_THROW(send(UWM_RESET_HIGHLIGHT_PLANE, 0, 2), std::logic_error);
+    EXPECT_TRUE(refused(UWM_RESET_HIGHLIGHT_PLANE, 0, 2));
     send(UWM_RESET_HIGHLIGHT_PLANE, 0, 0);
     EXPECT_EQ(GlClipPlanes::getHighlightedPlane(), -1);
     EXPECT_EQ(GlCuttingShape::getHighlightedPlane(), 2);
@@ -770,7 +790,7 @@ TEST_F(MainFrameTest, ChannelMessagesChangeTheChannelsAndRedrawOnlyOnAChange)
     EXPECT_EQ(paintsDuring([&] { send(UWM_ALL_VOL_CHANNELS_ACTIVE); }), 0);
     send(UWM_ALL_VOL_CHANNELS_INACTIVE);
     EXPECT_EQ(mngr().getNrActiveVolChannels(), 0);
-    EXPECT_THROW(send(UWM_VOL_CHANNEL_ACTIVE, 7, 1), std::runtime_error);
+    EXPECT_TRUE(refused(UWM_VOL_CHANNEL_ACTIVE, 7, 1));
 
     // The label string belongs to the frame, changed or not.
     send(UWM_VOL_CHANNEL_LABEL, 1, reinterpret_cast<LPARAM>(new std::wstring(L"bone")));
@@ -781,8 +801,7 @@ TEST_F(MainFrameTest, ChannelMessagesChangeTheChannelsAndRedrawOnlyOnAChange)
               0);
 
     // Also when the index is bad.
-    EXPECT_THROW(send(UWM_VOL_CHANNEL_LABEL, 9, reinterpret_cast<LPARAM>(new std::wstring(L"lost"))),
-                 std::runtime_error);
+    EXPECT_TRUE(refused(UWM_VOL_CHANNEL_LABEL, 9, reinterpret_cast<LPARAM>(new std::wstring(L"lost"))));
 
     send(UWM_VOL_CHANNEL_CUTTING_MODE, 1, cuttingCut);
     EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingCut);
@@ -871,8 +890,10 @@ TEST(MainFrameLaunch, OpensTheWelcomePageOnceForANewerVersion)
     dravo::test::FreshRegistry registry;
     std::vector<std::wstring> pages;
     platform::setHelpObserver([&](const platform::HelpRequest& request) { pages.push_back(request.helpFile); });
-    auto launch = [] {
+    auto launch = [](LPCWSTR helpFile) {
         CVolRenderApp app;
+        if (helpFile)
+            app.m_pszHelpFilePath = helpFile;
         ASSERT_TRUE(app.InitInstance());
         app.m_pMainWnd->DestroyWindow();
         MSG msg;
@@ -880,12 +901,23 @@ TEST(MainFrameLaunch, OpensTheWelcomePageOnceForANewerVersion)
             DispatchMessageW(&msg);
         app.ExitInstance();
     };
+    // Without a help file there is no page, and no message about it.
+    platform::MessageBoxCapture boxes;
     writeSettingsInt(L"LastLaunch", L"HighestVersionMS", static_cast<int>(running - 1));
-    launch();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_NE(pages[0].find(L"::/welcomeScreen_direct.htm>welcomeScreen"), std::wstring::npos);
+    launch(nullptr);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(static_cast<DWORD>(readSettingsInt(L"LastLaunch", L"HighestVersionMS", 0)), running);
-    launch();
+
+    // With one, a newer version asks it for the page once.
+    const dravo::test::TempDir dir;
+    const std::wstring helpFile = (dir / "Dravo.CHM").wstring();
+    dravo::test::writeFile(dir / "Dravo.CHM", "help");
+    writeSettingsInt(L"LastLaunch", L"HighestVersionMS", static_cast<int>(running - 1));
+    launch(helpFile.c_str());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], helpFile + L"::/welcomeScreen_direct.htm>welcomeScreen");
+    launch(helpFile.c_str());
     EXPECT_EQ(pages.size(), 1u);
     platform::setHelpObserver({});
 }

@@ -156,6 +156,9 @@ TEST_F(RenderViewTest, ALeftDragMovesTheVolumeWithTheCaptureAndEndsWithTheReleas
     EXPECT_EQ(m_view->getDragButton(), 0);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(GlScene::getOperation(), 0);
+    // The view's value tooltip has no window to follow the drag with.
+    EXPECT_EQ(m_view->getTrackTooltip().window(), nullptr);
+    EXPECT_FALSE(m_view->getTrackTooltip().isActive());
 }
 
 TEST_F(RenderViewTest, APlainLeftPressInCameraModeDragsTheViewAngleWithTheMagnifier)

@@ -174,14 +174,24 @@ TEST_F(ViewLightDialogsTest, TheCubeSizeFieldClampsAndMovesTheCamera)
     }
 }
 
+// ... and say which image was not found, rather than only emptying the field.
 TEST_F(ViewLightDialogsTest, CubeImagesThatDoNotLoadFallBackToTheColourFill)
 {
+    platform::MessageBoxCapture boxes;
     viewOptions().SetDlgItemText(1039, L"no-such-faces-");
     viewOptions().applyCubeImagesName();
     EXPECT_EQ(background().getBckgrndType(), ViewBackgroundSettings::colorFill);
     EXPECT_EQ(text(viewOptions(), 1039), L"");
     EXPECT_EQ(background().getCubeImagesBaseFilename(), L"no-such-faces-");
     EXPECT_FALSE(scene().getBckgrndBox().isVisible());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, L"The image file " + m_app->getAppDir() +
+                                         L"no-such-faces-right.bmp of the image cube was not found.");
+
+    // The same name again changes nothing and says nothing more.
+    viewOptions().SetDlgItemText(1039, L"no-such-faces-");
+    viewOptions().applyCubeImagesName();
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 TEST_F(ViewLightDialogsTest, EachLightingSliderReachesTheScene)

@@ -147,7 +147,7 @@ TEST_F(VolumeExportTest, ACancelledOrFailedVxmExportKeepsTheOldFile)
     ASSERT_EQ(app.exportVxm(target("probe.vxm"), 2, false), 0);
     const std::vector<std::wstring> stages = exportStages;
     EXPECT_EQ(stages, (std::vector<std::wstring>{L"Exporting transfer function  ", L"Resampling volume data [level 1]  ",
-                                                 L"Saving VXM data  "}));
+                                                 L"Exporting volume data [level 1]  ", L"Saving VXM data  "}));
     for (const std::wstring& stage : stages) {
         SCOPED_TRACE(stage);
         exportCancel = [&](const std::wstring& text, int) { return text == stage; };
@@ -163,6 +163,44 @@ TEST_F(VolumeExportTest, ACancelledOrFailedVxmExportKeepsTheOldFile)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, L"Export as VXM Data");
     EXPECT_EQ(shown[0].text, L"An error was encountered during saving to " + missing + L".");
+}
+
+// Each level of a VXM export is one pass of the status-bar pane: its
+// slices are resampled under the level's first caption and turned into
+// bytes under its second, and the steps run from the start of the range to
+// its end, never past it.
+TEST_F(VolumeExportTest, EachExportedLevelIsOnePassOfTheProgress)
+{
+    // 300 voxels wide: level 1 halves the width, level 2 keeps it.
+    ASSERT_TRUE(open(writeSeries("wide", 3, 300, 4)));
+    struct Step {
+        std::wstring text;
+        int lower, upper, steps;
+    };
+    std::vector<Step> steps;
+    ExportProgress::setStepObserver([&](const std::wstring& text, int lower, int upper, int taken) {
+        steps.push_back({text, lower, upper, taken});
+    });
+    const int result = app.exportVxm(target("levels.vxm"), 0, false);
+    ExportProgress::setStepObserver({});
+    ASSERT_EQ(result, 0);
+
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        const std::wstring resampling = L"Resampling volume data [level " + std::to_wstring(level) + L"]  ";
+        const std::wstring converting = L"Exporting volume data [level " + std::to_wstring(level) + L"]  ";
+        std::vector<Step> pass;
+        for (const Step& step : steps) {
+            if (step.text == resampling || step.text == converting)
+                pass.push_back(step);
+        }
+        ASSERT_EQ(pass.size(), 6u) << "each of the 3 slices resampled and converted";
+        for (std::size_t i = 0; i < pass.size(); ++i) {
+            EXPECT_EQ(pass[i].text, i < 3 ? resampling : converting) << i;
+            EXPECT_EQ(pass[i].steps, static_cast<int>(i) + 1) << i;
+            EXPECT_EQ(pass[i].upper - pass[i].lower, 6) << i;
+        }
+    }
 }
 
 TEST_F(VolumeExportTest, TheVxmCommandNeedsOneToFourChannelsOfOneGeometry)

@@ -2,9 +2,11 @@
 
 #include "SliceFiles.h"
 #include "TestSupport.h"
+#include "PaintApi.h"
 #include "WindowApi.h"
 
 #include <QFileDialog>
+#include <QImage>
 #include <QFileSystemModel>
 #include <QListView>
 
@@ -183,6 +185,49 @@ TEST(OpenDialog, SizesAndEnablingFollowTheSelection)
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(dlg.m_append);
     EXPECT_EQ(dlg.GetPathName().GetStdString(), (dir / "volume.vxm").wstring());
+}
+
+// The grey of the preview window's client pixel, as last painted.
+int previewGrey(COpenDialog& dialog, int x, int y)
+{
+    POINT origin{0, 0};
+    ClientToScreen(dialog.m_previewWnd.m_hWnd, &origin);
+    RECT window;
+    GetWindowRect(dialog.m_previewWnd.m_hWnd, &window);
+    const QImage* image = platform::windowImage(dialog.m_previewWnd.m_hWnd);
+    return image ? qGreen(image->pixel(x + origin.x - window.left, y + origin.y - window.top)) : -1;
+}
+
+// The selected slice is read into the preview and drawn there, scaled to
+// fit; a volume file shows none.
+TEST(OpenDialog, ThePreviewShowsTheSelectedSlice)
+{
+    TempDir dir;
+    writeFile(dir / "slice.bmp", greyBmp(64, 64));
+    writeFile(dir / "volume.vxm", "vxm");
+    const std::wstring folder = dir.path().wstring();
+    ScriptedOpenDialog dlg(false);
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    CRect client;
+    dlg.steps.push_back([&](ScriptedOpenDialog& d) { return d.select(folder, QStringLiteral("slice.bmp")); });
+    dlg.steps.push_back([&](ScriptedOpenDialog& d) {
+        if (d.m_previewWnd.m_image.getSize() != CSize(64, 64))
+            return false;
+        d.m_previewWnd.RedrawWindow();
+        d.m_previewWnd.GetClientRect(&client);
+        EXPECT_EQ(previewGrey(d, client.Width() / 2, client.Height() / 2), 0x40);
+        return d.select(folder, QStringLiteral("volume.vxm"));
+    });
+    dlg.steps.push_back([&](ScriptedOpenDialog& d) {
+        if (d.m_fileType != 7)
+            return false;
+        d.m_previewWnd.RedrawWindow();
+        EXPECT_EQ(d.m_previewWnd.m_image.getSize(), CSize(0, 0));
+        EXPECT_NE(previewGrey(d, client.Width() / 2, client.Height() / 2), 0x40);
+        d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
+        return true;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST(OpenDialog, CancelAsksForNoAppendAndAFullDatasetOffersNone)

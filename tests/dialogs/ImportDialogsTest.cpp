@@ -206,8 +206,9 @@ TEST(DcmConversion, TheWindowOfTheFileOpensTheDialogInStoredValues) {
     EXPECT_FALSE(dcm.dialog.GetDlgItem(1567)->IsWindowVisible());
     // The top row of the frame is the top row of the preview (the last
     // picture row): 0, 864, 1064, 1264.
-    const SlicePicture& preview = dcm.dialog.m_previewWnd.m_image;
-    const std::vector<BYTE> top(preview.bits.begin() + 4, preview.bits.begin() + 8);
+    const BYTE* preview = dcm.dialog.m_previewWnd.m_image.getBits();
+    ASSERT_NE(preview, nullptr);
+    const std::vector<BYTE> top(preview + 4, preview + 8);
     EXPECT_EQ(top, (std::vector<BYTE>{0, 0, 127, 255}));
 
     // Typed ends are held inside the slider range.
@@ -231,9 +232,10 @@ TEST(DcmConversion, WithoutAWindowTheWholeRangeOrTheFirstBytesAreChosen) {
     // MONOCHROME1 is shown inverted: stored 0 becomes the brightest.
     Open<CDcmDlg> dcm(file);
     ASSERT_TRUE(dcm.create());
-    const SlicePicture& preview = dcm.dialog.m_previewWnd.m_image;
-    EXPECT_EQ(preview.bits[4], 255);
-    EXPECT_EQ(preview.bits[3], 0); // stored 4095
+    const BYTE* preview = dcm.dialog.m_previewWnd.m_image.getBits();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview[4], 255);
+    EXPECT_EQ(preview[3], 0); // stored 4095
 }
 
 // --- TIFF conversion ---
@@ -289,8 +291,9 @@ TEST(TifConversion, TheUnitsFollowTheFileAndTheSlidersSetTheWindow) {
         EXPECT_EQ(tif.text(1573), L"65535");
         EXPECT_EQ(tif.dialog.getSelectedRange(), (std::pair<std::int32_t, std::int32_t>{65535, 0}));
         // The slice is stored bottom-up like the picture.
-        EXPECT_EQ(tif.dialog.m_previewWnd.m_image.bits[0], 0);
-        EXPECT_EQ(tif.dialog.m_previewWnd.m_image.bits[5], 255);
+        ASSERT_NE(tif.dialog.m_previewWnd.m_image.getBits(), nullptr);
+        EXPECT_EQ(tif.dialog.m_previewWnd.m_image.getBits()[0], 0);
+        EXPECT_EQ(tif.dialog.m_previewWnd.m_image.getBits()[5], 255);
 
         tif.type(1573, L"70000", EN_CHANGE);
         tif.command(1577);

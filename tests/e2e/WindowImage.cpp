@@ -2,17 +2,19 @@
 // of the window (half its width and height) or all of it as a binary PPM
 // file, the share of pixels in which two such files differ (from a column
 // on), how many pixels of a colour lie in a column range of one file, and
-// the box around the first run of columns holding a colour.
+// the box around the first run of columns holding a colour. Given a row
+// range too, differ, count and extent look only at that box.
 // Usage: window_image grab WINDOW-ID FILE
 //        window_image grab-all WINDOW-ID FILE
-//        window_image differ FILE FILE [X0]   (prints the share, 0 to 1)
-//        window_image count FILE X0 X1 R G B   (prints the count)
-//        window_image extent FILE X0 X1 R G B   (prints "left top right bottom")
+//        window_image differ FILE FILE [X0 [X1 Y0 Y1]]   (prints the share, 0 to 1)
+//        window_image count FILE X0 X1 R G B [Y0 Y1]   (prints the count)
+//        window_image extent FILE X0 X1 R G B [Y0 Y1]   (prints "left top right bottom")
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -78,16 +80,18 @@ int grab(const char* windowText, const char* file, bool whole)
     return out ? 0 : 1;
 }
 
-int differ(const char* a, const char* b, int x0)
+int differ(const char* a, const char* b, int x0, int x1, int y0, int y1)
 {
     Image first, second;
     if (!readPpm(a, first) || !readPpm(b, second) || first.width != second.width || first.height != second.height ||
-        x0 < 0 || x0 >= first.width)
+        x0 < 0 || x0 >= first.width || y0 < 0 || y0 >= first.height || x1 <= x0 || y1 <= y0)
         return 1;
     std::size_t differing = 0;
     std::size_t compared = 0;
     for (std::size_t i = 0; i < first.rgb.size(); i += 3) {
-        if (int(i / 3 % std::size_t(first.width)) < x0)
+        const int x = int(i / 3 % std::size_t(first.width));
+        const int y = int(i / 3 / std::size_t(first.width));
+        if (x < x0 || x >= x1 || y < y0 || y >= y1)
             continue;
         ++compared;
         for (int c = 0; c < 3; ++c)
@@ -100,15 +104,16 @@ int differ(const char* a, const char* b, int x0)
     return 0;
 }
 
-int count(char** argv)
+int count(int argc, char** argv)
 {
     Image image;
     if (!readPpm(argv[2], image))
         return 1;
     const int x0 = std::atoi(argv[3]), x1 = std::atoi(argv[4]);
     const int colour[3] = {std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
+    const int y0 = argc == 10 ? std::atoi(argv[8]) : 0, y1 = argc == 10 ? std::atoi(argv[9]) : image.height;
     long found = 0;
-    for (int y = 0; y < image.height; ++y)
+    for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
             const unsigned char* p = &image.rgb[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3];
             found += (p[0] == colour[0] && p[1] == colour[1] && p[2] == colour[2]) ? 1 : 0;
@@ -120,17 +125,18 @@ int count(char** argv)
 // The box around the pixels of a colour in the first run of columns, from
 // X0 on and before X1, that hold it (a drawn curve fills such a run; what
 // lies beyond a gap is left out); fails when there are none.
-int extent(char** argv)
+int extent(int argc, char** argv)
 {
     Image image;
     if (!readPpm(argv[2], image))
         return 1;
     const int x0 = std::atoi(argv[3]), x1 = std::atoi(argv[4]);
     const int colour[3] = {std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
+    const int y0 = argc == 10 ? std::atoi(argv[8]) : 0, y1 = argc == 10 ? std::atoi(argv[9]) : image.height;
     int left = -1, top = image.height, right = -1, bottom = -1;
     for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
         bool found = false;
-        for (int y = 0; y < image.height; ++y) {
+        for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
             const unsigned char* p = &image.rgb[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3];
             if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2])
                 continue;
@@ -159,13 +165,17 @@ int main(int argc, char** argv)
         return grab(argv[2], argv[3], false);
     if (argc == 4 && std::string(argv[1]) == "grab-all")
         return grab(argv[2], argv[3], true);
-    if (argc == 8 && std::string(argv[1]) == "count")
-        return count(argv);
-    if (argc == 8 && std::string(argv[1]) == "extent")
-        return extent(argv);
-    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "differ")
-        return differ(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 0);
-    std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0] | "
-                         "count|extent FILE X0 X1 R G B\n");
+    if ((argc == 8 || argc == 10) && std::string(argv[1]) == "count")
+        return count(argc, argv);
+    if ((argc == 8 || argc == 10) && std::string(argv[1]) == "extent")
+        return extent(argc, argv);
+    if ((argc == 4 || argc == 5 || argc == 8) && std::string(argv[1]) == "differ") {
+        const int x0 = argc >= 5 ? std::atoi(argv[4]) : 0;
+        if (argc == 8)
+            return differ(argv[2], argv[3], x0, std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
+        return differ(argv[2], argv[3], x0, INT_MAX, 0, INT_MAX);
+    }
+    std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0 [X1 Y0 Y1]] | "
+                         "count|extent FILE X0 X1 R G B [Y0 Y1]\n");
     return 2;
 }

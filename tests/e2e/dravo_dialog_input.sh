@@ -79,19 +79,22 @@ open_dialog() {
   xdotool key ctrl+a
   xdotool type --delay 20 "$(dirname "$1")/"
   xdotool key Return
+  # What the options show before the file is named: typing its name picks
+  # it as a click would.
+  initial=$("$dialog_input" check-box "$dialog" || true)
   xdotool type --delay 20 "$(basename "$1")"
 }
 
 open_dialog "$work/data/slice0000.png"
-# Typing the name highlights the file in the list; a click on it selects it
-# for the options beside the list, which then offer the lowest check box,
-# "Mark as discrete data".
-initial=$("$dialog_input" check-box "$dialog" || true)
+# Typing the name highlights the file in the list and picks it (a click on
+# it does the same) for the options beside the list, which then offer the
+# lowest check box, "Mark as discrete data". (No --sync on the move: it
+# waits for motion, and a second try starts where the first ended.)
 select_file() {
   alive || fail "dravo ended while the file was chosen"
   local at
   at=$("$dialog_input" selection "$dialog") || return 1
-  xdotool mousemove --sync $at click 1
+  xdotool mousemove $at click 1
   read -r bx by state < <("$dialog_input" check-box "$dialog") && [ "$bx $by $state" != "$initial" ]
 }
 poll 30 select_file || fail "the options of the Load Volume dialog do not follow the chosen file"

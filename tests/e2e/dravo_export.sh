@@ -37,9 +37,12 @@ poll 60 open_menu || fail "Export as VXM Data opens no save dialog (other window
 dialog=$found
 echo "Export as VXM Data opened its save dialog"
 
-# The dialog starts in the program folder's "data" and proposes the
-# dataset's name: Return saves there.
-exported=$(dirname "$dravo")/data/bone.vxm
+# The dialog starts in the data folder, the loaded sample's, and proposes
+# the dataset's name: Return saves there. Nothing is made beside the
+# program (an installed program's folder is read-only).
+exported=$(dirname "$sample")/bone.vxm
+beside=$(dirname "$dravo")/data
+[ -e "$beside" ] && had_beside=1 || had_beside=0
 rm -f "$exported"
 xdotool windowfocus --sync "$dialog"
 xdotool key Return
@@ -52,6 +55,7 @@ mv "$exported" "$work/export.vxm"
 [ "$(head -c 3 "$work/export.vxm")" = vxm ] || fail "the export is no VXM file"
 leftovers=$(find "$(dirname "$exported")" -maxdepth 1 -name 'bone.vxm.*')
 [ -z "$leftovers" ] || fail "temporary files stayed: $leftovers"
+if [ "$had_beside" = 0 ] && [ -e "$beside" ]; then fail "the export made $beside"; fi
 echo "the export wrote $(stat -c %s "$work/export.vxm") bytes"
 stop_dravo
 

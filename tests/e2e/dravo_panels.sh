@@ -55,7 +55,7 @@ poll 240 settled_all start || fail "the view of the sample does not settle"
 click 60 113
 changed_view channel start "switching the second channel off" 0.05
 # "Color cube" among the view options' backgrounds.
-click 36 614
+click 36 564
 # The cube shows in the corners the volume leaves free.
 changed_view cube channel "the colour cube background" 0.005
 

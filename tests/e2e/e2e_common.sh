@@ -99,10 +99,33 @@ stop_dravo() {
 # Starts the window manager openbox on $DISPLAY, as a user's desktop has
 # one, and waits until it manages windows (it has announced itself on the
 # root window). Leaves its process in wm_pid; remove_workspace ends it.
+# With "free-alt-drag" as argument openbox runs with its own settings less
+# the bindings of Alt with a button on a window (moving, resizing), which
+# it would otherwise take for itself, so that Alt-drags reach the program
+# as they do once a user frees them.
 start_window_manager() {
   command -v openbox >/dev/null || fail "openbox is missing (scripts/deps.sh installs it)"
-  openbox --sm-disable >/dev/null 2>&1 &
+  local config=()
+  if [ "${1:-}" = free-alt-drag ]; then
+    local rc=/etc/xdg/openbox/rc.xml
+    [ -r "$rc" ] || fail "openbox's settings $rc are missing"
+    sed '/<context name="Frame">/,/<\/context>/d' "$rc" >"$work/openbox-rc.xml"
+    config=(--config-file "$work/openbox-rc.xml")
+  fi
+  openbox --sm-disable "${config[@]}" >/dev/null 2>&1 &
   wm_pid=$!
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
   poll 60 wm_running || fail "openbox did not start within 60 s"
+}
+
+# Leaves the place and size of the inside of window $1 (the main window when
+# none is given) in X, Y, WIDTH and HEIGHT. Under a window manager xdotool's
+# place of a window is off by the manager's frame; xwininfo's is not.
+geometry() {
+  local info
+  info=$(xwininfo -id "${1:-$window}") || return 1
+  X=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+  WIDTH=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+  HEIGHT=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
 }

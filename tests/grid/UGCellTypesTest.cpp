@@ -21,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -424,6 +428,78 @@ TEST_F(Printing, TwelveColumnsSplitIntoPagesAndPrintToPdf) {
         EXPECT_GT(dark, 100);
     }
     EXPECT_EQ(pdfPages(fileText(dir / "grid.pdf")), 3);
+}
+
+// A 24-bit bitmap file, top half red and bottom half blue.
+std::vector<std::uint8_t> redOverBlueBmp(int width, int height) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> bmp(14 + 40 + static_cast<std::size_t>(stride * height), 0);
+    auto put = [&](int at, unsigned v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            bmp[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, static_cast<unsigned>(bmp.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<unsigned>(width), 4);
+    put(22, static_cast<unsigned>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int row = 0; row < height; ++row) // bottom row first
+        for (int x = 0; x < width; ++x)
+            bmp[static_cast<std::size_t>(54 + row * stride + x * 3 + (row < height / 2 ? 0 : 2))] = 0xFF;
+    return bmp;
+}
+
+// On paper a cell's bitmap goes to the printer as a device-independent
+// bitmap: drawn at its size times the print scale, the right way up.
+TEST_F(Printing, ABitmapCellPrintsScaledAndUpright) {
+    auto g = makeGrid(2, 2);
+    const int index = g->addBitmapFromBytes(redOverBlueBmp(16, 12));
+    ASSERT_GE(index, 0);
+    g->setCellBitmapAt(1, 1, index);
+    g->setCellTextAt(1, 1, L"bitmap");
+    ASSERT_EQ(g->preparePrinting(&dc, nullptr, 0, 0, 1, 1), 1);
+    const double scale = g->m_printer->verticalScale() * g->m_printer->deviceUnitsPerUnit();
+    ASSERT_GT(scale, 1.2) << "the page's pixels are finer than the screen's";
+    DOCINFOW doc;
+    doc.lpszDocName = L"bitmap";
+    ASSERT_GT(::StartDocW(printer, &doc), 0);
+    ASSERT_GT(::StartPage(printer), 0);
+    EXPECT_EQ(g->printOnePage(&dc, 1), 0);
+    ASSERT_GT(::EndPage(printer), 0);
+    ASSERT_GT(::EndDoc(printer), 0);
+    const auto pages = platform::takePrintedPagesForTesting();
+    ASSERT_EQ(pages.size(), 1u);
+    const platform::PrintedPage& page = pages[0];
+    struct Box {
+        int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    } red, blue;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            const std::uint32_t p = page.pixel(x, y);
+            Box* box = p == 0xFF0000 ? &red : p == 0x0000FF ? &blue : nullptr;
+            if (!box)
+                continue;
+            box->left = std::min(box->left, x);
+            box->top = std::min(box->top, y);
+            box->right = std::max(box->right, x + 1);
+            box->bottom = std::max(box->bottom, y + 1);
+        }
+    ASSERT_GE(red.right, 0);
+    ASSERT_GE(blue.right, 0);
+    EXPECT_EQ(red.bottom, blue.top) << "red above blue";
+    EXPECT_EQ(red.left, blue.left);
+    EXPECT_EQ(red.right, blue.right);
+    EXPECT_NEAR(red.right - red.left, 16 * scale, 2.0);
+    EXPECT_NEAR(blue.bottom - red.top, 12 * scale, 2.0);
+    EXPECT_EQ(pdfPages(fileText(dir / "grid.pdf")), 1);
+    // The folder that keeps the grid tests' pictures keeps the page too.
+    if (const char* keep = std::getenv("DRAVO_GRID_PNGS"))
+        std::filesystem::copy_file(dir / "grid.pdf", std::filesystem::path(keep) / "bitmap-cell.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(Printing, PageBreaksHeadingsAndRowPages) {

@@ -130,9 +130,9 @@ public:
     }
 };
 
-std::unique_ptr<ChannelsGrid> makeGrid(int rows = 3) {
+std::unique_ptr<ChannelsGrid> makeGrid(int rows = 3, int height = 300) {
     auto grid = std::make_unique<ChannelsGrid>();
-    EXPECT_TRUE(grid->create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &gridtest::parentWindow(), 100));
+    EXPECT_TRUE(grid->create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, height}, &gridtest::parentWindow(), 100));
     grid->setUpChannels(rows);
     return grid;
 }
@@ -295,14 +295,19 @@ TEST(UGChannelsGrid, DropListStagesWriteTheChosenItem) {
     ASSERT_EQ(grid->moveToCell(4, 1), 0);
     RECT rect = cellRect(*grid, 4, 1);
     POINT onButton{rect.right - 2, rect.top + 3};
+    const HWND activeBefore = ::GetActiveWindow();
     ASSERT_EQ(drop->onLeftClick(4, 1, 1, &rect, &onButton), 1);
     CUGLstBox& list = *drop->m_listBox;
     ASSERT_TRUE(list.GetSafeHwnd());
     EXPECT_TRUE(list.IsWindowVisible());
     EXPECT_EQ(::GetFocus(), list.GetSafeHwnd());
     EXPECT_EQ(list.GetCount(), 3);
-    EXPECT_EQ(::GetParent(list.GetSafeHwnd()), grid->m_cellArea->GetSafeHwnd());
-    EXPECT_NE(list.GetDlgCtrlID(), editor(*grid).GetDlgCtrlID());
+    // A pop-up under the cell, owned by the grid's window, which stays
+    // active while the list takes the keys.
+    const HWND top = ::GetAncestor(grid->GetSafeHwnd(), GA_ROOT);
+    EXPECT_FALSE(list.GetStyle() & WS_CHILD);
+    EXPECT_EQ(::GetParent(list.GetSafeHwnd()), top);
+    EXPECT_EQ(::GetActiveWindow(), activeBefore);
     RECT placed;
     list.GetWindowRect(&placed);
     grid->m_cellArea->ScreenToClient(&placed);
@@ -329,6 +334,24 @@ TEST(UGChannelsGrid, DropListStagesWriteTheChosenItem) {
     EXPECT_EQ(drop->m_dropCol, -2);
     EXPECT_EQ(joined(grid->events), "1 4,1 100");
     EXPECT_EQ(std::wstring(grid->cellText(4, 1)), L"Clip");
+}
+
+// A grid too short for the list below its cell does not cut the list: it
+// shows every item, reaching past the grid's bottom edge.
+TEST(UGChannelsGrid, DropListShowsEveryItemBeyondAShortGrid) {
+    auto grid = makeGrid(3, 70);
+    auto* drop = static_cast<CUGDropListType*>(grid->getCellTypeByIndex(1));
+    ASSERT_EQ(grid->moveToCell(4, 1), 0);
+    ASSERT_EQ(drop->openDropList(), 0);
+    CUGLstBox& list = *drop->m_listBox;
+    ASSERT_TRUE(list.GetSafeHwnd());
+    RECT placed, area;
+    list.GetWindowRect(&placed);
+    grid->m_cellArea->GetWindowRect(&area);
+    EXPECT_EQ(placed.top, area.top + cellRect(*grid, 4, 1).bottom);
+    EXPECT_EQ(placed.bottom - placed.top, 3 * list.GetItemHeight(0) + 6);
+    EXPECT_GT(placed.bottom, area.bottom);
+    grid->m_cellArea->SetFocus();
 }
 
 TEST(UGChannelsGrid, DropListOpensForItsOwnCellOnly) {

@@ -363,6 +363,39 @@ TEST(UGCtrlMoves, NotificationsInOrderAndRefusals) {
     EXPECT_EQ(grid->currentColumn() * 10 + grid->currentRow(), 11);
 }
 
+// The tracking window becomes topmost when attached; tracking mode 1 keeps
+// it 30 pixels right of the current cell, mode 0 only moves it off the
+// cell when the cell comes under it.
+TEST(UGCtrlMoves, TrackingWindowIsTopmostAndFollowsTheModes) {
+    auto grid = makeGrid(4, 10);
+    CWnd tracker;
+    ASSERT_TRUE(tracker.CreateEx(0, AfxRegisterWndClass(0), L"tracker", WS_POPUP | WS_VISIBLE, 700, 500, 40, 30,
+                                 nullptr, nullptr));
+    EXPECT_EQ(grid->attachTrackingWindow(nullptr), 1);
+    EXPECT_EQ(grid->attachTrackingWindow(&tracker), 0);
+    EXPECT_NE(tracker.GetExStyle() & WS_EX_TOPMOST, 0u);
+    EXPECT_EQ(grid->attachTrackingWindow(nullptr), 1) << "the attached window stays";
+
+    RECT before;
+    tracker.GetWindowRect(&before);
+    grid->moveToCell(1, 2);
+    RECT after;
+    tracker.GetWindowRect(&after);
+    EXPECT_EQ(after.left, before.left) << "mode 0: far from the cell, left alone";
+    EXPECT_EQ(after.top, before.top);
+
+    EXPECT_EQ(grid->setTrackingMode(1), 0);
+    grid->moveToCell(2, 3);
+    RECT cell;
+    grid->getCellRect(2, 3, &cell);
+    grid->m_cellArea->ClientToScreen(&cell);
+    tracker.GetWindowRect(&after);
+    EXPECT_EQ(after.left, cell.right + 30);
+    EXPECT_EQ(after.top, cell.top);
+    EXPECT_EQ(after.right - after.left, 40);
+    tracker.DestroyWindow();
+}
+
 TEST(UGCtrlMoves, ScrollingAsksAndReports) {
     auto grid = makeGrid(3, 100);
     EXPECT_EQ(grid->moveToRow(50), 0);

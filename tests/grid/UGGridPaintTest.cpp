@@ -1,6 +1,7 @@
 #include "GridTestSupport.h"
 
 #include "UGGrid.h"
+#include "UGSideHdg.h"
 #include "UGXPThemes.h"
 #include "WinSystemMetrics.h"
 #include "WindowApi.h"
@@ -146,6 +147,128 @@ TEST(UGGridPaint, FastRepaintAfterMovesMatchesFullRepaint) {
     check("page up");
     grid->scrollVertically(UG_LINEDOWN);
     check("scroll");
+}
+
+// The side heading follows a move at once: it scrolls its pixels with the
+// cells and draws only the rows that came into view and the old and new
+// current row, and what it shows is what a full repaint draws.
+TEST(UGGridPaint, SideHeadingScrollsWithTheCellsAndDrawsOnlyUncoveredRows) {
+    struct HeadingGrid : RecordingGrid {
+        int headingReads = 0;
+        void onCellRead(int col, int row, CUGCell* cell) override {
+            headingReads += col < 0;
+            RecordingGrid::onCellRead(col, row, cell);
+        }
+    } grid;
+    ASSERT_TRUE(grid.create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &gridtest::parentWindow(), 100));
+    grid.setColumnCount(5);
+    grid.setRowCount(60);
+    for (int r = 0; r < 60; ++r)
+        grid.setCellTextAt(-1, r, std::to_wstring(r).c_str());
+    CWnd& side = *grid.m_sideHeading;
+    side.Invalidate(TRUE);
+    side.UpdateWindow();
+    auto check = [&](const char* what) {
+        RECT pending;
+        EXPECT_FALSE(::GetUpdateRect(side.GetSafeHwnd(), &pending, FALSE)) << what << ": drawn at once";
+        const auto fast = gridtest::clientPixels(side.GetSafeHwnd());
+        side.Invalidate(TRUE);
+        side.UpdateWindow();
+        EXPECT_TRUE(fast == gridtest::clientPixels(side.GetSafeHwnd())) << what;
+    };
+    grid.headingReads = 0;
+    grid.moveRow(UG_PAGEDOWN);
+    ASSERT_GT(grid.topRow(), 0);
+    check("page down");
+    grid.headingReads = 0;
+    grid.moveRow(UG_LINEDOWN);
+    EXPECT_LE(grid.headingReads, 5) << "a row or two uncovered and the two current rows";
+    check("line down");
+    grid.moveRow(UG_PAGEUP);
+    check("page up");
+    grid.moveRow(UG_BOTTOM);
+    check("to the last row, beyond a screen");
+    grid.moveRow(UG_LINEUP);
+    check("current row only");
+}
+
+// The heavy frame of the current cell: black outline with a white one
+// inside and a black one two pixels out, a handle on the bottom-right
+// corner, grey in the gaps; round a selected block of several cells it
+// frames the block, and with several blocks it has no handle.
+TEST(UGGridPaint, BlockFrameAroundTheCellOrTheOneSelectedBlock) {
+    auto grid = paintedGrid(5, 20);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(400, 300, 1, 32, nullptr));
+    CBitmap* old = memory.SelectObject(&bitmap);
+    constexpr COLORREF kCanvas = RGB(10, 200, 30);
+    constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kGrey = RGB(120, 120, 120);
+    auto frame = [&](RECT cell) {
+        memory.FillSolidRect(0, 0, 400, 300, kCanvas);
+        grid->drawBlockFrame(&memory, &cell);
+        return cell;
+    };
+    // Cell (1, 1): 75..150 x 20..40; the frame works from right 149, bottom 39.
+    RECT moved = frame(RECT{75, 20, 150, 40});
+    EXPECT_EQ(moved.right, 149);
+    EXPECT_EQ(moved.bottom, 39);
+    struct Probe {
+        int x, y;
+        COLORREF colour;
+        const char* what;
+    };
+    const Probe single[] = {
+        {100, 20, kBlack, "top"},          {75, 30, kBlack, "left"},
+        {148, 30, kBlack, "right"},        {100, 38, kBlack, "bottom"},
+        {100, 21, kWhite, "inner top"},    {147, 30, kWhite, "inner right"},
+        {100, 18, kBlack, "outer top"},    {73, 30, kBlack, "outer left"},
+        {150, 30, kBlack, "outer right"},  {100, 40, kBlack, "outer bottom"},
+        {100, 19, kGrey, "gap above"},     {74, 30, kGrey, "gap left"},
+        {149, 25, kGrey, "gap right"},     {100, 39, kGrey, "gap below"},
+        {151, 41, kBlack, "handle"},       {146, 36, kWhite, "handle's white corner"},
+        {100, 30, kCanvas, "the cell's inside"}, {100, 16, kCanvas, "beyond the frame"},
+    };
+    for (const Probe& p : single)
+        EXPECT_EQ(memory.GetPixel(p.x, p.y), p.colour) << p.what;
+
+    // One block of 2 x 2 cells from (1, 1): the frame goes round it.
+    grid->enableMultiSelect(1);
+    grid->selectBlock(1, 1, 2, 2);
+    frame(RECT{75, 20, 150, 40});
+    EXPECT_EQ(memory.GetPixel(223, 50), kBlack) << "right side of the block";
+    EXPECT_EQ(memory.GetPixel(100, 58), kBlack) << "bottom of the block";
+    EXPECT_EQ(memory.GetPixel(226, 61), kBlack) << "handle at the block's corner";
+    EXPECT_EQ(memory.GetPixel(148, 30), kCanvas) << "no frame between the cells";
+
+    // A second block: the frame is the cell's again, without a handle.
+    grid->selectBlock(4, 5, 4, 6);
+    frame(RECT{75, 20, 150, 40});
+    EXPECT_EQ(memory.GetPixel(148, 30), kBlack);
+    EXPECT_EQ(memory.GetPixel(150, 30), kCanvas) << "no outer outline";
+    EXPECT_EQ(memory.GetPixel(151, 41), kCanvas) << "no handle";
+    memory.SelectObject(old);
+}
+
+// The text margin sets the gap between a left-aligned text and the cell's
+// edge; a negative margin is refused.
+TEST(UGGridPaint, TextMarginMovesTheText) {
+    auto grid = paintedGrid(3, 5);
+    grid->setCellTextAt(0, 0, L"III");
+    auto firstDarkColumn = [&] {
+        repaint(*grid);
+        for (int x = 0; x < 75; ++x)
+            if (darkPixels(*grid, x, 0, x + 1, 19) > 0)
+                return x;
+        return -1;
+    };
+    const int usual = firstDarkColumn();
+    ASSERT_GE(usual, 0);
+    EXPECT_EQ(grid->setTextMargin(12), 0);
+    EXPECT_EQ(firstDarkColumn(), usual + 8);
+    EXPECT_EQ(grid->setTextMargin(-1), 1);
+    EXPECT_EQ(firstDarkColumn(), usual + 8);
 }
 
 TEST(UGGridPaint, WmPrintDrawsTheWholeGridAndKeepsTheBufferMode) {

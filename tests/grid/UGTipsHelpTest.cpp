@@ -12,6 +12,7 @@
 #include "UGGrid.h"
 #include "UGSideHdg.h"
 #include "UGTab.h"
+#include "UGTipsAndHelp.h"
 #include "UGTopHdg.h"
 #include "WinCommonDialogs.h"
 #include "WinControls.h"
@@ -44,8 +45,10 @@ public:
 };
 
 // Columns 75 wide and rows 20 high; side heading 25 wide, top heading 20
-// high.
+// high. The cells remembered for hints are the process's: each grid here
+// starts as if it were the first.
 std::unique_ptr<HintGrid> makeGrid() {
+    ugtips::forgetLastCells();
     auto grid = std::make_unique<HintGrid>();
     EXPECT_TRUE(grid->create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, &gridtest::parentWindow(), 100));
     grid->setColumnCount(4);

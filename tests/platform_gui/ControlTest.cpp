@@ -1,5 +1,6 @@
 #include "ControlTestSupport.h"
 #include "IconApi.h"
+#include "TextApi.h"
 #include "WindowApi.h"
 
 #include <QImage>
@@ -37,6 +38,29 @@ TEST(Edit, TypingNotifiesAndNumberStyleAddedLaterFiltersLetters) {
     SendMessageW(e, EM_LIMITTEXT, 3, 0);
     host.type(L"3");
     EXPECT_EQ(textOf(e), L"a12");
+}
+
+// Input that arrives faster than the program reads it: a click on another
+// field and the keys after it are all queued before the click is handled.
+// The keys must go where the click put the focus, not where it was.
+TEST(Edit, KeysTypedAheadOfAClickGoToTheClickedField) {
+    ControlHost host;
+    HWND first = host.make(L"Edit", WS_BORDER, 5, 10, 10, 120, 22);
+    HWND second = host.make(L"Edit", WS_BORDER, 6, 10, 40, 120, 22);
+    SetFocus(first);
+    pump();
+    POINT at{5, 5};
+    ClientToScreen(second, &at);
+    platform::mouseInput(at, platform::MouseAction::Press, platform::MouseButton::Left);
+    platform::mouseInput(at, platform::MouseAction::Release, platform::MouseButton::Left);
+    for (wchar_t c : std::wstring(L"250")) {
+        platform::keyInput(UINT(c), true, false, std::wstring(1, c));
+        platform::keyInput(UINT(c), false, false);
+    }
+    pump();
+    EXPECT_EQ(GetFocus(), second);
+    EXPECT_EQ(textOf(first), L"");
+    EXPECT_EQ(textOf(second), L"250");
 }
 
 TEST(Edit, SelectionFollowsWindowsRules) {
@@ -171,6 +195,47 @@ TEST(ListAndCombo, StringsDataAndSearch) {
     EXPECT_EQ(SendMessageW(lb, LB_DELETESTRING, 0, 0), 2);
     for (const Notice& x : host.take())
         ADD_FAILURE() << x.message << " " << x.code << " from " << x.id;  // the program's own changes notify nothing
+}
+
+// The height a drop-down combo box is given is its list's: its window is
+// only as tall as its field, so that what lies under the closed list gets
+// the clicks there. A new height goes to the list; a new font makes the
+// field, and the window with it, as tall as the font needs.
+TEST(ListAndCombo, ADropDownComboIsAsTallAsItsField) {
+    for (const DWORD kind : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN)}) {
+        ControlHost host;
+        HWND cb = host.make(L"ComboBox", kind, 2, 120, 10, 100, 150);
+        auto height = [cb] {
+            RECT r;
+            GetWindowRect(cb, &r);
+            return r.bottom - r.top;
+        };
+        auto droppedHeight = [cb] {
+            RECT r{};
+            SendMessageW(cb, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
+            return r.bottom - r.top;
+        };
+        const int field = static_cast<int>(SendMessageW(cb, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+        EXPECT_GT(field, 10) << kind;
+        EXPECT_EQ(height(), field) << kind;
+        EXPECT_EQ(droppedHeight(), 150) << kind;
+        RECT r;
+        GetWindowRect(cb, &r);
+        EXPECT_EQ(WindowFromPoint(POINT{r.left + 50, r.top + field + 20}), host.parent()) << kind;
+
+        SetWindowPos(cb, nullptr, 0, 0, 100, 200, SWP_NOMOVE | SWP_NOZORDER);
+        EXPECT_EQ(height(), field) << kind;
+        EXPECT_EQ(droppedHeight(), 200) << kind;
+
+        const HFONT big = CreateFontW(-30, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                      L"Arial");
+        SendMessageW(cb, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+        EXPECT_GT(height(), field) << kind;
+        EXPECT_EQ(height(), SendMessageW(cb, CB_GETITEMHEIGHT, WPARAM(-1), 0)) << kind;
+        EXPECT_EQ(droppedHeight(), 200) << kind;
+        DestroyWindow(host.parent());
+        DeleteObject(big);
+    }
 }
 
 TEST(TabControl, ParentCanRefuseTheChange) {

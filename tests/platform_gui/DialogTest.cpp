@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "HelpApi.h"
 #include "MessageBoxCapture.h"
+#include "Resources.h"
 #include "TestSupport.h"
 #include "TextApi.h"
 
@@ -22,6 +23,14 @@ namespace {
 
 constexpr UINT kOptions = 100;
 constexpr UINT kProbe = WM_APP + 1;
+
+// The framework's refusal of a text that is no whole number comes from the
+// program's string table.
+[[maybe_unused]] const bool kIntegerPromptRegistered = [] {
+    static const platform::ResourceString strings[] = {{AFX_IDP_PARSE_INT, L"Enter an integer."}};
+    platform::registerResourceStrings(strings);
+    return true;
+}();
 
 // The options dialog of the test template, with one member of each kind.
 class OptionsDlg : public CDialog {
@@ -231,8 +240,8 @@ TEST(Dialog, DataExchangeRoundTripAndValidation) {
         const wchar_t* text;
         const wchar_t* message;
     } refusals[] = {
-        {1001, L"12a", L"Please enter an integer."},
-        {1001, L"", L"Please enter an integer."},
+        {1001, L"12a", L"Enter an integer."},
+        {1001, L"", L"Enter an integer."},
         {1001, L"100", L"Please enter an integer between 1 and 99."},
         {1002, L"-1", L"Please enter a positive integer."},
         {1002, L"4294967296", L"Please enter a positive integer."},
@@ -367,7 +376,7 @@ TEST(Dialog, ModalLoopEndsByEnterEscapeOrEndDialog) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_count, 9);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, L"Please enter an integer.");
+    EXPECT_EQ(boxes.shown()[0].text, L"Enter an integer.");
     DestroyWindow(owner);
 }
 

@@ -1,8 +1,10 @@
 #include "CFileDialog.h"
 #include "GuiTestSupport.h"
+#include "InputTranslation.h"
 #include "MessageBoxCapture.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -227,6 +229,93 @@ TEST(FileDialog, AClickOnAChildTemplatesCheckBoxTogglesIt) {
 
 namespace {
 
+void pressKey(UINT vk, const std::wstring& text = {}) {
+    platform::keyInput(vk, true, false, text);
+    platform::keyInput(vk, false, false);
+}
+
+bool isQtDialogsKeys(HWND h) {
+    wchar_t cls[64] = {};
+    GetClassNameW(h, cls, 64);
+    return std::wstring(cls) == L"HostedFileDialogKeys";
+}
+
+} // namespace
+
+// Keys typed at the dialog's start, before anything of it was drawn, reach
+// the name field, and the typed name reaches the options as the selection;
+// Tab leaves the Qt dialog for the options and Shift+Tab comes back to the
+// name field.
+TEST(FileDialog, TypedNameReachesTheOptionsAndTabGoesToThemAndBack) {
+    TempDir dir;
+    dravo::test::writeFile(dir / "scan.bmp", "BM");
+    const std::wstring folder = wide(dir.path());
+    PickDialog dlg;
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    QLineEdit* name = nullptr;
+    int tabs = 0;
+    dlg.steps.push_back([&](PickDialog& d) {
+        name = fileDialogOf(d.m_hWnd)->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        for (wchar_t c : std::wstring(L"scan.bmp"))
+            pressKey(c >= L'a' && c <= L'z' ? UINT(c - L'a' + 'A') : UINT(c), std::wstring(1, c));
+        d.PostMessage(kProbe);  // after the keys
+        return true;
+    });
+    dlg.steps.push_back([&](PickDialog& d) {
+        EXPECT_EQ(name->text(), QStringLiteral("scan.bmp"));
+        EXPECT_EQ(d.m_sizeText, CString(L"Image size : scan.bmp"));
+        EXPECT_TRUE(isQtDialogsKeys(GetFocus()));
+        d.PostMessage(kProbe);
+        return true;
+    });
+    dlg.steps.push_back([&](PickDialog& d) {
+        // Through the Qt dialog's parts to the options.
+        const bool out = GetFocus() && !isQtDialogsKeys(GetFocus());
+        EXPECT_LT(tabs, 20);
+        if (out || tabs >= 20) {
+            d.PostMessage(kProbe);
+            return true;
+        }
+        ++tabs;
+        pressKey(VK_TAB);
+        return false;
+    });
+    auto shiftTab = [] {
+        platform::keyInput(VK_SHIFT, true, false);
+        pressKey(VK_TAB);
+        platform::keyInput(VK_SHIFT, false, false);
+    };
+    dlg.steps.push_back([&](PickDialog& d) {
+        EXPECT_EQ(GetParent(GetFocus()), d.m_hWnd);
+        shiftTab();
+        d.PostMessage(kProbe);
+        return true;
+    });
+    dlg.steps.push_back([&](PickDialog& d) {
+        // Back in the Qt dialog, at its last part; on back to the name field.
+        EXPECT_TRUE(isQtDialogsKeys(GetFocus()));
+        EXPECT_TRUE(fileDialogOf(d.m_hWnd)->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_LT(tabs, 40);
+        if (QApplication::focusWidget() == name || tabs >= 40) {
+            pressKey(VK_END);
+            pressKey('X', L"x");
+            d.PostMessage(kProbe);
+            return true;
+        }
+        ++tabs;
+        shiftTab();
+        return false;
+    });
+    dlg.steps.push_back([&](PickDialog& d) {
+        EXPECT_EQ(name->text(), QStringLiteral("scan.bmpx"));
+        d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
+        return true;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+namespace {
+
 // A save dialog driven through a hook without a template: each posted probe
 // types the next name into the dialog and presses OK (an empty name
 // cancels).
@@ -306,4 +395,43 @@ TEST(FileDialog, SaveAddsTheDefaultExtensionAndAsksBeforeReplacing) {
             EXPECT_EQ(boxes.shown().back().text, L"kept.sb already exists.\nDo you want to replace it?");
         }
     }
+}
+
+// A dialog given no folder, or one that is gone, starts in the user's home
+// folder, never in the current folder (which may be the program's).
+TEST(FileDialog, WithoutAFolderToStartInTheDialogStartsAtHome) {
+    TempDir home;
+    TempDir current;
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+    const std::filesystem::path oldCurrent = std::filesystem::current_path();
+    std::filesystem::current_path(current.path());
+    const std::wstring gone = wide(current / "gone");
+
+    const struct {
+        const char* name;
+        const wchar_t* initialDir;
+    } cases[] = {{"no folder", nullptr}, {"an empty folder", L""}, {"a folder that is gone", gone.c_str()}};
+    for (const auto& c : cases) {
+        SaveScript script{{L"story"}, 0};
+        std::wstring buffer(260, L'\0');
+        OPENFILENAMEW ofn;
+        ofn.lpstrFilter = L"Storyboards (.sb)\0*.sb\0\0";
+        ofn.lpstrFile = buffer.data();
+        ofn.nMaxFile = 260;
+        ofn.lpstrInitialDir = c.initialDir;
+        ofn.lpstrDefExt = L"sb";
+        ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_PATHMUSTEXIST;
+        ofn.lpfnHook = saveHook;
+        ofn.lCustData = reinterpret_cast<LPARAM>(&script);
+        EXPECT_TRUE(GetSaveFileNameW(&ofn)) << c.name;
+        EXPECT_EQ(std::wstring(ofn.lpstrFile), wide(home / "story.sb")) << c.name;
+    }
+
+    std::filesystem::current_path(oldCurrent);
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }

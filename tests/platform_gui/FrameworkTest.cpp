@@ -6,6 +6,8 @@
 #include "GuiTestSupport.h"
 
 #include "CCmdUI.h"
+#include "CDialog.h"
+#include "DialogApi.h"
 #include "CDocTemplate.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
@@ -32,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -169,8 +173,15 @@ public:
     TestApp() : CWinApp(L"FrameworkTest") {}
     std::vector<LONG> idleCounts;
     std::vector<int> filterCodes;
+    // Set: the filter translates the main frame's accelerators, as the
+    // program's application does; else it takes every key-down.
+    bool filterTranslatesFrameKeys = false;
     BOOL ProcessMessageFilter(int code, LPMSG msg) override {
         filterCodes.push_back(code);
+        if (filterTranslatesFrameKeys) {
+            auto* main = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+            return main && TranslateAcceleratorW(main->m_hWnd, main->m_hAccelTable, msg);
+        }
         return msg->message == WM_KEYDOWN;
     }
     BOOL OnIdle(LONG count) override {
@@ -338,6 +349,35 @@ TEST_F(FrameworkTest, AcceleratorsReachTheFrameWhileTheViewHasTheFocus) {
     keyInput('C', false, false);
     runQueue();
     EXPECT_EQ(calls(), (std::vector<std::string>{"F1", "Alt+C"}));
+}
+
+TEST_F(FrameworkTest, AcceleratorsWorkFromAToolWindowsFieldUnlessAModalDialogDisabledTheFrame) {
+    app.filterTranslatesFrameKeys = true;
+    CDialog tool(100, frame);  // a modeless tool window owned by the frame
+    ASSERT_TRUE(tool.Create(100, frame));
+    tool.GetDlgItem(1001)->SetFocus();
+    guitest::pump();
+    using platform::keyInput;
+    const auto altC = [] {
+        keyInput(VK_MENU, true, false);
+        keyInput('C', true, false);
+        keyInput('C', false, false);
+        keyInput(VK_MENU, false, false);
+    };
+    keyInput(VK_F1, true, false);
+    keyInput(VK_F1, false, false);
+    altC();
+    runQueue();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"F1", "Alt+C"}));
+    EXPECT_NE(std::find(app.filterCodes.begin(), app.filterCodes.end(), MSGF_DIALOGBOX), app.filterCodes.end());
+    // A disabled frame (a modal dialog runs) carries out no command.
+    calls().clear();
+    frame->EnableWindow(FALSE);
+    altC();
+    runQueue();
+    EXPECT_TRUE(calls().empty());
+    frame->EnableWindow(TRUE);
+    tool.DestroyWindow();
 }
 
 // Registers each script as a resource of the type from firstId on and
@@ -632,6 +672,47 @@ TEST(WindowPlacement, RectanglesOnAnyMonitorStayAndOthersComeBack) {
     RECT rect;
     GetWindowRect(hwnd, &rect);
     EXPECT_EQ(rect, (RECT{100, 100, 500, 400}));
+    platform::setMonitorsForTesting({});
+}
+
+TEST(WindowPlacement, DialogsCentredOnTheirOwnerStayInsideTheWorkArea) {
+    platform::setMonitorsForTesting({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}},
+                                     {RECT{-1280, 0, 0, 1024}, RECT{-1280, 0, 0, 1024}}});
+    struct Case {
+        RECT owner;
+        RECT work;  // where the dialog must lie
+    } cases[] = {
+        {{600, 300, 1000, 600}, {0, 0, 1920, 1040}},     // room all round: centred
+        {{1800, 100, 2100, 300}, {0, 0, 1920, 1040}},    // at the right edge
+        {{100, 980, 400, 1200}, {0, 0, 1920, 1040}},     // at the bottom, above the panel
+        {{-1300, -50, -1200, 50}, {-1280, 0, 0, 1024}},  // the left monitor's corner
+    };
+    for (const Case& c : cases) {
+        const HWND owner = guitest::createTopLevel(c.owner.left, c.owner.top, c.owner.right - c.owner.left,
+                                                   c.owner.bottom - c.owner.top, WS_POPUP | WS_VISIBLE);
+        // A template at 0, 0 centres the dialog on its owner; so does
+        // CenterWindow.
+        const HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(100), owner, nullptr, 0);
+        ASSERT_NE(dialog, nullptr);
+        CWnd* wnd = CWnd::FromHandle(dialog);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                wnd->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                wnd->CenterWindow();
+            }
+            RECT rect, inside;
+            GetWindowRect(dialog, &rect);
+            IntersectRect(&inside, &rect, &c.work);
+            EXPECT_EQ(inside, rect) << "owner at " << c.owner.left << ", " << c.owner.top << ", pass " << pass;
+            // Centred where the screen leaves room.
+            const int dx = (rect.left + rect.right) / 2 - (c.owner.left + c.owner.right) / 2;
+            if (rect.left > c.work.left && rect.right < c.work.right) {
+                EXPECT_LE(std::abs(dx), 1);
+            }
+        }
+        DestroyWindow(dialog);
+        DestroyWindow(owner);
+    }
     platform::setMonitorsForTesting({});
 }
 

@@ -80,6 +80,65 @@ TEST(Input, DoubleClicksOnlyForClassesThatAskForThem) {
     }
 }
 
+// Two presses are a double click by when they happened, not by when the
+// program got round to them: a busy program still sees the double click,
+// and two presses far apart stay single however quickly they are handled.
+TEST(Input, DoubleClicksAreJudgedByWhenThePressesHappened) {
+    for (const quint64 gap : {200u, 700u}) {
+        Scene s(recorderClass());
+        const quint64 start = 1'000'000 + gap * 10;
+        platform::mouseInput(POINT{120, 120}, MouseAction::Press, MouseButton::Left, start);
+        platform::mouseInput(POINT{120, 120}, MouseAction::Release, MouseButton::Left, start + 50);
+        platform::mouseInput(POINT{120, 120}, MouseAction::Press, MouseButton::Left, start + gap);
+        platform::mouseInput(POINT{120, 120}, MouseAction::Release, MouseButton::Left, start + gap + 50);
+        pump();
+        EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, s.child),
+                  (std::vector<UINT>{WM_LBUTTONDOWN, UINT(gap < 500 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)}))
+            << gap << " ms apart";
+        DestroyWindow(s.top);
+    }
+}
+
+// A window that takes over a static control (a plot drawn in a dialog's
+// placeholder) gets double-clicks, and releasing the right button asks it
+// for its context menu at the screen point; a request it leaves unanswered
+// goes up to its parent.
+TEST(Input, ASubclassedStaticGetsDoubleClicksAndContextMenus) {
+    static WNDPROC staticProc = nullptr;
+    const WNDPROC plot = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_NCHITTEST)
+            return HTCLIENT;
+        log().push_back({hwnd, message, wParam, lParam});
+        return CallWindowProcW(staticProc, hwnd, message, wParam, lParam);
+    };
+    HWND top = createTopLevel(100, 100, 200, 100);
+    HWND placeholder = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 10, 10, 50, 50, top,
+                                       nullptr, nullptr, nullptr);
+    staticProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(placeholder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(plot)));
+    pump();
+    log().clear();
+    for (int i = 0; i < 2; ++i) {
+        mouse(120, 120, MouseAction::Press, MouseButton::Left);
+        mouse(120, 120, MouseAction::Release, MouseButton::Left);
+    }
+    pump();
+    EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, placeholder),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+
+    mouse(125, 130, MouseAction::Press, MouseButton::Right);
+    mouse(125, 130, MouseAction::Release, MouseButton::Right);
+    pump();
+    EXPECT_EQ(messagesOf({WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}, placeholder),
+              (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}));
+    const Logged* request = lastOf(WM_CONTEXTMENU);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->hwnd, top);
+    EXPECT_EQ(request->wParam, reinterpret_cast<WPARAM>(placeholder));
+    EXPECT_EQ(request->lParam, MAKELPARAM(125, 130));
+    DestroyWindow(top);
+}
+
 TEST(Input, CaptureGetsTheMouseEverywhereAndHearsWhenItLosesIt) {
     Scene s;
     EXPECT_EQ(SetCapture(s.child), nullptr);
@@ -186,6 +245,24 @@ TEST(Input, KeysGoToTheFocusAndAltMakesSystemKeys) {
               (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR,
                                  WM_SYSKEYUP, WM_SYSKEYUP}));
     EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
+TEST(Input, TheWheelTurnsTheWindowUnderThePointerWhicheverHasTheFocus) {
+    Scene s;
+    SetFocus(s.child);
+    pump();
+    log().clear();
+    platform::wheelInput(POINT{250, 150}, -120, false);  // over the top window beside the child
+    pump();
+    EXPECT_EQ(messagesOf({WM_MOUSEWHEEL}, s.top).size(), 1u);
+    EXPECT_TRUE(messagesOf({WM_MOUSEWHEEL}, s.child).empty());
+    // A drag keeps it.
+    log().clear();
+    SetCapture(s.child);
+    platform::wheelInput(POINT{250, 150}, 120, false);
+    pump();
+    EXPECT_EQ(messagesOf({WM_MOUSEWHEEL}, s.child).size(), 1u);
+    ReleaseCapture();
 }
 
 TEST(Input, QtMouseEventsBecomeMessages) {

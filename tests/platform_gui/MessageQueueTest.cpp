@@ -348,3 +348,49 @@ TEST(MessageQueue, AHandlersExceptionIsShownAndTheLoopGoesOn) {
     EXPECT_EQ(shown[0].style & MB_ICONMASK, UINT(MB_ICONERROR));
     EXPECT_TRUE(IsWindow(w));
 }
+
+TEST(MessageQueue, ASentMessagesFailureStaysWithItAndEachFailureGetsItsBox) {
+    // A handler sends a message whose handler throws: the sender goes on
+    // with 0 for an answer. While the box of that failure is up, two more
+    // handlers fail, one of them twice: their boxes follow, one for each
+    // text, and the loop goes on.
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    bool senderWentOn = false;
+    setHandler([&](HWND hwnd, UINT m, WPARAM, LPARAM, LRESULT* result) -> bool {
+        if (m == WM_USER + 1) {
+            senderWentOn = SendMessageW(hwnd, WM_USER + 2, 0, 0) == 0;
+            *result = 7;
+            return true;
+        }
+        if (m == WM_USER + 2)
+            throw std::runtime_error("Thing::answer() : no answer.");
+        if (m == WM_USER + 3)
+            throw std::runtime_error("Thing::tick() : no clock.");
+        if (m == WM_USER + 4)
+            throw std::length_error("Thing::grow() : too long.");
+        return false;
+    });
+    std::vector<std::wstring> shown;
+    const bool standard = !platform::messageBoxHandlerReplaced();
+    const platform::MessageBoxHandler previous = platform::setMessageBoxHandler(
+        [&](const platform::MessageBoxRequest& request) {
+            shown.push_back(request.text);
+            // The first box's own loop meets the other failures.
+            if (shown.size() == 1) {
+                SendMessageW(w, WM_USER + 3, 0, 0);
+                SendMessageW(w, WM_USER + 4, 0, 0);
+                SendMessageW(w, WM_USER + 3, 0, 0);
+            }
+            return IDOK;
+        });
+    const LRESULT answer = SendMessageW(w, WM_USER + 1, 0, 0);
+    platform::setMessageBoxHandler(previous, standard);
+    EXPECT_EQ(answer, 7);
+    EXPECT_TRUE(senderWentOn);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[0].find(L"Thing::answer() : no answer."), std::wstring::npos);
+    EXPECT_NE(shown[1].find(L"Thing::tick() : no clock."), std::wstring::npos);
+    EXPECT_NE(shown[2].find(L"Thing::grow() : too long."), std::wstring::npos);
+    EXPECT_TRUE(IsWindow(w));
+}

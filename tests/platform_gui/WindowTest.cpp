@@ -117,6 +117,32 @@ TEST(Window, ClientAreaLiesInsideTheNonClientFrame) {
     EXPECT_EQ(adjusted.right - adjusted.left, 60);
 }
 
+// A child larger than its parent's client area is clipped to it: the
+// parent's frame (where a bar has its sizing edge) stays the parent's.
+TEST(Window, APointOnTheParentsFrameIsTheParentsEvenUnderAnOversizedChild) {
+    const HWND top = createTopLevel(100, 50, 300, 200);
+    const HWND framed = createChild(top, 7, 10, 20, 100, 80, WS_CHILD | WS_VISIBLE | WS_THICKFRAME);
+    RECT window, client;
+    ASSERT_TRUE(GetWindowRect(framed, &window));
+    ASSERT_TRUE(GetClientRect(framed, &client));
+    const int frame = ((window.right - window.left) - client.right) / 2;
+    ASSERT_GT(frame, 0);
+    // Wider and taller than the client area by twice the frame.
+    const HWND wide = createChild(framed, 8, 0, 0, client.right + 2 * frame, client.bottom + 2 * frame);
+    const struct {
+        const char* name;
+        POINT at;
+        HWND expected;
+    } cases[] = {
+        {"inside the client area", {window.left + frame + 5, window.top + frame + 5}, wide},
+        {"on the right frame", {window.right - 1, window.top + 40}, framed},
+        {"on the bottom frame", {window.left + 40, window.bottom - 1}, framed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowFromPoint(c.at), c.expected) << c.name;
+    DestroyWindow(top);
+}
+
 TEST(Window, SetWindowPosReportsChangesAndHonoursChangingEdits) {
     const HWND top = createTopLevel(0, 0, 300, 200);
     const HWND child = createChild(top, 1, 0, 0, 50, 50);
@@ -140,6 +166,30 @@ TEST(Window, SetWindowPosReportsChangesAndHonoursChangingEdits) {
     log().clear();
     MoveWindow(child, 5, 6, 80, 30, TRUE);  // no change: no WM_MOVE, no WM_SIZE
     EXPECT_TRUE(messagesOf({WM_MOVE, WM_SIZE}, child).empty());
+}
+
+TEST(Window, TopmostIsATopLevelWindowsStyleAndItsWidgetsHint) {
+    const HWND top = createTopLevel(0, 0, 300, 200);
+    const HWND child = createChild(top, 1, 0, 0, 50, 50);
+    ShowWindow(top, SW_SHOW);
+    ASSERT_TRUE(SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_NE(GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    QWidget* widget = platform::windowWidget(top);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(widget->isVisible()) << "still shown";
+    RECT rect;
+    GetWindowRect(top, &rect);
+    EXPECT_EQ(rect.right - rect.left, 300);
+    // With SWP_NOZORDER the style stays as it is; a child never gets it.
+    ASSERT_TRUE(SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER));
+    EXPECT_NE(GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    ASSERT_TRUE(SetWindowPos(child, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    ASSERT_TRUE(SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_FALSE(widget->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(widget->isVisible());
 }
 
 TEST(Window, RelationsIdsAndZOrder) {

@@ -68,6 +68,9 @@ protected:
         scene().getTransFunctPreviewBar().setVisible(false);
         scene().getLegend().setVisible(false);
         scene().getVolumeAxes().setVisible(true);
+        // Every scene shares the background box's visibility and the stylus.
+        scene().getBckgrndBox().setVisible(true);
+        scene().getStylus()->setVisible(false);
         Bar::setVolChannelIdx(-1);
         GlScene::setOperation(0);
         GlScene::setOverLayInteractionState(0);

@@ -46,13 +46,32 @@ void setVersion(std::string& text, const std::string& tagStart, const std::strin
     text.replace(version + 9, valueEnd - version - 9, to);
 }
 
-// Removes the first element called name, with its content.
+// Removes the first element called name, with its content. The classes
+// it introduced go with it, and the later ones are numbered down as a
+// writer that never had the element would have numbered them.
 void removeElement(std::string& text, const std::string& name)
 {
     const std::size_t begin = text.find("<" + name);
     const std::size_t end = text.find("</" + name + ">", begin);
     ASSERT_NE(end, std::string::npos) << name;
-    text.erase(begin, end + name.size() + 3 - begin);
+    const std::string removed = text.substr(begin, end + name.size() + 3 - begin);
+    text.erase(begin, removed.size());
+    int gone = 0;
+    for (std::size_t at = removed.find(" class_id=\""); at != std::string::npos;
+         at = removed.find(" class_id=\"", at + 1))
+        gone += removed.compare(at, 15, " class_id=\"-1\"") != 0 ? 1 : 0;
+    if (gone == 0)
+        return;
+    const int first = std::stoi(removed.substr(removed.find(" class_id=\"") + 11));
+    for (const std::string attribute : {" class_id=\"", " class_id_reference=\""}) {
+        for (std::size_t at = text.find(attribute, begin); at != std::string::npos; at = text.find(attribute, at + 1)) {
+            const std::size_t value = at + attribute.size();
+            const std::size_t valueEnd = text.find('"', value);
+            const int id = std::stoi(text.substr(value, valueEnd - value));
+            if (id > first)
+                text.replace(value, valueEnd - value, std::to_string(id - gone));
+        }
+    }
 }
 
 void replaceFirst(std::string& text, const std::string& from, const std::string& to)
@@ -498,6 +517,83 @@ TEST(StoryboardArchive, DamagedFilesFailAndKeepTheStoryboard)
         std::istringstream in(bytes);
         EXPECT_ANY_THROW(readStoryboard(in, kept));
         EXPECT_EQ(kept.getNrKeyFrames(), 2);
+    }
+}
+
+// The archive library takes a class's tracking and an object's number from
+// the file, hands out the address of an earlier object for a number it has
+// seen and files a new class under the number the file gives: a file must
+// not make it track a value, aim a pointer at another object or number a
+// class past its table. Attributes the writer does not write are refused
+// before anything is read; numbers that do not match the library's own,
+// which a file can bring about behind element names of its choice, as
+// they are read.
+TEST(StoryboardArchive, ForeignAttributesAndNumbersAreRefused)
+{
+    FakeAppServices app;
+    FlightRecStoryboard three;
+    three.insertKeyFrame(0, KeyFrame(GlScene(cuttingSphere), {VolChannelKeyFrame(true, 1, vaFunction(), 0)}));
+    three.insertKeyFrame(1, KeyFrame(GlScene(cuttingSphere), {VolChannelKeyFrame(true, 1, vaFunction(), 0)}));
+    three.insertKeyFrame(2, KeyFrame(GlScene(cuttingBox), {VolChannelKeyFrame(true, 1, rgbaFunction(), 0)}));
+    const std::string current = save(three);
+    ASSERT_EQ(load(current).getNrKeyFrames(), 3);
+
+    const std::string firstShape = R"(<cuttingShape class_id="19" class_name="GlCuttingSphere" tracking_level="1" version="0" object_id="_0">)";
+    const std::string secondShape = R"(<cuttingShape class_id="34" class_name="GlCuttingBox" tracking_level="1" version="0" object_id="_)";
+    const std::string vector = R"(<v class_id="8" tracking_level="0" version="0">)";
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> edits;
+        const char* refusal;
+    } cases[] = {
+        // The shape's number then names the quaternion's vector.
+        {"a value tracked", {{vector, R"(<v class_id="8" tracking_level="1" version="0">)"}}, "attribute"},
+        {"tracking level 2", {{firstShape, R"(<cuttingShape class_id="19" class_name="GlCuttingSphere" tracking_level="2" version="0" object_id="_0">)"}}, "attribute"},
+        {"a reference", {{R"(object_id="_1")", R"(object_id_reference="_0")"}}, "attribute"},
+        {"an earlier number", {{R"(object_id="_1")", R"(object_id="_0")"}}, "attribute"},
+        {"a number skipped", {{R"(object_id="_1")", R"(object_id="_2")"}}, "attribute"},
+        {"a tracked object without number", {{firstShape, R"(<cuttingShape class_id="19" class_name="GlCuttingSphere" tracking_level="1" version="0">)"}}, "attribute"},
+        {"a number on a value", {{R"(<view class_id="4" tracking_level="0" version="0">)", R"(<view class_id="4" tracking_level="0" version="0" object_id="_0">)"}}, "attribute"},
+        {"a class of another element", {{R"(<cuttingShape class_id_reference="19")", R"(<cuttingShape class_id_reference="4")"}}, "attribute"},
+        {"a class not yet introduced", {{R"(<cuttingShape class_id_reference="19")", R"(<cuttingShape class_id_reference="99")"}}, "attribute"},
+        {"classes out of order", {{R"(<view class_id="4")", R"(<view class_id="2")"}}, "attribute"},
+        {"a pointer without its class", {{R"(<cuttingShape class_id_reference="19")", R"(<cuttingShape)"}}, "attribute"},
+        {"an unknown attribute", {{R"(<storyboard class_id="0")", R"(<storyboard id="x" class_id="0")"}}, "attribute"},
+        {"an attribute twice", {{R"(<storyboard class_id="0")", R"(<storyboard class_id="0" class_id="0")"}}, "attribute"},
+        {"an attribute on an end tag", {{"</view>", R"(</view version="0">)"}}, "attribute"},
+        // The library would file the box's class past the end of its table.
+        {"a class number past the next", {{secondShape, R"(<cuttingShape class_id="200" class_name="GlCuttingBox" tracking_level="1" version="0" object_id="_)"}}, "number"},
+        {"a class named twice", {{secondShape, R"(<cuttingShape class_id="34" class_name="GlCuttingSphere" tracking_level="1" version="0" object_id="_)"}}, "number"},
+        // Under a pointer's name the vector passes as tracked, and the
+        // next vector, which carries no number, would reuse the last one.
+        {"a value tracked under a pointer's name",
+         {{vector, R"(<cuttingShape class_id="8" tracking_level="1" version="0" object_id="_0">)"},
+          {"</v>", "</cuttingShape>"}},
+         "number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = current;
+        for (const auto& [from, to] : c.edits)
+            replaceFirst(text, from, to);
+        if (c.edits.size() > 1) {
+            // The objects after the vector move up by one number.
+            for (int n = 20; n >= 0; --n) {
+                const std::string from = "object_id=\"_" + std::to_string(n) + "\"";
+                for (std::size_t at = text.find(from, text.find("</cuttingShape>")); at != std::string::npos;
+                     at = text.find(from, at + 1))
+                    text.replace(at, from.size(), "object_id=\"_" + std::to_string(n + 1) + "\"");
+            }
+        }
+        FlightRecStoryboard kept = three;
+        std::istringstream in(text);
+        try {
+            readStoryboard(in, kept);
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(kept.getNrKeyFrames(), 3);
     }
 }
 

@@ -13,15 +13,18 @@ using uitest::clientPixel;
 
 namespace {
 
-// An 8-bit grey picture whose top row is value (x + 10) mod 256 at column x
-// and whose other rows are 0.
-SlicePicture rampPicture(int width, int height) {
-    SlicePicture picture;
+// Makes an 8-bit grey slice whose top row is value (x + 10) mod 256 at
+// column x and whose other rows are 0. The grey table maps value v to
+// 255 * v / 256, so value 11 shows as 10.
+void makeRamp(CDib& picture, int width, int height) {
     picture.create(CSize(width, height), 8);
     const int stride = (width + 3) / 4 * 4;
     for (int x = 0; x < width; ++x)
-        picture.bits[std::size_t((height - 1) * stride + x)] = static_cast<BYTE>((x + 10) % 256);
-    return picture;
+        picture.getBits()[std::size_t((height - 1) * stride + x)] = static_cast<BYTE>((x + 10) % 256);
+}
+
+BYTE grey(int value) {
+    return static_cast<BYTE>(255 * value / 256);
 }
 
 LPARAM at(int x, int y) {
@@ -52,29 +55,46 @@ TEST(ImgWnd, PaintsStripesThenThePicture) {
     for (int y = 0; y < 5; ++y)
         EXPECT_EQ(clientPixel(wnd, 3, y), rows[y]) << y;
 
-    wnd.m_image = rampPicture(4, 2);
+    makeRamp(wnd.m_image, 4, 2);
     wnd.RedrawWindow();
     CRect client;
     wnd.GetClientRect(&client);
     const CRect placed = CImgWnd::placement(CSize(4, 2), client.Size());
     const int cell = placed.Width() / 4;
-    EXPECT_EQ(clientPixel(wnd, placed.left + cell + 1, placed.top + 1), RGB(11, 11, 11));
+    EXPECT_EQ(clientPixel(wnd, placed.left + cell + 1, placed.top + 1), RGB(grey(11), grey(11), grey(11)));
     EXPECT_EQ(clientPixel(wnd, placed.left + 1, placed.bottom - 1), RGB(0, 0, 0));
 }
 
-// The colour table is the DC's palette while the picture is drawn; the
-// DC's own palette is back afterwards.
-TEST(SlicePicture, DrawsWithItsTableAsPaletteAndRestoresTheDcs) {
+// The slice's palette is the DC's while it is drawn, and the DC's own is
+// back afterwards; the source area is stretched to the destination, and a
+// source size of 0 stands for the whole image.
+TEST(Dib, DrawsTheSourceAreaStretchedThroughItsPalette) {
     CDC dc;
     ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
     CBitmap bitmap;
-    ASSERT_TRUE(bitmap.CreateBitmap(4, 2, 1, 32, nullptr));
+    ASSERT_TRUE(bitmap.CreateBitmap(8, 4, 1, 32, nullptr));
     CBitmap* old = dc.SelectObject(&bitmap);
     const HGDIOBJ before = GetCurrentObject(dc.GetSafeHdc(), OBJ_PAL);
-    SlicePicture picture = rampPicture(4, 2);
-    EXPECT_TRUE(picture.draw(&dc, CPoint(0, 0), CSize(4, 2)));
+    CDib picture;
+    EXPECT_FALSE(picture.draw(&dc, CPoint(0, 0), CSize(8, 4))) << "an empty slice draws nothing";
+    makeRamp(picture, 4, 2);
+    const auto pixel = [](int value) { return RGB(grey(value), grey(value), grey(value)); };
+
+    // The whole slice, each pixel doubled both ways.
+    EXPECT_TRUE(picture.draw(&dc, CPoint(0, 0), CSize(8, 4)));
     EXPECT_EQ(GetCurrentObject(dc.GetSafeHdc(), OBJ_PAL), before);
-    EXPECT_EQ(dc.GetPixel(1, 0), RGB(11, 11, 11));
+    EXPECT_EQ(GetStretchBltMode(dc.GetSafeHdc()), COLORONCOLOR);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(dc.GetPixel(x, 0), pixel(x / 2 + 10)) << x;
+        EXPECT_EQ(dc.GetPixel(x, 3), RGB(0, 0, 0)) << x;
+    }
+    // Columns 2 and 3 of the top row (source y counts from the bottom row)
+    // fill a 4 x 4 area; a height of 0 is the slice's height.
+    EXPECT_TRUE(picture.draw(&dc, CPoint(0, 0), CSize(4, 4), CPoint(2, 0), CSize(2, 0)));
+    EXPECT_EQ(dc.GetPixel(0, 0), pixel(12));
+    EXPECT_EQ(dc.GetPixel(3, 1), pixel(13));
+    EXPECT_EQ(dc.GetPixel(3, 3), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPixel(4, 0), pixel(12)) << "outside the destination: as before";
     dc.SelectObject(old);
 }
 
@@ -86,7 +106,8 @@ protected:
         view.GetClientRect(&client);
         width = client.Width();
         height = client.Height();
-        view.setImage(rampPicture(width + 700, 100));
+        makeRamp(view.image(), width + 700, 100);
+        view.imageChanged();
     }
     int range(int bar) const {
         int min = -1, max = -1;
@@ -110,7 +131,7 @@ TEST_F(ScrollView, ScrollRangesAndCentring) {
     EXPECT_EQ(view.centringOffset().x, 100);
     view.RedrawWindow();
     const int top = view.centringOffset().y;
-    EXPECT_EQ(clientPixel(view, 100, top), RGB(10, 10, 10));
+    EXPECT_EQ(clientPixel(view, 100, top), RGB(grey(10), grey(10), grey(10)));
     EXPECT_EQ(clientPixel(view, 99, top), clientPixel(view, 99, top % 4));  // the stripes beside it
 }
 
@@ -137,8 +158,8 @@ TEST_F(ScrollView, ScrollCodesMoveThePosition) {
     view.SetScrollPos(SB_HORZ, 20);
     view.RedrawWindow();
     const int top = view.centringOffset().y;
-    EXPECT_EQ(clientPixel(view, 0, top), RGB(30, 30, 30));
-    const BYTE last = static_cast<BYTE>((width - 1 + 20 + 10) % 256);
+    EXPECT_EQ(clientPixel(view, 0, top), RGB(grey(30), grey(30), grey(30)));
+    const BYTE last = grey((width - 1 + 20 + 10) % 256);
     EXPECT_EQ(clientPixel(view, width - 1, top), RGB(last, last, last));
 }
 
@@ -158,7 +179,8 @@ TEST_F(ScrollView, RightButtonDragsThePicture) {
     // A press outside the picture, or on a picture that fits, starts nothing.
     view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at(100, 1));
     EXPECT_FALSE(view.dragging());
-    view.setImage(rampPicture(50, 50));
+    makeRamp(view.image(), 50, 50);
+    view.imageChanged();
     view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at(view.centringOffset().x + 5, view.centringOffset().y + 5));
     EXPECT_FALSE(view.dragging());
 }

@@ -240,16 +240,22 @@ TEST_F(SizingBars, FloatingBarsKeepTheirSizeAndTheirFrameIsSizedByItsBorder) {
     const CRect button = moved(bars[2].getCloseButton().rect(), windowRect(bars[2]).TopLeft());
     EXPECT_EQ(bars[2].SendMessage(WM_NCHITTEST, 0, MAKELPARAM(button.left + 5, button.top + 5)), HTCLIENT);
 
+    // Its own border and caption lie around the bar.
+    EXPECT_EQ(windowRect(*mini), CMiniDockFrameWnd::frameAround(windowRect(bars[2])));
+    const auto frameSized = [&](int cx, int cy) {
+        const CSize outer = CMiniDockFrameWnd::frameAround(CRect(0, 0, cx, cy)).Size();
+        mini->SetWindowPos(nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
     // Sizing the tool frame sizes the bar, never below 37 x 32.
-    mini->SetWindowPos(nullptr, 0, 0, 320, 240, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frameSized(320, 240);
     EXPECT_EQ(bars[2].getSizeFloat(), CSize(320, 240));
-    mini->SetWindowPos(nullptr, 0, 0, 10, 5, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frameSized(2, 1);
     EXPECT_EQ(bars[2].getSizeFloat(), CSize(37, 32));
     mini->GetClientRect(&client);
     EXPECT_EQ(client.Size(), CSize(37, 32));
 
     // Docked and floated again with a double click, it keeps that size.
-    mini->SetWindowPos(nullptr, 0, 0, 260, 190, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frameSized(260, 190);
     bars[2].m_pDockContext->ToggleDocking();
     pump();
     EXPECT_FALSE(bars[2].IsFloating());
@@ -564,6 +570,60 @@ TEST_F(BarDrags, BarsReorderInTheirRowAndMakeNewRowsBetweenRows) {
     drag(bars[2], {moveTo(client().CenterPoint()), key(VK_ESCAPE, true)});
     EXPECT_EQ(windowRect(bars[2]), kept);
     EXPECT_TRUE(platform::screenLayerShown().isEmpty());
+}
+
+// The floating tool frame's caption, border and close button are its own.
+TEST_F(BarDrags, TheToolFramesCaptionDocksTheBarAgainAndItsBorderSizesIt) {
+    TestBar& bar = bars[1];
+    frame.FloatControlBar(&bar, client().CenterPoint());
+    settle();
+    ASSERT_TRUE(bar.IsFloating());
+    const auto toolFrame = [&] { return bar.GetParentFrame(); };
+    const CRect outer = windowRect(*toolFrame());
+    const CPoint caption(outer.left + 20, outer.top + ::GetSystemMetrics(SM_CXFRAME) + 4);
+    const CPoint rightBorder(outer.right - 1, outer.CenterPoint().y);
+    const CPoint close = moved(static_cast<CMiniDockFrameWnd*>(toolFrame())->closeButtonRect(), outer.TopLeft())
+                             .CenterPoint();
+    const auto hit = [&](CPoint p) { return toolFrame()->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)); };
+    EXPECT_EQ(hit(caption), HTCAPTION);
+    EXPECT_EQ(hit(rightBorder), HTRIGHT);
+    EXPECT_EQ(hit(close), HTCLOSE);
+    EXPECT_EQ(hit(outer.CenterPoint() + CPoint(0, 10)), HTCLIENT);
+
+    // The right border, dragged 40 pixels out, widens the bar by as much.
+    const int width = bar.getSizeFloat().cx;
+    drag(*toolFrame(), {moveTo(rightBorder + CPoint(40, 0)), releaseAt(rightBorder + CPoint(40, 0))}, rightBorder);
+    EXPECT_EQ(bar.getSizeFloat().cx, width + 40);
+    EXPECT_EQ(windowRect(*toolFrame()).left, outer.left);
+
+    // The caption dragged into the left column docks the bar there again.
+    const CRect first = windowRect(bars[0]);
+    const CPoint below(first.CenterPoint().x, first.bottom - 10);
+    drag(*toolFrame(), {moveTo(below), releaseAt(below)}, caption);
+    ASSERT_EQ(side(bar), static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_TRUE(bar.IsVisible());
+    EXPECT_EQ(frame.floatingFrames().size(), 0u);
+
+    // Floating again, a double click on the caption docks it; the close
+    // button, pressed and released on it, hides the bar.
+    bar.m_pDockContext->ToggleDocking();
+    settle();
+    ASSERT_TRUE(bar.IsFloating());
+    const CRect again = windowRect(*toolFrame());
+    const CPoint caption2(again.left + 20, again.top + ::GetSystemMetrics(SM_CXFRAME) + 4);
+    drag(*toolFrame(), {releaseAt(caption2)}, caption2);
+    mouse(caption2, platform::MouseAction::Press);
+    mouse(caption2, platform::MouseAction::Release);
+    settle();
+    EXPECT_EQ(side(bar), static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT));
+    bar.m_pDockContext->ToggleDocking();
+    settle();
+    ASSERT_TRUE(bar.IsFloating());
+    const CPoint close2 = moved(static_cast<CMiniDockFrameWnd*>(toolFrame())->closeButtonRect(),
+                                windowRect(*toolFrame()).TopLeft())
+                              .CenterPoint();
+    drag(*toolFrame(), {releaseAt(close2)}, close2);
+    EXPECT_FALSE(bar.IsVisible());
 }
 
 TEST_F(BarDrags, BarsThatFloatTogetherShareAToolFrame) {

@@ -3,9 +3,14 @@
 //   that shows a bone's cross-section;
 // - preferences.png: the preferences dialog's icon, three sliders;
 // - pagelayout.png: the page layout dialog's icon, a page with an image
-//   placed inside its margins.
+//   placed inside its margins;
+// and logo.png, the 90 x 48 logo that the view shows in its top-left
+// corner: three stacked slices beside the program's name, whole.
 // Usage: appicons <program icon folder> <dialog icon folder>
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -87,9 +92,40 @@ void drawPageLayout(QPainter& p)
     p.drawLine(QPointF(9.5, 27.5), QPointF(18.5, 27.5));
 }
 
-bool save(const QString& path, const Draw& draw)
+// Three slices seen at a slant, dark to light from the back, outlined in
+// white; then the name in the room to their right, as large as fits.
+void drawLogo(QPainter& p)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    const QColor slices[] = {QColor(48, 80, 130), QColor(50, 115, 180), QColor(85, 180, 225)};
+    for (int i = 0; i < 3; ++i) {
+        const double x = 3.5 + i * 3, y = 9.5 + i * 9;
+        p.setPen(QPen(Qt::white, 1.0));
+        p.setBrush(slices[i]);
+        p.drawPolygon(QPolygonF({{x + 6, y}, {x + 26, y}, {x + 20, y + 15}, {x, y + 15}}));
+    }
+    constexpr int left = 36, right = 89;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    const QString name = QStringLiteral("Dravo");
+    int pixels = 24;
+    for (; pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(name) <= right - left)
+            break;
+    }
+    p.setFont(font);
+    const QFontMetrics metrics(font);
+    const int baseline = (48 + metrics.capHeight()) / 2;
+    // A dark shadow keeps the light letters readable on a light background.
+    p.setPen(QColor(0, 0, 0, 140));
+    p.drawText(left + 1, baseline + 1, name);
+    p.setPen(QColor(225, 225, 225));
+    p.drawText(left, baseline, name);
+}
+
+bool save(const QString& path, const Draw& draw, int width = 32, int height = 32)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -106,11 +142,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: appicons <program icon folder> <dialog icon folder>\n");
         return 2;
     }
+    // Text needs a font database, which needs an application (no screen).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     const QString appDir = QString::fromLocal8Bit(argv[1]);
     const QString dialogDir = QString::fromLocal8Bit(argv[2]);
     if (!save(appDir + "/dravo.png", drawProgram) || !save(dialogDir + "/preferences.png", drawPreferences) ||
-        !save(dialogDir + "/pagelayout.png", drawPageLayout)) {
-        std::fprintf(stderr, "appicons: cannot write the icons\n");
+        !save(dialogDir + "/pagelayout.png", drawPageLayout) || !save(appDir + "/logo.png", drawLogo, 90, 48)) {
+        std::fprintf(stderr, "appicons: cannot write the images\n");
         return 1;
     }
     return 0;

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Closing the main window of the real program while it works: during a
+# flight-recorder playback, during a movie and during a load. Each time the
+# program stops the work, ends with code 0 within a minute, leaves no
+# process and prints no sanitizer report; the cancelled movie leaves no file.
+# Usage: dravo_closing.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+dravo=$1
+window_image=$2
+close_window=$3
+sample=$4
+
+make_workspace
+start_window_manager
+alive() { kill -0 "$pid" 2>/dev/null; }
+# The window manager puts each top-level window into a frame of its own,
+# so the program's windows are looked for at any depth.
+find_named() {
+  found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$found" ]
+}
+
+# The desktop's opener, in place of the real one: it notes what it was
+# asked to open.
+mkdir -p "$work/bin" "$work/movies"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened"\n' "$work" > "$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
+# Closes the main window and expects a clean end: code 0 (stop_dravo), no
+# sanitizer report in the program's standard error $1.
+close_and_check() {
+  stop_dravo
+  if grep -E "ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: .*Sanitizer" "$1" >&2; then
+    fail "the program reported an error when it was closed ($2)"
+  fi
+  echo "closed cleanly during $2"
+}
+
+# The recorder's read-back differs from $1.ppm.
+recorder_changed() {
+  alive || fail "dravo ended while the recorder was used"
+  "$window_image" grab "$recorder" "$work/recorder.ppm" || return 1
+  apart "$window_image" "$work/$1.ppm" "$work/recorder.ppm" 0
+}
+recorder_settled() {
+  "$window_image" grab "$recorder" "$work/first.ppm" || return 1
+  sleep 0.5
+  "$window_image" grab "$recorder" "$work/$1.ppm" || return 1
+  [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm")" = 0.0000 ]
+}
+placed() {
+  recorder_settled no_keys || return 1
+  geometry "$recorder" || return 1
+  rec_x=$X rec_y=$Y rec_w=$WIDTH rec_h=$HEIGHT
+  [ "$rec_w" -lt "$main_w" ] && [ "$rec_h" -lt "$main_h" ]
+}
+# Clicks a point of the recorder given in its template's dialog units
+# (183 x 315 of them fill the window).
+click_dlu() {
+  alive || fail "dravo ended while the recorder was used"
+  xdotool mousemove --sync $((rec_x + $1 * rec_w / 183)) $((rec_y + $2 * rec_h / 315)) click 1
+}
+
+# The sample loaded, the recorder open with two key frames a drag apart
+# and 999 frames between them; the program's standard error goes to $1.
+recorder_with_two_key_frames() {
+  start_dravo "$sample" 2>"$1"
+  loaded() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "bone - Dravo" ] && settled "$window_image" "$work/sample.ppm"; }
+  poll 180 loaded || fail "the sample does not show (caption '$(xdotool getwindowname "$window")')"
+  geometry "$window"
+  main_x=$X main_y=$Y main_w=$WIDTH main_h=$HEIGHT
+  # A key can come before the window takes keys on a busy machine: Ctrl+R
+  # again until the recorder shows.
+  open_recorder() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || return 1
+    xdotool key ctrl+r
+    poll 10 find_named 'Flight Recorder$'
+  }
+  poll 60 open_recorder || fail "Ctrl+R shows no flight recorder"
+  recorder=$found
+  poll 30 placed || fail "the recorder does not settle in its place"
+  click_dlu 27 37 # Add
+  poll 30 recorder_changed no_keys || fail "Add changed nothing in the recorder"
+  poll 30 recorder_settled one_key || fail "the recorder does not settle after Add"
+  local from_x=$((rec_x + rec_w + 20)) y=$((main_y + main_h / 2)) step
+  xdotool mousemove --sync "$from_x" "$y" mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove --sync $((from_x + step * 15)) $((y - step * 10))
+  done
+  xdotool mouseup 1
+  view_turned() {
+    "$window_image" grab "$window" "$work/turned.ppm" || return 1
+    apart "$window_image" "$work/sample.ppm" "$work/turned.ppm" 0.01
+  }
+  poll 60 view_turned || fail "the drag did not turn the volume"
+  click_dlu 27 37 # Add
+  poll 30 recorder_changed one_key || fail "the second Add changed nothing in the recorder"
+  poll 30 recorder_settled two_keys || fail "the recorder does not settle after the second Add"
+  click_dlu 114 85
+  # The number stays from an earlier run of the program.
+  xdotool key --delay 50 End shift+Home 9 9 9
+  poll 30 recorder_settled frames || fail "the recorder does not settle after the frames were typed"
+  echo "the recorder holds two key frames with 999 frames between"
+}
+
+# 1. During a playback of the 1001 frames.
+recorder_with_two_key_frames "$work/playback.err"
+click_dlu 105 204 # Play
+# Playing, the recorder shows its position on the slider and only Stop
+# enabled.
+poll 60 recorder_changed frames || fail "Play changed nothing in the recorder"
+alive || fail "dravo ended during the playback"
+close_and_check "$work/playback.err" "a playback"
+
+# 2. During a movie of the 1001 frames.
+recorder_with_two_key_frames "$work/movie.err"
+click_dlu 92 300 # Save movie
+poll 60 find_named '^Save As$' || fail "Save movie opens no file dialog (other windows: $(other_windows))"
+xdotool windowactivate --sync "$found"
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/movies/flight.avi"
+xdotool key Return
+poll 60 find_named '^Video Compression$' || fail "the AVI asks for no codec (other windows: $(other_windows))"
+xdotool windowactivate --sync "$found"
+xdotool key Return
+# The main window's caption shows the job's progress.
+writing() {
+  alive || fail "dravo ended while it wrote the movie"
+  case "$(xdotool getwindowname "$window" 2>/dev/null)" in
+    "Creating movie"*) return 0 ;;
+  esac
+  return 1
+}
+poll 120 writing || fail "no movie is written (caption '$(xdotool getwindowname "$window")')"
+echo "closing while $(xdotool getwindowname "$window")"
+close_and_check "$work/movie.err" "a movie"
+[ ! -e "$work/opened" ] || fail "the cancelled movie was handed to the desktop"
+[ -z "$(ls -A "$work/movies")" ] || fail "the cancelled movie left files: $(ls "$work/movies")"
+
+# 3. During a load of a stack of 256 slices of 512 x 512.
+mkdir -p "$work/stack"
+python3 - "$work/stack" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+for z in range(256):
+    rows = b"".join(b"\0" + bytes(((x + y + z) * 7) & 0xFF for x in range(512)) for y in range(512))
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 512, 512, 8, 0, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b"")
+    open(f"{sys.argv[1]}/slice{z:04d}.png", "wb").write(png)
+PY
+start_dravo "$work/stack/slice0000.png" 2>"$work/load.err"
+caption=$(xdotool getwindowname "$window" 2>/dev/null || true)
+case "$caption" in
+  slice*) echo "the stack was loaded before the close could come (caption '$caption')" ;;
+  *) echo "closing while the stack loads (caption '$caption')" ;;
+esac
+close_and_check "$work/load.err" "a load"

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The real program at its default size (768 x 560) on a desktop with a
+# window manager: the view shows the logo whole; F1 says that no help is
+# installed; the transfer-function editor's right edge can
+# be dragged along the bar's whole height, beside its sliders too.
+# Usage: dravo_column.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW
+# With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+dravo=$1
+window_image=$2
+close_window=$3
+
+make_workspace
+start_window_manager
+
+start() {
+  start_dravo "$@"
+  geometry
+}
+
+# A DWORD value of a profile section in the saved settings (decimal).
+dword() {
+  awk -v section="\"$1\"" -v name="\"$2\"" '
+    /^K / { inside = tolower($NF) == tolower(section) }
+    inside && $1 == "V" && $2 == name && $3 == 4 {
+      h = substr($4, 2); v = 0
+      for (i = 7; i >= 1; i -= 2) v = v * 256 + 16 * (index("0123456789abcdef", tolower(substr(h, i, 1))) - 1) + index("0123456789abcdef", tolower(substr(h, i + 1, 1))) - 1
+      print v; exit
+    }' "$work/config/registry"
+}
+
+# The bars' captions (the inactive caption colour) in the left half of the
+# window, more than $2 pixels of them; the read-back is left in $work/$1.ppm.
+captions_shown() {
+  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
+  shown=$("$window_image" count "$work/$1.ppm" 0 $((WIDTH / 2)) 191 205 219) || return 1
+  [ "$shown" -gt "$2" ]
+}
+
+start
+[ "$WIDTH" -eq 768 ] || fail "the main window starts $WIDTH pixels wide, not 768"
+poll 60 captions_shown start 40 || fail "no bar caption on the left of the window"
+two_captions=$shown
+
+# The logo: its three slices (the back one's colour) and, right of them, the
+# program's name from its first letter to its last, every pixel of its
+# letters' light grey (155 in the image) drawn.
+logo=$("$window_image" extent "$work/start.ppm" 0 "$WIDTH" 48 80 130) || fail "no logo in the view"
+read -r left top _ _ <<<"$logo"
+x0=$((left - 5))
+y0=$((top - 10))
+letters() { "$window_image" count "$work/start.ppm" $((x0 + $1)) $((x0 + $2)) 225 225 225 "$y0" $((y0 + 48)); }
+first=$(letters 36 48)
+last=$(letters 79 90)
+all=$(letters 30 90)
+[ "$first" -gt 0 ] && [ "$last" -gt 0 ] && [ "$all" -ge 150 ] ||
+  fail "the logo's name is not drawn whole (first letter $first, last letter $last, all $all pixels)"
+echo "the logo shows whole at ($x0, $y0) of the window ($all pixels of its name)"
+
+# F1 tells that no help is installed, in a box (a new window of the
+# program, captioned with its name) that its OK closes.
+named_dravo() { xdotool search --onlyvisible --pid "$pid" --name '^Dravo$' 2>/dev/null | sort; }
+before_help=$(named_dravo)
+new_box() {
+  found=$(comm -13 <(echo "$before_help") <(named_dravo) | head -n 1)
+  [ -n "$found" ]
+}
+xdotool mousemove --sync $((X + WIDTH * 3 / 4)) $((Y + HEIGHT / 2)) click 1
+xdotool key F1
+poll 30 new_box || fail "F1 showed nothing (other windows: $(other_windows))"
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/column-help.png" 2>/dev/null || true
+# OK, centred under the text near the box's bottom.
+eval "$(xwininfo -id "$found" | awk '
+  /Absolute upper-left X/ { print "bx=" $NF }
+  /Absolute upper-left Y/ { print "by=" $NF }
+  /^ *Width:/ { print "bw=" $NF }
+  /^ *Height:/ { print "bh=" $NF }')"
+xdotool mousemove --sync $((bx + bw / 2)) $((by + bh - 20)) click 1
+box_gone() { ! new_box; }
+poll 30 box_gone || fail "the help message box does not close"
+echo "F1 says that no help is installed"
+stop_dravo
+
+# The editor's right edge, dragged 4 pixels at a time beside each of its
+# parts (curve, readouts, sliders and buttons): each drag widens the column.
+row=$(dword "BarProfile-SCBar-1562" sizeVertCX)
+start
+poll 60 captions_shown start 40 || fail "no bar caption after a restart"
+poll 60 settled "$window_image" "$work/middle.ppm" || fail "the window does not settle after a restart"
+captions_shown start 40 || fail "the bars' captions went away"
+band=$("$window_image" extent "$work/start.ppm" 0 $((WIDTH / 2)) 191 205 219) || fail "no caption band"
+read -r _ captions_top _ _ <<<"$band"
+edge_x=$((X + row - 5))
+drags=0
+cp "$work/start.ppm" "$work/last.ppm"
+# The frame lays the bars out again after a drag: the window changes.
+laid_out() {
+  "$window_image" grab-all "$window" "$work/now.ppm" || return 1
+  apart "$window_image" "$work/now.ppm" "$work/last.ppm" 0 || return 1
+  sleep 0.5
+  "$window_image" grab-all "$window" "$work/last.ppm"
+}
+# Heights below the editor's caption at the default layout: the curve, the
+# range readouts, the upper and the lower slider, the buttons.
+for offset in 76 124 147 181 208; do
+  y=$((captions_top + offset))
+  # A press now and then finds no edge under it on a busy X server (the
+  # same drag then works): up to three tries, each waited for.
+  for try in 1 2 3; do
+    xdotool mousemove --sync "$edge_x" $((Y + y)) sleep 0.3 mousedown 1
+    xdotool mousemove --sync $((edge_x + 2)) $((Y + y)) mousemove --sync $((edge_x + 4)) $((Y + y)) mouseup 1
+    poll 10 laid_out && break
+    [ "$try" -lt 3 ] || fail "three drags of the editor's edge at height $y of the window changed nothing"
+  done
+  edge_x=$((edge_x + 4))
+  drags=$((drags + 1))
+done
+"$window_image" grab-all "$window" "$work/dragged.ppm" || fail "cannot read the window back"
+stop_dravo
+width=$(dword "BarProfile-SCBar-1562" sizeVertCX)
+[ "$width" -eq $((row + 4 * drags)) ] ||
+  fail "after $drags drags of 4 pixels the editor is $width wide, not $((row + 4 * drags)) (from $row)"
+echo "the editor's edge took all $drags drags along its height ($row to $width pixels)"
+

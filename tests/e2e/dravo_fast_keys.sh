@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Keys typed as fast as xdotool types them (1 ms apart), each right after
+# the click or shortcut that brings its field, reach that field whole:
+# 1. the cube size of the view options: the size typed fast and applied
+#    (the field then shows the size taken) leaves the window as the same
+#    size typed slowly does;
+# 2. the rotation and translation steps of the movements window, typed one
+#    after the other: a step move with the fast-typed step is undone
+#    exactly by the opposite move with the same step typed slowly;
+# 3. the Load Volume dialog, typed into before it shows: the whole path
+#    arrives, the options beside the list follow the typed file without a
+#    click on it, and Enter loads that file.
+# Usage: dravo_fast_keys.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW DIALOG_INPUT SAMPLE_FILE
+# With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+dravo=$1
+window_image=$2
+close_window=$3
+dialog_input=$4
+sample=$5
+
+make_workspace
+start_window_manager
+mkdir -p "$work/data"
+"$dialog_input" write-data "$work/data" || fail "cannot write the test data"
+start_dravo "$sample"
+xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
+loaded() {
+  local title
+  title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
+  case "$title" in bone*) return 0 ;; *) return 1 ;; esac
+}
+poll 240 loaded || fail "the sample did not load within 240 s"
+
+# The view lies right of the docked bars.
+view_from=360
+# True when the main window is alone on screen and two read-backs of all of
+# it a little apart are the same; the picture is left in $1.ppm.
+settled_all() {
+  [ -z "$(other_windows)" ] || return 1
+  "$window_image" grab-all "$window" "$work/first.ppm" || return 1
+  sleep 0.5
+  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
+  [ -z "$(other_windows)" ] && [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm")" = 0.0000 ]
+}
+# The same with the movements window open: only the view is compared.
+settled_view() {
+  "$window_image" grab-all "$window" "$work/first.ppm" || return 1
+  sleep 0.5
+  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
+  [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm" "$view_from")" = 0.0000 ]
+}
+view_share() { "$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$view_from"; }
+below() { awk -v s="$1" -v t="$2" 'BEGIN { exit !(s <= t) }'; }
+above() { awk -v s="$1" -v t="$2" 'BEGIN { exit !(s > t) }'; }
+
+# Clicks the field at screen point ($1, $2), selects its text and types $4
+# with $3 ms between the keys, all without waiting for the program.
+type_into() {
+  xdotool mousemove --sync "$1" "$2" click 1 key --delay "$3" End shift+Home type --delay "$3" "$4"
+}
+
+# 1. The cube size. "Color cube" among the backgrounds first.
+xdotool mousemove --sync 35 498 click 1
+poll 120 settled_all cube || fail "the view does not settle on the colour cube"
+type_into 178 583 1 27
+xdotool key Tab
+poll 120 settled_all fast_size || fail "the view does not settle after the cube size typed fast"
+share=$("$window_image" differ "$work/cube.ppm" "$work/fast_size.ppm")
+above "$share" 0 || fail "the cube size typed fast changed nothing"
+type_into 178 583 100 27
+xdotool key Tab
+poll 120 settled_all slow_size || fail "the view does not settle after the cube size typed slowly"
+share=$("$window_image" differ "$work/fast_size.ppm" "$work/slow_size.ppm")
+below "$share" 0 || fail "the cube size typed fast is not the one typed slowly ($share of the window differs)"
+echo "the cube size typed fast arrived whole"
+
+# 2. The movements window (Ctrl+M with the view clicked, which has the
+# keys then); its fields and buttons by their place in the window.
+xdotool mousemove --sync 680 400 click 1
+xdotool key ctrl+m
+movements=
+find_movements() {
+  local w
+  movements=
+  for w in $(xdotool search --onlyvisible --pid "$pid" --name 'Movements' 2>/dev/null); do
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in *Movements) movements=$w ;; esac
+  done
+  [ -n "$movements" ]
+}
+poll 30 find_movements || fail "no movements window within 30 s of Ctrl+M"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$movements")"
+mx=$X
+my=$Y
+at() { echo $((mx + $1)) $((my + $2)); }
+poll 120 settled_view still || fail "the view does not settle with the movements window open"
+# Both steps typed fast, the second field clicked straight after the first.
+type_into $(at 256 43) 1 90
+type_into $(at 256 118) 1 37
+# A turn of the rotation step, then back by the same step typed slowly.
+xdotool mousemove --sync $(at 31 75) click 1
+poll 120 settled_view turned || fail "the view does not settle after the turn"
+share=$(view_share still turned)
+above "$share" 0.01 || fail "the turn with the step typed fast changed nothing ($share)"
+type_into $(at 256 43) 100 90
+xdotool mousemove --sync $(at 77 75) click 1
+poll 120 settled_view back || fail "the view does not settle after the turn back"
+share=$(view_share still back)
+below "$share" 0.002 || fail "the turn back with the step typed slowly does not undo the turn ($share differs)"
+# The same with the translation step.
+xdotool mousemove --sync $(at 31 149) click 1
+poll 120 settled_view moved || fail "the view does not settle after the move"
+share=$(view_share back moved)
+above "$share" 0.01 || fail "the move with the step typed fast changed nothing ($share)"
+type_into $(at 256 118) 100 37
+xdotool mousemove --sync $(at 77 149) click 1
+poll 120 settled_view returned || fail "the view does not settle after the move back"
+share=$(view_share back returned)
+below "$share" 0.002 || fail "the move back with the step typed slowly does not undo the move ($share differs)"
+echo "the rotation and translation steps typed fast arrived whole"
+"$close_window" "$movements" || fail "could not ask the movements window to close"
+
+# 3. Load Volume: the path typed straight after Ctrl+O, before the dialog
+# shows.
+xdotool mousemove --sync 680 400 click 1
+xdotool key ctrl+o type --delay 1 "$work/data/slice0002.png"
+dialog=
+find_dialog() {
+  dialog=$(xdotool search --onlyvisible --name 'Load Volume' 2>/dev/null | head -n 1)
+  [ -n "$dialog" ]
+}
+poll 30 find_dialog || fail "no Load Volume dialog within 30 s of Ctrl+O"
+# The options beside the list come alive for the typed file: its lowest
+# enabled check box is then "Mark as discrete data" in the lower half of the
+# dialog, no longer "Preview" at its top.
+options() {
+  local bx by state
+  read -r bx by state < <("$dialog_input" check-box "$dialog") || return 1
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  [ "$by" -gt $((Y + HEIGHT / 2)) ]
+}
+poll 60 options || fail "the options of the Load Volume dialog do not follow the typed file"
+xdotool key Return
+titled() {
+  kill -0 "$pid" 2>/dev/null || fail "dravo ended during the load"
+  [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "slice - Dravo" ]
+}
+poll 120 titled || fail "the typed file did not load (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
+echo "the path typed into Load Volume before it showed loaded the file"
+
+stop_dravo
