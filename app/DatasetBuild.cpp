@@ -23,6 +23,7 @@
 #include <deque>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -201,8 +202,10 @@ public:
           m_capacity(std::max<std::uint64_t>(1, kSlabBytes / std::max<std::uint64_t>(sliceBytes, 1))),
           m_counts(bytesPerVoxel)
     {
-        for (std::vector<std::uint8_t>& slab : m_slabs)
-            slab.resize(static_cast<std::size_t>(sliceBytes * m_capacity));
+        // Slices are copied in before a slab is handed over: the slabs are
+        // not cleared first.
+        for (std::unique_ptr<std::uint8_t[]>& slab : m_slabs)
+            slab = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(sliceBytes * m_capacity));
         m_thread = std::thread([this] { run(); });
     }
     SliceSink(const SliceSink&) = delete;
@@ -218,7 +221,7 @@ public:
             handOver();
         if (m_count == 0)
             m_firstZ = z;
-        std::uint8_t* out = m_slabs[m_filling].data() + m_count * m_sliceBytes;
+        std::uint8_t* out = m_slabs[m_filling].get() + m_count * m_sliceBytes;
         for (std::int32_t y = 0; y < nrRows; ++y)
             std::memcpy(out + std::uint64_t(y) * rowBytes, slice.rows[y], static_cast<std::size_t>(rowBytes));
         if (++m_count == m_capacity)
@@ -285,7 +288,7 @@ private:
 
     void store(const Job& job)
     {
-        const std::uint8_t* bytes = m_slabs[job.slab].data();
+        const std::uint8_t* bytes = m_slabs[job.slab].get();
         const std::uint64_t size = job.count * m_sliceBytes;
         const platform::WritePiece piece{bytes, static_cast<std::size_t>(size)};
         if (!m_volume.write(0, m_sliceBytes * std::uint64_t(job.firstZ), std::span(&piece, 1)))
@@ -315,7 +318,7 @@ private:
     const std::uint64_t m_sliceBytes;
     const int m_bytesPerVoxel;
     const std::uint64_t m_capacity;
-    std::array<std::vector<std::uint8_t>, 2> m_slabs;
+    std::array<std::unique_ptr<std::uint8_t[]>, 2> m_slabs;
     std::size_t m_filling = 0;
     std::uint64_t m_count = 0;
     std::int32_t m_firstZ = 0;

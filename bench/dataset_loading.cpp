@@ -200,11 +200,15 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
 
     const double volumeBytes = double(kEdge) * kEdge * kEdge * bytesPerVoxel;
     double loadTotal = 0, readTotal = 0, peakRatio = 0, uploadTotal = 0;
+    // Each round reads the bytes, then loads them: the ratio of the two.
+    std::vector<double> roundRatios;
+    double roundRead = 0;
     std::map<std::wstring, double> stageTotals;
     for (auto _ : state) {
         state.PauseTiming();
         app.clearDataset();
-        readTotal += readSeconds(files);
+        roundRead = readSeconds(files);
+        readTotal += roundRead;
         stageSeconds.clear();
         stage.clear();
         resetPeak();
@@ -221,6 +225,7 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
 
         state.PauseTiming();
         loadTotal += std::chrono::duration<double>(end - start).count();
+        roundRatios.push_back(std::chrono::duration<double>(end - start).count() / roundRead);
         if (!stage.empty())
             stageSeconds[stage] += std::chrono::duration<double>(end - stageStart).count();
         for (const auto& [text, seconds] : stageSeconds) {
@@ -236,6 +241,8 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
     GlVolume::releaseGlResources();
     const double n = double(state.iterations());
     state.counters["time_vs_read"] = loadTotal / readTotal;
+    for (std::size_t i = 0; i < roundRatios.size(); ++i)
+        state.counters["time_vs_read_" + std::to_string(i + 1)] = roundRatios[i];
     state.counters["upload_s"] = uploadTotal / n;
     state.counters["time_vs_read_without_upload"] = (loadTotal - uploadTotal) / readTotal;
     state.counters["peak_rss_vs_volume"] = peakRatio;

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -165,52 +166,76 @@ void BM_ExportVxm(benchmark::State& state)
     state.counters["file_MB"] = double(std::filesystem::file_size(benchFile())) / 1e6;
 }
 
+// Each level the 8-bit export wrote, read by readVxmData, against one
+// thread of zlib inflating the same chunks into memory that is already
+// there. The two alternate, three rounds of each; the counters give the
+// ratio of each round (read time over inflate time) and their median.
 void BM_LoadVxmLevel(benchmark::State& state)
 {
-    // The finest level (512³ in three chunks) of the file the 8-bit export wrote.
-    Prepared p = prepare<std::uint8_t>();
-    const std::vector<std::vector<std::vector<float>>> histograms(p.plan.sizes.size(),
-                                                                  {std::vector<float>(256, 0.0f)});
-    ExportConvertor::writeVxmData(benchFile(), context(), transFunctBlocks(), p.plan.mask, histograms, p.levels,
-                                  p.plan.sizes, p.plan.voxelSizes, p.plan.factors, nullptr);
-    const std::uint64_t total = levelBytes(p.plan.sizes.back());
-    const std::uint64_t chunk = std::min<std::uint64_t>(total, ExportConvertor::chunkSizes.at(3));
+    static const Prepared p = [] {
+        Prepared prepared = prepare<std::uint8_t>();
+        const std::vector<std::vector<std::vector<float>>> histograms(prepared.plan.sizes.size(),
+                                                                      {std::vector<float>(256, 0.0f)});
+        ExportConvertor::writeVxmData(benchFile(), context(), transFunctBlocks(), prepared.plan.mask, histograms,
+                                      prepared.levels, prepared.plan.sizes, prepared.plan.voxelSizes,
+                                      prepared.plan.factors, nullptr);
+        return prepared;
+    }();
+    const auto k = static_cast<std::size_t>(state.range(0));
+    if (k >= p.plan.sizes.size()) {
+        state.SkipWithError("the export planned fewer levels");
+        return;
+    }
+    int level = -1;
+    for (std::size_t stored = 0; stored <= k; ++level)
+        stored += p.plan.mask[level + 1] ? 1 : 0;
+    const std::uint64_t total = levelBytes(p.plan.sizes[k]);
+    const std::uint64_t chunk = std::min<std::uint64_t>(total, ExportConvertor::chunkSizes.at(level));
     std::vector<std::vector<Bytef>> streams;
     for (std::uint64_t at = 0; at < total; at += chunk) {
         uLongf length = compressBound(chunk);
         streams.emplace_back(length);
-        compress(streams.back().data(), &length, p.levels.back().get() + at, std::min(chunk, total - at));
+        compress(streams.back().data(), &length, p.levels[k].get() + at, std::min(chunk, total - at));
         streams.back().resize(length);
     }
-    p.levels.clear();
     auto out = std::make_unique<std::uint8_t[]>(total);
-    const auto start = std::chrono::steady_clock::now();
-    std::uint64_t at = 0;
-    for (const auto& s : streams) {
-        uLongf length = std::min(chunk, total - at);
-        uncompress(out.get() + at, &length, s.data(), s.size());
-        at += length;
-    }
-    const double peer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double seconds = 0;
+    const auto inflateSeconds = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        std::uint64_t at = 0;
+        for (const auto& s : streams) {
+            uLongf length = std::min(chunk, total - at);
+            uncompress(out.get() + at, &length, s.data(), s.size());
+            at += length;
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
     for (auto _ : state) {
+        const double peer = inflateSeconds();
         VxmContext c;
         std::vector<TransferFunction> tfs;
         Dims dims{};
         CglXYZ<float> voxelSize, factors;
         std::unique_ptr<std::uint8_t[]> data;
         const auto t0 = std::chrono::steady_clock::now();
-        if (ExportConvertor::readVxmData(benchFile(), -1, c, tfs, dims, voxelSize, factors, data) != 0)
+        if (ExportConvertor::readVxmData(benchFile(), level, c, tfs, dims, voxelSize, factors, data) != 0)
             state.SkipWithError("the read failed");
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(seconds);
+        ratios.push_back(seconds / peer);
     }
-    state.counters["speedup_vs_1_thread_inflate"] = peer / seconds;
+    for (std::size_t i = 0; i < ratios.size(); ++i)
+        state.counters["time_vs_inflate_" + std::to_string(i + 1)] = ratios[i];
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["time_vs_inflate"] = ratios[ratios.size() / 2];
+    state.counters["level"] = level;
+    state.counters["chunks"] = double(streams.size());
+    state.counters["MB"] = double(total) / 1e6;
 }
 
 } // namespace
 
 BENCHMARK(BM_ExportVxm<std::uint8_t>)->Name("ExportVxm/512^3/8bit")->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportVxm<std::uint16_t>)->Name("ExportVxm/512^3/16bit")->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadVxmLevel)->Name("LoadVxm/512^3/finest")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadVxmLevel)->Name("LoadVxmLevel")->DenseRange(0, 3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "ExportConvertor.h"
 
+#include "LargePages.h"
 #include "MappedFile.h"
 #include "TransFunctFile.h"
 #include "VxmFormat.h"
@@ -15,6 +16,7 @@
 #include <future>
 #include <span>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 const std::array<char, 3> ExportConvertor::vxmMagic{'v', 'x', 'm'};
@@ -396,6 +398,7 @@ struct InflateStream {
 // stream that fits. The bytes produced.
 std::uint64_t inflateChunk(const Chunk& chunk, std::uint64_t room, VoxelPieces& out)
 {
+    platform::populateForReading(chunk.bytes, chunk.size);
     InflateStream inflater;
     z_stream& s = inflater.stream;
     s.next_in = const_cast<Bytef*>(chunk.bytes);
@@ -427,9 +430,27 @@ std::uint64_t inflateChunk(const Chunk& chunk, std::uint64_t room, VoxelPieces& 
 }
 
 // Inflates one chunk into exactly room bytes at out: one whole stream
-// that fills them and ends there.
+// that fills them and ends there. Faulting their pages in one by one as
+// inflate reaches them would cost the kernel about as much as the
+// inflating: they are made resident in one call, for a large chunk in
+// huge pages and on a thread of its own, ahead of the inflate that follows
+// it through them (a small one is worth neither the thread nor the
+// kernel's search for huge pages).
 void inflateInto(const Chunk& chunk, std::uint8_t* out, std::uint64_t room)
 {
+    constexpr std::uint64_t largeBytes = std::uint64_t(16) << 20;
+    const auto size = static_cast<std::size_t>(room);
+    if (room >= largeBytes)
+        platform::adviseLargePages(out, size);
+    std::future<void> resident;
+    try {
+        if (room >= largeBytes)
+            resident = std::async(std::launch::async, [out, size] { platform::populateForWriting(out, size); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the pages fault in as they are filled.
+    }
+    if (!resident.valid())
+        platform::populateForWriting(out, size);
     VoxelPieces pieces(out, std::max<std::uint64_t>(room, 1), nullptr);
     if (inflateChunk(chunk, room, pieces) != room)
         throw VxmFault{Fault::Decompress};

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -253,12 +254,15 @@ int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<
     const std::uint64_t slabBudget = std::uint64_t(4) << 20;
     const std::int32_t slabSlices = static_cast<std::int32_t>(
         std::clamp<std::uint64_t>(slabBudget / sliceBytes, 1, std::uint64_t(info.dims.z)));
-    std::vector<std::uint8_t> slab;
-    std::vector<std::uint8_t> channelSlab;
+    // Every byte of the slabs is read into before it is used: they are
+    // not cleared first.
+    std::unique_ptr<std::uint8_t[]> slab;
+    std::unique_ptr<std::uint8_t[]> channelSlab;
     try {
-        slab.resize(sliceBytes * std::uint64_t(slabSlices));
+        slab = std::make_unique_for_overwrite<std::uint8_t[]>(sliceBytes * std::uint64_t(slabSlices));
         if (n > 1)
-            channelSlab.resize(sliceVoxels * bytesPerVoxel * std::uint64_t(slabSlices));
+            channelSlab = std::make_unique_for_overwrite<std::uint8_t[]>(sliceVoxels * bytesPerVoxel *
+                                                                          std::uint64_t(slabSlices));
     } catch (const std::bad_alloc&) {
         cleanUp();
         throw std::runtime_error("GlVolume::appendToLastSet() : no room for the upload buffer.");
@@ -268,7 +272,7 @@ int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<
         const std::uint64_t first = std::uint64_t(z) * sliceVoxels;
         const std::uint64_t len = std::uint64_t(depth) * sliceVoxels;
         for (std::size_t j = 0; j < n; ++j) {
-            std::uint8_t* target = n > 1 ? channelSlab.data() : slab.data();
+            std::uint8_t* target = n > 1 ? channelSlab.get() : slab.get();
             const platform::ReadPiece piece{target, static_cast<std::size_t>(len * bytesPerVoxel)};
             if (!volChannels[j]->read(0, first * bytesPerVoxel, std::span(&piece, 1))) {
                 cleanUp();
@@ -276,12 +280,12 @@ int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<
             }
             if (n > 1) {
                 if (bytesPerVoxel == 1)
-                    steppedByteCopy(slab.data(), target, len, n, j);
+                    steppedByteCopy(slab.get(), target, len, n, j);
                 else
-                    steppedWordCopy(slab.data(), target, len, n, j);
+                    steppedWordCopy(slab.get(), target, len, n, j);
             }
         }
-        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, info.dims.x, info.dims.y, depth, fmt.format, type, slab.data());
+        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, info.dims.x, info.dims.y, depth, fmt.format, type, slab.get());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 namespace platform {
 
@@ -21,7 +24,50 @@ std::string_view chosenMode(std::string_view modes)
     return modes.substr(open + 1, close - open - 1);
 }
 
+// The whole pages within [block, block + size), rounded to multiples of
+// alignment; empty when there are none.
+struct PageRange {
+    void* start = nullptr;
+    std::size_t size = 0;
+};
+
+PageRange wholePages(const void* block, std::size_t size, std::uintptr_t alignment)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t start = (first + alignment - 1) / alignment * alignment;
+    const std::uintptr_t end = (first + size) / alignment * alignment;
+    if (end <= start)
+        return {};
+    return {reinterpret_cast<void*>(start), end - start};
+}
+
+std::uintptr_t pageSize() { return static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)); }
+
 } // namespace
+
+void adviseLargePages(void* block, std::size_t size)
+{
+    const PageRange huge = wholePages(block, size, std::uintptr_t(2) << 20);
+    if (huge.size != 0)
+        ::madvise(huge.start, huge.size, MADV_HUGEPAGE);
+}
+
+void populateForWriting(void* block, std::size_t size)
+{
+    const PageRange pages = wholePages(block, size, pageSize());
+    if (pages.size != 0)
+        ::madvise(pages.start, pages.size, MADV_POPULATE_WRITE);
+}
+
+void populateForReading(const void* block, std::size_t size)
+{
+    // Every page the block touches, the first and last one included:
+    // reading the block would fault them all in anyway.
+    const auto first = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t start = first / pageSize() * pageSize();
+    if (size != 0)
+        ::madvise(reinterpret_cast<void*>(start), first + size - start, MADV_POPULATE_READ);
+}
 
 std::optional<std::string> largePageTunables(const char* current, std::string_view systemMode)
 {

@@ -7,6 +7,7 @@
 // "glibc.malloc.hugetlb" setting is 1, and that setting is read once, at
 // start: so the program restarts itself in place with it.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +26,16 @@ std::optional<std::string> largePageTunables(const char* current, std::string_vi
 // in main, before any thread exists. Does nothing in sanitizer builds,
 // whose allocator does not read the setting.
 void restartWithLargePages(char** argv);
+
+// Asks for huge pages for a block that is about to be filled, where the
+// system gives them on request; call it before the block is first touched.
+void adviseLargePages(void* block, std::size_t size);
+
+// Makes the pages of a block that is about to be written, or of a mapped
+// file that is about to be read, resident in one call, so that filling or
+// reading it takes no fault per page. Only advice: where the system
+// declines, the pages fault in as they are touched.
+void populateForWriting(void* block, std::size_t size);
+void populateForReading(const void* block, std::size_t size);
 
 } // namespace platform

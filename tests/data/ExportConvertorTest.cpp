@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -442,6 +443,41 @@ TEST_F(VxmReadTest, PiecesOfALevelAddUpToTheWholeLevel)
     bytes[streamStart + 3] ^= 0xFF;
     all.clear();
     EXPECT_EQ(readInPieces(write(bytes), 1, 4, all), 12);
+}
+
+// A level of megabytes, in chunks that end within a page, inflates on
+// several threads into one buffer whose pages are made resident per chunk:
+// the voxels are those written, whole and in pieces, and a damaged last
+// chunk still fails the read.
+TEST_F(VxmReadTest, ALargeLevelInChunksReadsBackOnSeveralThreads)
+{
+    VxmTestFile file;
+    file.levels = {makeLevel(3, 200, 160, 150)};
+    Bytes& voxels = file.levels[0].voxels;
+    for (std::size_t i = 0; i < voxels.size(); ++i)
+        voxels[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    file.levels[0].chunkSize = 1500001;
+    const std::wstring path = write(file.build());
+    const Data whole = dataOf(path, 3);
+    ASSERT_EQ(whole.code, 0);
+    EXPECT_TRUE(std::equal(voxels.begin(), voxels.end(), whole.bytes.get()));
+
+    Bytes all;
+    VxmContext context;
+    std::vector<TransferFunction> transFuncts;
+    Dims dims{};
+    CglXYZ<float> voxelSize, factors;
+    EXPECT_EQ(ExportConvertor::readVxmData(path, 3, context, transFuncts, dims, voxelSize, factors, 1 << 20,
+                                           [&](const std::uint8_t* bytes, std::uint64_t count) {
+                                               all.insert(all.end(), bytes, bytes + count);
+                                               return true;
+                                           }),
+              0);
+    EXPECT_EQ(all, voxels);
+
+    Bytes damaged = file.build();
+    damaged.back() ^= 0xFF;
+    EXPECT_EQ(data(damaged, 3).code, 12);
 }
 
 TEST_F(VxmReadTest, FailureLeavesTheOutputsAlone)
