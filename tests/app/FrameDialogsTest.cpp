@@ -14,6 +14,7 @@
 #include "CommandIds.h"
 #include "GlClipPlanes.h"
 #include "GlView.h"
+#include "GlVolume.h"
 #include "IconApi.h"
 #include "InputApi.h"
 #include "MessageBoxCapture.h"
@@ -48,6 +49,9 @@ protected:
         platform::setColorDialogHandler({});
         GlView::setStereoMode(false);
         GlClipPlanes::setShowScaleMarkers(false);
+        // A test that adds a set to the manager places it in the volume's
+        // geometry as a load does; the next test starts without it.
+        GlVolume::updateGeometry(VolChannelMngr());
         stopApp();
     }
 
@@ -449,6 +453,7 @@ TEST_F(FrameDialogsTest, TheExportDialogsStartInTheDataFolderOrAtHomeAndMakeNoth
     geometry.originalVoxelSize = geometry.voxelSize = CglXYZ<float>(1, 1, 1);
     geometry.bytesPerVoxel = 1;
     mngr().addSet(VolChannelSet(VolChannel(file), geometry));
+    GlVolume::updateGeometry(mngr());
 
     const dravo::test::TempDir home, data;
     const char* oldHome = std::getenv("HOME");
@@ -462,9 +467,7 @@ TEST_F(FrameDialogsTest, TheExportDialogsStartInTheDataFolderOrAtHomeAndMakeNoth
         std::filesystem::path expected;
     } cases[] = {{L"", home.path()}, {data.path().wstring() + L"/", data.path()}};
     for (const auto& c : cases) {
-        // The VXM export's dialog fails on Qt's offscreen platform (it
-        // works on X: e2e.dravo_export); it is checked there until then.
-        for (UINT command : {ID_EXPORT_I3M}) {
+        for (UINT command : {ID_EXPORT_VXM, ID_EXPORT_I3M}) {
             m_app->getUserSettings().setDataDir(c.dataDir);
             std::filesystem::path shown;
             QTimer::singleShot(0, [&] {
