@@ -65,6 +65,12 @@ remove_workspace() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null
+  # A small file system a failed script mounted there (a full disk) goes
+  # too, so that the folder can be removed and no mount is left behind.
+  local mounted
+  for mounted in $(awk -v w="$work/" 'index($2, w) == 1 { print $2 }' /proc/self/mounts 2>/dev/null); do
+    umount -l "$mounted" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 
