@@ -4,11 +4,11 @@
 #include "InputApi.h"
 #include "InputTranslation.h"
 #include "MessageApi.h"
+#include "Time.h"
 #include "WindowApi.h"
 #include "WindowInternals.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
@@ -36,14 +36,7 @@ bool matchesWindow(HWND target, HWND filter) {
 
 } // namespace
 
-qint64 messageClock() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
+qint64 messageClock() { return static_cast<qint64>(GetTickCount64()); }
 
 MessageQueue& MessageQueue::instance() {
     static MessageQueue queue;

@@ -125,7 +125,8 @@ private:
     POINT m_lastPos{};
 };
 
-// Milliseconds of the message clock (GetMessageTime, WM_TIMER).
+// Milliseconds of the message clock (GetMessageTime, WM_TIMER, timers and
+// the hover time): the tick count, so a test's ManualClock drives them.
 qint64 messageClock();
 
 } // namespace platform
