@@ -1,6 +1,7 @@
 #include "MessageQueue.h"
 
 #include "Win32.h"
+#include "IdleSign.h"
 #include "InputApi.h"
 #include "InputTranslation.h"
 #include "MessageApi.h"
@@ -253,8 +254,10 @@ bool MessageQueue::retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool rem
         if (found) {
             m_lastTime = msg.time;
             m_lastPos = msg.pt;
-            if (remove)
+            if (remove) {
                 noteRetrievedMessage(msg);
+                noteQueueWork();
+            }
             runHooks(msg, remove);
             armWakeTimer();
             return true;
