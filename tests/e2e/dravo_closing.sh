@@ -45,10 +45,9 @@ recorder_changed() {
   apart "$window_image" "$work/$1.ppm" "$work/recorder.ppm" 0
 }
 recorder_settled() {
-  "$window_image" grab "$recorder" "$work/first.ppm" || return 1
-  sleep 0.5
+  idle || return 1
   "$window_image" grab "$recorder" "$work/$1.ppm" || return 1
-  [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm")" = 0.0000 ]
+  answered_idle
 }
 placed() {
   recorder_settled no_keys || return 1
