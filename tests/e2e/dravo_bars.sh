@@ -97,9 +97,7 @@ loaded() {
 poll 120 loaded || fail "the sample did not load within 120 s"
 # ... and the view shows it, read back while the program is idle.
 shows_sample() {
-  idle || return 1
-  "$window_image" grab "$window" "$work/b.ppm" || return 1
-  answered_idle || return 1
+  grab_idle "$window_image" "$work/b.ppm" || return 1
   awk -v s="$("$window_image" differ "$work/empty.ppm" "$work/b.ppm")" 'BEGIN { exit !(s > 0.05) }'
 }
 poll 120 shows_sample || fail "the view does not show the sample"

@@ -29,9 +29,7 @@ poll 240 loaded || fail "the sample did not load within 240 s"
 view_from=360
 settled_all() {
   [ -z "$(other_windows)" ] || return 1
-  idle || return 1
-  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
-  answered_idle && [ -z "$(other_windows)" ]
+  grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all && [ -z "$(other_windows)" ]
 }
 settle() { poll 120 settled_all "$1" || fail "the view does not settle ($1)"; }
 view_share() { "$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$view_from"; }

@@ -39,16 +39,10 @@ view_from=360
 # while the program was idle; the picture is left in $1.ppm.
 settled_all() {
   [ -z "$(other_windows)" ] || return 1
-  idle || return 1
-  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
-  answered_idle && [ -z "$(other_windows)" ]
+  grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all && [ -z "$(other_windows)" ]
 }
 # The same with the movements window open.
-settled_view() {
-  idle || return 1
-  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
-  answered_idle
-}
+settled_view() { grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all; }
 view_share() { "$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$view_from"; }
 below() { awk -v s="$1" -v t="$2" 'BEGIN { exit !(s <= t) }'; }
 above() { awk -v s="$1" -v t="$2" 'BEGIN { exit !(s > t) }'; }

@@ -51,15 +51,24 @@ idle() {
   poll 60 answered_idle "${1:-}"
 }
 
-# True when the main window $window is alone on screen and its picture is
-# final: the program is idle, and still idle after the window was read back
-# (with WINDOW_IMAGE, into FILE).
+# Reads a window back with WINDOW_IMAGE into FILE while the program is idle
+# (WINDOW is the main window when not given, HOW "grab" for its inside or
+# "grab-all" for its frame too; the inside when not given). True when the
+# program was idle before and still idle after the read-back, so that the
+# picture is final.
+# Usage: grab_idle WINDOW_IMAGE FILE [WINDOW] [HOW]
+grab_idle() {
+  idle || return 1
+  "$1" "${4:-grab}" "${3:-$window}" "$2" || return 1
+  answered_idle
+}
+
+# True when the main window $window is alone on screen and its picture,
+# read back with WINDOW_IMAGE into FILE, is final.
 # Usage: settled WINDOW_IMAGE FILE
 settled() {
   [ -z "$(other_windows)" ] || return 1
-  idle || return 1
-  "$1" grab "$window" "$2" || return 1
-  answered_idle && [ -z "$(other_windows)" ]
+  grab_idle "$1" "$2" && [ -z "$(other_windows)" ]
 }
 
 # True when the share of the pixels in which files $2 and $3 differ (with
