@@ -89,9 +89,11 @@ IdleSign* g_sign = nullptr;
 void installIdleSign() {
     if (g_sign || !qGuiApp)
         return;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qGuiApp->thread());
-    if (!x11 || !dispatcher)
+    if (!x11 || !x11->connection() || !dispatcher)
         return;
     // Lives as long as the program.
     g_sign = new IdleSign(x11->connection());

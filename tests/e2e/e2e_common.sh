@@ -31,10 +31,11 @@ other_windows() {
 # a fresh number into the _DRAVO_IDLE_QUERY property of window $1 (the main
 # window when none is given); the program echoes it into _DRAVO_IDLE once it
 # has handled all input sent before, with its paints and frames, and has
-# nothing left to do, and clears it at its next message. The number is left
-# in idle_query. See docs/platform.md.
+# nothing left to do, and clears it at its next message. The number, random
+# so that no earlier answer (a subshell's too) can pass for this one, is
+# left in idle_query. See docs/platform.md.
 ask_idle() {
-  idle_query=$(( ${idle_query:-0} + 1 ))
+  idle_query=$((RANDOM * 32768 + RANDOM + 1))
   xprop -id "${1:-$window}" -f _DRAVO_IDLE_QUERY 32c -set _DRAVO_IDLE_QUERY "$idle_query" 2>/dev/null
 }
 
