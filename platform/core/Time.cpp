@@ -1,12 +1,12 @@
 #include "Time.h"
 
+#include "Clock.h"
+
 #include <chrono>
 #include <thread>
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-std::chrono::nanoseconds sinceEpoch() { return Clock::now().time_since_epoch(); }
+std::chrono::nanoseconds sinceEpoch() { return platform::clock().now(); }
 } // namespace
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {

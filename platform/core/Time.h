@@ -1,5 +1,6 @@
 #pragma once
-// The performance counter and tick count on the steady clock, and Sleep.
+// The performance counter and tick count, read from platform::clock()
+// (Clock.h), and Sleep, which always waits in real time.
 // The counter runs in nanoseconds, so its frequency is 10^9.
 
 #include "WinKernel.h"

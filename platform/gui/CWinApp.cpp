@@ -7,6 +7,7 @@
 #include "CWnd.h"
 #include "CursorApi.h"
 #include "HandlerFailure.h"
+#include "IdleSign.h"
 #include "IconApi.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
@@ -361,6 +362,7 @@ int AfxWinMain(int argc, char** argv) {
     std::unique_ptr<QApplication> qt;
     if (!qApp)
         qt = std::make_unique<QApplication>(argc, argv);
+    platform::installIdleSign();
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;

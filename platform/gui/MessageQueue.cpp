@@ -1,14 +1,15 @@
 #include "MessageQueue.h"
 
 #include "Win32.h"
+#include "IdleSign.h"
 #include "InputApi.h"
 #include "InputTranslation.h"
 #include "MessageApi.h"
+#include "Time.h"
 #include "WindowApi.h"
 #include "WindowInternals.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
@@ -36,14 +37,7 @@ bool matchesWindow(HWND target, HWND filter) {
 
 } // namespace
 
-qint64 messageClock() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
+qint64 messageClock() { return static_cast<qint64>(GetTickCount64()); }
 
 MessageQueue& MessageQueue::instance() {
     static MessageQueue queue;
@@ -260,8 +254,10 @@ bool MessageQueue::retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool rem
         if (found) {
             m_lastTime = msg.time;
             m_lastPos = msg.pt;
-            if (remove)
+            if (remove) {
                 noteRetrievedMessage(msg);
+                noteQueueWork();
+            }
             runHooks(msg, remove);
             armWakeTimer();
             return true;

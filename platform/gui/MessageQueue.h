@@ -47,6 +47,8 @@ public:
                   bool pumpQt = true);
     // Blocks until a message of any kind can be retrieved.
     void waitMessage();
+    // Whether a message of any kind can be retrieved now.
+    bool hasAnything();
 
     UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
     bool killTimer(HWND hwnd, UINT_PTR id);
@@ -96,7 +98,6 @@ private:
     bool takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove);
     bool takePaint(MSG& msg, HWND hwnd, UINT first, UINT last);
     bool takeTimer(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove);
-    bool hasAnything();
     void runHooks(MSG& msg, bool remove);
     void processQtEvents(bool wait);
     // Whether a pump of ours runs Qt's events at this very loop level, and
@@ -125,7 +126,8 @@ private:
     POINT m_lastPos{};
 };
 
-// Milliseconds of the message clock (GetMessageTime, WM_TIMER).
+// Milliseconds of the message clock (GetMessageTime, WM_TIMER, timers and
+// the hover time): the tick count, so a test's ManualClock drives them.
 qint64 messageClock();
 
 } // namespace platform

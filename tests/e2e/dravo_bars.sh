@@ -75,7 +75,7 @@ for step in 1 2 3 4 5 6; do
   xdotool mousemove --sync $((edge_x + step * 10)) "$edge_y"
 done
 xdotool mouseup 1
-sleep 1
+idle || fail "the program did not finish the drag"
 "$window_image" grab-all "$window" "$work/dragged.ppm" || fail "cannot read the window back"
 stop
 width=$(dword "BarProfile-SCBar-1562" sizeVertCX)
@@ -95,22 +95,18 @@ loaded() {
   [ -n "$title" ] && [ "$title" != "< No Data Loaded > - Dravo" ] && [ "$title" != "Dravo" ]
 }
 poll 120 loaded || fail "the sample did not load within 120 s"
-# ... and the view shows it and has settled.
-settled() {
-  "$window_image" grab "$window" "$work/a.ppm" || return 1
-  sleep 1
-  "$window_image" grab "$window" "$work/b.ppm" || return 1
-  [ "$("$window_image" differ "$work/a.ppm" "$work/b.ppm")" = 0.0000 ] || return 1
+# ... and the view shows it, read back while the program is idle.
+shows_sample() {
+  grab_idle "$window_image" "$work/b.ppm" || return 1
   awk -v s="$("$window_image" differ "$work/empty.ppm" "$work/b.ppm")" 'BEGIN { exit !(s > 0.05) }'
 }
-poll 120 settled || fail "the view does not show the sample"
+poll 120 shows_sample || fail "the view does not show the sample"
 # A third caption, the volume manager's, joins the two once the load is
-# over: the whole window then stays the same for two seconds.
+# over; the whole window is read back while the program is idle.
 three_captions() {
-  "$window_image" grab-all "$window" "$work/before.ppm" || return 1
-  sleep 2
+  idle || return 1
   captions_shown loaded || return 1
-  [ "$("$window_image" differ "$work/before.ppm" "$work/loaded.ppm")" = 0.0000 ] || return 1
+  answered_idle || return 1
   [ "$shown" -gt $((two_captions * 5 / 4)) ]
 }
 poll 240 three_captions || fail "the volume manager is not shown after a load of two channels ($shown pixels)"

@@ -44,12 +44,7 @@ recorder_changed() {
   "$window_image" grab "$recorder" "$work/recorder.ppm" || return 1
   apart "$window_image" "$work/$1.ppm" "$work/recorder.ppm" 0
 }
-recorder_settled() {
-  "$window_image" grab "$recorder" "$work/first.ppm" || return 1
-  sleep 0.5
-  "$window_image" grab "$recorder" "$work/$1.ppm" || return 1
-  [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm")" = 0.0000 ]
-}
+recorder_settled() { grab_idle "$window_image" "$work/$1.ppm" "$recorder"; }
 placed() {
   recorder_settled no_keys || return 1
   geometry "$recorder" || return 1

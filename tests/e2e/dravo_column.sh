@@ -98,7 +98,7 @@ cp "$work/start.ppm" "$work/last.ppm"
 laid_out() {
   "$window_image" grab-all "$window" "$work/now.ppm" || return 1
   apart "$window_image" "$work/now.ppm" "$work/last.ppm" 0 || return 1
-  sleep 0.5
+  idle || return 1
   "$window_image" grab-all "$window" "$work/last.ppm"
 }
 # Heights below the editor's caption at the default layout: the curve, the
@@ -108,7 +108,9 @@ for offset in 76 124 147 181 208; do
   # A press now and then finds no edge under it on a busy X server (the
   # same drag then works): up to three tries, each waited for.
   for try in 1 2 3; do
-    xdotool mousemove --sync "$edge_x" $((Y + y)) sleep 0.3 mousedown 1
+    xdotool mousemove --sync "$edge_x" $((Y + y))
+    idle || fail "the program did not take the move onto the edge"
+    xdotool mousedown 1
     xdotool mousemove --sync $((edge_x + 2)) $((Y + y)) mousemove --sync $((edge_x + 4)) $((Y + y)) mouseup 1
     poll 10 laid_out && break
     [ "$try" -lt 3 ] || fail "three drags of the editor's edge at height $y of the window changed nothing"

@@ -29,10 +29,7 @@ poll 240 loaded || fail "the sample did not load within 240 s"
 view_from=360
 settled_all() {
   [ -z "$(other_windows)" ] || return 1
-  "$window_image" grab-all "$window" "$work/first.ppm" || return 1
-  sleep 0.5
-  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
-  [ -z "$(other_windows)" ] && [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm" "$view_from")" = 0.0000 ]
+  grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all && [ -z "$(other_windows)" ]
 }
 settle() { poll 120 settled_all "$1" || fail "the view does not settle ($1)"; }
 view_share() { "$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$view_from"; }
@@ -43,9 +40,9 @@ above() { awk -v s="$1" -v t="$2" 'BEGIN { exit !(s > t) }'; }
 # Prism 389.
 shape_menu() {
   xdotool mousemove --sync 31 8 click 1
-  sleep 0.5
+  idle || fail "the menu bar did not take the click"
   xdotool mousemove --sync 102 233 click 1
-  sleep 0.5
+  idle || fail "the Actions menu did not take the click"
   xdotool mousemove --sync 330 "$1" click 1
 }
 # An Alt-drag with button $1 from ($2, $3) to ($4, $5) in small steps.

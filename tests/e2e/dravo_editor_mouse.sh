@@ -146,7 +146,7 @@ narrow_range() {
   xdotool mousemove --window "$window" "$right" "$slider_y" mousedown 1
   for step in 1 2 3 4; do
     xdotool mousemove --window "$window" "$((right - step * 30))" "$slider_y"
-    sleep 0.1
+    idle || fail "the program did not follow the drag"
   done
   xdotool mouseup 1
   poll 30 curve_unlike narrowed start || fail "dragging the range slider left the curve window as it was"

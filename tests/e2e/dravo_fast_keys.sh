@@ -35,22 +35,14 @@ poll 240 loaded || fail "the sample did not load within 240 s"
 
 # The view lies right of the docked bars.
 view_from=360
-# True when the main window is alone on screen and two read-backs of all of
-# it a little apart are the same; the picture is left in $1.ppm.
+# True when the main window is alone on screen and all of it was read back
+# while the program was idle; the picture is left in $1.ppm.
 settled_all() {
   [ -z "$(other_windows)" ] || return 1
-  "$window_image" grab-all "$window" "$work/first.ppm" || return 1
-  sleep 0.5
-  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
-  [ -z "$(other_windows)" ] && [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm")" = 0.0000 ]
+  grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all && [ -z "$(other_windows)" ]
 }
-# The same with the movements window open: only the view is compared.
-settled_view() {
-  "$window_image" grab-all "$window" "$work/first.ppm" || return 1
-  sleep 0.5
-  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
-  [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm" "$view_from")" = 0.0000 ]
-}
+# The same with the movements window open.
+settled_view() { grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all; }
 view_share() { "$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$view_from"; }
 below() { awk -v s="$1" -v t="$2" 'BEGIN { exit !(s <= t) }'; }
 above() { awk -v s="$1" -v t="$2" 'BEGIN { exit !(s > t) }'; }
@@ -90,7 +82,7 @@ find_movements() {
   [ -n "$movements" ]
 }
 poll 30 find_movements || fail "no movements window within 30 s of Ctrl+M"
-sleep 1
+idle || fail "the program did not settle with the movements window open"
 eval "$(xdotool getwindowgeometry --shell "$movements")"
 mx=$X
 my=$Y

@@ -109,7 +109,7 @@ poll 60 settled "$window_image" "$work/main.ppm" || fail "the main window does n
 
 # The "Image cube" field of the docked view options (85, 88; 60 x 12 units).
 xdotool mousemove --sync $((view_options_left + $(dlu_x 115))) $((view_options_top + $(dlu_y 94))) click 1
-sleep 0.5
+idle || fail "the program did not take the click into the field"
 "$window_image" grab-all "$window" "$work/focused.ppm" || fail "cannot read the window back"
 # The wheel over the view zooms it, although the field has the keyboard.
 xdotool mousemove --sync $((main_x + main_w * 3 / 4)) $((main_y + main_h / 2))
@@ -172,7 +172,7 @@ drag() {
   local step
   for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --sync $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
-    sleep 0.05
+    idle || fail "the program did not follow the drag"
   done
   xdotool mouseup 1
 }

@@ -46,7 +46,7 @@ echo "curve window at ($left, $top) - ($right, $bottom)"
 xdotool mousemove --window "$window" "$((right - 1))" "$((top + 1))" mousedown 1
 for step in 1 2 3 4; do
   xdotool mousemove --window "$window" "$((right - 1))" "$((top + step * (bottom - top) / 6))"
-  sleep 0.2
+  idle || fail "the program did not follow the drag"
 done
 xdotool mouseup 1
 
@@ -76,7 +76,8 @@ eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
 # A click into the name box near the dialog's bottom gives it the focus;
 # what it proposes is replaced.
 xdotool mousemove --window "$dialog" "$((DIALOG_WIDTH / 2))" "$((DIALOG_HEIGHT - 52))" click 1
-sleep 0.5
+typing_goes_to_dialog() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ] && idle "$dialog"; }
+poll 30 typing_goes_to_dialog || fail "the file dialog does not have the focus after the click"
 xdotool key ctrl+a
 xdotool type --delay 20 "$saved"
 xdotool key Return

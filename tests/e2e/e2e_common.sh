@@ -27,18 +27,49 @@ other_windows() {
   done
 }
 
-# True when the main window $window is alone on screen and its picture has
-# settled: two read-backs of its middle (with WINDOW_IMAGE, in the folder
-# $work) a little apart are the same. The picture is left in FILE.
+# Asks the program whether it has done everything it was sent so far: writes
+# a fresh number into the _DRAVO_IDLE_QUERY property of window $1 (the main
+# window when none is given); the program echoes it into _DRAVO_IDLE once it
+# has handled all input sent before, with its paints and frames, and has
+# nothing left to do, and clears it at its next message. The number, random
+# so that no earlier answer (a subshell's too) can pass for this one, is
+# left in idle_query. See docs/platform.md.
+ask_idle() {
+  idle_query=$((RANDOM * 32768 + RANDOM + 1))
+  xprop -id "${1:-$window}" -f _DRAVO_IDLE_QUERY 32c -set _DRAVO_IDLE_QUERY "$idle_query" 2>/dev/null
+}
+
+# True while the program's answer in window $1 (the main window when none
+# is given) is the number of the last ask_idle.
+answered_idle() {
+  [ "$(xprop -id "${1:-$window}" -notype _DRAVO_IDLE 2>/dev/null)" = "_DRAVO_IDLE = $idle_query" ]
+}
+
+# Waits until the program has done everything sent to it so far (input
+# included) and has nothing left to do; window $1 as for ask_idle.
+idle() {
+  ask_idle "${1:-}" || return 1
+  poll 60 answered_idle "${1:-}"
+}
+
+# Reads a window back with WINDOW_IMAGE into FILE while the program is idle
+# (WINDOW is the main window when not given, HOW "grab" for its inside or
+# "grab-all" for its frame too; the inside when not given). True when the
+# program was idle before and still idle after the read-back, so that the
+# picture is final.
+# Usage: grab_idle WINDOW_IMAGE FILE [WINDOW] [HOW]
+grab_idle() {
+  idle || return 1
+  "$1" "${4:-grab}" "${3:-$window}" "$2" || return 1
+  answered_idle
+}
+
+# True when the main window $window is alone on screen and its picture,
+# read back with WINDOW_IMAGE into FILE, is final.
 # Usage: settled WINDOW_IMAGE FILE
 settled() {
   [ -z "$(other_windows)" ] || return 1
-  "$1" grab "$window" "$work/first.ppm" || return 1
-  sleep 0.5
-  "$1" grab "$window" "$2" || return 1
-  local share
-  share=$("$1" differ "$work/first.ppm" "$2") || return 1
-  [ -z "$(other_windows)" ] && awk -v s="$share" 'BEGIN { exit !(s == 0) }'
+  grab_idle "$1" "$2" && [ -z "$(other_windows)" ]
 }
 
 # True when the share of the pixels in which files $2 and $3 differ (with

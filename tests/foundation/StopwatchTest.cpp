@@ -1,24 +1,24 @@
 #include "Stopwatch.h"
 
+#include "Clock.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+using namespace std::chrono_literals;
 
 TEST(Stopwatch, MeasuresFromTheLastStartWithoutRestarting) {
-    // A second watch that is never restarted: however long the machine
-    // stalls between the steps, it has run 40 ms longer than a restart.
+    platform::ManualClock clock;
     Stopwatch watch, whole;
     whole.start();
     watch.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    const float first = watch.getElapsedSeconds();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const float second = watch.getElapsedSeconds();
-    EXPECT_GE(first, 0.03f);
-    EXPECT_GT(second, first);
+    clock.advance(30ms);
+    EXPECT_FLOAT_EQ(watch.getElapsedSeconds(), 0.03f);
+    clock.advance(10ms);
+    EXPECT_FLOAT_EQ(watch.getElapsedSeconds(), 0.04f) << "reading does not restart";
 
     watch.start();
-    const float restarted = watch.getElapsedSeconds();
-    EXPECT_LT(restarted + 0.035f, whole.getElapsedSeconds());
+    EXPECT_FLOAT_EQ(watch.getElapsedSeconds(), 0.0f);
+    clock.advance(5ms);
+    EXPECT_FLOAT_EQ(watch.getElapsedSeconds(), 0.005f);
+    EXPECT_FLOAT_EQ(whole.getElapsedSeconds(), 0.045f);
 }

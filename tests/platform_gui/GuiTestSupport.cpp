@@ -163,13 +163,6 @@ void pump() {
     }
 }
 
-void pumpFor(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        pump();
-}
-
 bool pumpUntil(const std::function<bool()>& done) {
     constexpr qint64 kDeadline = 60000;
     QElapsedTimer timer;

@@ -48,10 +48,10 @@ void qtKey(HWND hwnd, int qtKey, const QString& text = {});
 
 // Dispatches everything waiting (posted, paint, due timers).
 void pump();
-// Pumps for at least the given time: for what must not happen within it.
-void pumpFor(int milliseconds);
 // Pumps until done() holds, or false after a deadline generous enough for
 // a busy machine.
 bool pumpUntil(const std::function<bool()>& done);
+// What must not happen before a delay ends (a timer, a hover, a tip) is
+// checked on a platform::ManualClock (Clock.h), never by pumping a while.
 
 } // namespace guitest

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "CursorApi.h"
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
@@ -18,6 +19,7 @@
 using namespace guitest;
 using platform::MouseAction;
 using platform::MouseButton;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -179,6 +181,7 @@ TEST(Input, ALeaveDuringCaptureIsReportedWhenTheCaptureEnds) {
 }
 
 TEST(Input, HoverOncePerVisitAndLeaveOnExit) {
+    platform::ManualClock clock;
     Scene s;
     // The hover-view pattern: arm on the first move, report hover once.
     int armed = 0;
@@ -198,9 +201,15 @@ TEST(Input, HoverOncePerVisitAndLeaveOnExit) {
     mouse(120, 120);
     pump();
     ASSERT_TRUE(armed);
+    clock.advance(9ms);
+    pump();
+    EXPECT_TRUE(seen().empty()) << "not before the hover time";
+    clock.advance(1ms);
     ASSERT_TRUE(pumpUntil([&] { return !seen().empty(); }));
     mouse(121, 121);  // moving on inside reports nothing more, however long it rests
-    pumpFor(40);
+    pump();
+    clock.advance(1s);
+    pump();
     EXPECT_EQ(seen(), (std::vector<UINT>{WM_MOUSEHOVER}));
     mouse(180, 150);  // onto the parent
     pump();
@@ -216,7 +225,8 @@ TEST(Input, HoverOncePerVisitAndLeaveOnExit) {
     ASSERT_TRUE(armed);
     mouse(5, 5);
     ASSERT_TRUE(pumpUntil([&] { return !seen().empty(); }));
-    pumpFor(40);
+    clock.advance(1s);
+    pump();
     EXPECT_EQ(seen(), (std::vector<UINT>{WM_MOUSELEAVE}));
 }
 

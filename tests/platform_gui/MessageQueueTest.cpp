@@ -1,18 +1,20 @@
 #include "GuiTestSupport.h"
+#include "Clock.h"
 #include "DialogApi.h"
 #include "MessageBoxCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
 using namespace guitest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -108,13 +110,16 @@ TEST(MessageQueue, QuitEndsTheOutermostLoopAfterPostedMessages) {
 }
 
 TEST(MessageQueue, TimersComeOnlyWhenNothingIsPostedAndDoNotPileUp) {
+    platform::ManualClock clock;
     const HWND w = createTopLevel(0, 0, 10, 10);
     pump();
     ASSERT_EQ(SetTimer(w, 5, 10, nullptr), 5u);
+    MSG msg;
+    clock.advance(9ms);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "not due yet";
     // Several periods pass unpumped, then a message is posted: it comes
     // first, and one WM_TIMER stands for all the missed periods.
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    MSG msg;
+    clock.advance(31ms);
     PostMessageW(w, WM_USER + 1, 0, 0);
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, UINT(WM_USER + 1));
@@ -122,9 +127,12 @@ TEST(MessageQueue, TimersComeOnlyWhenNothingIsPostedAndDoNotPileUp) {
     EXPECT_EQ(msg.message, UINT(WM_TIMER));
     EXPECT_EQ(msg.wParam, 5u);
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    clock.advance(10ms);
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "the next period";
     EXPECT_TRUE(KillTimer(w, 5));
     EXPECT_FALSE(KillTimer(w, 5));
-    pumpFor(30);
+    clock.advance(30ms);
+    pump();
     EXPECT_TRUE(messagesOf({WM_TIMER}).empty());
 }
 
@@ -175,19 +183,17 @@ TEST(MessageQueue, DestroyedWindowsLoseTheirPostedMessagesAndTimers) {
     // reach its procedure anyway.
     const HWND w = createTopLevel(0, 0, 10, 10);
     pump();
+    platform::ManualClock clock;
     PostMessageW(w, WM_USER + 1, 0, 0);
     SetTimer(w, 1, 10, nullptr);
     DestroyWindow(w);
-    std::vector<UINT> left;
-    QElapsedTimer clock;
-    clock.start();
     // Past several timer periods, so that the timer would have come due.
-    while (clock.elapsed() < 40) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.hwnd == w)
-                left.push_back(msg.message);
-        }
+    clock.advance(40ms);
+    std::vector<UINT> left;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.hwnd == w)
+            left.push_back(msg.message);
     }
     EXPECT_TRUE(left.empty()) << left.size() << " messages, the first " << std::hex << left.front();
 }
@@ -222,8 +228,13 @@ TEST(MessageQueue, AWorkerThreadWakesAWaitingGetMessage) {
             PostQuitMessage(3);
         return false;
     });
-    std::thread worker([w] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The worker starts posting once GetMessage runs Qt's loop, so that the
+    // messages arrive while it waits.
+    std::atomic<bool> waiting{false};
+    QTimer::singleShot(0, [&] { waiting = true; });
+    std::thread worker([w, &waiting] {
+        while (!waiting)
+            std::this_thread::yield();
         for (UINT i = 0; i < 50; ++i)
             PostMessageW(w, WM_USER + i, 0, 0);
     });

@@ -1,4 +1,5 @@
 #include "CWnd.h"
+#include "Clock.h"
 #include "Control.h"
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
@@ -7,20 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
 namespace {
 
-// Rests the mouse at screen point p and tells whether the tooltip tip()
-// then shows expected: a tip is waited for until it shows; for no tip ("")
-// the mouse rests well past the delay in which one would have shown.
-::testing::AssertionResult restShows(const std::function<HWND()>& tip, POINT p, const std::wstring& expected,
-                                     int delay) {
+// Rests the mouse at screen point p for the delay on the test's clock and
+// tells whether the tooltip tip() then shows expected: a tip is waited for
+// until it shows; for no tip ("") the clock goes well past the delay in
+// which one would have shown.
+::testing::AssertionResult restShows(platform::ManualClock& clock, const std::function<HWND()>& tip, POINT p,
+                                     const std::wstring& expected, int delay) {
     platform::mouseInput(p, platform::MouseAction::Move, platform::MouseButton::None);
     guitest::pump();
+    clock.advance(std::chrono::milliseconds(expected.empty() ? delay + 200 : delay));
     if (expected.empty())
-        guitest::pumpFor(delay + 200);
+        guitest::pump();
     else
         guitest::pumpUntil([&] { return platform::tooltipShownText(tip()) == expected; });
     const std::wstring shown = platform::tooltipShownText(tip());
@@ -69,9 +73,10 @@ protected:
     ::testing::AssertionResult showsAt(int x, int y, const std::wstring& expected) {
         POINT p{x, y};
         ClientToScreen(parent, &p);
-        return restShows([this] { return tip; }, p, expected, 10);
+        return restShows(clock, [this] { return tip; }, p, expected, 10);
     }
 
+    platform::ManualClock clock;
     HWND parent = nullptr;
     HWND child = nullptr;
     HWND tip = nullptr;
@@ -156,14 +161,15 @@ public:
 // Whether the window's tip shows expected after the mouse rested at client
 // point (x, y) of hwnd; until the window's first text the delay is the
 // tooltip's default of 500 ms.
-::testing::AssertionResult restsShowing(const HintWindow& window, HWND hwnd, int x, int y,
-                                        const std::wstring& expected) {
+::testing::AssertionResult restsShowing(platform::ManualClock& clock, const HintWindow& window, HWND hwnd, int x,
+                                        int y, const std::wstring& expected) {
     POINT p{x, y};
     ClientToScreen(hwnd, &p);
-    return restShows([&] { return window.tip; }, p, expected, 500);
+    return restShows(clock, [&] { return window.tip; }, p, expected, 500);
 }
 
 TEST(FrameworkToolTips, HitTestsChooseTheToolAndItsWindowGivesTheText) {
+    platform::ManualClock clock;
     HintWindow window;
     ASSERT_TRUE(window.CreateEx(0, guitest::plainRecorderClass(), L"", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100,
                                 nullptr, nullptr));
@@ -171,17 +177,17 @@ TEST(FrameworkToolTips, HitTestsChooseTheToolAndItsWindowGivesTheText) {
                                   reinterpret_cast<HMENU>(42), nullptr, nullptr);
     ASSERT_TRUE(window.EnableToolTips(TRUE));
 
-    EXPECT_TRUE(restsShowing(window, window, 20, 20, L"")) << "the first hit test reports no tool";
-    EXPECT_TRUE(restsShowing(window, window, 21, 20, L"left half"));
-    EXPECT_TRUE(restsShowing(window, window, 150, 80, L"")) << "off every tool";
-    EXPECT_TRUE(restsShowing(window, button, 10, 10, L"the button"));
-    EXPECT_TRUE(restsShowing(window, window, 22, 20, L"left half"));
+    EXPECT_TRUE(restsShowing(clock, window, window, 20, 20, L"")) << "the first hit test reports no tool";
+    EXPECT_TRUE(restsShowing(clock, window, window, 21, 20, L"left half"));
+    EXPECT_TRUE(restsShowing(clock, window, window, 150, 80, L"")) << "off every tool";
+    EXPECT_TRUE(restsShowing(clock, window, button, 10, 10, L"the button"));
+    EXPECT_TRUE(restsShowing(clock, window, window, 22, 20, L"left half"));
     window.CancelToolTips();
     EXPECT_EQ(platform::tooltipShownText(window.tip), L"");
 
     const int before = window.hitTests;
     window.EnableToolTips(FALSE);
-    EXPECT_TRUE(restsShowing(window, window, 30, 30, L""));
+    EXPECT_TRUE(restsShowing(clock, window, window, 30, 30, L""));
     EXPECT_EQ(window.hitTests, before);
     window.DestroyWindow();
 }

@@ -1,14 +1,18 @@
 #include "CHoverButton.h"
 #include "CHoverView.h"
+#include "Clock.h"
 #include "HoverMessages.h"
 #include "InputTranslation.h"
 #include "UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -69,18 +73,22 @@ void moveTo(int x, int y) {
 }
 
 // Enters the window and rests there until hovered() holds, moves on a
-// little inside and stays past the hover time (a second hover would come
-// within it), and leaves for the parent.
-void restingVisit(const std::function<bool()>& hovered) {
+// little inside and stays well past the hover time (a second hover would
+// come within it), and leaves for the parent.
+void restingVisit(platform::ManualClock& clock, const std::function<bool()>& hovered) {
     moveTo(120, 120);
+    uitest::pump();
+    clock.advance(1s);
     ASSERT_TRUE(uitest::pumpUntil(hovered)) << "no hover while resting";
     moveTo(125, 125);
-    uitest::pumpFor(40);
+    uitest::pump();
+    clock.advance(1s);
+    uitest::pump();
     moveTo(250, 180);
 }
 
-// Enters the window and leaves it before the hover time could pass: only
-// the move that arms tracking is dispatched in between.
+// Enters the window and leaves it while the clock stands: only the move
+// that arms tracking is dispatched in between.
 void quickVisit() {
     moveTo(120, 120);
     MSG msg;
@@ -92,12 +100,15 @@ void quickVisit() {
 
 // Two resting visits and a quick one, each waited for until its leave came.
 void visitTwiceThenPassQuickly(const std::function<int()>& hovers, const std::function<int()>& leaves) {
+    platform::ManualClock clock;
     for (int visit = 1; visit <= 2; ++visit) {
-        ASSERT_NO_FATAL_FAILURE(restingVisit([&] { return hovers() >= visit; }));
+        ASSERT_NO_FATAL_FAILURE(restingVisit(clock, [&] { return hovers() >= visit; }));
         ASSERT_TRUE(uitest::pumpUntil([&] { return leaves() >= visit; })) << "no leave after visit " << visit;
     }
     ASSERT_NO_FATAL_FAILURE(quickVisit());
     ASSERT_TRUE(uitest::pumpUntil([&] { return leaves() >= 3; })) << "no leave after the quick visit";
+    clock.advance(1s);
+    uitest::pump();
 }
 
 int countOf(const std::vector<Posted>& received, UINT message) {

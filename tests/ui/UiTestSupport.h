@@ -14,11 +14,11 @@ namespace uitest {
 CWnd& parentWindow(SIZE size = {600, 400});
 // Dispatches everything waiting.
 void pump();
-// Dispatches for at least the given time: for what must not happen within it.
-void pumpFor(int milliseconds);
 // Dispatches until done() holds, or false after a deadline generous enough
 // for a busy machine.
 bool pumpUntil(const std::function<bool()>& done);
+// What must not happen before a delay ends (a timer, a hover, a tip) is
+// checked on a platform::ManualClock (Clock.h), never by pumping a while.
 // Registers a toolbar resource of that id: buttons (0 a separator) and a
 // strip of one image per button of the given colours, each image light grey
 // (the transparent colour) with a filled square in its middle, which covers

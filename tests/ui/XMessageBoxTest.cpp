@@ -4,6 +4,7 @@
 #include "XMessageBox.h"
 
 #include "ClipboardApi.h"
+#include "Clock.h"
 #include "DialogApi.h"
 #include "InputTranslation.h"
 #include "MenuApi.h"
@@ -12,20 +13,26 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cwctype>
 #include <functional>
 #include <string>
 #include <vector>
 
+using namespace std::chrono_literals;
+
 namespace {
 
-// A step runs on each timer tick of the box's own loop until it reports
+// A step runs on each tick while the box's own loop waits until it reports
 // that it is done; the next step then follows. Input goes through the
-// layer's entry points, as a user's would.
+// layer's entry points, as a user's would. The ticks are Qt's, not the
+// layer's timers, so that the steps go on while a test holds the layer's
+// clock (platform::ManualClock) to count the box's seconds itself.
 using Step = std::function<bool(HWND box)>;
 
 struct Driver {
@@ -36,7 +43,7 @@ struct Driver {
 Driver* driver = nullptr;
 constexpr qint64 kStepDeadline = 30000;
 
-void tick(HWND, UINT, UINT_PTR, DWORD) {
+void tick() {
     if (!driver || driver->next >= driver->steps.size())
         return;
     HWND box = GetActiveWindow();
@@ -47,6 +54,7 @@ void tick(HWND, UINT, UINT_PTR, DWORD) {
         ADD_FAILURE() << "step " << driver->next << " waited in vain";
         driver->next = driver->steps.size();
         DestroyWindow(box);
+        PostMessageW(nullptr, WM_NULL, 0, 0);  // wakes the box's loop to see it gone
     }
 }
 
@@ -55,9 +63,11 @@ int runBox(std::vector<Step> steps, const std::function<int()>& show) {
     d.steps = std::move(steps);
     d.sinceStep.start();
     driver = &d;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, tick);
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [] { tick(); });
+    ticker.start(20);
     const int result = show();
-    KillTimer(nullptr, timer);
+    ticker.stop();
     driver = nullptr;
     EXPECT_EQ(d.next, d.steps.size()) << "the box ended before every step ran";
     return result;
@@ -112,20 +122,18 @@ Step until(std::function<bool(HWND)> condition) {
     return condition;
 }
 
+// Moves the test's clock on: the box's timers see that much time pass.
+Step letPass(platform::ManualClock& clock, std::chrono::milliseconds by) {
+    return [&clock, by](HWND) {
+        clock.advance(by);
+        return true;
+    };
+}
+
 std::wstring textOf(HWND window) {
     wchar_t text[256]{};
     GetWindowTextW(window, text, 256);
     return text;
-}
-
-// Records every text a window shows, once per change.
-Step recordTexts(std::function<HWND(HWND)> window, std::vector<std::wstring>& seen, std::wstring last) {
-    return [window, &seen, last](HWND box) {
-        const std::wstring text = textOf(window(box));
-        if (seen.empty() || seen.back() != text)
-            seen.push_back(text);
-        return text == last && seen.size() > 1;
-    };
 }
 
 XMessageBoxParams narrow() {
@@ -277,40 +285,57 @@ TEST_F(XMessageBoxRun, ResultsOfButtonsKeysAndTheCheckBox) {
     }
 }
 
+// Waits until the box's default OK button reads text.
+Step okReads(const std::wstring& text) {
+    return [text](HWND box) { return textOf(GetDlgItem(box, IDOK)) == text; };
+}
+
+// Checks, without waiting, that the OK button still reads text.
+Step okStillReads(const std::wstring& text) {
+    return [text](HWND box) {
+        EXPECT_EQ(textOf(GetDlgItem(box, IDOK)), text);
+        return true;
+    };
+}
+
 TEST_F(XMessageBoxRun, CountdownPressesTheDefaultButtonUnlessTheBoxIsClicked) {
-    std::vector<std::wstring> captions;
+    platform::ManualClock clock;
     XMessageBoxParams p;
     p.countdownSeconds = 3;
-    auto okButton = [](HWND box) { return GetDlgItem(box, IDOK); };
-    const int timedOut = runBox({recordTexts(okButton, captions, L"OK = 1")}, [&] {
-        return XMessageBox(nullptr, L"Soon", L"Dravo", MB_OK | XMB_NO_SOUND, &p);
-    });
+    const int timedOut = runBox({okReads(L"OK"), letPass(clock, 1s), okReads(L"OK = 3"), letPass(clock, 999ms),
+                                 okStillReads(L"OK = 3"), letPass(clock, 1ms), okReads(L"OK = 2"),
+                                 letPass(clock, 1s), okReads(L"OK = 1"), letPass(clock, 999ms),
+                                 okStillReads(L"OK = 1"), letPass(clock, 1ms)},
+                                [&] { return XMessageBox(nullptr, L"Soon", L"Dravo", MB_OK | XMB_NO_SOUND, &p); });
     EXPECT_EQ(static_cast<unsigned>(timedOut), 0x80000001u);
-    EXPECT_EQ(captions, (std::vector<std::wstring>{L"OK", L"OK = 3", L"OK = 2", L"OK = 1"}));
 
     // A click on the text stops it for good and gives the caption back.
     const int clicked = runBox(
-        {until([](HWND box) { return textOf(GetDlgItem(box, IDOK)) == L"OK = 3"; }),
+        {letPass(clock, 1s), okReads(L"OK = 3"),
          [](HWND box) {
              clickAt(GetDlgItem(box, 1001), {2, 2});
              return true;
          },
-         until([](HWND box) { return textOf(GetDlgItem(box, IDOK)) == L"OK"; }), key(VK_RETURN)},
+         okReads(L"OK"), letPass(clock, 10s), okStillReads(L"OK"), key(VK_RETURN)},
         [&] { return XMessageBox(nullptr, L"Soon", L"Dravo", MB_OK | XMB_NO_SOUND, &p); });
     EXPECT_EQ(clicked, IDOK);
 
     XMessageBoxParams long_;
     long_.countdownSeconds = 1500;
-    const int shown = runBox({until([](HWND box) { return textOf(GetDlgItem(box, IDOK)) == L"OK = 10"; }),
-                              key(VK_RETURN)},
+    const int shown = runBox({letPass(clock, 1s), okReads(L"OK = 10"), key(VK_RETURN)},
                              [&] { return XMessageBox(nullptr, L"Later", L"Dravo", MB_OK | XMB_NO_SOUND, &long_); });
     EXPECT_EQ(shown, IDOK);
 }
 
 TEST_F(XMessageBoxRun, DelayKeepsTheAnswerButtonsDisabledWhileTheTitleCounts) {
-    std::vector<std::wstring> titles;
+    platform::ManualClock clock;
     bool helpAndCheckUsable = true;
     bool answersDisabled = true;
+    auto titleReads = [](const std::wstring& title) { return [title](HWND box) { return textOf(box) == title; }; };
+    auto answersWait = [](HWND box) {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, IDOK)));
+        return true;
+    };
     XMessageBoxParams p;
     p.disableSeconds = 2;
     const int result = runBox(
@@ -319,10 +344,12 @@ TEST_F(XMessageBoxRun, DelayKeepsTheAnswerButtonsDisabledWhileTheTitleCounts) {
              answersDisabled = !IsWindowEnabled(GetDlgItem(box, IDOK)) && !IsWindowEnabled(GetDlgItem(box, IDCANCEL));
              return true;
          },
-         // Escape and the close box wait for the delay too.
-         key(VK_ESCAPE), closeBox(),
-         recordTexts([](HWND box) { return box; }, titles, L"Wait"),
-         until([](HWND box) { return IsWindowEnabled(GetDlgItem(box, IDOK)) != FALSE; }), click(IDOK)},
+         // Escape and the close box wait for the delay too (the timer's
+         // message comes only after them).
+         key(VK_ESCAPE), closeBox(), letPass(clock, 1s), titleReads(L"Wait 2"), answersWait, letPass(clock, 1s),
+         titleReads(L"Wait 1"), letPass(clock, 999ms), answersWait, letPass(clock, 1ms),
+         until([](HWND box) { return IsWindowEnabled(GetDlgItem(box, IDOK)) != FALSE; }), titleReads(L"Wait"),
+         click(IDOK)},
         [&] {
             return XMessageBox(nullptr, L"Read this", L"Wait",
                                MB_OKCANCEL | MB_HELP | XMB_CHECK_DONT_ASK | XMB_NO_SOUND, &p);
@@ -330,9 +357,6 @@ TEST_F(XMessageBoxRun, DelayKeepsTheAnswerButtonsDisabledWhileTheTitleCounts) {
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(helpAndCheckUsable);
     EXPECT_TRUE(answersDisabled);
-    ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles.back(), L"Wait");
-    EXPECT_NE(std::find(titles.begin(), titles.end(), L"Wait 1"), titles.end());
 }
 
 std::wstring clipboardText() {

@@ -1,0 +1,109 @@
+#include "IdleSign.h"
+
+#include "MessageQueue.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace platform {
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+class IdleSign final : public QAbstractNativeEventFilter {
+public:
+    explicit IdleSign(xcb_connection_t* connection)
+        : m_connection(connection), m_query(internAtom(connection, "_DRAVO_IDLE_QUERY")),
+          m_answer(internAtom(connection, "_DRAVO_IDLE")) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->atom != m_query || change->state != XCB_PROPERTY_NEW_VALUE)
+            return false;
+        const auto cookie = xcb_get_property(m_connection, 0, change->window, m_query, XCB_ATOM_CARDINAL, 0, 1);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4) {
+            m_window = change->window;
+            m_number = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+            m_pending = true;
+        }
+        return false;
+    }
+
+    // Qt's loop is about to sleep: nothing is posted, painted or due.
+    void idle() {
+        if (!m_pending || MessageQueue::instance().hasAnything())
+            return;
+        m_pending = false;
+        m_answered = true;
+        answer(m_number);
+    }
+
+    void work() {
+        if (!m_answered)
+            return;
+        m_answered = false;
+        answer(0);
+    }
+
+private:
+    void answer(std::uint32_t value) {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, m_answer, XCB_ATOM_CARDINAL, 32, 1,
+                            &value);
+        xcb_flush(m_connection);
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_query;
+    xcb_atom_t m_answer;
+    xcb_window_t m_window = 0;
+    std::uint32_t m_number = 0;
+    bool m_pending = false;   // a query waits for the next idle moment
+    bool m_answered = false;  // _DRAVO_IDLE holds a number
+};
+
+IdleSign* g_sign = nullptr;
+
+} // namespace
+
+void installIdleSign() {
+    if (g_sign || !qGuiApp)
+        return;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qGuiApp->thread());
+    if (!x11 || !x11->connection() || !dispatcher)
+        return;
+    // Lives as long as the program.
+    g_sign = new IdleSign(x11->connection());
+    qGuiApp->installNativeEventFilter(g_sign);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qGuiApp, [] { g_sign->idle(); });
+}
+
+void noteQueueWork() {
+    if (g_sign)
+        g_sign->work();
+}
+
+} // namespace platform

@@ -1,0 +1,105 @@
+#include "GuiTestSupport.h"
+#include "IdleSign.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+using namespace guitest;
+
+namespace {
+
+// A connection of its own, as a script driving the program has.
+class Script {
+public:
+    Script() : m_connection(xcb_connect(nullptr, nullptr)) {
+        m_query = atom("_DRAVO_IDLE_QUERY");
+        m_answer = atom("_DRAVO_IDLE");
+    }
+    ~Script() { xcb_disconnect(m_connection); }
+
+    void ask(xcb_window_t window, std::uint32_t number) {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_query, XCB_ATOM_CARDINAL, 32, 1,
+                            &number);
+        xcb_flush(m_connection);
+    }
+
+    std::optional<std::uint32_t> answer(xcb_window_t window) {
+        const auto cookie = xcb_get_property(m_connection, 0, window, m_answer, XCB_ATOM_CARDINAL, 0, 1);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+            return std::nullopt;
+        return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        const auto cookie = xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(m_connection, cookie, nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_query;
+    xcb_atom_t m_answer;
+};
+
+} // namespace
+
+// The answer comes only from a waiting loop with nothing left: a message
+// posted before the query is handled first, and the next message taken
+// clears the answer.
+TEST(IdleSign, AnswersOnceEverythingBeforeTheQueryIsDoneAndClearsAtTheNextMessage) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the sign needs Qt's xcb platform";
+    platform::installIdleSign();
+    const HWND w = createTopLevel(0, 0, 40, 40);
+    pump();
+    const auto xw = static_cast<xcb_window_t>(platform::windowWidget(w)->winId());
+    Script script;
+    std::optional<std::uint32_t> whileHandling;
+    setHandler([&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (m == WM_USER + 1)
+            whileHandling = script.answer(xw);
+        return false;
+    });
+    PostMessageW(w, WM_USER + 1, 0, 0);
+    script.ask(xw, 7);
+    // Qt's timer looks at the answer while GetMessage waits (a message
+    // would clear it) and ends the loop with a message once it is there,
+    // or after a generous deadline.
+    bool answered = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!answered && script.answer(xw) == 7u) {
+            answered = true;
+            PostMessageW(w, WM_USER + 2, 0, 0);
+        }
+    });
+    look.start(10);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [w] { PostMessageW(w, WM_USER + 2, 0, 0); });
+    deadline.start(60000);
+    MSG msg;
+    do {
+        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+        DispatchMessageW(&msg);
+    } while (msg.message != WM_USER + 2);
+    EXPECT_TRUE(answered);
+    EXPECT_NE(whileHandling, 7u) << "answered before the message posted ahead of the query was handled";
+    EXPECT_EQ(script.answer(xw), 0u) << "the message that ended the loop clears the answer";
+    DestroyWindow(w);
+}
