@@ -24,6 +24,7 @@
 #include "TransferFunction.h"
 #include "TransFunctFile.h"
 #include "VolumeExport.h"
+#include "Wgl.h"
 #include "WindowApi.h"
 
 #include <memory>
@@ -70,6 +71,8 @@ BOOL CVolRenderApp::InitInstance()
 {
     if (!CWinApp::InitInstance())
         return FALSE;
+    // The OpenGL driver loads while the frame and its bars are built.
+    platform::prepareWglDisplay();
     registerAppResources();
     // A box installed before (a test's capture) keeps answering.
     if (!platform::messageBoxHandlerReplaced())

@@ -190,6 +190,9 @@ public:
     // quality), 2 PNG; other formats save nothing. Failures are not
     // reported and leave any earlier file as it was.
     void saveImage(Gdiplus::Image* image, const std::wstring& path, int format);
+    // The same with the JPEG quality given: reads nothing of the application,
+    // so a thread of its own may write the image.
+    static void saveImage(Gdiplus::Image* image, const std::wstring& path, int format, LONG jpegQuality);
 
     // The flight recorder and the road between it and its dialog
     // (CVolRenderAppFlightRec.cpp).

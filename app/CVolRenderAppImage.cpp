@@ -28,6 +28,11 @@ const WCHAR* mimeTypeOf(int format)
 
 void CVolRenderApp::saveImage(Gdiplus::Image* image, const std::wstring& path, int format)
 {
+    saveImage(image, path, format, m_preferences.getJpegQualityFactor());
+}
+
+void CVolRenderApp::saveImage(Gdiplus::Image* image, const std::wstring& path, int format, LONG jpegQuality)
+{
     const WCHAR* mimeType = mimeTypeOf(format);
     if (!image || !mimeType)
         return;
@@ -38,7 +43,7 @@ void CVolRenderApp::saveImage(Gdiplus::Image* image, const std::wstring& path, i
         image->Save(path.c_str(), &encoder, nullptr);
         return;
     }
-    LONG quality = m_preferences.getJpegQualityFactor();
+    LONG quality = jpegQuality;
     Gdiplus::EncoderParameters parameters{};
     parameters.Count = 1;
     parameters.Parameter[0].Guid = Gdiplus::EncoderQuality;

@@ -213,10 +213,10 @@ void CVolRenderApp::clearDataset()
     m_scene->resetObject();
     m_scene->getClipPlanes().updateScaleMarkerSpacing();
     rebuildShaders();
-    if (HWND main = getMainWindow()) {
+    // The frame redraws the view once it has followed the change: a second
+    // redraw would render the same frame again.
+    if (HWND main = getMainWindow())
         ::SendMessage(main, UWM_DATASET_CLEARED, 0, 0);
-        ::SendMessage(main, UWM_REDRAW_VIEW, 0, 0);
-    }
 }
 
 void CVolRenderApp::onDatasetLoaded()
@@ -248,10 +248,8 @@ void CVolRenderApp::onDatasetLoaded()
     rebuildShaders();
     // Key frames never outlive the dataset they were taken from.
     getFlightRecorder().reset();
-    if (HWND main = getMainWindow()) {
+    if (HWND main = getMainWindow())
         ::SendMessage(main, UWM_DATASET_LOADED, 0, 0);
-        ::SendMessage(main, UWM_REDRAW_VIEW, 0, 0);
-    }
 }
 
 void CVolRenderApp::rebuildShaders()

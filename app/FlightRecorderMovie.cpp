@@ -12,6 +12,7 @@
 #include "FileNames.h"
 #include "Files.h"
 #include "GlScene.h"
+#include "ImageSeriesWriter.h"
 #include "MessageBox.h"
 #include "MovieEncoder.h"
 #include "Paths.h"
@@ -292,16 +293,23 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
     notify(StateChanged);
     applyKeyFrame(true);
 
+    // Numbered images are encoded beside the rendering of the next frame.
+    std::unique_ptr<ImageSeriesWriter> series;
+    if (movieType != Avi) {
+        const LONG jpegQuality = app.getPreferences().getJpegQualityFactor();
+        series = std::make_unique<ImageSeriesWriter>(
+            [imageFormat, jpegQuality](Gdiplus::Bitmap& image, const std::wstring& file) {
+                CVolRenderApp::saveImage(&image, file, imageFormat, jpegQuality);
+            });
+    }
     int written = 0;
     bool writeFailed = false;
-    // Writes the frame i, whose image is already in the off-screen target
-    // (shown) or given (mixed).
-    auto writeFrame = [&](int i, Gdiplus::Bitmap& image) {
+    auto writeFrame = [&](int i, BitmapPtr image) {
         if (movieType == Avi) {
-            toAviFrame(image, aviFrame);
+            toAviFrame(*image, aviFrame);
             writeFailed = !avi.AddFrame(aviFrame.data());
         } else {
-            app.saveImage(&image, makeFrameFileName(prefix, i, extension, kFrameDigits), imageFormat);
+            series->write(std::move(image), makeFrameFileName(prefix, i, extension, kFrameDigits));
         }
         written = i;
     };
@@ -323,8 +331,8 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
                 notify(ProgressChanged);
                 interpolateFrame(j);
             }
-            if (const BitmapPtr image = renderFrame())
-                writeFrame(i, *image);
+            if (BitmapPtr image = renderFrame())
+                writeFrame(i, std::move(image));
         } else {
             const bool fadingIn = i <= nIn;
             BitmapPtr& base = fadingIn ? fadeInBase : fadeOutBase;
@@ -334,13 +342,15 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
             }
             const float x = fadingIn ? static_cast<float>(i - 1) / static_cast<float>(nIn)
                                      : static_cast<float>(total - i) / static_cast<float>(nOut);
-            const BitmapPtr mixed(
+            BitmapPtr mixed(
                 base ? mixImages(base.get(), fadingIn ? fadeInSource.get() : fadeOutSource.get(), x) : nullptr);
             if (mixed)
-                writeFrame(i, *mixed);
+                writeFrame(i, std::move(mixed));
         }
         progressPane->step();
     }
+    if (series)
+        series->finish();
     const bool cancelled = progressPane->isCancelled();
     progressPane.reset();
     fadeInSource.reset();

@@ -3,7 +3,14 @@
 // (Mesa's software renderer), read back into a bottom-up DIB and encoded,
 // as an uncompressed AVI and as a PNG series. Reports frames per second and
 // milliseconds per frame for render, read-back and encode, and, as a peer,
-// the ffmpeg program encoding the same frames to the same output.
+// the ffmpeg program encoding the same frames to the same output. The PNG
+// series is written as the movie job writes it, each image encoded on the
+// writer's thread while the next frame renders: its encode_ms is the time
+// the renderer waited for the writer, png_encode_ms the writer's own time
+// per image, set against ffmpeg's on one thread (encode_vs_ffmpeg_1thread;
+// in processor time encode_cpu_vs_ffmpeg_1thread, as the wall time of the
+// writer's thread grows with the rendering beside it) and with its default
+// threads; the _kb counters give the mean file sizes.
 
 #include "AviCompressors.h"
 #include "CAviMaker.h"
@@ -12,6 +19,7 @@
 #include "GlVolume.h"
 #include "Gdiplus.h"
 #include "HeadlessGlContext.h"
+#include "ImageSeriesWriter.h"
 #include "Paths.h"
 #include "ProgramStart.h"
 #include "RenderContext.h"
@@ -24,6 +32,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+
+#include <sys/resource.h>
+#include <time.h>
 #include <memory>
 #include <string>
 
@@ -44,6 +56,21 @@ fs::path outFolder()
 }
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Processor seconds of the calling thread, and of the finished children.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double childrenCpuSeconds()
+{
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
 
 // The sample loaded into a headless context of the movie's size.
 struct Setup {
@@ -176,6 +203,19 @@ void uncompressedAvi(benchmark::State& state)
     report(state, t, ffmpegSeconds(raw, "-c:v rawvideo -pix_fmt bgr24 -f avi '" + (outFolder() / "peer.avi").string() + "'"));
 }
 
+// Mean size in kilobytes of the files whose names start with prefix.
+double meanKilobytes(const std::string& prefix)
+{
+    std::uintmax_t bytes = 0;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(outFolder()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+            bytes += entry.file_size();
+            ++count;
+        }
+    return count > 0 ? double(bytes) / count / 1024.0 : 0.0;
+}
+
 void pngSeries(benchmark::State& state)
 {
     Setup& s = setup();
@@ -185,23 +225,62 @@ void pngSeries(benchmark::State& state)
     }
     const fs::path raw = outFolder() / "frames.bgr";
     Times t;
+    std::mutex encodeMutex;
+    double writerSeconds = 0;
+    double writerCpuSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         std::ofstream rawOut(raw, std::ios::binary);
-        for (int i = 0; i < kFrames; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "movie%04d.png", i + 1);
-            const std::wstring path = platform::fromNativePath((outFolder() / name).string());
-            frame(s, t, [&](Gdiplus::Bitmap* image, BYTE* pixels) {
-                s.app->saveImage(image, path, 2);
-                state.PauseTiming();
-                keepRaw(rawOut, pixels);
-                state.ResumeTiming();
+        {
+            ImageSeriesWriter writer([&](Gdiplus::Bitmap& image, const std::wstring& path) {
+                const auto encodeStart = Clock::now();
+                const double cpuStart = threadCpuSeconds();
+                CVolRenderApp::saveImage(&image, path, 2, 100);
+                const std::lock_guard lock(encodeMutex);
+                writerSeconds += since(encodeStart);
+                writerCpuSeconds += threadCpuSeconds() - cpuStart;
             });
+            for (int i = 0; i < kFrames; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, "movie%04d.png", i + 1);
+                const std::wstring path = platform::fromNativePath((outFolder() / name).string());
+                frame(s, t, [&](Gdiplus::Bitmap* image, BYTE* pixels) {
+                    // The movie job hands the writer a bitmap of its own.
+                    std::unique_ptr<Gdiplus::Bitmap> copy(image->Clone(
+                        0, 0, INT(image->GetWidth()), INT(image->GetHeight()), Gdiplus::PixelFormat24bppRGB));
+                    writer.write(std::move(copy), path);
+                    state.PauseTiming();
+                    keepRaw(rawOut, pixels);
+                    state.ResumeTiming();
+                });
+            }
+            const auto finishStart = Clock::now();
+            writer.finish();
+            t.encode += since(finishStart);
         }
         state.SetIterationTime(since(start));
     }
-    report(state, t, ffmpegSeconds(raw, "-f image2 '" + (outFolder() / "peer%04d.png").string() + "'"));
+    const double childrenBefore = childrenCpuSeconds();
+    const double oneThread =
+        ffmpegSeconds(raw, "-threads 1 -f image2 '" + (outFolder() / "peer1t%04d.png").string() + "'");
+    const double oneThreadCpu = childrenCpuSeconds() - childrenBefore;
+    const double peer = ffmpegSeconds(raw, "-f image2 '" + (outFolder() / "peer%04d.png").string() + "'");
+    report(state, t, peer);
+    const double n = double(state.iterations()) * kFrames;
+    state.counters["png_encode_ms"] = 1000 * writerSeconds / n;
+    if (peer > 0)
+        state.counters["encode_vs_ffmpeg"] = (writerSeconds / double(state.iterations())) / peer;
+    if (oneThread > 0) {
+        state.counters["ffmpeg_1thread_encode_ms"] = 1000 * oneThread / kFrames;
+        state.counters["encode_vs_ffmpeg_1thread"] = (writerSeconds / double(state.iterations())) / oneThread;
+        // The same in processor time, which the rendering beside the
+        // writer does not stretch.
+        state.counters["png_encode_cpu_ms"] = 1000 * writerCpuSeconds / n;
+        state.counters["ffmpeg_1thread_cpu_ms"] = 1000 * oneThreadCpu / kFrames;
+        state.counters["encode_cpu_vs_ffmpeg_1thread"] = (writerCpuSeconds / double(state.iterations())) / oneThreadCpu;
+    }
+    state.counters["png_kb"] = meanKilobytes("movie0");
+    state.counters["ffmpeg_png_kb"] = meanKilobytes("peer1t");
 }
 
 } // namespace

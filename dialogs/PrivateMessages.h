@@ -16,7 +16,8 @@
 // 'B') or a plane step 0 to 11; lParam: 0 the camera or object, 1 the
 // clipping box, 2 the cutting shape.
 #define UWM_STEP_MOVE (WM_USER + 0x0B)
-// Sent at the end of a dataset load.
+// Sent at the end of a dataset load: the frame follows it and repaints the
+// view before SendMessage returns.
 #define UWM_DATASET_LOADED (WM_USER + 0x0C)
 // Sent by the view options' angle slider.
 #define UWM_VIEW_ANGLE_EDITED (WM_USER + 0x0E)
@@ -47,7 +48,8 @@
 #define UWM_VOL_CHANNEL_WEIGHT (WM_USER + 0x29)
 // lParam: the COLORREF of the named channel's base colour.
 #define UWM_VOL_CHANNEL_COLOR (WM_USER + 0x2A)
-// Sent when the dataset was cleared.
+// Sent when the dataset was cleared; the view is repainted as for
+// UWM_DATASET_LOADED.
 #define UWM_DATASET_CLEARED (WM_USER + 0x2B)
 #define UWM_ALL_VOL_CHANNELS_ACTIVE (WM_USER + 0x2C)
 #define UWM_ALL_VOL_CHANNELS_INACTIVE (WM_USER + 0x2D)

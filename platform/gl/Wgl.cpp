@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -104,8 +105,23 @@ WglDisplay openWglDisplay() {
     return result;
 }
 
+// Opening the display loads the driver, a good part of the program's
+// start: prepareWglDisplay opens it on a thread beside the rest.
+std::future<WglDisplay>& displayOpening() {
+    static std::future<WglDisplay> opening;
+    return opening;
+}
+
+bool& displayAsked() {
+    static bool asked = false;
+    return asked;
+}
+
 WglDisplay& wglDisplay() {
-    static WglDisplay display = openWglDisplay();
+    static WglDisplay display = [] {
+        displayAsked() = true;
+        return displayOpening().valid() ? displayOpening().get() : openWglDisplay();
+    }();
     return display;
 }
 
@@ -289,6 +305,12 @@ std::vector<std::uint32_t> readBackBuffer(int width, int height) {
 }
 
 } // namespace
+
+void prepareWglDisplay() {
+    if (displayAsked() || displayOpening().valid())
+        return;
+    displayOpening() = std::async(std::launch::async, openWglDisplay);
+}
 
 GLenum initGlew() {
     glewExperimental = GL_TRUE;

@@ -83,6 +83,13 @@ BOOL wglUseFontBitmapsW(HDC hdc, DWORD first, DWORD count, DWORD listBase);
 
 namespace platform {
 
+// Starts opening the display of the windows' contexts on a thread of its
+// own, once there is a Qt application: the driver loads while the program
+// builds its windows, and the first pixel-format or context call waits for
+// it. Later calls, and calls after that first use, do nothing. Called on
+// the user-interface thread.
+void prepareWglDisplay();
+
 // glewInit for a current context. Debian's GLEW is built for GLX: with an
 // EGL context it reports GLEW_ERROR_NO_GLX_DISPLAY after it has loaded every
 // entry point, which counts as success here.

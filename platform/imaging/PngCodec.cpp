@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <png.h>
+#include <zlib.h>
 
 namespace platform::imaging {
 
@@ -264,13 +265,28 @@ std::vector<std::vector<BYTE>> fileRows(const Raster& image, const WriteLayout& 
     return rows;
 }
 
+// 8-bit colour whose memory layout is the file's with red and blue swapped
+// (blue, green, red[, alpha]): libpng reads these rows in place.
+bool storedAsBgr(const Raster& image)
+{
+    return image.format() == PixelFormat24bppRGB || image.format() == PixelFormat32bppARGB;
+}
+
 bool writePng(png_structp png, png_infop info, std::vector<BYTE>& out, const Raster& image, const WriteLayout& layout,
               png_colorp palette, int paletteCount, png_bytep alphas, int alphaCount, png_bytep exif,
-              png_uint_32 exifSize, png_bytepp rows)
+              png_uint_32 exifSize, png_bytepp rows, bool bgr)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, writeToVector, flushNothing);
+    // Rendered frames and snapshots are written unfiltered at zlib's default
+    // level, as movie tools write their PNG frames: trying every row filter
+    // costs about twice the time for files within a few percent in size.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_DEFAULT_COMPRESSION);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    if (bgr)
+        png_set_bgr(png);
     png_set_IHDR(png, info, image.width(), image.height(), layout.bitDepth, layout.colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (paletteCount > 0)
@@ -309,10 +325,15 @@ Status decodePng(std::span<const BYTE> file, Raster& out)
 Status encodePng(const Raster& image, std::vector<BYTE>& out)
 {
     const WriteLayout layout = writeLayout(image);
-    std::vector<std::vector<BYTE>> rows = fileRows(image, layout);
+    // libpng copies each row before it swaps the channels: the image's own
+    // rows are only read.
+    const bool bgr = storedAsBgr(image);
+    std::vector<std::vector<BYTE>> rows;
+    if (!bgr)
+        rows = fileRows(image, layout);
     std::vector<png_bytep> rowPointers;
-    for (std::vector<BYTE>& row : rows)
-        rowPointers.push_back(row.data());
+    for (UINT y = 0; y < image.height(); ++y)
+        rowPointers.push_back(bgr ? const_cast<png_bytep>(image.row(y)) : rows[y].data());
 
     std::vector<png_color> palette;
     std::vector<BYTE> alphas;
@@ -341,7 +362,7 @@ Status encodePng(const Raster& image, std::vector<BYTE>& out)
         out.clear();
         ok = writePng(png, info, out, image, layout, palette.data(), static_cast<int>(palette.size()), alphas.data(),
                       static_cast<int>(alphas.size()), exif.size() > 6 ? exif.data() + 6 : nullptr,
-                      exif.size() > 6 ? static_cast<png_uint_32>(exif.size() - 6) : 0, rowPointers.data());
+                      exif.size() > 6 ? static_cast<png_uint_32>(exif.size() - 6) : 0, rowPointers.data(), bgr);
     }
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return ok ? Ok : GenericError;
