@@ -3,7 +3,7 @@
 // file, the share of pixels in which two such files differ (from a column
 // on), how many pixels of a colour lie in a column range of one file, and
 // the box around the first run of columns holding a colour, the mean
-// brightness of a box and how far apart two files are on average. Given a
+// brightness or colour of a box and how far apart two files are on average. Given a
 // row range too, differ, count and extent look only at that box.
 // Usage: window_image grab WINDOW-ID FILE
 //        window_image grab-all WINDOW-ID FILE
@@ -11,6 +11,7 @@
 //        window_image count FILE X0 X1 R G B [Y0 Y1]   (prints the count)
 //        window_image extent FILE X0 X1 R G B [Y0 Y1]   (prints "left top right bottom")
 //        window_image mean FILE X0 X1 Y0 Y1   (prints the mean of (R + G + B) / 3, 0 to 255)
+//        window_image rgb FILE X0 X1 Y0 Y1   (prints the means of R, G and B)
 //        window_image distance FILE FILE   (prints the mean difference of a colour value, 0 to 255)
 
 #include <X11/Xlib.h>
@@ -160,9 +161,10 @@ int extent(int argc, char** argv)
     return 0;
 }
 
-// The mean brightness of the box from X0, Y0 up to X1, Y1, which must lie
-// in the image and hold a pixel.
-int mean(char** argv)
+// The mean red, green and blue of the box from X0, Y0 up to X1, Y1 of the
+// file (argv[2] to argv[6]), which must lie in the image and hold a pixel:
+// their mean alone (brightness) or the three.
+int mean(char** argv, bool brightness)
 {
     Image image;
     if (!readPpm(argv[2], image))
@@ -170,13 +172,18 @@ int mean(char** argv)
     const int x0 = std::atoi(argv[3]), x1 = std::atoi(argv[4]), y0 = std::atoi(argv[5]), y1 = std::atoi(argv[6]);
     if (x0 < 0 || y0 < 0 || x1 > image.width || y1 > image.height || x1 <= x0 || y1 <= y0)
         return 1;
-    double sum = 0;
+    double sums[3] = {0, 0, 0};
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const unsigned char* p = &image.rgb[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3];
-            sum += (p[0] + p[1] + p[2]) / 3.0;
+            for (int c = 0; c < 3; ++c)
+                sums[c] += p[c];
         }
-    std::printf("%.3f\n", sum / (double(x1 - x0) * double(y1 - y0)));
+    const double pixels = double(x1 - x0) * double(y1 - y0);
+    if (brightness)
+        std::printf("%.3f\n", (sums[0] + sums[1] + sums[2]) / 3.0 / pixels);
+    else
+        std::printf("%.3f %.3f %.3f\n", sums[0] / pixels, sums[1] / pixels, sums[2] / pixels);
     return 0;
 }
 
@@ -207,7 +214,9 @@ int main(int argc, char** argv)
     if ((argc == 8 || argc == 10) && std::string(argv[1]) == "extent")
         return extent(argc, argv);
     if (argc == 7 && std::string(argv[1]) == "mean")
-        return mean(argv);
+        return mean(argv, true);
+    if (argc == 7 && std::string(argv[1]) == "rgb")
+        return mean(argv, false);
     if (argc == 4 && std::string(argv[1]) == "distance")
         return distance(argv[2], argv[3]);
     if ((argc == 4 || argc == 5 || argc == 8) && std::string(argv[1]) == "differ") {
@@ -217,6 +226,6 @@ int main(int argc, char** argv)
         return differ(argv[2], argv[3], x0, INT_MAX, 0, INT_MAX);
     }
     std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0 [X1 Y0 Y1]] | "
-                         "count|extent FILE X0 X1 R G B [Y0 Y1] | mean FILE X0 X1 Y0 Y1 | distance FILE FILE\n");
+                         "count|extent FILE X0 X1 R G B [Y0 Y1] | mean|rgb FILE X0 X1 Y0 Y1 | distance FILE FILE\n");
     return 2;
 }
