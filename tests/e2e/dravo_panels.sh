@@ -72,10 +72,12 @@ awk -v e="$red" 'BEGIN { exit !(e > 2) }' || fail "the second channel's red does
 # The second channel's box in the volume manager's grid.
 click 60 113
 no_red() {
-  settled_all channel && red_excess channel && awk -v e="$red" 'BEGIN { exit !(e < 1) }'
+  "$window_image" grab-all "$window" "$work/channel.ppm" && red_excess channel &&
+    awk -v e="$red" 'BEGIN { exit !(e < 1) }'
 }
-poll 120 no_red || fail "switching the second channel off left its red in the view (${red:-no} above the grey)"
+poll 30 no_red || fail "switching the second channel off left its red in the view (${red:-no} above the grey)"
 echo "switching the second channel off took its red from the view (${red} above the grey)"
+poll 120 settled_all channel || fail "the window does not settle after the channel was switched off"
 # "Color cube" among the view options' backgrounds.
 click 36 564
 # The volume leaves the view's top corners free: black before, the cube's
@@ -85,7 +87,7 @@ corner_colour() {
   colour_of "$1" "${top_corners[@]:$(($2 * 4)):4}"
 }
 blue_corners() {
-  settled_all cube || return 1
+  "$window_image" grab-all "$window" "$work/cube.ppm" || return 1
   local corner
   for corner in 0 1; do
     corner_colour cube "$corner" || return 1
@@ -97,8 +99,9 @@ for corner in 0 1; do
   awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 10) }' ||
     fail "the view's top corner $corner is not black before the cube ($r $g $b)"
 done
-poll 120 blue_corners || fail "the colour cube did not fill the view's top corners (${r:-} ${g:-} ${b:-})"
+poll 30 blue_corners || fail "the colour cube did not fill the view's top corners (${r:-} ${g:-} ${b:-})"
 echo "the colour cube fills the view's top corners ($r $g $b)"
+poll 120 settled_all cube || fail "the window does not settle after the colour cube was chosen"
 
 # The annotations window, opened and closed by its toolbar button; its tabs
 # are Legend, Labels and Color bar.
