@@ -8,6 +8,7 @@
 #include "GlLegend.h"
 #include "GlScene.h"
 #include "GlTransFunctPreviewBar.h"
+#include "GlWindowTest.h"
 #include "InputTranslation.h"
 #include "PaintApi.h"
 #include "PrivateMessages.h"
@@ -16,6 +17,7 @@
 #include "UGCheckBoxType.h"
 #include "UGDropListType.h"
 #include "UGGrid.h"
+#include "UGSideHdg.h"
 #include "UGTopHdg.h"
 #include "VirtualKeys.h"
 
@@ -148,6 +150,16 @@ protected:
     }
     std::wstring text(int col, int row) { return grid().cellText(col, row); }
     int number(int col, int row) { return static_cast<int>(cell(col, row).getNumber()); }
+    // The colour the cell area shows at a point of a cell, a few pixels in
+    // from the cell's right edge, where no text lies.
+    COLORREF shownAt(int col, int row)
+    {
+        grid().m_cellArea->UpdateWindow();
+        const CRect rect = cellRect(col, row);
+        const std::uint32_t rgb = dravo::test::clientPixel(grid().m_cellArea->GetSafeHwnd(), rect.right - 4,
+                                                           rect.CenterPoint().y);
+        return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
     std::vector<int> percentColumn()
     {
         std::vector<int> shown;
@@ -193,6 +205,70 @@ TEST_F(VolumeManager, CheckBoxesSwitchChannelsByClickAndSpace)
     EXPECT_EQ(percentColumn(), (std::vector<int>{-1, -1, -1}));
     click(grid().m_topHeading, heading + CPoint(3, 3));
     EXPECT_EQ(mngr().getNrActiveVolChannels(), 3);
+}
+
+TEST_F(VolumeManager, RowsClickedSelectTheirChannelAndALoadShowsTheSelectedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(load(3));
+    EXPECT_EQ(grid().currentRow(), 0);
+    // The row's number beside it, a cell of another row, a key.
+    click(grid().m_sideHeading, CPoint(5, cellRect(0, 2).CenterPoint().y));
+    EXPECT_EQ(mngr().getSelected(), 2);
+    clickCell(1, 1, [](const CRect& r) { return r.CenterPoint(); });
+    EXPECT_EQ(mngr().getSelected(), 1);
+    key(VK_UP);
+    EXPECT_EQ(mngr().getSelected(), 0);
+    EXPECT_EQ(grid().currentRow(), 0);
+
+    // A load shows the channel selected in the model and selects nothing
+    // itself: a selection the grid posted would be handled with the pump.
+    mngr().select(2);
+    m_frame->SendMessage(UWM_DATASET_LOADED);
+    EXPECT_EQ(grid().currentRow(), 2);
+    mngr().select(1);
+    pump();
+    EXPECT_EQ(mngr().getSelected(), 1);
+}
+
+// An inactive channel's row is grey and takes no label and no cutting
+// mode; the colour cells show each single-colour channel's colour.
+TEST_F(VolumeManager, AnInactiveRowIsGreyAndKeepsItsLabelAndCuttingMode)
+{
+    ASSERT_NO_FATAL_FAILURE(load(3));
+    mngr().getVolChannel(1).getTransFunct().setColorMode(TransferFunction::RGBA);
+    mngr().getVolChannel(2).getTransFunct().setColorMode(TransferFunction::VA);
+    mngr().getVolChannel(2).getTransFunct().setBaseColor(RGB(0, 0, 255));
+    m_frame->SendMessage(UWM_DATASET_LOADED);
+    pump();
+    clickCell(0, 1, onCheckBox);
+    ASSERT_FALSE(mngr().getVolChannel(1).isActive());
+
+    doubleClick(grid().m_cellArea, cellRect(1, 1).CenterPoint());
+    EXPECT_EQ(grid().m_editing, 0);
+    type(L"x");
+    EXPECT_EQ(mngr().getVolChannel(1).getLabel(), L"b");
+    clickCell(4, 1, [](const CRect& r) { return CPoint(r.right - 2, r.top + 3); });
+    auto* drop = static_cast<CUGDropListType*>(grid().getCellTypeByIndex(1));
+    EXPECT_FALSE(drop->m_listBox->GetSafeHwnd());
+    ASSERT_EQ(grid().currentColumn(), 4);
+    key(VK_RETURN);
+    EXPECT_FALSE(drop->m_listBox->GetSafeHwnd());
+    EXPECT_EQ(mngr().getVolChannel(1).getCuttingMode(), cuttingNone);
+
+    // Row 0 current, so that no other row shows the highlight.
+    clickCell(1, 0, [](const CRect& r) { return r.CenterPoint(); });
+    ASSERT_EQ(grid().currentRow(), 0);
+    for (int col : {1, 2})
+        EXPECT_EQ(shownAt(col, 1), CVolChannelsUGrid::inactiveColor) << col;
+    EXPECT_NE(shownAt(1, 2), CVolChannelsUGrid::inactiveColor);
+    EXPECT_EQ(shownAt(1, 2), cell(1, 2).getBackgroundColor());
+    EXPECT_EQ(shownAt(3, 1), CVolChannelsUGrid::noBaseColor);
+    EXPECT_EQ(shownAt(3, 2), RGB(0, 0, 255));
+
+    // On again by its box, the row takes the active colour back.
+    clickCell(0, 1, onCheckBox);
+    clickCell(1, 0, [](const CRect& r) { return r.CenterPoint(); });
+    EXPECT_EQ(shownAt(1, 1), shownAt(1, 2));
 }
 
 TEST_F(VolumeManager, WeightsAreTypedAndSpunAsPercentages)
@@ -241,6 +317,12 @@ TEST_F(VolumeManager, LabelsEndWithEnterTabOrEscapeAndKeep64Characters)
         std::wstring label;
     };
     const std::wstring long70(70, L'q');
+    // A weight edited before leaves the editor taking digits only; the
+    // label's takes letters again.
+    doubleClick(grid().m_cellArea, cellRect(2, 1).CenterPoint() + CPoint(-10, 0));
+    ASSERT_EQ(grid().m_editing, 1);
+    key(VK_ESCAPE);
+    ASSERT_EQ(grid().m_editing, 0);
     const Case cases[] = {
         {VK_RETURN, L"bone", L"bone"},
         {VK_TAB, L"skin", L"skin"},

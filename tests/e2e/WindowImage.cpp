@@ -2,13 +2,17 @@
 // of the window (half its width and height) or all of it as a binary PPM
 // file, the share of pixels in which two such files differ (from a column
 // on), how many pixels of a colour lie in a column range of one file, and
-// the box around the first run of columns holding a colour. Given a row
-// range too, differ, count and extent look only at that box.
+// the box around the first run of columns holding a colour, the mean
+// brightness or colour of a box and how far apart two files are on average. Given a
+// row range too, differ, count and extent look only at that box.
 // Usage: window_image grab WINDOW-ID FILE
 //        window_image grab-all WINDOW-ID FILE
 //        window_image differ FILE FILE [X0 [X1 Y0 Y1]]   (prints the share, 0 to 1)
 //        window_image count FILE X0 X1 R G B [Y0 Y1]   (prints the count)
 //        window_image extent FILE X0 X1 R G B [Y0 Y1]   (prints "left top right bottom")
+//        window_image mean FILE X0 X1 Y0 Y1   (prints the mean of (R + G + B) / 3, 0 to 255)
+//        window_image rgb FILE X0 X1 Y0 Y1   (prints the means of R, G and B)
+//        window_image distance FILE FILE   (prints the mean difference of a colour value, 0 to 255)
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -157,6 +161,46 @@ int extent(int argc, char** argv)
     return 0;
 }
 
+// The mean red, green and blue of the box from X0, Y0 up to X1, Y1 of the
+// file (argv[2] to argv[6]), which must lie in the image and hold a pixel:
+// their mean alone (brightness) or the three.
+int mean(char** argv, bool brightness)
+{
+    Image image;
+    if (!readPpm(argv[2], image))
+        return 1;
+    const int x0 = std::atoi(argv[3]), x1 = std::atoi(argv[4]), y0 = std::atoi(argv[5]), y1 = std::atoi(argv[6]);
+    if (x0 < 0 || y0 < 0 || x1 > image.width || y1 > image.height || x1 <= x0 || y1 <= y0)
+        return 1;
+    double sums[3] = {0, 0, 0};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &image.rgb[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3];
+            for (int c = 0; c < 3; ++c)
+                sums[c] += p[c];
+        }
+    const double pixels = double(x1 - x0) * double(y1 - y0);
+    if (brightness)
+        std::printf("%.3f\n", (sums[0] + sums[1] + sums[2]) / 3.0 / pixels);
+    else
+        std::printf("%.3f %.3f %.3f\n", sums[0] / pixels, sums[1] / pixels, sums[2] / pixels);
+    return 0;
+}
+
+// Unlike differ's share, which every pixel of a turned textured volume
+// fills, the mean difference keeps growing with the turn.
+int distance(const char* a, const char* b)
+{
+    Image first, second;
+    if (!readPpm(a, first) || !readPpm(b, second) || first.width != second.width || first.height != second.height)
+        return 1;
+    double sum = 0;
+    for (std::size_t i = 0; i < first.rgb.size(); ++i)
+        sum += std::abs(int(first.rgb[i]) - int(second.rgb[i]));
+    std::printf("%.3f\n", sum / double(first.rgb.size()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,6 +213,12 @@ int main(int argc, char** argv)
         return count(argc, argv);
     if ((argc == 8 || argc == 10) && std::string(argv[1]) == "extent")
         return extent(argc, argv);
+    if (argc == 7 && std::string(argv[1]) == "mean")
+        return mean(argv, true);
+    if (argc == 7 && std::string(argv[1]) == "rgb")
+        return mean(argv, false);
+    if (argc == 4 && std::string(argv[1]) == "distance")
+        return distance(argv[2], argv[3]);
     if ((argc == 4 || argc == 5 || argc == 8) && std::string(argv[1]) == "differ") {
         const int x0 = argc >= 5 ? std::atoi(argv[4]) : 0;
         if (argc == 8)
@@ -176,6 +226,6 @@ int main(int argc, char** argv)
         return differ(argv[2], argv[3], x0, INT_MAX, 0, INT_MAX);
     }
     std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0 [X1 Y0 Y1]] | "
-                         "count|extent FILE X0 X1 R G B [Y0 Y1]\n");
+                         "count|extent FILE X0 X1 R G B [Y0 Y1] | mean|rgb FILE X0 X1 Y0 Y1 | distance FILE FILE\n");
     return 2;
 }

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The loaded sample exported as VXM data through the menu command and its
 # save dialog, then opened again: the export writes the file without
-# further input, and the program started on it opens it without a message.
-# Usage: dravo_export.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+# further input, the file holds the sample's voxels unchanged, and the
+# program started on it opens it without a message.
+# Usage: dravo_export.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW VOLUME_VOXELS SAMPLE_FILE
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 dravo=$1
 window_image=$2
 close_window=$3
-sample=$4
+volume_voxels=$4
+sample=$5
 
 make_workspace
 alive() { kill -0 "$pid" 2>/dev/null; }
@@ -57,6 +59,12 @@ leftovers=$(find "$(dirname "$exported")" -maxdepth 1 -name 'bone.vxm.*')
 [ -z "$leftovers" ] || fail "temporary files stayed: $leftovers"
 if [ "$had_beside" = 0 ] && [ -e "$beside" ]; then fail "the export made $beside"; fi
 echo "the export wrote $(stat -c %s "$work/export.vxm") bytes"
+# Read back with the program's reader, its finest level holds the voxels of
+# the sample's slices, all of them.
+compared=$("$volume_voxels" "$work/export.vxm" "$sample") || fail "the export's voxels are not the sample's: $compared"
+grep -q '^224 x 224 x 208 voxels, reduced 1 x 1 x 1$' <<<"$compared" ||
+  fail "the export's finest level is not the whole sample: $compared"
+echo "the export holds the sample's voxels: $compared"
 stop_dravo
 
 rm -rf "$work/config"

@@ -4,11 +4,13 @@
 # view turns the volume, Add takes a second one, 3 in-between frames are
 # typed in, and Save movie writes an AVI through the movie file dialog and
 # the compression dialog, where typing its name picks the run-length codec.
-# The AVI is run-length coded and holds the 5 frames, its first and last
-# frames differ, and the program hands it to the desktop to open.
+# The AVI is run-length coded and holds the 5 frames; its middle frame, the
+# second of the in-between ones, lies between the key frames (each key
+# frame is farther from the other than from it, and it is neither), and
+# the program hands the movie to the desktop to open.
 # Usage: dravo_movie.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs and the movie's
-# first and last frames are kept there.
+# key frames and middle frame are kept there.
 set -euo pipefail
 # The script runs in a mount namespace of its own, shared with the program,
 # so that it can give the program a small full disk (as root directly,
@@ -147,18 +149,21 @@ echo "the movie was written and opened"
 probe=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,nb_read_frames \
   -of csv=p=0 "$movie") || fail "ffprobe cannot read the movie"
 [ "$probe" = msrle,5 ] || fail "the movie is '$probe', not run-length coded with 5 frames (2 key frames and 3 between)"
-for n in 0 4; do
-  ffmpeg -nostdin -v error -i "$movie" -vf "select=eq(n\\,$n)" -frames:v 1 "$work/frame$n.png" ||
+for n in 0 2 4; do
+  ffmpeg -nostdin -v error -i "$movie" -vf "select=eq(n\\,$n)" -frames:v 1 "$work/frame$n.ppm" ||
     fail "frame $n cannot be extracted"
 done
 if [ -n "${DRAVO_KEEP_IMAGES:-}" ]; then
-  cp "$work/frame0.png" "$work/frame4.png" "$movie" "$DRAVO_KEEP_IMAGES"/
+  cp "$movie" "$DRAVO_KEEP_IMAGES"/
   "$window_image" grab "$recorder" "$work/recorder_final.ppm" || true
 fi
-size=$(identify -format '%wx%h' "$work/frame0.png") || fail "the first frame is no image"
-differ=$(compare -metric AE "$work/frame0.png" "$work/frame4.png" null: 2>&1 || true)
-awk -v d="${differ%% *}" 'BEGIN { exit !(d + 0 > 0) }' || fail "the first and last frames are the same ($differ)"
-echo "the movie has 5 frames of $size; its first and last frames differ in $differ pixels"
+size=$(identify -format '%wx%h' "$work/frame0.ppm") || fail "the first frame is no image"
+keys=$("$window_image" distance "$work/frame0.ppm" "$work/frame4.ppm") || fail "the key frames cannot be compared"
+from_first=$("$window_image" distance "$work/frame0.ppm" "$work/frame2.ppm") || fail "the middle frame cannot be compared"
+to_last=$("$window_image" distance "$work/frame2.ppm" "$work/frame4.ppm") || fail "the middle frame cannot be compared"
+awk -v k="$keys" -v a="$from_first" -v b="$to_last" 'BEGIN { exit !(a > 0.1 && b > 0.1 && a < k && b < k) }' ||
+  fail "the middle frame does not lie between the key frames (mean differences: key to key $keys, first to middle $from_first, middle to last $to_last)"
+echo "the movie has 5 frames of $size; its middle frame lies between the key frames (mean differences: key to key $keys, first to middle $from_first, middle to last $to_last)"
 
 # Onto a full disk: the program says that the movie could not be written,
 # the movie that was there stays byte for byte, and the program goes on.

@@ -3,7 +3,9 @@
 # two-channel sample, each driven by clicks: a channel's box switched off in
 # the volume manager, the colour cube chosen as background in the view
 # options, and in the annotations window a label added, the legend shown
-# and the colour bar shown. Each changes the rendered image.
+# and the colour bar shown. The second channel's red goes from the view,
+# the cube's blue fills the view's top corners, and each of the
+# annotations changes the rendered image.
 # Usage: dravo_panels.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW TWO_CHANNEL_SAMPLE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
@@ -50,14 +52,56 @@ changed_view() {
   echo "$3 changed $share of the view"
 }
 
+# The means of red, green and blue in a box of $1.ppm (left, right, top,
+# bottom) as r, g and b.
+colour_of() {
+  local means
+  means=$("$window_image" rgb "$work/$1.ppm" "$2" "$3" "$4" "$5") || return 1
+  read -r r g b <<<"$means"
+}
+# The view's red above its grey: the second channel's red in the volume.
+view_box=("$view_from" 1020 45 715)
+red_excess() {
+  colour_of "$1" "${view_box[@]}" || return 1
+  red=$(awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { print r - (g + b) / 2 }')
+}
+
 poll 240 settled_all start || fail "the view of the sample does not settle"
+red_excess start
+awk -v e="$red" 'BEGIN { exit !(e > 2) }' || fail "the second channel's red does not show in the view ($red)"
 # The second channel's box in the volume manager's grid.
 click 60 113
-changed_view channel start "switching the second channel off" 0.05
+no_red() {
+  "$window_image" grab-all "$window" "$work/channel.ppm" && red_excess channel &&
+    awk -v e="$red" 'BEGIN { exit !(e < 1) }'
+}
+poll 30 no_red || fail "switching the second channel off left its red in the view (${red:-no} above the grey)"
+echo "switching the second channel off took its red from the view (${red} above the grey)"
+poll 120 settled_all channel || fail "the window does not settle after the channel was switched off"
 # "Color cube" among the view options' backgrounds.
 click 36 564
-# The cube shows in the corners the volume leaves free.
-changed_view cube channel "the colour cube background" 0.005
+# The volume leaves the view's top corners free: black before, the cube's
+# blue (0, 47, 76 in its default colours) after.
+top_corners=(364 394 46 58 990 1020 46 58)
+corner_colour() {
+  colour_of "$1" "${top_corners[@]:$(($2 * 4)):4}"
+}
+blue_corners() {
+  "$window_image" grab-all "$window" "$work/cube.ppm" || return 1
+  local corner
+  for corner in 0 1; do
+    corner_colour cube "$corner" || return 1
+    awk -v r="$r" -v b="$b" 'BEGIN { exit !(b > 50 && r < 10) }' || return 1
+  done
+}
+for corner in 0 1; do
+  corner_colour channel "$corner"
+  awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r + g + b < 10) }' ||
+    fail "the view's top corner $corner is not black before the cube ($r $g $b)"
+done
+poll 30 blue_corners || fail "the colour cube did not fill the view's top corners (${r:-} ${g:-} ${b:-})"
+echo "the colour cube fills the view's top corners ($r $g $b)"
+poll 120 settled_all cube || fail "the window does not settle after the colour cube was chosen"
 
 # The annotations window, opened and closed by its toolbar button; its tabs
 # are Legend, Labels and Color bar.

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# A click on the program's modeless lighting window, opened by the main
-# toolbar's bulb: its Surface button turns the lighting on (its light
-# controls come alive).
+# The program's modeless lighting window, opened by the main toolbar's bulb,
+# driven by clicks, and the light turned by right-drags in the view: the
+# window's Surface button switches surface lighting on and brings the
+# material controls alive (their read-outs turn from grey to white); its
+# Light button lets a right-drag turn the light, and with the light turned
+# to the left the left side of the volume is the brighter one, turned back
+# to the right the right side.
 # Usage: dravo_tool_windows.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
@@ -16,6 +20,8 @@ start_dravo "$sample"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 main_x=$X
 main_y=$Y
+main_w=$WIDTH
+main_h=$HEIGHT
 
 loaded() {
   local title
@@ -31,35 +37,78 @@ click_at() {
 
 # The visible top-level window of the program whose name ends in $1.
 tool_window() {
-  tool=$(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name "$1\$" 2>/dev/null | head -n 1)
+  tool=$(xdotool search --maxdepth 1 --all --onlyvisible --pid "$pid" --name "$1\$" 2>/dev/null | head -n 1)
   [ -n "$tool" ]
 }
 
-# Reads the window $tool back into $1 and is true once it has settled.
-tool_settled() {
-  "$window_image" grab "$tool" "$work/first.ppm" || return 1
-  sleep 0.5
-  "$window_image" grab "$tool" "$work/$1.ppm" || return 1
-  [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm")" = 0.0000 ]
-}
-
-# Whether the window $tool read back differs from $1.ppm in more than a
-# share $2 of its pixels.
-tool_changed() {
-  "$window_image" grab "$tool" "$work/after.ppm" || return 1
-  apart "$window_image" "$work/$1.ppm" "$work/after.ppm" "$2"
+# The read-outs of the material's red, green, blue, emission, diffuse and
+# specular sliders, in the lighting window: left, right, top and bottom.
+readouts=(265 308 262 412)
+# True once more than $1 pixels of the read-outs are white, the ground of
+# an enabled read-out (a disabled one's is grey); the count is left in
+# white.
+readouts_white() {
+  "$window_image" grab-all "$tool" "$work/lighting.ppm" || return 1
+  white=$("$window_image" count "$work/lighting.ppm" "${readouts[0]}" "${readouts[1]}" 255 255 255 \
+    "${readouts[2]}" "${readouts[3]}") || return 1
+  [ "$white" -gt "$1" ]
 }
 
 # The main toolbar's bulb, from the main window's top-left corner.
 poll 60 settled "$window_image" "$work/main.ppm" || fail "the main window does not settle"
 click_at "$main_x" "$main_y" 411 29
 poll 30 tool_window Lighting || fail "the bulb button opened no lighting window"
-poll 30 tool_settled lighting || fail "the lighting window does not settle"
+# Away from the view, over the docked bars.
+xdotool windowmove --sync "$tool" 0 321
 eval "$(xdotool getwindowgeometry --shell "$tool")"
-# Its toolbar's first button, Surface, enables the light's colour sliders
-# and read-outs.
-click_at "$X" "$Y" 22 19
-poll 30 tool_changed lighting 0.02 || fail "the Surface button changed nothing (${share:-no} share of the window)"
-echo "the lighting window's Surface button changed $share of the window"
+tool_x=$X
+tool_y=$Y
+tool_shown() { "$window_image" grab-all "$tool" "$work/lighting.ppm"; }
+poll 30 tool_shown || fail "the lighting window cannot be read back"
+! readouts_white 100 || fail "the material read-outs are white ($white pixels) before surface lighting is on"
+
+# The window's toolbar: Shadows, Surface Lighting, Light, Reset Light.
+click_at "$tool_x" "$tool_y" 53 19
+poll 30 readouts_white 2000 || fail "the Surface button left the material read-outs grey (${white:-no} white pixels)"
+echo "the Surface button enabled the material controls ($white white pixels in their read-outs)"
+click_at "$tool_x" "$tool_y" 93 19
+
+# Strips of the volume's side at the left and the right of the view (right
+# of the docked bars), in the main window: left, right, top and bottom.
+left_side=(370 460 200 480)
+right_side=(670 760 200 480)
+# True once the side $1 (left or right) of the view is brighter than the
+# other by more than 2 of 255; the means are left in left and right.
+brighter() {
+  "$window_image" grab-all "$window" "$work/lit_$1.ppm" || return 1
+  left=$("$window_image" mean "$work/lit_$1.ppm" "${left_side[@]}") || return 1
+  right=$("$window_image" mean "$work/lit_$1.ppm" "${right_side[@]}") || return 1
+  if [ "$1" = right ]; then
+    awk -v a="$right" -v b="$left" 'BEGIN { exit !(a > b + 2) }'
+  else
+    awk -v a="$left" -v b="$right" 'BEGIN { exit !(a > b + 2) }'
+  fi
+}
+
+# A right-drag from x $1 to x $2 across the middle of the view turns the
+# light about the vertical axis.
+turn_light() {
+  local y=$((main_y + main_h / 2)) steps=10 step
+  xdotool mousemove --sync "$1" "$y" mousedown 3
+  for step in $(seq 1 "$steps"); do
+    xdotool mousemove --sync $(($1 + ($2 - $1) * step / steps)) "$y"
+  done
+  xdotool mouseup 3
+}
+# The light starts above the volume at the right: the right side is the
+# brighter. Turned to the left the left side becomes the brighter, and back
+# to the right the right side again.
+middle=$((main_x + main_w - 200))
+turn_light $((middle + 150)) $((middle - 150))
+poll 20 brighter left || fail "with the light turned to the left the left side is not the brighter (left $left, right $right)"
+echo "with the light turned to the left the left side is the brighter (left $left, right $right)"
+turn_light $((middle - 150)) $((middle + 150))
+poll 20 brighter right || fail "with the light turned to the right the right side is not the brighter (left $left, right $right)"
+echo "with the light turned to the right the right side is the brighter (left $left, right $right)"
 
 stop_dravo

@@ -1,8 +1,8 @@
 // The built-in check box, the spin button and the drop list cell types and
-// in-cell editing, driven as the volume manager's channel grid uses them:
-// a check box column (heading included), the label, a percentage with spin
-// buttons, a read-only colour cell and a cutting-mode drop list. The cell
-// types are called the way the cell area calls them.
+// in-cell editing on a plain grid of five columns: a check box column
+// (heading included), a text, a number with spin buttons, a read-only cell
+// and a drop list. The cell types are called the way the cell area calls
+// them; the grid writes down what they report to it.
 
 #include "GridTestSupport.h"
 
@@ -19,14 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-const wchar_t* const kCutNames[] = {L"None", L"Cut", L"Clip"};
 
 std::string narrow(const wchar_t* text) {
     std::string out;
@@ -35,22 +32,26 @@ std::string narrow(const wchar_t* text) {
     return out;
 }
 
-// Five columns as the channel grid has them; every reaction is written to
-// `posts` the way the channel grid posts it to its dialog.
-class ChannelsGrid : public CUGCtrl {
+std::string at(int col, int row) { return std::to_string(col) + "," + std::to_string(row); }
+
+// Writes to `reports` what the cell types and the editor hand the grid:
+// "set C,R V" for a check box set to V, "up C,R" and "down C,R" for a spin
+// button's press, "chose C,R TEXT" for a drop-list item, "wrote 1,R TEXT"
+// for a text stored in column 1.
+class CellTypesGrid : public CUGCtrl {
 public:
     CUGSpinButtonType spin;
     int spinIndex = -1;
-    std::vector<std::string> posts;
+    std::vector<std::string> reports;
     std::vector<std::string> events;
     int allowMoveOn = 0;
     int refuseEnding = 0;
 
-    ChannelsGrid() { spinIndex = registerCellType(&spin); }
+    CellTypesGrid() { spinIndex = registerCellType(&spin); }
     // The window goes while the spin type it draws with still exists.
-    ~ChannelsGrid() override { DestroyWindow(); }
+    ~CellTypesGrid() override { DestroyWindow(); }
 
-    void setUpChannels(int rows) {
+    void setUpCells(int rows) {
         setColumnCount(5);
         setRowCount(rows);
         CUGCell cell;
@@ -64,13 +65,13 @@ public:
             setCellTypeAt(0, row, 2);
             setCellTypeStyleAt(0, row, UGCT_CHECKBOXCHECKMARK);
             setCellNumberAt(0, row, 1);
-            setCellTextAt(1, row, (L"Channel " + std::to_wstring(row)).c_str());
+            setCellTextAt(1, row, (L"Text " + std::to_wstring(row)).c_str());
             setCellTypeAt(2, row, spinIndex);
             setCellNumberAt(2, row, 50);
-            CUGCell colour;
-            readCell(3, row, &colour);
-            colour.setReadOnlyFlag(1);
-            writeCell(3, row, &colour);
+            CUGCell readOnly;
+            readCell(3, row, &readOnly);
+            readOnly.setReadOnlyFlag(1);
+            writeCell(3, row, &readOnly);
             setCellTypeAt(4, row, 1);
             setCellLabelAt(4, row, L"None\nCut\nClip\n");
             setCellTextAt(4, row, L"None");
@@ -80,60 +81,37 @@ public:
         shown.setBackgroundColor(RGB(1, 2, 3));
         for (int col = 0; col < 5; ++col)
             setColumnDefaultCell(col, &shown);
-        posts.clear();
+        reports.clear();
         events.clear();
     }
 
     int onCellTypeEvent(int type, int col, int row, int code, LONG_PTR param) override {
-        events.push_back(std::to_string(type) + " " + std::to_string(col) + "," + std::to_string(row) + " " +
-                         std::to_string(code));
-        if (type == 2 && col == 0 && code == UGCT_CHECKBOXSET) {
-            if (row >= 0)
-                posts.push_back("active " + std::to_string(row) + " " + std::to_string(param));
-            else
-                posts.push_back(param ? "all active" : "all inactive");
-        } else if (type == spinIndex && (code == UGCT_SPINBUTTONUP || code == UGCT_SPINBUTTONDOWN)) {
-            CUGCell cell;
-            readCell(col, row, &cell);
-            const int value = std::clamp(static_cast<int>(cell.getNumber()) + (code == UGCT_SPINBUTTONUP ? 5 : -5), 0, 100);
-            posts.push_back("weight " + std::to_string(row) + " " + std::to_string(value));
-        } else if (type == 1 && code == UGCT_DROPLISTSELECTED) {
-            const CString* text = reinterpret_cast<const CString*>(param);
-            int found = -1;
-            for (int i = 0; i < 3; ++i)
-                if (*text == CString(kCutNames[i]))
-                    found = i;
-            posts.push_back("cut " + std::to_string(row) + " " + std::to_string(found));
-        }
+        events.push_back(std::to_string(type) + " " + at(col, row) + " " + std::to_string(code));
+        if (type == 2 && code == UGCT_CHECKBOXSET)
+            reports.push_back("set " + at(col, row) + " " + std::to_string(param));
+        else if (type == spinIndex && code == UGCT_SPINBUTTONUP)
+            reports.push_back("up " + at(col, row));
+        else if (type == spinIndex && code == UGCT_SPINBUTTONDOWN)
+            reports.push_back("down " + at(col, row));
+        else if (type == 1 && code == UGCT_DROPLISTSELECTED)
+            reports.push_back("chose " + at(col, row) + " " +
+                              narrow(reinterpret_cast<const CString*>(param)->GetString()));
         return 1;
     }
 
-    int onEditBegin(int col, int, CWnd** editor) override {
-        if (col == 2)
-            (*editor)->ModifyStyle(0, ES_NUMBER);
-        else
-            (*editor)->ModifyStyle(ES_NUMBER, 0);
-        return 1;
-    }
     int onEditEnding(int, int, CWnd*, const wchar_t*, int) override { return refuseEnding ? 0 : 1; }
     int onEditMoveOn(int, int, int*, int*) override { return allowMoveOn; }
 
     void onCellValueWritten(int col, int row, CUGCell* cell) override {
-        if (col == 1 && row >= 0) {
-            posts.push_back("label " + std::to_string(row) + " " + narrow(cell->getDisplayText()));
-        } else if (col == 2 && row >= 0 && cell->getValueKind() == CELLDATA_NUMBER) {
-            const int value = std::clamp(static_cast<int>(cell->getNumber()), 0, 100);
-            if (value != static_cast<int>(cell->getNumber()))
-                cell->setNumericValue(value);
-            posts.push_back("weight " + std::to_string(row) + " " + std::to_string(value));
-        }
+        if (col == 1 && row >= 0)
+            reports.push_back("wrote " + at(col, row) + " " + narrow(cell->getDisplayText()));
     }
 };
 
-std::unique_ptr<ChannelsGrid> makeGrid(int rows = 3, int height = 300) {
-    auto grid = std::make_unique<ChannelsGrid>();
+std::unique_ptr<CellTypesGrid> makeGrid(int rows = 3, int height = 300) {
+    auto grid = std::make_unique<CellTypesGrid>();
     EXPECT_TRUE(grid->create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, height}, &gridtest::parentWindow(), 100));
-    grid->setUpChannels(rows);
+    grid->setUpCells(rows);
     return grid;
 }
 
@@ -162,7 +140,7 @@ std::string joined(const std::vector<std::string>& items) {
     return out;
 }
 
-CUGEdit& editor(ChannelsGrid& grid) { return *grid.m_defaultEdit; }
+CUGEdit& editor(CellTypesGrid& grid) { return *grid.m_defaultEdit; }
 
 void typeInto(CWnd& wnd, const wchar_t* text) {
     for (const wchar_t* p = text; *p; ++p)
@@ -175,7 +153,7 @@ std::wstring windowText(CWnd& wnd) {
     return std::wstring(text.GetString());
 }
 
-TEST(UGChannelsGrid, CheckBoxTogglesByPressOnTheBoxAndBySpace) {
+TEST(UGStandardCellTypes, CheckBoxTogglesByPressOnTheBoxAndBySpace) {
     auto grid = makeGrid();
     CUGCellType* box = grid->getCellTypeByIndex(2);
     RECT rect = cellRect(*grid, 0, 1);
@@ -194,7 +172,7 @@ TEST(UGChannelsGrid, CheckBoxTogglesByPressOnTheBoxAndBySpace) {
     key = 'x';
     EXPECT_EQ(box->onCharacter(0, 1, &key), 0);
     EXPECT_EQ(number(*grid, 0, 1), 0);
-    EXPECT_EQ(joined(grid->posts), "active 1 0; active 1 1; active 1 0");
+    EXPECT_EQ(joined(grid->reports), "set 0,1 0; set 0,1 1; set 0,1 0");
     // The state went into the stored cell, and nothing composed with it.
     EXPECT_FALSE(storedHasComposedProperties(*grid, 0, 1));
 
@@ -204,10 +182,10 @@ TEST(UGChannelsGrid, CheckBoxTogglesByPressOnTheBoxAndBySpace) {
     POINT onHeading{headingBox.left + 1, headingBox.top + 1};
     EXPECT_EQ(box->onLeftClick(0, -1, 1, &heading, &onHeading), 1);
     EXPECT_EQ(box->onLeftClick(0, -1, 1, &heading, &onHeading), 1);
-    EXPECT_EQ(joined(grid->posts), "active 1 0; active 1 1; active 1 0; all active; all inactive");
+    EXPECT_EQ(joined(grid->reports), "set 0,1 0; set 0,1 1; set 0,1 0; set 0,-1 1; set 0,-1 0");
 }
 
-TEST(UGChannelsGrid, CheckBoxStatesReadOnlyAndDisabled) {
+TEST(UGStandardCellTypes, CheckBoxStatesReadOnlyAndDisabled) {
     auto grid = makeGrid();
     CUGCellType* box = grid->getCellTypeByIndex(2);
     RECT rect = cellRect(*grid, 0, 0);
@@ -230,7 +208,7 @@ TEST(UGChannelsGrid, CheckBoxStatesReadOnlyAndDisabled) {
             EXPECT_EQ(number(*grid, 0, 0), expected) << c.style;
         }
     }
-    grid->posts.clear();
+    grid->reports.clear();
     grid->setCellTypeStyleAt(0, 0, UGCT_CHECKBOXDISABLED);
     EXPECT_EQ(box->onLeftClick(0, 0, 1, &rect, &onBox), 0);
     grid->setCellTypeStyleAt(0, 0, 0);
@@ -241,10 +219,10 @@ TEST(UGChannelsGrid, CheckBoxStatesReadOnlyAndDisabled) {
     UINT key = ' ';
     EXPECT_EQ(box->onLeftClick(0, 0, 1, &rect, &onBox), 0);
     EXPECT_EQ(box->onCharacter(0, 0, &key), 0);
-    EXPECT_TRUE(grid->posts.empty());
+    EXPECT_TRUE(grid->reports.empty());
 }
 
-TEST(UGChannelsGrid, CheckBoxGeometry) {
+TEST(UGStandardCellTypes, CheckBoxGeometry) {
     int size = 0;
     // Inner heights 10 and 18: a 4-pixel box and the full 12 pixels.
     CUGCheckBoxType::boxRect(RECT{0, 0, 50, 10}, 0, 0, 1.0, &size);
@@ -258,12 +236,11 @@ TEST(UGChannelsGrid, CheckBoxGeometry) {
     EXPECT_EQ(right.bottom, 30 - 6);
 }
 
-TEST(UGChannelsGrid, SpinButtonsReportOneStepPerPress) {
+TEST(UGStandardCellTypes, SpinButtonsReportOneStepPerPress) {
     auto grid = makeGrid();
     CUGCellType* spinType = grid->getCellTypeByIndex(grid->spinIndex);
     grid->setCellNumberAt(2, 0, 98);
-    grid->setCellNumberAt(2, 1, 3);
-    grid->posts.clear();
+    grid->reports.clear();
     const int button = grid->spin.m_buttonWidth;
     RECT rect = cellRect(*grid, 2, 0);
     const int middle = rect.top + (rect.bottom - rect.top) / 2;
@@ -285,11 +262,11 @@ TEST(UGChannelsGrid, SpinButtonsReportOneStepPerPress) {
     POINT down{second.right - 2, second.bottom - 2};
     EXPECT_EQ(spinType->onLeftClick(2, 1, 1, &second, &down), 1);
     EXPECT_EQ(spinType->onLeftClick(2, 0, 1, &rect, &atMiddle), 1);   // the middle is the lower half
-    EXPECT_EQ(joined(grid->posts), "weight 0 100; weight 1 0; weight 0 93");
+    EXPECT_EQ(joined(grid->reports), "up 2,0; down 2,1; down 2,0");
     EXPECT_EQ(number(*grid, 2, 0), 98);   // the type never changes the cell
 }
 
-TEST(UGChannelsGrid, DropListStagesWriteTheChosenItem) {
+TEST(UGStandardCellTypes, DropListStagesWriteTheChosenItem) {
     auto grid = makeGrid();
     auto* drop = static_cast<CUGDropListType*>(grid->getCellTypeByIndex(1));
     ASSERT_EQ(grid->moveToCell(4, 1), 0);
@@ -317,7 +294,7 @@ TEST(UGChannelsGrid, DropListStagesWriteTheChosenItem) {
     list.SetCurSel(2);
     list.SendMessage(WM_KEYDOWN, VK_RETURN);
     EXPECT_EQ(joined(grid->events), "1 4,1 100; 1 4,1 102; 1 4,1 101; 1 4,1 103");
-    EXPECT_EQ(joined(grid->posts), "cut 1 2");
+    EXPECT_EQ(joined(grid->reports), "chose 4,1 Clip");
     EXPECT_EQ(std::wstring(grid->cellText(4, 1)), L"Clip");
     EXPECT_FALSE(storedHasComposedProperties(*grid, 4, 1));
     EXPECT_FALSE(list.GetSafeHwnd());
@@ -338,7 +315,7 @@ TEST(UGChannelsGrid, DropListStagesWriteTheChosenItem) {
 
 // A grid too short for the list below its cell does not cut the list: it
 // shows every item, reaching past the grid's bottom edge.
-TEST(UGChannelsGrid, DropListShowsEveryItemBeyondAShortGrid) {
+TEST(UGStandardCellTypes, DropListShowsEveryItemBeyondAShortGrid) {
     auto grid = makeGrid(3, 70);
     auto* drop = static_cast<CUGDropListType*>(grid->getCellTypeByIndex(1));
     ASSERT_EQ(grid->moveToCell(4, 1), 0);
@@ -354,7 +331,7 @@ TEST(UGChannelsGrid, DropListShowsEveryItemBeyondAShortGrid) {
     grid->m_cellArea->SetFocus();
 }
 
-TEST(UGChannelsGrid, DropListOpensForItsOwnCellOnly) {
+TEST(UGStandardCellTypes, DropListOpensForItsOwnCellOnly) {
     auto grid = makeGrid();
     auto* drop = static_cast<CUGDropListType*>(grid->getCellTypeByIndex(1));
     CUGCell cell;
@@ -392,7 +369,7 @@ TEST(UGChannelsGrid, DropListOpensForItsOwnCellOnly) {
     EXPECT_EQ(drop->onCharacter(4, 2, &key), 0);
 }
 
-TEST(UGChannelsGrid, DropListItemsEndWithLineFeeds) {
+TEST(UGStandardCellTypes, DropListItemsEndWithLineFeeds) {
     const auto items = CUGDropListType::itemsOf(L"None\n\nCut\nleft over");
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(std::wstring(items[0].GetString()), L"None");
@@ -401,7 +378,7 @@ TEST(UGChannelsGrid, DropListItemsEndWithLineFeeds) {
     EXPECT_TRUE(CUGDropListType::itemsOf(L"").empty());
 }
 
-TEST(UGChannelsGrid, LabelEditEndsWithEnterTabOrEscape) {
+TEST(UGStandardCellTypes, TextEditEndsWithEnterTabOrEscape) {
     auto grid = makeGrid();
     CUGEdit& edit = editor(*grid);
     ASSERT_EQ(grid->beginCellEdit(1, 1, 0), 0);
@@ -409,7 +386,7 @@ TEST(UGChannelsGrid, LabelEditEndsWithEnterTabOrEscape) {
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_TRUE(edit.IsWindowVisible());
     EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd());
-    EXPECT_EQ(windowText(edit), L"Channel 1");
+    EXPECT_EQ(windowText(edit), L"Text 1");
     EXPECT_EQ(grid->beginCellEdit(1, 2, 0), 1);   // one edit at a time
     typeInto(edit, L"Bone");
     EXPECT_EQ(windowText(edit), L"Bone");   // the selected text was replaced
@@ -418,17 +395,17 @@ TEST(UGChannelsGrid, LabelEditEndsWithEnterTabOrEscape) {
     EXPECT_FALSE(edit.IsWindowVisible());
     EXPECT_EQ(std::wstring(grid->cellText(1, 1)), L"Bone");
     EXPECT_FALSE(storedHasComposedProperties(*grid, 1, 1));
-    EXPECT_EQ(joined(grid->posts), "label 1 Bone");
+    EXPECT_EQ(joined(grid->reports), "wrote 1,1 Bone");
 
     // Escape stores nothing.
-    grid->posts.clear();
+    grid->reports.clear();
     ASSERT_EQ(grid->beginCellEdit(1, 0, 'Q'), 0);
     EXPECT_EQ(windowText(edit), L"Q");
     edit.SendMessage(WM_KEYDOWN, VK_ESCAPE);
     EXPECT_EQ(grid->m_editing, 0);
     EXPECT_FALSE(edit.IsWindowVisible());
-    EXPECT_EQ(std::wstring(grid->cellText(1, 0)), L"Channel 0");
-    EXPECT_TRUE(grid->posts.empty());
+    EXPECT_EQ(std::wstring(grid->cellText(1, 0)), L"Text 0");
+    EXPECT_TRUE(grid->reports.empty());
 
     // With moving on allowed, Tab continues in the next column, whose spin
     // button the editor leaves uncovered.
@@ -447,26 +424,7 @@ TEST(UGChannelsGrid, LabelEditEndsWithEnterTabOrEscape) {
     EXPECT_EQ(grid->m_editing, 0);
 }
 
-TEST(UGChannelsGrid, PercentageEditTakesDigitsOnly) {
-    auto grid = makeGrid();
-    CUGEdit& edit = editor(*grid);
-    ASSERT_EQ(grid->beginCellEdit(2, 0, 0), 0);
-    EXPECT_EQ(windowText(edit), L"50");
-    typeInto(edit, L"1a5x0");
-    EXPECT_EQ(windowText(edit), L"150");
-    edit.SendMessage(WM_KEYDOWN, VK_RETURN);
-    EXPECT_EQ(joined(grid->posts), "weight 0 100");
-    CUGCell cell;
-    grid->readCell(2, 0, &cell);
-    EXPECT_EQ(cell.getValueKind(), CELLDATA_NUMBER);
-    EXPECT_EQ(static_cast<int>(cell.getNumber()), 100);
-    // The label column takes letters again.
-    ASSERT_EQ(grid->beginCellEdit(1, 0, 'x'), 0);
-    EXPECT_EQ(windowText(edit), L"x");
-    edit.SendMessage(WM_KEYDOWN, VK_ESCAPE);
-}
-
-TEST(UGChannelsGrid, EditsThatCannotStartOrEnd) {
+TEST(UGStandardCellTypes, EditsThatCannotStartOrEnd) {
     auto grid = makeGrid();
     CUGEdit& edit = editor(*grid);
     EXPECT_EQ(grid->beginCellEdit(0, 0, 0), 1);   // the check box edits no text
@@ -483,15 +441,15 @@ TEST(UGChannelsGrid, EditsThatCannotStartOrEnd) {
     EXPECT_EQ(grid->m_editing, 1);
     EXPECT_TRUE(edit.IsWindowVisible());
     EXPECT_TRUE(uitest::pumpUntil([&] { return ::GetFocus() == edit.GetSafeHwnd(); }));
-    EXPECT_EQ(std::wstring(grid->cellText(1, 0)), L"Channel 0");
+    EXPECT_EQ(std::wstring(grid->cellText(1, 0)), L"Text 0");
     grid->refuseEnding = 0;
     grid->abandonCellEdit();
     EXPECT_EQ(grid->m_editing, 0);
     EXPECT_FALSE(edit.IsWindowVisible());
-    EXPECT_EQ(std::wstring(grid->cellText(1, 0)), L"Channel 0");
+    EXPECT_EQ(std::wstring(grid->cellText(1, 0)), L"Text 0");
 }
 
-TEST(UGChannelsGrid, FinishingWrapsAroundTheGrid) {
+TEST(UGStandardCellTypes, FinishingWrapsAroundTheGrid) {
     auto grid = makeGrid();
     grid->allowMoveOn = 1;
     struct Case {
