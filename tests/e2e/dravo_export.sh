@@ -31,7 +31,7 @@ xdotool windowfocus --sync "$window"
 open_menu() {
   alive || fail "dravo ended while its menu was opened"
   xdotool mousemove --sync $((X + 30)) $((Y + 8)) click 1
-  sleep 0.5
+  idle || return 1
   xdotool key v
   poll 5 find_named '^Save As$'
 }

@@ -68,11 +68,9 @@ recorder_changed() {
   "$window_image" grab "$recorder" "$work/recorder.ppm" || return 1
   apart "$window_image" "$work/$1.ppm" "$work/recorder.ppm" 0
 }
+# The recorder read back into $1.ppm while the program is idle.
 recorder_settled() {
-  "$window_image" grab "$recorder" "$work/first.ppm" || return 1
-  sleep 0.5
-  "$window_image" grab "$recorder" "$work/$1.ppm" || return 1
-  [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm")" = 0.0000 ]
+  grab_idle "$window_image" "$work/$1.ppm" "$recorder"
 }
 
 # The window is mapped first and then given its place and size.
@@ -105,10 +103,7 @@ view_turned() {
 poll 60 view_turned || fail "the drag did not turn the volume (${share:-no} share of the window changed)"
 # The recorder stays on screen: the main window alone is read back.
 view_settled() {
-  "$window_image" grab "$window" "$work/first.ppm" || return 1
-  sleep 0.5
-  "$window_image" grab "$window" "$work/turned.ppm" || return 1
-  [ "$("$window_image" differ "$work/first.ppm" "$work/turned.ppm")" = 0.0000 ]
+  grab_idle "$window_image" "$work/turned.ppm"
 }
 poll 60 view_settled || fail "the turned view does not settle"
 echo "the drag turned the volume ($share of the window changed)"
@@ -128,12 +123,15 @@ poll 60 find_named '^Save As$' || fail "Save movie opens no file dialog (other w
 dialog=$found
 movie=$work/movies/flight.avi
 xdotool windowfocus --sync "$dialog"
+idle || fail "the program does not become idle (other windows: $(other_windows))"
 xdotool key ctrl+a
 xdotool type --delay 20 "$movie"
+idle || fail "the program does not become idle (other windows: $(other_windows))"
 xdotool key Return
 # The codecs are tried on frames of the view's size before the dialog shows.
 poll 180 find_named '^Video Compression$' || fail "the AVI asks for no codec (other windows: $(other_windows))"
 xdotool windowfocus --sync "$found"
+idle || fail "the program does not become idle (other windows: $(other_windows))"
 xdotool type --delay 50 "Run-Length"
 xdotool key Return
 
@@ -176,8 +174,10 @@ if mount -t tmpfs -o size=256k tmpfs "$work/full" 2>/dev/null; then
   click_dlu 92 300 # Save movie
   poll 60 find_named '^Save As$' || fail "Save movie opens no file dialog the second time"
   xdotool windowfocus --sync "$found"
+  idle || fail "the program does not become idle (other windows: $(other_windows))"
   xdotool key ctrl+a
   xdotool type --delay 20 "$work/full/flight.avi"
+  idle || fail "the program does not become idle (other windows: $(other_windows))"
   xdotool key Return
   # The file dialog asks whether to replace the file; Yes is the default.
   asked_to_replace() {
@@ -186,9 +186,11 @@ if mount -t tmpfs -o size=256k tmpfs "$work/full" 2>/dev/null; then
   }
   poll 60 asked_to_replace || fail "the file dialog does not ask to replace the movie (other windows: $(other_windows))"
   xdotool windowfocus --sync "$found"
+  idle || fail "the program does not become idle (other windows: $(other_windows))"
   xdotool key Return
   poll 60 find_named '^Video Compression$' || fail "the second movie asks for no codec (other windows: $(other_windows))"
   xdotool windowfocus --sync "$found"
+  idle || fail "the program does not become idle (other windows: $(other_windows))"
   xdotool key Return
   told() {
     alive || fail "dravo ended while it wrote onto the full disk"
@@ -196,6 +198,7 @@ if mount -t tmpfs -o size=256k tmpfs "$work/full" 2>/dev/null; then
   }
   poll 600 told || fail "no message says that the movie could not be written (other windows: $(other_windows))"
   xdotool windowfocus --sync "$found"
+  idle || fail "the program does not become idle (other windows: $(other_windows))"
   xdotool key Return
   box_gone() { ! find_named '^Dravo$'; }
   poll 30 box_gone || fail "the message does not go with Return"

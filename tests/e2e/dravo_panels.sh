@@ -33,14 +33,11 @@ click() {
 
 # The view lies right of the docked bars.
 view_from=360
-# True when the main window is alone on screen and two read-backs of all of
-# it a little apart are the same; the picture is left in $1.ppm.
+# True when the main window is alone on screen and its whole picture,
+# read back into $1.ppm while the program is idle, is final.
 settled_all() {
   [ -z "$(other_windows)" ] || return 1
-  "$window_image" grab-all "$window" "$work/first.ppm" || return 1
-  sleep 0.5
-  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
-  [ -z "$(other_windows)" ] && [ "$("$window_image" differ "$work/first.ppm" "$work/$1.ppm")" = 0.0000 ]
+  grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all && [ -z "$(other_windows)" ]
 }
 # Waits for the window to settle into $1.ppm and checks that its view
 # differs from the view in $2.ppm in more than a share $4 of its pixels; $3
