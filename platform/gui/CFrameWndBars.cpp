@@ -197,17 +197,20 @@ std::wstring sectionName(LPCWSTR profile, const wchar_t* suffix) {
 }
 
 // The entries of one dock bar's array as ids: 0 ends a row; a hidden
-// bar's placeholder is its id like a bar's.
+// bar's placeholder is its id like a bar's. A row that only the lack of
+// room ended goes on: the next start breaks it where its room lacks then.
 std::vector<DWORD> arrayIds(const CDockBar& dock) {
     std::vector<DWORD> ids;
     for (int i = 1; i < dock.m_arrBars.GetSize(); ++i) {
         const void* entry = dock.m_arrBars[i];
-        if (!entry)
-            ids.push_back(0);
-        else if (isBarEntry(entry))
+        if (!entry) {
+            if (!dock.isWrapBreak(i))
+                ids.push_back(0);
+        } else if (isBarEntry(entry)) {
             ids.push_back(static_cast<DWORD>(static_cast<const CControlBar*>(entry)->GetDlgCtrlID()));
-        else
+        } else {
             ids.push_back(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(entry)));
+        }
     }
     return ids;
 }
@@ -311,6 +314,7 @@ void CFrameWnd::LoadBarState(LPCWSTR lpszProfileName) {
             continue;
         // The side's rows are built anew; bars it holds that the state does
         // not name keep a row of their own at its end.
+        dock->unwrapRows();
         std::vector<CControlBar*> unnamed;
         for (int i = 0; i < dock->m_arrBars.GetSize(); ++i) {
             auto* bar = isBarEntry(dock->m_arrBars[i]) ? static_cast<CControlBar*>(dock->m_arrBars[i]) : nullptr;
