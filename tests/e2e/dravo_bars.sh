@@ -45,10 +45,11 @@ bar_visible() {
     END { if (wanted == "") exit 2; exit visible[wanted] == "x01000000" ? 0 : 1 }' "$work/config/registry"
 }
 
-# Pixels of the inactive caption colour in the left quarter of the window.
+# Pixels of the inactive caption colour in the left quarter of the window
+# (left of x $2 when given).
 captions_shown() {
   "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
-  shown=$("$window_image" count "$work/$1.ppm" 0 $((WIDTH / 4)) 191 205 219) || return 1
+  shown=$("$window_image" count "$work/$1.ppm" 0 "${2:-$((WIDTH / 4))}" 191 205 219) || return 1
   [ "$shown" -gt 40 ]
 }
 
@@ -105,11 +106,13 @@ settled() {
 }
 poll 120 settled || fail "the view does not show the sample"
 # A third caption, the volume manager's, joins the two once the load is
-# over: the whole window then stays the same for two seconds.
+# over (the column has no room for all three bars at this size: the view
+# options go on in a second column): the whole window then stays the same
+# for two seconds.
 three_captions() {
   "$window_image" grab-all "$window" "$work/before.ppm" || return 1
   sleep 2
-  captions_shown loaded || return 1
+  captions_shown loaded "$WIDTH" || return 1
   [ "$("$window_image" differ "$work/before.ppm" "$work/loaded.ppm")" = 0.0000 ] || return 1
   [ "$shown" -gt $((two_captions * 5 / 4)) ]
 }
