@@ -139,6 +139,12 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
     CMiniDockFrameWnd* mini = floatingFrameOf(pBar);
     if (mini && mini->m_wndDockBar.GetDockedCount() > 1)
         mini = nullptr;
+    // A docked bar remembers where it was laid out, so that a double click
+    // docks it there again.
+    if (pBar->m_pDockContext && pBar->m_pDockBar && !pBar->m_pDockBar->m_bFloating) {
+        pBar->m_pDockContext->m_uMRUDockID = static_cast<DWORD>(pBar->m_pDockBar->GetDlgCtrlID());
+        pBar->GetWindowRect(&pBar->m_pDockContext->m_rectMRUDockPos);
+    }
     if (!mini) {
         mini = new CMiniDockFrameWnd;
         if (!mini->Create(this, dwStyle | (pBar->m_dwStyle & CBRS_FLOAT_MULTI))) {
