@@ -54,8 +54,12 @@ poll 240 settled_all start || fail "the view of the sample does not settle"
 # The second channel's box in the volume manager's grid.
 click 60 113
 changed_view channel start "switching the second channel off" 0.05
-# "Color cube" among the view options' backgrounds.
-click 36 564
+# "Color cube" among the view options' backgrounds, 130 pixels below the
+# view options' caption, the lowest caption on the left (where the bars
+# share the column out decides its place).
+read -r _ _ _ options_caption_end < <("$window_image" extent "$work/channel.ppm" 0 340 191 205 219) ||
+  fail "no bar caption on the left of the window"
+click 36 $((options_caption_end + 130))
 # The cube shows in the corners the volume leaves free.
 changed_view cube channel "the colour cube background" 0.005
 
