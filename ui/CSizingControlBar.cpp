@@ -188,7 +188,7 @@ BOOL CSizingControlBar::shareRowLength(int available, BOOL horizontal) {
         auto* sizing = dynamic_cast<CSizingControlBar*>(bar);
         int minimum = 0;
         if (sizing) {
-            minimum = (horizontal ? sizing->m_minSizeHorz.cx : sizing->m_minSizeVert.cy) - 2;
+            minimum = sizing->minLength() - 2;
         } else {
             CRect rect;
             bar->GetWindowRect(&rect);
@@ -196,19 +196,26 @@ BOOL CSizingControlBar::shareRowLength(int available, BOOL horizontal) {
         }
         minTotal += minimum;
         if (minTotal > available) {
-            // What does not fit goes to a row of its own.
+            // What does not fit goes to a row of its own, for as long as
+            // the room lacks (the dock bar joins the rows at its next
+            // layout).
             if (i < self) {
-                entries.InsertAt(i + 1, nullptr);
+                m_pDockBar->wrapRowBefore(i + 1);
                 return FALSE;
             }
             if (i == self) {
                 setLength(minLength());
                 return TRUE;
             }
-            entries.InsertAt(i, nullptr);
+            m_pDockBar->wrapRowBefore(i);
             break;
         }
         if (sizing) {
+            // A bar kept shorter than it may be (a length stored before its
+            // dialog needed more) first takes its least length: the row
+            // has room for all of them.
+            if (sizing->length() < sizing->minLength())
+                sizing->setLength(sizing->minLength());
             actual += (horizontal ? sizing->m_sizeHorz.cx : sizing->m_sizeVert.cy) - 2;
             widest = std::max(widest, horizontal ? sizing->m_sizeHorz.cy : sizing->m_sizeVert.cx);
         } else {

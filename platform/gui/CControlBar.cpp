@@ -373,10 +373,40 @@ void CDockBar::tidyRows() {
         m_arrBars.Add(nullptr);
 }
 
+void CDockBar::wrapRowBefore(int index) {
+    if (index <= 0 || index >= m_arrBars.GetSize() || !m_arrBars[index - 1])
+        return;
+    m_arrBars.InsertAt(index, nullptr);
+    if (isBarEntry(m_arrBars[index + 1]))
+        m_wrappedBars.push_back(static_cast<CControlBar*>(m_arrBars[index + 1]));
+}
+
+bool CDockBar::isWrapBreak(int index) const {
+    if (index <= 0 || index + 1 >= m_arrBars.GetSize() || m_arrBars[index] || !isBarEntry(m_arrBars[index + 1]))
+        return false;
+    return std::find(m_wrappedBars.begin(), m_wrappedBars.end(), m_arrBars[index + 1]) != m_wrappedBars.end();
+}
+
+void CDockBar::unwrapRows() {
+    for (int i = m_arrBars.GetSize() - 2; i > 0; --i) {
+        if (isWrapBreak(i))
+            m_arrBars.RemoveAt(i);
+    }
+    m_wrappedBars.clear();
+    tidyRows();
+}
+
 BOOL CDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlaceHolder) {
     const int index = FindBar(pBar, nPosExclude);
     if (index < 0)
         return FALSE;
+    // The bars after it in a row that began for lack of room still lack it.
+    if (const auto wrapped = std::find(m_wrappedBars.begin(), m_wrappedBars.end(), pBar);
+        wrapped != m_wrappedBars.end()) {
+        m_wrappedBars.erase(wrapped);
+        if (index + 1 < m_arrBars.GetSize() && isBarEntry(m_arrBars[index + 1]))
+            m_wrappedBars.push_back(static_cast<CControlBar*>(m_arrBars[index + 1]));
+    }
     if (nAddPlaceHolder)
         m_arrBars[index] = reinterpret_cast<void*>(static_cast<std::uintptr_t>(pBar->GetDlgCtrlID() & 0xFFFF));
     else
@@ -484,6 +514,10 @@ void CDockBar::takeBar(CControlBar* pBar) {
 
 CSize CDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     const bool horz = m_bFloating ? bHorz != FALSE : IsHorizontal();
+    // The rows are shared out anew from the user's rows: the bars break
+    // them again where they still lack room.
+    if (!m_bFloating)
+        unwrapRows();
     HDWP moves = m_bLayoutQuery ? nullptr : ::BeginDeferWindowPos(m_arrBars.GetSize());
     // Bars advance along their row and rows across the side, each
     // overlapping the one before by the border width. A bar keeps a place

@@ -201,8 +201,22 @@ public:
     // Drops empty rows, so that row ends stay single, and keeps the leading
     // and the final null.
     void tidyRows();
+    // Ends the row before the entry at index because the row has no room
+    // for it. Such a row end is the layout's, not the user's: the next
+    // layout joins the rows again before its bars share out their length
+    // (and break the row anew where the room still lacks), and the saved
+    // state leaves it out, so that a break made while the frame was
+    // smaller, or while another bar was shown, does not outlive its cause.
+    void wrapRowBefore(int index);
+    // Joins every row that wrapRowBefore began to the row before it.
+    void unwrapRows();
+    // Whether the null at index ends a row only for lack of room.
+    bool isWrapBreak(int index) const;
 
 private:
+    // The bars that begin a row broken for lack of room.
+    std::vector<CControlBar*> m_wrappedBars;
+
     // Where a bar dropped at a screen rectangle goes in m_arrBars (a row
     // break is inserted for a new row between rows), or -1 for a new last
     // row.

@@ -139,6 +139,12 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
     CMiniDockFrameWnd* mini = floatingFrameOf(pBar);
     if (mini && mini->m_wndDockBar.GetDockedCount() > 1)
         mini = nullptr;
+    // A docked bar remembers where it was laid out, so that a double click
+    // docks it there again.
+    if (pBar->m_pDockContext && pBar->m_pDockBar && !pBar->m_pDockBar->m_bFloating) {
+        pBar->m_pDockContext->m_uMRUDockID = static_cast<DWORD>(pBar->m_pDockBar->GetDlgCtrlID());
+        pBar->GetWindowRect(&pBar->m_pDockContext->m_rectMRUDockPos);
+    }
     if (!mini) {
         mini = new CMiniDockFrameWnd;
         if (!mini->Create(this, dwStyle | (pBar->m_dwStyle & CBRS_FLOAT_MULTI))) {
@@ -197,17 +203,20 @@ std::wstring sectionName(LPCWSTR profile, const wchar_t* suffix) {
 }
 
 // The entries of one dock bar's array as ids: 0 ends a row; a hidden
-// bar's placeholder is its id like a bar's.
+// bar's placeholder is its id like a bar's. A row that only the lack of
+// room ended goes on: the next start breaks it where its room lacks then.
 std::vector<DWORD> arrayIds(const CDockBar& dock) {
     std::vector<DWORD> ids;
     for (int i = 1; i < dock.m_arrBars.GetSize(); ++i) {
         const void* entry = dock.m_arrBars[i];
-        if (!entry)
-            ids.push_back(0);
-        else if (isBarEntry(entry))
+        if (!entry) {
+            if (!dock.isWrapBreak(i))
+                ids.push_back(0);
+        } else if (isBarEntry(entry)) {
             ids.push_back(static_cast<DWORD>(static_cast<const CControlBar*>(entry)->GetDlgCtrlID()));
-        else
+        } else {
             ids.push_back(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(entry)));
+        }
     }
     return ids;
 }
@@ -311,6 +320,7 @@ void CFrameWnd::LoadBarState(LPCWSTR lpszProfileName) {
             continue;
         // The side's rows are built anew; bars it holds that the state does
         // not name keep a row of their own at its end.
+        dock->unwrapRows();
         std::vector<CControlBar*> unnamed;
         for (int i = 0; i < dock->m_arrBars.GetSize(); ++i) {
             auto* bar = isBarEntry(dock->m_arrBars[i]) ? static_cast<CControlBar*>(dock->m_arrBars[i]) : nullptr;

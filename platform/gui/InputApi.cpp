@@ -249,7 +249,11 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
         Window* w = findWindow(target);
         const bool classDoubleClicks = w && w->windowClass && (w->windowClass->data.style & CS_DBLCLKS);
         const qint64 when = time ? static_cast<qint64>(time) : messageClock();
-        if (isDoubleClick(target, clientDown, screen, when) && (classDoubleClicks || !client))
+        // Under a capture the clicks pair by the window under the pointer:
+        // the desktop may hand over a second click before the loop that
+        // took the capture for the first one (a bar's drag) has seen its
+        // release, and the second then goes to the capture's window.
+        if (isDoubleClick(capture ? under : target, clientDown, screen, when) && (classDoubleClicks || !client))
             message = buttonMessage(button, action, true);
     }
     WPARAM wParam = mouseKeyFlags();

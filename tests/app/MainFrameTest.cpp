@@ -39,12 +39,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -400,41 +402,100 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
     EXPECT_EQ(clientInWindow(options).top, band.top);
 }
 
-// In a column too short for all three bars the editor keeps the height its
-// smallest layout needs, with its buttons inside it; the other bars give up
-// their room, and all three stay in the one column.
-TEST_F(MainFrameTest, BarsSharingAColumnKeepTheEditorWhole)
+// At the default size the three bars do not fit one column: the volume
+// manager and the editor share it and the view options go on in a second
+// one, every dialog in sight down to its lowest control. A larger window
+// has room for one column again, and so has the column once the volume
+// manager goes; a restart starts with the one column and wraps it at the
+// same place once the manager shows again.
+TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneWithEveryControlInSight)
 {
-    CSizingControlBarCF& manager = m_frame->getVolChannelMngrBar();
-    CSizingControlBarCF& editor = m_frame->getTransFunctEditorBar();
-    CSizingControlBarCF& options = m_frame->getViewOptionsBar();
-    loadChannels({true, true});
-    send(UWM_DATASET_LOADED);
-    pump();
-    ASSERT_TRUE(manager.IsVisible());
-    CTransFunctEditorDlg& dlg = m_frame->getTransFunctEditorDlg();
-    for (const int height : {560, 700, 520}) {
-        m_frame->SetWindowPos(nullptr, 0, 0, 1000, height, SWP_NOZORDER | SWP_NOMOVE);
+    const auto sizeFrame = [&](int width, int height) {
+        m_frame->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
         m_frame->RecalcLayout();
         pump();
-        CRect editorClient;
-        editor.GetClientRect(&editorClient);
-        EXPECT_GE(editorClient.Height(), dlg.getMinSize().cy) << height;
-        editor.ClientToScreen(&editorClient);
-        for (const UINT id : {CTransFunctEditorDlg::idLoad, CTransFunctEditorDlg::idSave}) {
-            CRect button;
-            dlg.GetDlgItem(static_cast<int>(id))->GetWindowRect(&button);
-            EXPECT_LE(button.bottom, editorClient.bottom) << height;
+    };
+    const auto showManager = [&](bool show) {
+        if (show)
+            loadChannels({true, true});
+        send(show ? UWM_DATASET_LOADED : UWM_DATASET_CLEARED);
+        pump();
+        ASSERT_EQ(m_frame->getVolChannelMngrBar().IsVisible(), show);
+    };
+    // The left edge of each visible bar (from the frame's client area), in
+    // the order manager, editor, view options; each bar inside the client
+    // area, with what it keeps in sight inside it: the editor's and the
+    // view options' lowest control, the manager's grid heading and first
+    // rows.
+    const auto lowestControl = [](CWnd& dlg) {
+        int lowest = 0;
+        for (HWND child = GetWindow(dlg.m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT r;
+            if (IsWindowVisible(child) && GetWindowRect(child, &r))
+                lowest = std::max<int>(lowest, r.bottom);
         }
-        CRect a, b, c;
-        manager.GetWindowRect(&a);
-        editor.GetWindowRect(&b);
-        options.GetWindowRect(&c);
-        EXPECT_EQ(a.left, b.left) << height;
-        EXPECT_EQ(b.left, c.left) << height;
-        EXPECT_LE(a.bottom, b.top + 2) << height;
-        EXPECT_LE(b.bottom, c.top + 2) << height;
-    }
+        return lowest;
+    };
+    const auto gridRows = [&] {
+        CVolChannelsUGrid& grid = m_frame->getVolChannelMngrDlg().getGrid();
+        CRect r;
+        grid.GetWindowRect(&r);
+        return r.top + (1 + CVolChannelMngrBar::rowsInSight) * grid.topHeadingHeight();
+    };
+    const auto columns = [&](const char* when) {
+        std::vector<int> lefts;
+        CRect room;
+        m_frame->GetClientRect(&room);
+        m_frame->ClientToScreen(&room);
+        const std::pair<CControlBar*, std::function<int()>> bars[] = {
+            {&m_frame->getVolChannelMngrBar(), gridRows},
+            {&m_frame->getTransFunctEditorBar(), [&] { return lowestControl(m_frame->getTransFunctEditorDlg()); }},
+            {&m_frame->getViewOptionsBar(), [&] { return lowestControl(m_frame->getViewOptionsBar().getDlg()); }}};
+        for (const auto& [bar, inSight] : bars) {
+            if (!bar->IsVisible())
+                continue;
+            CRect window, client;
+            bar->GetWindowRect(&window);
+            bar->GetClientRect(&client);
+            bar->ClientToScreen(&client);
+            EXPECT_LE(window.right, room.right) << when;
+            EXPECT_LE(client.bottom, room.bottom) << when;
+            const int lowest = inSight();
+            EXPECT_GT(lowest, client.top) << when;
+            EXPECT_LE(lowest, client.bottom) << when;
+            lefts.push_back(window.left - room.left);
+        }
+        return lefts;
+    };
+
+    sizeFrame(768, 560);
+    const std::vector<int> oneColumn = columns("at start");
+    ASSERT_EQ(oneColumn.size(), 2u);
+    EXPECT_EQ(oneColumn[0], oneColumn[1]);
+    ASSERT_NO_FATAL_FAILURE(showManager(true));
+    const std::vector<int> wrapped = columns("with the manager");
+    ASSERT_EQ(wrapped.size(), 3u);
+    EXPECT_EQ(wrapped[0], wrapped[1]);
+    EXPECT_GT(wrapped[2], wrapped[1]);
+
+    sizeFrame(1000, 760);
+    const std::vector<int> larger = columns("in a larger window");
+    EXPECT_EQ(larger, std::vector<int>(3, wrapped[0]));
+    sizeFrame(768, 560);
+    EXPECT_EQ(columns("back at the default size"), wrapped);
+    ASSERT_NO_FATAL_FAILURE(showManager(false));
+    EXPECT_EQ(columns("without the manager"), oneColumn);
+    ASSERT_NO_FATAL_FAILURE(showManager(true));
+    EXPECT_EQ(columns("with the manager again"), wrapped);
+
+    ASSERT_NO_FATAL_FAILURE(restartApp());
+    // The new view draws nothing either.
+    viewProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(m_view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countPaints)));
+    sizeFrame(768, 560);
+    EXPECT_EQ(columns("after a restart"), oneColumn);
+    ASSERT_NO_FATAL_FAILURE(showManager(true));
+    EXPECT_EQ(columns("after a restart, with the manager"), wrapped);
 }
 
 TEST_F(MainFrameTest, EveryWindowsCommandIsEnabledOnTheToolbarToo)

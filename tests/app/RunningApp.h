@@ -25,6 +25,21 @@ protected:
         m_registry = std::make_unique<FreshRegistry>();
         if (seed)
             seed();
+        ASSERT_NO_FATAL_FAILURE(runApp());
+    }
+
+    // Ends the program and starts it again on what it stored, as a user's
+    // restart does. Call with ASSERT_NO_FATAL_FAILURE.
+    void restartApp()
+    {
+        std::unique_ptr<FreshRegistry> kept = std::move(m_registry);
+        stopApp();
+        m_registry = std::move(kept);
+        ASSERT_NO_FATAL_FAILURE(runApp());
+    }
+
+    void runApp()
+    {
         m_app = std::make_unique<CVolRenderApp>();
         ASSERT_TRUE(m_app->InitInstance());
         m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);

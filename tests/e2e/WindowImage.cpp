@@ -3,11 +3,14 @@
 // file, the share of pixels in which two such files differ (from a column
 // on), how many pixels of a colour lie in a column range of one file, and
 // the box around the first run of columns holding a colour, the mean
-// brightness or colour of a box and how far apart two files are on average. Given a
-// row range too, differ, count and extent look only at that box.
+// brightness or colour of a box and how far apart two files are on
+// average. Given a row range too, differ, count and extent look only at
+// that box; differ-at compares a box of one file with a box of the same
+// size elsewhere in another (a part of a window that moved).
 // Usage: window_image grab WINDOW-ID FILE
 //        window_image grab-all WINDOW-ID FILE
 //        window_image differ FILE FILE [X0 [X1 Y0 Y1]]   (prints the share, 0 to 1)
+//        window_image differ-at FILE X Y FILE X Y W H   (prints the share, 0 to 1)
 //        window_image count FILE X0 X1 R G B [Y0 Y1]   (prints the count)
 //        window_image extent FILE X0 X1 R G B [Y0 Y1]   (prints "left top right bottom")
 //        window_image mean FILE X0 X1 Y0 Y1   (prints the mean of (R + G + B) / 3, 0 to 255)
@@ -105,6 +108,35 @@ int differ(const char* a, const char* b, int x0, int x1, int y0, int y1)
             }
     }
     std::printf("%.4f\n", double(differing) / double(compared));
+    return 0;
+}
+
+int differAt(char** argv)
+{
+    Image first, second;
+    if (!readPpm(argv[2], first) || !readPpm(argv[5], second))
+        return 1;
+    const int ax = std::atoi(argv[3]), ay = std::atoi(argv[4]);
+    const int bx = std::atoi(argv[6]), by = std::atoi(argv[7]);
+    const int w = std::atoi(argv[8]), h = std::atoi(argv[9]);
+    const auto inside = [&](const Image& image, int x, int y) {
+        return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= image.width && y + h <= image.height;
+    };
+    if (!inside(first, ax, ay) || !inside(second, bx, by))
+        return 1;
+    std::size_t differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = &first.rgb[(std::size_t(ay + y) * std::size_t(first.width) + std::size_t(ax + x)) * 3];
+            const unsigned char* q =
+                &second.rgb[(std::size_t(by + y) * std::size_t(second.width) + std::size_t(bx + x)) * 3];
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(p[c]) - int(q[c])) > 16) {
+                    ++differing;
+                    break;
+                }
+        }
+    std::printf("%.4f\n", double(differing) / (double(w) * double(h)));
     return 0;
 }
 
@@ -225,7 +257,10 @@ int main(int argc, char** argv)
             return differ(argv[2], argv[3], x0, std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
         return differ(argv[2], argv[3], x0, INT_MAX, 0, INT_MAX);
     }
+    if (argc == 10 && std::string(argv[1]) == "differ-at")
+        return differAt(argv);
     std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0 [X1 Y0 Y1]] | "
-                         "count|extent FILE X0 X1 R G B [Y0 Y1] | mean|rgb FILE X0 X1 Y0 Y1 | distance FILE FILE\n");
+                         "differ-at FILE X Y FILE X Y W H | count|extent FILE X0 X1 R G B [Y0 Y1] | "
+                         "mean|rgb FILE X0 X1 Y0 Y1 | distance FILE FILE\n");
     return 2;
 }

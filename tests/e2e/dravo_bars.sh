@@ -45,10 +45,11 @@ bar_visible() {
     END { if (wanted == "") exit 2; exit visible[wanted] == "x01000000" ? 0 : 1 }' "$work/config/registry"
 }
 
-# Pixels of the inactive caption colour in the left quarter of the window.
+# Pixels of the inactive caption colour in the left quarter of the window
+# (left of x $2 when given).
 captions_shown() {
   "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
-  shown=$("$window_image" count "$work/$1.ppm" 0 $((WIDTH / 4)) 191 205 219) || return 1
+  shown=$("$window_image" count "$work/$1.ppm" 0 "${2:-$((WIDTH / 4))}" 191 205 219) || return 1
   [ "$shown" -gt 40 ]
 }
 
@@ -102,10 +103,12 @@ shows_sample() {
 }
 poll 120 shows_sample || fail "the view does not show the sample"
 # A third caption, the volume manager's, joins the two once the load is
-# over; the whole window is read back while the program is idle.
+# over (the column has no room for all three bars at this size: the view
+# options go on in a second column); the whole window is read back while
+# the program is idle.
 three_captions() {
   idle || return 1
-  captions_shown loaded || return 1
+  captions_shown loaded "$WIDTH" || return 1
   answered_idle || return 1
   [ "$shown" -gt $((two_captions * 5 / 4)) ]
 }

@@ -2,14 +2,19 @@
 # The real program at its default size (768 x 560) on a desktop with a
 # window manager: the view shows the logo whole; F1 says that no help is
 # installed; the transfer-function editor's right edge can
-# be dragged along the bar's whole height, beside its sliders too.
-# Usage: dravo_column.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW
+# be dragged along the bar's whole height, beside its sliders too. With a
+# two-channel dataset the volume manager joins the column, which has no
+# room for all three bars: the view options go on in a second column,
+# whole down to their lowest row, and a restart starts with the one column
+# and lays the three bars out as before once the dataset is loaded again.
+# Usage: dravo_column.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW TWO_CHANNEL_SAMPLE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 dravo=$1
 window_image=$2
 close_window=$3
+two_channel=$4
 
 make_workspace
 start_window_manager
@@ -42,6 +47,12 @@ start
 [ "$WIDTH" -eq 768 ] || fail "the main window starts $WIDTH pixels wide, not 768"
 poll 60 captions_shown start 40 || fail "no bar caption on the left of the window"
 two_captions=$shown
+# The view options' dialog as the one column shows it whole, below the
+# lowest caption on the left.
+poll 60 settled "$window_image" "$work/middle.ppm" || fail "the window does not settle"
+captions_shown whole 40 || fail "the bars' captions went away"
+read -r options_left _ _ options_caption_end < <("$window_image" extent "$work/whole.ppm" 0 $((WIDTH / 2)) 191 205 219) ||
+  fail "no caption band"
 
 # The logo: its three slices (the back one's colour) and, right of them, the
 # program's name from its first letter to its last, every pixel of its
@@ -125,3 +136,51 @@ width=$(dword "BarProfile-SCBar-1562" sizeVertCX)
   fail "after $drags drags of 4 pixels the editor is $width wide, not $((row + 4 * drags)) (from $row)"
 echo "the editor's edge took all $drags drags along its height ($row to $width pixels)"
 
+
+# The two-channel sample: the volume manager shows, and the view options go
+# on in a second column, right of the first. Their rows from the
+# background's choices down to the cube size, the lowest, show as the one
+# column showed them.
+loaded() {
+  local title
+  title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
+  [[ "$title" == *" - Dravo" && "$title" != *%* && "$title" != "< No Data Loaded > - Dravo" ]]
+}
+# A caption band right of the first column, its box in sl st sr sb.
+second_column() {
+  "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
+  read -r sl st sr sb < <("$window_image" extent "$work/$1.ppm" "$width" "$WIDTH" 191 205 219) || return 1
+}
+start "$two_channel"
+poll 240 loaded || fail "the two-channel sample did not load within 240 s"
+wrapped_and_settled() {
+  settled "$window_image" "$work/middle.ppm" && captions_shown loaded 40 && second_column loaded
+}
+poll 240 wrapped_and_settled || fail "no second column of bars after a load of two channels"
+rows_shown=$("$window_image" differ-at "$work/whole.ppm" "$options_left" $((options_caption_end + 70)) \
+  "$work/loaded.ppm" "$sl" $((sb + 70)) 200 165) || fail "the view options lie outside the window"
+awk -v s="$rows_shown" 'BEGIN { exit !(s < 0.02) }' ||
+  fail "the view options' lower rows do not show whole in the second column ($rows_shown of them differ)"
+echo "the view options go on in a second column at x $sl, whole down to the cube size"
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/column-wrapped.png" 2>/dev/null || true
+stop_dravo
+
+# Without the volume manager after a restart the bars fit one column.
+start
+one_column() { settled "$window_image" "$work/middle.ppm" && captions_shown restarted 40 && ! second_column restarted; }
+poll 120 one_column || fail "a restart did not bring the one column back"
+echo "after a restart the bars share one column"
+stop_dravo
+
+# The same load after a restart lays the three bars out as before.
+start "$two_channel"
+poll 240 loaded || fail "the two-channel sample did not load after a restart"
+same_bars() {
+  wrapped_and_settled || return 1
+  "$window_image" grab-all "$window" "$work/again.ppm" || return 1
+  share=$("$window_image" differ "$work/loaded.ppm" "$work/again.ppm" 0 $((sr + 1)) 0 $((HEIGHT - 30))) || return 1
+  awk -v s="$share" 'BEGIN { exit !(s < 0.001) }'
+}
+poll 240 same_bars || fail "after a restart the three bars are laid out otherwise (${share:-no} share of them differs)"
+echo "after a restart the three bars are laid out as before"
+stop_dravo

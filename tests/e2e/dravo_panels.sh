@@ -75,8 +75,12 @@ no_red() {
 poll 30 no_red || fail "switching the second channel off left its red in the view (${red:-no} above the grey)"
 echo "switching the second channel off took its red from the view (${red} above the grey)"
 poll 120 settled_all channel || fail "the window does not settle after the channel was switched off"
-# "Color cube" among the view options' backgrounds.
-click 36 564
+# "Color cube" among the view options' backgrounds, 130 pixels below the
+# view options' caption, the lowest caption on the left (where the bars
+# share the column out decides its place).
+read -r _ _ _ options_caption_end < <("$window_image" extent "$work/channel.ppm" 0 340 191 205 219) ||
+  fail "no bar caption on the left of the window"
+click 36 $((options_caption_end + 130))
 # The volume leaves the view's top corners free: black before, the cube's
 # blue (0, 47, 76 in its default colours) after.
 top_corners=(364 394 46 58 990 1020 46 58)

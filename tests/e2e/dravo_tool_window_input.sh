@@ -8,9 +8,10 @@
 #    each other at their first start.
 # 2. The view options bar dragged off its dock floats in a frame without
 #    the window manager's title bar; its own caption, dragged onto the left
-#    column, docks it again.
+#    column, docks it again, and so does a double click on it.
 # 3. Load Volume opened from the flight recorder moved to the screen's
-#    right edge lies wholly on the screen.
+#    right edge lies wholly on the screen, its window manager's frame
+#    included.
 # Usage: dravo_tool_window_input.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
@@ -149,12 +150,14 @@ xdotool mousemove --sync $((screen_w - gw / 2)) 180 click 1
 xdotool key --clearmodifiers ctrl+o
 poll 30 tool_window 'Load Volume' || fail "Ctrl+O from the flight recorder opened no Load Volume dialog"
 load=$tool
-# On the screen: all of its client area (its buttons) and its title bar.
+# On the screen: all of its window, the window manager's frame (its title
+# bar and its borders) included, to the last pixel.
 extents=$(xprop -id "$load" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
 IFS=, read -r fl fr ft fb <<<"${extents:-0,0,0,0}"
 geometry_of "$load"
 screenshot load_volume
-if [ "$gx" -lt 0 ] || [ $((gy - ft)) -lt 0 ] || [ $((gx + gw)) -gt "$screen_w" ] || [ $((gy + gh)) -gt "$screen_h" ]; then
+if [ $((gx - fl)) -lt 0 ] || [ $((gy - ft)) -lt 0 ] || [ $((gx + gw + fr)) -gt "$screen_w" ] ||
+  [ $((gy + gh + fb)) -gt "$screen_h" ]; then
   fail "Load Volume at $gx,$gy ${gw}x$gh (frame $extents) is not wholly on the ${screen_w}x$screen_h screen"
 fi
 echo "Load Volume opened from the recorder at the right edge lies on the screen ($gx,$gy ${gw}x$gh)"
@@ -197,4 +200,14 @@ poll 30 no_tool_window 'View Options' || fail "the floating bar's caption dragge
 poll 30 caption_box || fail "no bar caption on the left after docking"
 screenshot docked
 echo "the floating view options bar docked again by a drag of its own caption"
+
+# Floated again, a double click on its own caption docks it.
+poll 60 settled "$window_image" "$work/main.ppm" || fail "the main window does not settle after docking"
+float_view_options
+geometry_of "$floating"
+xdotool mousemove --sync $((gx + 30)) $((gy + 10)) click --repeat 2 --delay 80 1
+poll 30 no_tool_window 'View Options' || fail "a double click on the floating bar's caption did not dock it"
+poll 30 caption_box || fail "no bar caption on the left after the double click"
+screenshot docked_by_double_click
+echo "a double click on the floating bar's own caption docked it again"
 stop_dravo

@@ -101,6 +101,24 @@ TEST(Input, DoubleClicksAreJudgedByWhenThePressesHappened) {
     }
 }
 
+// A window that took the capture on the first click (a bar's drag loop
+// that has not yet seen that click's release) still gets the second press
+// of a double click on the same place as a double click.
+TEST(Input, ADoubleClickPairsByThePlaceWhileAWindowHasTheCapture) {
+    Scene s(recorderClass());
+    const quint64 start = 2'000'000;
+    platform::mouseInput(POINT{120, 120}, MouseAction::Press, MouseButton::Left, start);
+    platform::mouseInput(POINT{120, 120}, MouseAction::Release, MouseButton::Left, start + 50);
+    SetCapture(s.top);
+    platform::mouseInput(POINT{120, 120}, MouseAction::Press, MouseButton::Left, start + 150);
+    platform::mouseInput(POINT{120, 120}, MouseAction::Release, MouseButton::Left, start + 200);
+    ReleaseCapture();
+    pump();
+    EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, s.child), (std::vector<UINT>{WM_LBUTTONDOWN}));
+    EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, s.top), (std::vector<UINT>{WM_LBUTTONDBLCLK}));
+    DestroyWindow(s.top);
+}
+
 // A window that takes over a static control (a plot drawn in a dialog's
 // placeholder) gets double-clicks, and releasing the right button asks it
 // for its context menu at the screen point; a request it leaves unanswered

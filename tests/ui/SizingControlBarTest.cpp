@@ -23,6 +23,7 @@ namespace {
 class TestBar : public CSizingControlBarCF {
 public:
     using CSizingControlBar::m_liveDrag;
+    using CSizingControlBar::m_minSizeVert;
     using CSizingControlBar::m_sizeFloat;
     using CSizingControlBar::m_sizeHorz;
     using CSizingControlBar::m_sizeVert;
@@ -99,6 +100,18 @@ struct SizingBars : ::testing::Test {
         for (const TestBar& bar : bars)
             sum += bar.getSizeVert().cy;
         return sum;
+    }
+    // The bars of each row of the bar's dock bar, in order.
+    static std::vector<std::vector<CControlBar*>> rows(const CDockBar& dock) {
+        std::vector<std::vector<CControlBar*>> result(1);
+        for (int i = 1; i < dock.m_arrBars.GetSize(); ++i) {
+            if (!dock.m_arrBars[i])
+                result.emplace_back();
+            else if (isBarEntry(dock.m_arrBars[i]))
+                result.back().push_back(static_cast<CControlBar*>(dock.m_arrBars[i]));
+        }
+        std::erase_if(result, [](const auto& row) { return row.empty(); });
+        return result;
     }
     // The middle of the sizing edge between bar i and the next one.
     CPoint edgeBelow(std::size_t i) const {
@@ -394,6 +407,64 @@ TEST_F(SizingBars, SizesAndLayoutRoundTripAndDamagedSizesAreHeldInBounds) {
     EXPECT_LE(dock.Width(), windowRect(frame).Width());
 }
 
+// Bars whose least lengths do not fit their column go on in a second one
+// for as long as the room lacks: a taller frame or a hidden bar brings the
+// one column back, and the saved state keeps that one column, so that a
+// break made at a smaller size never outlives it.
+TEST_F(SizingBars, ARowWithoutRoomForItsBarsWrapsOnlyWhileTheRoomLacks) {
+    for (TestBar& bar : bars)
+        bar.m_minSizeVert = CSize(33, 200);
+    settle();
+    CDockBar& dock = *bars[0].m_pDockBar;
+    using Rows = std::vector<std::vector<CControlBar*>>;
+    const Rows wrapped{{&bars[0], &bars[1]}, {&bars[2]}};
+    const Rows one{{&bars[0], &bars[1], &bars[2]}};
+    const auto resize = [&](int height) {
+        frame.SetWindowPos(nullptr, 0, 0, 700, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        settle();
+    };
+    const auto wholeInColumns = [&](const char* when) {
+        const CRect side = windowRect(dock);
+        for (const TestBar& bar : bars) {
+            if (!bar.IsVisible())
+                continue;
+            const CRect r = windowRect(bar);
+            EXPECT_GE(r.Height(), 200) << when;
+            EXPECT_LE(r.bottom, side.bottom + 2) << when;
+            EXPECT_GE(r.top, side.top - 2) << when;
+        }
+    };
+    EXPECT_EQ(rows(dock), wrapped);
+    wholeInColumns("at 500");
+    EXPECT_GT(windowRect(bars[2]).left, windowRect(bars[0]).left);
+
+    for (const int height : {700, 500, 700}) {
+        resize(height);
+        EXPECT_EQ(rows(dock), height == 700 ? one : wrapped) << height;
+        wholeInColumns(height == 700 ? "at 700" : "at 500 again");
+    }
+    resize(500);
+    frame.ShowControlBar(&bars[0], FALSE, FALSE);
+    settle();
+    EXPECT_EQ(rows(dock), one);
+    wholeInColumns("with one bar hidden");
+    frame.ShowControlBar(&bars[0], TRUE, FALSE);
+    settle();
+    EXPECT_EQ(rows(dock), wrapped);
+
+    // Saved while wrapped, the state holds one column in its order: a
+    // frame with room shows it so, a short one wraps it again.
+    frame.SaveBarState(L"WrapTest");
+    for (const int height : {700, 500}) {
+        frame.DockControlBar(&bars[0], AFX_IDW_DOCKBAR_TOP);
+        resize(height);
+        frame.LoadBarState(L"WrapTest");
+        settle();
+        ASSERT_EQ(bars[0].m_pDockBar, &dock);
+        EXPECT_EQ(rows(dock), height == 700 ? one : wrapped) << height;
+    }
+}
+
 // ---- dragging whole bars ----
 
 // Steps run from a timer while the bar's drag loop runs, each once it
@@ -466,18 +537,6 @@ struct BarDrags : SizingBars {
     }
     UINT side(const TestBar& bar) const {
         return bar.m_pDockBar ? static_cast<UINT>(bar.m_pDockBar->GetDlgCtrlID()) : 0;
-    }
-    // The bars of each row of the bar's dock bar, in order.
-    static std::vector<std::vector<CControlBar*>> rows(const CDockBar& dock) {
-        std::vector<std::vector<CControlBar*>> result(1);
-        for (int i = 1; i < dock.m_arrBars.GetSize(); ++i) {
-            if (!dock.m_arrBars[i])
-                result.emplace_back();
-            else if (isBarEntry(dock.m_arrBars[i]))
-                result.back().push_back(static_cast<CControlBar*>(dock.m_arrBars[i]));
-        }
-        std::erase_if(result, [](const auto& row) { return row.empty(); });
-        return result;
     }
 };
 
