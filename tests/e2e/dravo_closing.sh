@@ -90,6 +90,9 @@ recorder_with_two_key_frames() {
     apart "$window_image" "$work/sample.ppm" "$work/turned.ppm" 0.01
   }
   poll 60 view_turned || fail "the drag did not turn the volume"
+  # The drag's last move may still be on its way: Add takes the view as it
+  # stands once the program has handled all of it.
+  idle || fail "the program does not become idle after the drag"
   click_dlu 27 37 # Add
   poll 30 recorder_changed one_key || fail "the second Add changed nothing in the recorder"
   poll 30 recorder_settled two_keys || fail "the recorder does not settle after the second Add"

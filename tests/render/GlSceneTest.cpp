@@ -38,6 +38,14 @@ public:
 
 class GlSceneTest : public dravo::test::GlTest {
 protected:
+    void TearDown() override
+    {
+        // Every scene shares the axes' and the background box's visibility,
+        // which hideAll changes.
+        scene().getVolumeAxes().setVisible(true);
+        scene().getBckgrndBox().setVisible(true);
+        dravo::test::GlTest::TearDown();
+    }
     GlScene& scene() { return app.getScene(); }
     dravo::test::FakeAppServices app;
 };

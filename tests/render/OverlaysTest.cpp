@@ -484,6 +484,7 @@ TEST_F(OverlaysTest, TheLegendsSettingsComeBackAndDamagedOnesGiveTheirDefaults)
 
 TEST_F(OverlaysTest, TheAxesAreDrawnInTheLowerLeftCornerAndOnlyWhenShown)
 {
+    scene().getVolumeAxes().setVisible(true);
     clear();
     scene().getVolumeAxes().render();
     // One triad unit is s of the 120-pixel half-height, about 12.5 pixels;
