@@ -27,10 +27,7 @@ loaded() {
 poll 240 loaded || fail "the sample did not load within 240 s"
 
 view_from=360
-settled_all() {
-  [ -z "$(other_windows)" ] || return 1
-  grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all && [ -z "$(other_windows)" ]
-}
+settled_all() { settled "$window_image" "$work/$1.ppm" grab-all; }
 settle() { poll 120 settled_all "$1" || fail "the view does not settle ($1)"; }
 view_share() { "$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$view_from"; }
 above() { awk -v s="$1" -v t="$2" 'BEGIN { exit !(s > t) }'; }

@@ -37,10 +37,7 @@ poll 240 loaded || fail "the sample did not load within 240 s"
 view_from=360
 # True when the main window is alone on screen and all of it was read back
 # while the program was idle; the picture is left in $1.ppm.
-settled_all() {
-  [ -z "$(other_windows)" ] || return 1
-  grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all && [ -z "$(other_windows)" ]
-}
+settled_all() { settled "$window_image" "$work/$1.ppm" grab-all; }
 # The same with the movements window open.
 settled_view() { grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all; }
 view_share() { "$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$view_from"; }

@@ -35,10 +35,7 @@ click() {
 view_from=360
 # True when the main window is alone on screen and its whole picture,
 # read back into $1.ppm while the program is idle, is final.
-settled_all() {
-  [ -z "$(other_windows)" ] || return 1
-  grab_idle "$window_image" "$work/$1.ppm" "$window" grab-all && [ -z "$(other_windows)" ]
-}
+settled_all() { settled "$window_image" "$work/$1.ppm" grab-all; }
 # Waits for the window to settle into $1.ppm and checks that its view
 # differs from the view in $2.ppm in more than a share $4 of its pixels; $3
 # names the change.

@@ -43,14 +43,11 @@ tool_window() {
 }
 no_tool_window() { ! tool_window "$1"; }
 
-# The geometry of the window $1 (its client area, as X reports it) in
-# gx, gy, gw, gh.
-# (xdotool's own position of a window the window manager framed counts its
-# frame twice; xwininfo's absolute corner does not.)
+# The place and size of the inside of window $1 in gx, gy, gw, gh (the
+# shared geometry, which counts the window manager's frame right).
 geometry_of() {
-  read -r gx gy gw gh < <(xwininfo -id "$1" | awk '
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')
+  geometry "$1" || fail "window $1 has no geometry"
+  gx=$X gy=$Y gw=$WIDTH gh=$HEIGHT
 }
 geometry_of "$window"
 main_x=$gx

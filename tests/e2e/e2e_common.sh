@@ -65,11 +65,12 @@ grab_idle() {
 }
 
 # True when the main window $window is alone on screen and its picture,
-# read back with WINDOW_IMAGE into FILE, is final.
-# Usage: settled WINDOW_IMAGE FILE
+# read back with WINDOW_IMAGE into FILE, is final (HOW as for grab_idle:
+# "grab-all" reads the whole window back).
+# Usage: settled WINDOW_IMAGE FILE [HOW]
 settled() {
   [ -z "$(other_windows)" ] || return 1
-  grab_idle "$1" "$2" && [ -z "$(other_windows)" ]
+  grab_idle "$1" "$2" "$window" "${3:-grab}" && [ -z "$(other_windows)" ]
 }
 
 # True when the share of the pixels in which files $2 and $3 differ (with
