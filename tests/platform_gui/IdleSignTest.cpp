@@ -100,6 +100,9 @@ TEST(IdleSign, AnswersOnceEverythingBeforeTheQueryIsDoneAndClearsAtTheNextMessag
     } while (msg.message != WM_USER + 2);
     EXPECT_TRUE(answered);
     EXPECT_NE(whileHandling, 7u) << "answered before the message posted ahead of the query was handled";
-    EXPECT_EQ(script.answer(xw), 0u) << "the message that ended the loop clears the answer";
+    // The program has sent the clearing change, but the server may still
+    // read this connection's request first.
+    EXPECT_TRUE(pumpUntil([&] { return script.answer(xw) == 0u; }))
+        << "the message that ended the loop clears the answer";
     DestroyWindow(w);
 }
