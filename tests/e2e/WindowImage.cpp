@@ -16,6 +16,10 @@
 //        window_image mean FILE X0 X1 Y0 Y1   (prints the mean of (R + G + B) / 3, 0 to 255)
 //        window_image rgb FILE X0 X1 Y0 Y1   (prints the means of R, G and B)
 //        window_image distance FILE FILE   (prints the mean difference of a colour value, 0 to 255)
+//        window_image changed FILE FILE X0 Y0 [Y1]   (prints "left top right bottom R G B": the box
+//                                                     around what the second file shows anew right of
+//                                                     X0 and from row Y0 on (to Y1), and the mean
+//                                                     colour of those pixels in it)
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -233,6 +237,41 @@ int distance(const char* a, const char* b)
     return 0;
 }
 
+// What appeared between two reads of a window that are alike but for it
+// (an overlay drawn over a settled picture): the pixels that differ in a
+// colour value by more than anti-aliasing would, their box and their mean
+// colour in the second file; fails when no pixel differs.
+int changed(const char* a, const char* b, int x0, int y0, int y1)
+{
+    Image first, second;
+    if (!readPpm(a, first) || !readPpm(b, second) || first.width != second.width || first.height != second.height)
+        return 1;
+    int left = first.width, top = first.height, right = -1, bottom = -1;
+    double sums[3] = {0, 0, 0};
+    long found = 0;
+    for (int y = std::max(0, y0); y < std::min(first.height, y1); ++y)
+        for (int x = std::max(0, x0); x < first.width; ++x) {
+            const std::size_t i = (std::size_t(y) * std::size_t(first.width) + std::size_t(x)) * 3;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs(int(first.rgb[i + c]) - int(second.rgb[i + c])) > 48;
+            if (!differs)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            for (int c = 0; c < 3; ++c)
+                sums[c] += second.rgb[i + c];
+            ++found;
+        }
+    if (found == 0)
+        return 1;
+    std::printf("%d %d %d %d %.1f %.1f %.1f\n", left, top, right, bottom, sums[0] / double(found),
+                sums[1] / double(found), sums[2] / double(found));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -259,8 +298,11 @@ int main(int argc, char** argv)
     }
     if (argc == 10 && std::string(argv[1]) == "differ-at")
         return differAt(argv);
+    if ((argc == 6 || argc == 7) && std::string(argv[1]) == "changed")
+        return changed(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                       argc == 7 ? std::atoi(argv[6]) : INT_MAX);
     std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0 [X1 Y0 Y1]] | "
                          "differ-at FILE X Y FILE X Y W H | count|extent FILE X0 X1 R G B [Y0 Y1] | "
-                         "mean|rgb FILE X0 X1 Y0 Y1 | distance FILE FILE\n");
+                         "mean|rgb FILE X0 X1 Y0 Y1 | distance FILE FILE | changed FILE FILE X0 Y0 [Y1]\n");
     return 2;
 }

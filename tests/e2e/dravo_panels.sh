@@ -4,8 +4,10 @@
 # the volume manager, the colour cube chosen as background in the view
 # options, and in the annotations window a label added, the legend shown
 # and the colour bar shown. The second channel's red goes from the view,
-# the cube's blue fills the view's top corners, and each of the
-# annotations changes the rendered image.
+# the cube's blue fills the view's top corners; with the channel back on,
+# the label shows as a line of white text, the legend as the two channels'
+# names in their colours (white, then red), and the colour bar as a ramp
+# from bright at its top to dark at its foot.
 # Usage: dravo_panels.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW TWO_CHANNEL_SAMPLE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
@@ -116,12 +118,61 @@ tab() {
 add_label() { tab 462; click 680 344; }
 show_legend() { tab 400; click 391 339; }
 show_colour_bar() { tab 530; click 397 339; }
-# A line of text is a small share of the view.
+# The second channel back on, for the legend to list both.
+red_excess cube
+red_of_cube=$red
+click 60 113
+red_again() {
+  "$window_image" grab-all "$window" "$work/both.ppm" && red_excess both &&
+    awk -v e="$red" -v c="$red_of_cube" 'BEGIN { exit !(e > c + 2) }'
+}
+poll 30 red_again ||
+  fail "switching the second channel on again did not bring back its red (${red:-no} above the grey, $red_of_cube before)"
+poll 120 settled_all both || fail "the window does not settle after the channel was switched on again"
+
+# Waits for the window to settle into $1.ppm and reads what appeared in
+# the view since $2.ppm (from row $4 to $5) into left, top, right, bottom
+# and its colour r, g, b; $3 names the change.
+appeared() {
+  poll 120 settled_all "$1" || fail "the window does not settle after $3"
+  local box
+  box=$("$window_image" changed "$work/$2.ppm" "$work/$1.ppm" "$view_from" "${4:-45}" "${5:-715}") ||
+    fail "$3 did not change the view"
+  read -r left top right bottom r g b <<<"$box"
+}
+is_colour() {  # r g b against "white" or "red"
+  case $1 in
+  white) awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 200 && g > 200 && b > 200) }' ;;
+  red) awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { exit !(r > 200 && g < 80 && b < 80) }' ;;
+  esac
+}
 annotations add_label
-changed_view label cube "a label added" 0.0005
+appeared label both "a label added"
+height=$((bottom - top + 1))
+{ [ "$height" -ge 8 ] && [ "$height" -le 40 ] && [ $((right - left + 1)) -gt $((3 * height)) ] && is_colour white; } ||
+  fail "the label is no line of white text (${left},${top} to ${right},${bottom}, colour $r $g $b)"
+echo "the label shows as a line of white text at ${left},${top} to ${right},${bottom}"
+
 annotations show_legend
-changed_view legend label "showing the legend" 0.0005
+appeared legend label "showing the legend"
+legend_top=$top legend_bottom=$bottom
+[ $((legend_bottom - legend_top + 1)) -ge 20 ] ||
+  fail "the legend does not list two channels (${legend_top} to ${legend_bottom})"
+middle=$(((legend_top + legend_bottom) / 2))
+appeared legend label "showing the legend" "$legend_top" "$middle"
+is_colour white || fail "the first channel's name is not in its white ($r $g $b)"
+appeared legend label "showing the legend" "$((middle + 1))" "$((legend_bottom + 1))"
+is_colour red || fail "the second channel's name is not in its red ($r $g $b)"
+echo "the legend lists the channels in their colours, from row ${legend_top} to ${legend_bottom}"
+
 annotations show_colour_bar
-changed_view bar legend "showing the colour bar" 0.002
+appeared bar legend "showing the colour bar"
+[ $((bottom - top)) -ge 100 ] || fail "the colour bar is not a tall bar (${left},${top} to ${right},${bottom})"
+bar_brightness() { "$window_image" mean "$work/bar.ppm" $((left + 3)) $((left + 10)) "$1" "$2"; }
+upper=$(bar_brightness $((top + 5)) $((top + 25)))
+lower=$(bar_brightness $((bottom - 25)) $((bottom - 5)))
+awk -v u="$upper" -v l="$lower" 'BEGIN { exit !(u > l + 100) }' ||
+  fail "the colour bar is no ramp from bright to dark (top $upper, foot $lower)"
+echo "the colour bar ramps from $upper at its top to $lower at its foot"
 
 stop_dravo
