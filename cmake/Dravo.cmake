@@ -51,6 +51,14 @@ function(dravo_library name)
   dravo_warnings(${name})
 endfunction()
 
+# The sanitizers' instrumentation makes optimizing a third to two fifths of
+# the compile time of a test file, which only drives the program's code:
+# the tests and benchmarks of a debug build go unoptimized, the libraries
+# they test keep the build's level.
+function(dravo_unoptimized_in_debug target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+endfunction()
+
 # dravo_test(<folder label> LIBS libs...): one test executable for the .cpp
 # files of the current folder, registered with ctest under the folder's label.
 function(dravo_test label)
@@ -64,6 +72,7 @@ function(dravo_test label)
   add_executable(${exe} ${sources})
   target_link_libraries(${exe} PRIVATE ${ARG_LIBS} dravo_testsupport GTest::gtest GTest::gmock)
   dravo_warnings(${exe})
+  dravo_unoptimized_in_debug(${exe})
   gtest_discover_tests(${exe}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label} ENVIRONMENT "${ARG_ENV}")
