@@ -4,10 +4,10 @@
 // the image is told to keep them.
 #include "CDib.h"
 #include "SliceReading.h"
+#include "TiffDirectory.h"
 #include "VolChannelTypes.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -17,55 +17,13 @@
 #endif
 
 using namespace dravo::data::slice;
+using namespace dravo::data::tiff;
 
 namespace {
-
-constexpr WORD tagImageWidth = 256;
-constexpr WORD tagImageLength = 257;
-constexpr WORD tagBitsPerSample = 258;
-constexpr WORD tagCompression = 259;
-constexpr WORD tagPhotometric = 262;
-constexpr WORD tagStripOffsets = 273;
-constexpr WORD tagSamplesPerPixel = 277;
-constexpr WORD tagRowsPerStrip = 278;
-constexpr WORD tagXResolution = 282;
-constexpr WORD tagYResolution = 283;
-constexpr WORD tagPlanarConfiguration = 284;
-constexpr WORD tagResolutionUnit = 296;
-constexpr WORD tagColorMap = 320;
-constexpr WORD tagCalibrationLow = 65280;
-constexpr WORD tagCalibrationHigh = 65281;
-
-constexpr WORD typeByte = 1;
-constexpr WORD typeShort = 3;
-constexpr WORD typeLong = 4;
-constexpr WORD typeSByte = 6;
-constexpr WORD typeSShort = 8;
 
 constexpr double metresPerInch = 39.37007874015748;
 // A palette larger than this has no place in an 8-bit slice's colour table.
 constexpr std::uint64_t maxColors = 256;
-
-#pragma pack(push, 1)
-struct TiffEntry {
-    WORD tag;
-    WORD type;
-    DWORD count;
-    DWORD value; // the value itself when it fits in 4 bytes, else its offset
-};
-#pragma pack(pop)
-static_assert(sizeof(TiffEntry) == 12);
-
-// A value that fits the entry's value field, read as the entry's own type.
-std::int64_t scalar(const TiffEntry& entry) {
-    switch (entry.type) {
-    case typeByte: return entry.value & 0xFFu;
-    case typeSByte: return static_cast<std::int8_t>(entry.value & 0xFFu);
-    case typeShort: return entry.value & 0xFFFFu;
-    case typeSShort: return static_cast<std::int16_t>(entry.value & 0xFFFFu);
-    default: return entry.value;
-    }
-}
 
 // What the readers take from the first image file directory.
 struct TiffLayout {
@@ -76,11 +34,11 @@ struct TiffLayout {
     std::optional<std::int64_t> photometric;
     std::optional<std::int64_t> samplesPerPixel;
     std::optional<std::int64_t> rowsPerStrip;
-    std::optional<TiffEntry> stripOffsets;
-    std::optional<TiffEntry> xResolution;
-    std::optional<TiffEntry> yResolution;
+    std::optional<Entry> stripOffsets;
+    std::optional<Entry> xResolution;
+    std::optional<Entry> yResolution;
     std::int64_t resolutionUnit = 2;
-    std::optional<TiffEntry> colorMap;
+    std::optional<Entry> colorMap;
     std::int32_t calibrationLow = 0;
     std::int32_t calibrationHigh = 0;
 };
@@ -88,31 +46,13 @@ struct TiffLayout {
 // Checks the file header and walks the first directory. False after the
 // reader's message.
 bool readLayout(SliceFile& file, TiffLayout& layout) {
-    std::array<BYTE, 8> head{};
-    const UINT got = file.read(head.data(), static_cast<UINT>(head.size()));
-    WORD byteOrder = 0;
-    WORD version = 0;
-    DWORD directory = 0;
-    std::memcpy(&byteOrder, head.data(), 2);
-    std::memcpy(&version, head.data() + 2, 2);
-    std::memcpy(&directory, head.data() + 4, 4);
-    if (got < 8 || byteOrder != 0x4949 || version != 42) {
-        showMessage(L"Invalid tiff file");
-        return false;
+    std::vector<Entry> entries;
+    switch (readFirstDirectory(file, entries)) {
+    case DirectoryRead::notTiff: showMessage(L"Invalid tiff file"); return false;
+    case DirectoryRead::readError: showMessage(L"Read error 1"); return false;
+    case DirectoryRead::ok: break;
     }
-    WORD count = 0;
-    std::vector<TiffEntry> entries;
-    bool complete = file.readAt(directory, &count, sizeof count);
-    if (complete) {
-        entries.resize(count);
-        complete = file.readAt(std::uint64_t{directory} + 2, entries.data(),
-                          entries.size() * sizeof(TiffEntry));
-    }
-    if (!complete) {
-        showMessage(L"Read error 1");
-        return false;
-    }
-    for (const TiffEntry& entry : entries) {
+    for (const Entry& entry : entries) {
         switch (entry.tag) {
         case tagImageWidth: layout.width = static_cast<std::uint64_t>(scalar(entry)); break;
         case tagImageLength: layout.height = static_cast<std::uint64_t>(scalar(entry)); break;
@@ -155,7 +95,7 @@ std::optional<std::uint64_t> colorCount(const TiffLayout& layout, std::int64_t p
 
 // Pixels per metre from a resolution rational; 0 without one. False when
 // the rational lies outside the file.
-bool readResolution(SliceFile& file, const std::optional<TiffEntry>& entry, std::int64_t unit,
+bool readResolution(SliceFile& file, const std::optional<Entry>& entry, std::int64_t unit,
                     LONG& pixelsPerMetre) {
     pixelsPerMetre = 0;
     if (!entry)

@@ -1,57 +1,15 @@
 #include "Tiff16Reader.h"
 
 #include "SliceReading.h"
+#include "TiffDirectory.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 using namespace dravo::data::slice;
+using namespace dravo::data::tiff;
 
 namespace {
-
-constexpr std::uint16_t tagImageWidth = 256;
-constexpr std::uint16_t tagImageLength = 257;
-constexpr std::uint16_t tagBitsPerSample = 258;
-constexpr std::uint16_t tagCompression = 259;
-constexpr std::uint16_t tagPhotometric = 262;
-constexpr std::uint16_t tagStripOffsets = 273;
-constexpr std::uint16_t tagSamplesPerPixel = 277;
-constexpr std::uint16_t tagRowsPerStrip = 278;
-constexpr std::uint16_t tagStripByteCounts = 279;
-constexpr std::uint16_t tagPlanarConfiguration = 284;
-constexpr std::uint16_t tagHounsfieldAtZero = 65280;
-constexpr std::uint16_t tagHounsfieldAtMax = 65281;
-
-constexpr std::uint16_t typeByte = 1;
-constexpr std::uint16_t typeShort = 3;
-constexpr std::uint16_t typeLong = 4;
-constexpr std::uint16_t typeSByte = 6;
-constexpr std::uint16_t typeSShort = 8;
-constexpr std::uint16_t typeSLong = 9;
-
-#pragma pack(push, 1)
-struct Entry {
-    std::uint16_t tag;
-    std::uint16_t type;
-    std::uint32_t count;
-    std::uint32_t value; // the value itself when it fits in 4 bytes, else its offset
-};
-#pragma pack(pop)
-static_assert(sizeof(Entry) == 12);
-
-// A single value in the entry's value field, read as the entry's own type:
-// an SSHORT of -1000 stays -1000, a SHORT ignores the two bytes after it.
-std::int64_t scalar(const Entry& e) {
-    switch (e.type) {
-    case typeByte: return e.value & 0xFFu;
-    case typeSByte: return static_cast<std::int8_t>(e.value & 0xFFu);
-    case typeShort: return e.value & 0xFFFFu;
-    case typeSShort: return static_cast<std::int16_t>(e.value & 0xFFFFu);
-    case typeSLong: return static_cast<std::int32_t>(e.value);
-    default: return e.value;
-    }
-}
 
 std::int32_t toInt32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -84,25 +42,12 @@ const wchar_t* messageOf(Refusal r) {
 }
 
 Refusal readLayout(SliceFile& file, Layout& layout) {
-    std::array<BYTE, 8> head{};
-    std::uint16_t byteOrder = 0, version = 0;
-    std::uint32_t directory = 0;
-    if (!file.readAt(0, head.data(), head.size()))
-        return Refusal::invalid;
-    std::memcpy(&byteOrder, head.data(), 2);
-    std::memcpy(&version, head.data() + 2, 2);
-    std::memcpy(&directory, head.data() + 4, 4);
-    if (byteOrder != 0x4949 || version != 42)
-        return Refusal::invalid;
-    std::uint16_t count = 0;
-    if (!file.readAt(directory, &count, sizeof count))
-        return Refusal::read;
-    // The entries must lie in the file before they are given memory.
-    if (std::uint64_t{directory} + 2 + std::uint64_t{count} * sizeof(Entry) > file.length())
-        return Refusal::read;
-    std::vector<Entry> entries(count);
-    if (!file.readAt(std::uint64_t{directory} + 2, entries.data(), entries.size() * sizeof(Entry)))
-        return Refusal::read;
+    std::vector<Entry> entries;
+    switch (readFirstDirectory(file, entries)) {
+    case DirectoryRead::notTiff: return Refusal::invalid;
+    case DirectoryRead::readError: return Refusal::read;
+    case DirectoryRead::ok: break;
+    }
     for (const Entry& e : entries) {
         switch (e.tag) {
         case tagImageWidth: layout.width = scalar(e); break;
@@ -118,8 +63,8 @@ Refusal readLayout(SliceFile& file, Layout& layout) {
             if (scalar(e) != 1)
                 return Refusal::structure;
             break;
-        case tagHounsfieldAtZero: layout.hounsfieldAtZero = toInt32(scalar(e)); break;
-        case tagHounsfieldAtMax: layout.hounsfieldAtMax = toInt32(scalar(e)); break;
+        case tagCalibrationLow: layout.hounsfieldAtZero = toInt32(scalar(e)); break;
+        case tagCalibrationHigh: layout.hounsfieldAtMax = toInt32(scalar(e)); break;
         default: break;
         }
     }

@@ -137,9 +137,7 @@ void CDcmDlg::setMarkers() {
 }
 
 void CDcmDlg::enableApply() {
-    m_applyPending = true;
-    if (CWnd* apply = GetDlgItem(IDC_APPLY))
-        apply->EnableWindow(TRUE);
+    eightbit::enableApply(*this, m_applyPending);
 }
 
 void CDcmDlg::OnHScroll(UINT code, UINT, CScrollBar* bar) {
@@ -189,20 +187,12 @@ void CDcmDlg::OnEditCommit() {
 }
 
 void CDcmDlg::OnApply() {
-    if (!m_applyPending)
-        return;
-    m_applyPending = false;
-    if (CWnd* apply = GetDlgItem(IDC_APPLY))
-        apply->EnableWindow(FALSE);
     const auto [larger, smaller] = m_histogram.getMarkers();
-    const std::int64_t high = std::int64_t{larger} + m_offset;
-    const std::int64_t low = std::int64_t{smaller} + m_offset;
     // The frame's top row becomes the preview's top row.
     const LONG rows = m_image.height;
-    eightbit::fillPreview(m_previewWnd.m_image, m_image.width, rows, low, high,
+    eightbit::applyWindow(*this, m_applyPending, m_previewWnd, m_image.width, rows, std::int64_t{smaller} + m_offset,
+                          std::int64_t{larger} + m_offset,
                           [&](int x, int row) { return valueAt(x, rows - 1 - row); });
-    m_previewWnd.Invalidate(TRUE);
-    m_previewWnd.UpdateWindow();
 }
 
 void CDcmDlg::OnOK() {

@@ -127,9 +127,7 @@ void CTifDlg::setMarkers(int hi, int lo) {
 }
 
 void CTifDlg::enableApply() {
-    m_applyPending = true;
-    if (CWnd* apply = GetDlgItem(IDC_APPLY))
-        apply->EnableWindow(TRUE);
+    eightbit::enableApply(*this, m_applyPending);
 }
 
 void CTifDlg::valuesFromSliders() {
@@ -191,19 +189,14 @@ void CTifDlg::OnEditCommit() {
 }
 
 void CTifDlg::OnApply() {
-    if (!m_applyPending)
-        return;
-    m_applyPending = false;
-    if (CWnd* apply = GetDlgItem(IDC_APPLY))
-        apply->EnableWindow(FALSE);
     const auto [hi, lo] = m_histogram.getMarkers();
     // The slice is stored bottom-up, like the picture.
     const auto width = static_cast<std::size_t>(m_image.width);
-    eightbit::fillPreview(m_previewWnd.m_image, m_image.width, m_image.height, lo, hi, [&](int x, int row) {
-        return std::int64_t{m_image.pixels[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(x)]};
-    });
-    m_previewWnd.Invalidate(TRUE);
-    m_previewWnd.UpdateWindow();
+    eightbit::applyWindow(*this, m_applyPending, m_previewWnd, m_image.width, m_image.height, lo, hi,
+                          [&](int x, int row) {
+                              return std::int64_t{
+                                  m_image.pixels[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(x)]};
+                          });
 }
 
 void CTifDlg::OnOK() {

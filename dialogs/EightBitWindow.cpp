@@ -35,4 +35,22 @@ void fillPreview(CDib& picture, int width, int height, std::int64_t low, std::in
     }
 }
 
+void enableApply(CWnd& dialog, bool& applyPending) {
+    applyPending = true;
+    if (CWnd* apply = dialog.GetDlgItem(controls::IDC_APPLY))
+        apply->EnableWindow(TRUE);
+}
+
+void applyWindow(CWnd& dialog, bool& applyPending, CImgWnd& preview, int width, int height, std::int64_t low,
+                 std::int64_t high, const std::function<std::int64_t(int x, int row)>& value) {
+    if (!applyPending)
+        return;
+    applyPending = false;
+    if (CWnd* apply = dialog.GetDlgItem(controls::IDC_APPLY))
+        apply->EnableWindow(FALSE);
+    fillPreview(preview.m_image, width, height, low, high, value);
+    preview.Invalidate(TRUE);
+    preview.UpdateWindow();
+}
+
 } // namespace eightbit

@@ -1,9 +1,10 @@
 #pragma once
 // What the two 8-bit conversion dialogs share: the mapping of a value
-// window onto the 256 grey levels of their preview, and filling the preview
-// picture from 16-bit values through it.
+// window onto the 256 grey levels of their preview, filling the preview
+// picture from 16-bit values through it, and their Apply button.
 
 #include "CDib.h"
+#include "CImgWnd.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,5 +36,14 @@ std::uint8_t previewValue(std::int64_t v, std::int64_t low, std::int64_t high);
 // counted from the bottom row of the picture.
 void fillPreview(CDib& picture, int width, int height, std::int64_t low, std::int64_t high,
                  const std::function<std::int64_t(int x, int row)>& value);
+
+// The window changed: the preview is out of date until the next apply, and
+// the dialog's Apply button says so.
+void enableApply(CWnd& dialog, bool& applyPending);
+// Draws the preview anew for the window low .. high when it is out of date
+// (fillPreview), and disables the dialog's Apply button until the next
+// change.
+void applyWindow(CWnd& dialog, bool& applyPending, CImgWnd& preview, int width, int height, std::int64_t low,
+                 std::int64_t high, const std::function<std::int64_t(int x, int row)>& value);
 
 } // namespace eightbit

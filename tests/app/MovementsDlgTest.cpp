@@ -9,19 +9,17 @@
 #include "GlScene.h"
 #include "InputTranslation.h"
 #include "MessageBoxCapture.h"
+#include "MessagePump.h"
 #include "PrivateMessages.h"
 #include "RunningApp.h"
 #include "SettingsRegistry.h"
 #include "UserSettings.h"
-
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -147,15 +145,7 @@ protected:
 
     bool pumpUntil(const std::function<bool()>& done)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 60000) {
-            pump();
-            if (done())
-                return true;
-            std::this_thread::yield();
-        }
-        return false;
+        return dravo::test::pumpUntil(done, [this] { pump(); });
     }
 };
 

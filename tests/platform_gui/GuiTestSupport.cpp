@@ -1,7 +1,6 @@
 #include "GuiTestSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -10,7 +9,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 namespace guitest {
 namespace {
@@ -151,30 +149,6 @@ void qtKey(HWND hwnd, int qtKey, const QString& text) {
     QApplication::sendEvent(own, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
     QApplication::sendEvent(own, &release);
-}
-
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            break;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-    constexpr qint64 kDeadline = 60000;
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        pump();
-        if (done())
-            return true;
-        if (timer.elapsed() > kDeadline)
-            return false;
-        std::this_thread::yield();
-    }
 }
 
 } // namespace guitest

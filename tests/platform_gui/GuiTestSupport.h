@@ -5,6 +5,7 @@
 #include "GdiApi.h"
 #include "InputApi.h"
 #include "MessageApi.h"
+#include "MessagePump.h"
 #include "PaintApi.h"
 #include "Win32.h"
 #include "WindowApi.h"
@@ -46,12 +47,8 @@ HWND createChild(HWND parent, int id, int x, int y, int width, int height,
 void qtClick(HWND hwnd, int x, int y);  // client coordinates
 void qtKey(HWND hwnd, int qtKey, const QString& text = {});
 
-// Dispatches everything waiting (posted, paint, due timers).
-void pump();
-// Pumps until done() holds, or false after a deadline generous enough for
-// a busy machine.
-bool pumpUntil(const std::function<bool()>& done);
-// What must not happen before a delay ends (a timer, a hover, a tip) is
-// checked on a platform::ManualClock (Clock.h), never by pumping a while.
+// The message pump of every window test.
+using dravo::test::pump;
+using dravo::test::pumpUntil;
 
 } // namespace guitest

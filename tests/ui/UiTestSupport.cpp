@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -14,7 +13,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace uitest {
 namespace {
@@ -64,28 +62,6 @@ CWnd& parentWindow(SIZE size) {
                                nullptr, nullptr);
     }
     return *parentSlot();
-}
-
-void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-    constexpr qint64 kDeadline = 60000;
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        pump();
-        if (done())
-            return true;
-        if (timer.elapsed() > kDeadline)
-            return false;
-        std::this_thread::yield();
-    }
 }
 
 void registerToolbarResource(UINT id, SIZE imageSize, const std::vector<UINT>& buttons,

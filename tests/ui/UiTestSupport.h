@@ -3,8 +3,8 @@
 // controls under test and reading back what they painted.
 
 #include "CWnd.h"
+#include "MessagePump.h"
 
-#include <functional>
 #include <vector>
 
 namespace uitest {
@@ -12,13 +12,9 @@ namespace uitest {
 // A visible pop-up, 600 x 400 unless another size is asked for at its
 // first use in a test; destroyed at the end of each test.
 CWnd& parentWindow(SIZE size = {600, 400});
-// Dispatches everything waiting.
-void pump();
-// Dispatches until done() holds, or false after a deadline generous enough
-// for a busy machine.
-bool pumpUntil(const std::function<bool()>& done);
-// What must not happen before a delay ends (a timer, a hover, a tip) is
-// checked on a platform::ManualClock (Clock.h), never by pumping a while.
+// The message pump of every window test.
+using dravo::test::pump;
+using dravo::test::pumpUntil;
 // Registers a toolbar resource of that id: buttons (0 a separator) and a
 // strip of one image per button of the given colours, each image light grey
 // (the transparent colour) with a filled square in its middle, which covers

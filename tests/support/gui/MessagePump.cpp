@@ -1,0 +1,33 @@
+#include "MessagePump.h"
+
+#include "MessageApi.h"
+
+#include <chrono>
+#include <thread>
+
+namespace dravo::test {
+
+void pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& pumpOnce) {
+    constexpr auto deadline = std::chrono::seconds(60);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        pumpOnce();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() - start > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+}
+
+} // namespace dravo::test
