@@ -66,6 +66,9 @@ public:
 
     void applyKeyFrame(bool playback);
     void interpolateFrame(int frame);
+    // Frame `frame` as a run shows it: a key frame in playback mode, or
+    // the in-between state, with the dialog told which.
+    void showFrame(int frame);
     void showScene(const GlScene& scene, bool hideBox, bool hideShape, bool hideLight);
 
     // 0 when the job ran (finished or cancelled), 1 when the AVI writer

@@ -318,16 +318,7 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
         if (progressPane->isCancelled())
             break;
         if (i > nIn && i <= total - nOut) {
-            const int j = i - nIn;
-            if (isKeyFrame(j)) {
-                currentKeyFrame = getKeyFrameIdx(j);
-                notify(StateChanged);
-                applyKeyFrame(true);
-            } else {
-                progress = static_cast<float>(j) / static_cast<float>(nAnim);
-                notify(ProgressChanged);
-                interpolateFrame(j);
-            }
+            showFrame(i - nIn);
             if (BitmapPtr image = renderFrame(m_host))
                 writeFrame(i, std::move(image));
         } else {

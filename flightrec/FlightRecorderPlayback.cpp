@@ -117,6 +117,19 @@ void FlightRecorder::interpolateFrame(int frame)
     ::SendMessage(m_host.getMainWindow(), UWM_FRAME_INTERPOLATED, 0, 0);
 }
 
+void FlightRecorder::showFrame(int frame)
+{
+    if (isKeyFrame(frame)) {
+        currentKeyFrame = getKeyFrameIdx(frame);
+        notify(StateChanged);
+        applyKeyFrame(true);
+    } else {
+        progress = static_cast<float>(frame) / static_cast<float>(getNrFrames());
+        notify(ProgressChanged);
+        interpolateFrame(frame);
+    }
+}
+
 bool FlightRecorder::takeStopRequest()
 {
     const bool requested = stopRequested;
@@ -175,15 +188,7 @@ void FlightRecorder::play()
         const int nrFrames = getNrFrames();
         currentKeyFrame = 1;
         for (int i = 1;; i = i % nrFrames + 1) {
-            if (isKeyFrame(i)) {
-                currentKeyFrame = getKeyFrameIdx(i);
-                notify(StateChanged);
-                applyKeyFrame(true);
-            } else {
-                progress = static_cast<float>(i) / static_cast<float>(nrFrames);
-                notify(ProgressChanged);
-                interpolateFrame(i);
-            }
+            showFrame(i);
             if (loop == 0 && currentKeyFrame == nrKeyFrames)
                 break;
             notify(PumpMessages);
