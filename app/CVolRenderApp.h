@@ -9,6 +9,7 @@
 #include "CWinApp.h"
 #include "FileMngr.h"
 #include "FlightRecorder.h"
+#include "FlightRecorderHost.h"
 #include "IllumMode.h"
 #include "PageLayoutSettings.h"
 #include "RGBtriplet.h"
@@ -37,7 +38,7 @@ class LightingSettings;
 class SceneViewBackground;
 class TransferFunction;
 
-class CVolRenderApp : public CWinApp, public AppServices {
+class CVolRenderApp : public CWinApp, public AppServices, public FlightRecorderHost {
 public:
     CVolRenderApp();
     ~CVolRenderApp() override;
@@ -46,7 +47,8 @@ public:
     int ExitInstance() override;
     BOOL ProcessMessageFilter(int code, LPMSG msg) override;
 
-    // AppServices, and the accessors of the rest of the program.
+    // AppServices, FlightRecorderHost, and the accessors of the rest of the
+    // program.
     GlScene& getScene() override { return *m_scene; }
     GlScene* getScenePtr() { return m_scene; }
     VolChannelMngr& getVolChannelMngr() override { return m_volChannelMngr; }
@@ -109,15 +111,15 @@ public:
     void toggleCuttingModeForActive();
     // After a key frame set the active flags: true when the interaction
     // mode had to leave light mode.
-    bool onVolChannelsActiveChanged();
+    bool onVolChannelsActiveChanged() override;
 
-    void updateTransFunctTex(int volChanIdx);
+    void updateTransFunctTex(int volChanIdx) override;
     // Uploads a ready lookup table for the channel.
-    void updateTransFunctTex(int volChanIdx, const std::uint8_t* table);
+    void updateTransFunctTex(int volChanIdx, const std::uint8_t* table) override;
     void updateSelectedTransFunctTex();
     // Copies a whole scene state into the one scene, which stays the same
     // object.
-    void assignScene(const GlScene& scene);
+    void assignScene(const GlScene& scene) override;
 
     // Dataset opening, clearing and loading (Dataset*.cpp). A load works
     // on a copy of the channel manager; the loaded dataset is replaced only
@@ -194,12 +196,16 @@ public:
     // so a thread of its own may write the image.
     static void saveImage(Gdiplus::Image* image, const std::wstring& path, int format, LONG jpegQuality);
 
-    // The flight recorder and the road between it and its dialog
-    // (CVolRenderAppFlightRec.cpp).
+    // The flight recorder, made with this object as its host, and the road
+    // between it and its dialog (CVolRenderAppFlightRec.cpp).
     FlightRecorder& getFlightRecorder();
     void sendFlightRecorderCommand(int command, const FlightRecorderData& record);
-    void notifyFlightRecorderDlg(int event, const FlightRecorderData& record);
-    bool isFlightRecorderDlgVisible() const;
+    void notifyFlightRecorderDlg(int event, const FlightRecorderData& record) override;
+    bool isFlightRecorderDlgVisible() const override;
+    std::unique_ptr<CPaneProgress> openProgressStage(const StageObserver& observer, const std::wstring& text,
+                                                     bool cancelEnabled, int lower, int upper, int step) override;
+    // The static saveImage: it reads nothing of the application.
+    void writeImageFile(Gdiplus::Image& image, const std::wstring& path, int format, LONG jpegQuality) override;
     // A cycle, playback or movie of the recorder is under way: dataset and
     // channel commands are refused meanwhile.
     bool isFlightRecorderRunning() const;

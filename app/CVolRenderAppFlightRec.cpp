@@ -1,14 +1,17 @@
-// The application's flight recorder and the road between it and its
-// dialog, which the main frame owns.
+// The application's flight recorder, the road between it and its dialog,
+// which the main frame owns, and what the application does for it as its
+// host.
 #include "CMainFrame.h"
+#include "CPaneProgress.h"
 #include "CVolRenderApp.h"
+#include "StageProgress.h"
 
 // Made at start-up once the registry key is set, and destroyed, saving its
 // settings, at exit; made on first use when a test runs without start-up.
 FlightRecorder& CVolRenderApp::getFlightRecorder()
 {
     if (!m_flightRecorder) {
-        m_flightRecorder = std::make_unique<FlightRecorder>();
+        m_flightRecorder = std::make_unique<FlightRecorder>(*this);
     }
     return *m_flightRecorder;
 }
@@ -46,3 +49,14 @@ bool CVolRenderApp::isFlightRecorderDlgVisible() const
 }
 
 bool CVolRenderApp::isFlightRecorderRunning() const { return m_flightRecorder && m_flightRecorder->isRunning(); }
+
+std::unique_ptr<CPaneProgress> CVolRenderApp::openProgressStage(const StageObserver& observer, const std::wstring& text,
+                                                                bool cancelEnabled, int lower, int upper, int step)
+{
+    return openStage(observer, text, cancelEnabled, lower, upper, step);
+}
+
+void CVolRenderApp::writeImageFile(Gdiplus::Image& image, const std::wstring& path, int format, LONG jpegQuality)
+{
+    saveImage(&image, path, format, jpegQuality);
+}

@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "RegistryStore.h"
 #include "SettingsRegistry.h"
+#include "XmlTagScanner.h"
 
 #include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
@@ -63,29 +64,14 @@ bool saveXml(const std::wstring& path, const char* root, const T& value, std::st
 // element opens and "-name" where it closes; false when a tag is not closed.
 bool elementSequence(std::string_view xml, std::vector<std::string>& sequence)
 {
-    std::size_t pos = 0;
-    while ((pos = xml.find('<', pos)) != std::string_view::npos) {
-        const std::string_view rest = xml.substr(pos);
-        std::string_view closer = ">";
-        if (rest.starts_with("<?"))
-            closer = "?>";
-        else if (rest.starts_with("<!--"))
-            closer = "-->";
-        const std::size_t end = xml.find(closer, pos);
-        if (end == std::string_view::npos)
-            return false;
-        const std::string_view tag = xml.substr(pos + 1, end - pos - 1);
-        pos = end + closer.size();
-        if (tag.empty() || tag[0] == '?' || tag[0] == '!')
-            continue;
-        const bool closing = tag[0] == '/';
-        const std::string_view body = closing ? tag.substr(1) : tag;
-        const std::string_view name = body.substr(0, body.find_first_of(" \t\r\n/"));
-        sequence.push_back((closing ? "-" : "+") + std::string(name));
-        if (!closing && tag.back() == '/')
-            sequence.push_back("-" + std::string(name));
+    XmlTagScanner scanner(xml);
+    XmlTagScanner::Tag tag;
+    while (scanner.next(tag)) {
+        sequence.push_back((tag.kind == XmlTagScanner::End ? "-" : "+") + std::string(tag.name));
+        if (tag.kind == XmlTagScanner::Empty)
+            sequence.push_back("-" + std::string(tag.name));
     }
-    return true;
+    return !scanner.unterminated();
 }
 
 // Reads a file of at most kMaxFileBytes.

@@ -4,6 +4,7 @@
 #include "ArchiveOwnership.h"
 #include "SceneArchive.h"
 #include "TransferFunctionArchive.h"
+#include "XmlTagScanner.h"
 
 #include <boost/archive/impl/basic_xml_grammar.hpp>
 #include <boost/archive/xml_iarchive.hpp>
@@ -200,40 +201,25 @@ void checkElements(std::string_view xml)
 {
     std::vector<std::string_view> open;
     AttributeCheck attributes;
-    std::size_t pos = 0;
-    while ((pos = xml.find('<', pos)) != std::string_view::npos) {
-        const std::string_view rest = xml.substr(pos);
-        std::string_view closer = ">";
-        if (rest.starts_with("<?"))
-            closer = "?>";
-        else if (rest.starts_with("<!--"))
-            closer = "-->";
-        const std::size_t end = xml.find(closer, pos);
-        if (end == std::string_view::npos)
-            throw std::runtime_error("readStoryboard() : unterminated tag.");
-        const std::string_view tag = xml.substr(pos + 1, end - pos - 1);
-        pos = end + closer.size();
-        if (tag.empty() || tag[0] == '?' || tag[0] == '!')
-            continue;
-        const bool closing = tag[0] == '/';
-        const bool empty = !closing && tag.back() == '/';
-        const std::string_view body = closing ? tag.substr(1) : tag.substr(0, tag.size() - (empty ? 1 : 0));
-        const std::size_t nameEnd = std::min(body.find_first_of(" \t\r\n"), body.size());
-        const std::string_view name = body.substr(0, nameEnd);
-        if (!isElementName(name))
+    XmlTagScanner scanner(xml);
+    XmlTagScanner::Tag tag;
+    while (scanner.next(tag)) {
+        if (!isElementName(tag.name))
             throw std::runtime_error("readStoryboard() : unexpected element.");
-        if (closing) {
-            if (body.find_first_not_of(" \t\r\n", nameEnd) != std::string_view::npos)
+        if (tag.kind == XmlTagScanner::End) {
+            if (tag.rest.find_first_not_of(" \t\r\n") != std::string_view::npos)
                 throw std::runtime_error("readStoryboard() : unexpected attribute.");
-            if (open.empty() || open.back() != name)
+            if (open.empty() || open.back() != tag.name)
                 throw std::runtime_error("readStoryboard() : unbalanced element.");
             open.pop_back();
             continue;
         }
-        attributes.check(name, body.substr(nameEnd));
-        if (!empty)
-            open.push_back(name);
+        attributes.check(tag.name, tag.rest);
+        if (tag.kind == XmlTagScanner::Start)
+            open.push_back(tag.name);
     }
+    if (scanner.unterminated())
+        throw std::runtime_error("readStoryboard() : unterminated tag.");
     if (!open.empty())
         throw std::runtime_error("readStoryboard() : unbalanced element.");
 }

@@ -62,7 +62,7 @@ protected:
 
 TEST_F(FlightRecorderStoryboardTest, ASavedStoryboardLoadsWithKeyFrameOneCurrent)
 {
-    FlightRecorder source;
+    FlightRecorder source(*m_app);
     fill(source, 4);
     const fs::path file = dir / "flight.sb";
     dravo::test::writeFile(file, "an older file that the save replaces");
@@ -72,7 +72,7 @@ TEST_F(FlightRecorderStoryboardTest, ASavedStoryboardLoadsWithKeyFrameOneCurrent
     EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"flight.sb"});
     EXPECT_EQ(dravo::test::readFile(file).rfind("<?xml", 0), 0u);
 
-    FlightRecorder target;
+    FlightRecorder target(*m_app);
     fill(target, 2);
     load(target, file);
     EXPECT_TRUE(boxes.shown().empty());
@@ -87,14 +87,14 @@ TEST_F(FlightRecorderStoryboardTest, ASavedStoryboardLoadsWithKeyFrameOneCurrent
 
 TEST_F(FlightRecorderStoryboardTest, FailedLoadsKeepTheStoryboardAndShowTheMessage)
 {
-    FlightRecorder source;
+    FlightRecorder source(*m_app);
     fill(source, 3);
     const fs::path good = dir / "good.sb";
     save(source, good);
     const std::string text = dravo::test::readFile(good);
     ASSERT_FALSE(text.empty());
 
-    FlightRecorder none;
+    FlightRecorder none(*m_app);
     save(none, dir / "none.sb");
 
     auto edited = [&](const std::string& from, const std::string& to) {
@@ -121,7 +121,7 @@ TEST_F(FlightRecorderStoryboardTest, FailedLoadsKeepTheStoryboardAndShowTheMessa
         SCOPED_TRACE(name);
         const fs::path file = dir / name;
         dravo::test::writeFile(file, bytes);
-        FlightRecorder recorder;
+        FlightRecorder recorder(*m_app);
         fill(recorder, 2);
         recorder.currentKeyFrame = 2;
         platform::MessageBoxCapture boxes;
@@ -138,7 +138,7 @@ TEST_F(FlightRecorderStoryboardTest, FailedLoadsKeepTheStoryboardAndShowTheMessa
 
 TEST_F(FlightRecorderStoryboardTest, AFailedSaveShowsTheMessageAndLeavesTheTargetAlone)
 {
-    FlightRecorder recorder;
+    FlightRecorder recorder(*m_app);
     fill(recorder, 1);
     // A folder where the file should go cannot be replaced by it.
     const fs::path folder = dir / "taken.sb";

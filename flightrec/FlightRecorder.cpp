@@ -2,8 +2,8 @@
 // storyboard.
 #include "FlightRecorder.h"
 
-#include "CVolRenderApp.h"
 #include "SettingsRegistry.h"
+#include "VolChannelMngr.h"
 
 #include <utility>
 
@@ -24,7 +24,7 @@ void writeInt(const wchar_t* name, int value) { writeSettingsInt(kSection, name,
 
 } // namespace
 
-FlightRecorder::FlightRecorder() { loadSettings(); }
+FlightRecorder::FlightRecorder(FlightRecorderHost& host) : m_host(host) { loadSettings(); }
 
 FlightRecorder::~FlightRecorder() { saveSettings(); }
 
@@ -135,7 +135,7 @@ void FlightRecorder::execute(int command, const FlightRecorderData& record)
 void FlightRecorder::reset()
 {
     clearKeyFrames();
-    if (theVolRenderApp().isFlightRecorderDlgVisible())
+    if (m_host.isFlightRecorderDlgVisible())
         notify(StateChanged);
 }
 
@@ -143,7 +143,7 @@ void FlightRecorder::notify(int event)
 {
     if (eventObserver)
         eventObserver(event);
-    theVolRenderApp().notifyFlightRecorderDlg(event, *this);
+    m_host.notifyFlightRecorderDlg(event, *this);
 }
 
 void FlightRecorder::clearKeyFrames()
@@ -155,8 +155,7 @@ void FlightRecorder::clearKeyFrames()
 
 KeyFrame FlightRecorder::makeKeyFrame() const
 {
-    CVolRenderApp& app = theVolRenderApp();
-    return KeyFrame(app.getScene(), app.getVolChannelMngr().getVolChannelKeyFrames());
+    return KeyFrame(m_host.getScene(), m_host.getVolChannelMngr().getVolChannelKeyFrames());
 }
 
 // The new key frame follows the current one and becomes current; the scene

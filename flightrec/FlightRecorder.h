@@ -5,6 +5,7 @@
 // dialog never changes it directly: it edits a copy of the data part and
 // sends it with a command; the recorder answers with events that carry
 // the recorder itself, from which the dialog copies the data part back.
+// It reaches the application only through the host it is made with.
 //
 // The recorder's code lies in several files: the model and its commands
 // (FlightRecorder.cpp), key-frame apply, interpolation and playback
@@ -13,6 +14,7 @@
 
 #include "FlightRecStoryboard.h"
 #include "FlightRecorderData.h"
+#include "FlightRecorderHost.h"
 
 #include <functional>
 #include <string>
@@ -24,8 +26,9 @@ class Bitmap;
 
 class FlightRecorder : public FlightRecorderData {
 public:
-    // Reads the registry section "FlightRecorder".
-    FlightRecorder();
+    // Reads the registry section "FlightRecorder". The host outlives the
+    // recorder.
+    explicit FlightRecorder(FlightRecorderHost& host);
     // Writes the registry section back.
     ~FlightRecorder();
     FlightRecorder(const FlightRecorder&) = delete;
@@ -63,6 +66,9 @@ public:
 
     void applyKeyFrame(bool playback);
     void interpolateFrame(int frame);
+    // Frame `frame` as a run shows it: a key frame in playback mode, or
+    // the in-between state, with the dialog told which.
+    void showFrame(int frame);
     void showScene(const GlScene& scene, bool hideBox, bool hideShape, bool hideLight);
 
     // 0 when the job ran (finished or cancelled), 1 when the AVI writer
@@ -112,6 +118,7 @@ private:
     // True when Stop was asked for (and clears the request).
     bool takeStopRequest();
 
+    FlightRecorderHost& m_host;
     bool stopRequested = false;
     bool running = false;
     FlightRecStoryboard storyboard;

@@ -8,7 +8,6 @@
 #include "Bitmap.h"
 #include "CAviMaker.h"
 #include "CPaneProgress.h"
-#include "CVolRenderApp.h"
 #include "FileNames.h"
 #include "Files.h"
 #include "GlScene.h"
@@ -16,11 +15,11 @@
 #include "MessageBox.h"
 #include "MovieEncoder.h"
 #include "Paths.h"
+#include "Preferences.h"
 #include "Processes.h"
 #include "RenderContext.h"
 #include "Resources.h"
 #include "SceneFrame.h"
-#include "StageProgress.h"
 #include "TempFiles.h"
 
 #include <cmath>
@@ -44,9 +43,9 @@ using BitmapPtr = std::unique_ptr<Gdiplus::Bitmap>;
 // A cancel, also one of the program's own, holds for the rest of the job.
 class MovieProgress {
 public:
-    explicit MovieProgress(int nrFrames)
+    MovieProgress(FlightRecorderHost& host, int nrFrames)
         : m_caption(platform::loadResourceString(IDS_CREATING_MOVIE).value_or(L"")),
-          m_pane(openStage(progressObserver, m_caption, true, 0, nrFrames - 1, 1))
+          m_pane(host.openProgressStage(progressObserver, m_caption, true, 0, nrFrames - 1, 1))
     {
     }
     bool isCancelled()
@@ -74,11 +73,10 @@ void reportError(const std::wstring& text) { AfxMessageBox(text.c_str(), MB_OK |
 
 // The off-screen target as a bitmap of its own, rendered from the
 // application's scene at full quality whatever the view last drew.
-BitmapPtr renderFrame()
+BitmapPtr renderFrame(FlightRecorderHost& host)
 {
-    CVolRenderApp& app = theVolRenderApp();
     RenderContext* rc = RenderContext::getInstance();
-    SceneFrame frame(app.getScene(), app.getVolChannelMngr());
+    SceneFrame frame(host.getScene(), host.getVolChannelMngr());
     rc->renderOffscreen(frame);
     Gdiplus::Bitmap* bitmap = nullptr;
     BYTE* pixels = nullptr;
@@ -194,11 +192,11 @@ Gdiplus::Bitmap* FlightRecorder::makeColorImage(COLORREF color)
 Gdiplus::Bitmap* FlightRecorder::makeBackgroundImage(int keyFrame)
 {
     showScene(storyboard[keyFrame].glScene, false, false, false);
-    GlScene& scene = theVolRenderApp().getScene();
+    GlScene& scene = m_host.getScene();
     const bool boxVisible = scene.getBckgrndBox().isVisible();
     scene.hideAll();
     scene.getBckgrndBox().setVisible(boxVisible);
-    return renderFrame().release();
+    return renderFrame(m_host).release();
 }
 
 // The fade image over the base at opacity 1 - x.
@@ -236,7 +234,6 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
         notify(MovieEnded);
         return 0;
     }
-    CVolRenderApp& app = theVolRenderApp();
     const bool external = movieType == AviExternalEncoder;
     const int imageFormat = external ? PngSeries : movieType;
     const CString chosen(path);
@@ -256,7 +253,7 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
     const int nOut = fadeOut != 0 ? nrFramesFadeOut : 0;
     const int nAnim = getNrFrames();
     const int total = nIn + nAnim + nOut;
-    const int fps = app.getPreferences().getVideoFramerate();
+    const int fps = m_host.getPreferences().getVideoFramerate();
 
     // An AVI movie is written under a temporary name beside the chosen file
     // and replaces it only when it is complete: a failed or cancelled movie
@@ -288,7 +285,7 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
     BitmapPtr fadeInBase;
     BitmapPtr fadeOutBase;
 
-    auto progressPane = std::make_unique<MovieProgress>(total);
+    auto progressPane = std::make_unique<MovieProgress>(m_host, total);
     currentKeyFrame = 1;
     notify(StateChanged);
     applyKeyFrame(true);
@@ -296,10 +293,10 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
     // Numbered images are encoded beside the rendering of the next frame.
     std::unique_ptr<ImageSeriesWriter> series;
     if (movieType != Avi) {
-        const LONG jpegQuality = app.getPreferences().getJpegQualityFactor();
+        const LONG jpegQuality = m_host.getPreferences().getJpegQualityFactor();
         series = std::make_unique<ImageSeriesWriter>(
-            [imageFormat, jpegQuality](Gdiplus::Bitmap& image, const std::wstring& file) {
-                CVolRenderApp::saveImage(&image, file, imageFormat, jpegQuality);
+            [this, imageFormat, jpegQuality](Gdiplus::Bitmap& image, const std::wstring& file) {
+                m_host.writeImageFile(image, file, imageFormat, jpegQuality);
             });
     }
     int written = 0;
@@ -321,24 +318,15 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
         if (progressPane->isCancelled())
             break;
         if (i > nIn && i <= total - nOut) {
-            const int j = i - nIn;
-            if (isKeyFrame(j)) {
-                currentKeyFrame = getKeyFrameIdx(j);
-                notify(StateChanged);
-                applyKeyFrame(true);
-            } else {
-                progress = static_cast<float>(j) / static_cast<float>(nAnim);
-                notify(ProgressChanged);
-                interpolateFrame(j);
-            }
-            if (BitmapPtr image = renderFrame())
+            showFrame(i - nIn);
+            if (BitmapPtr image = renderFrame(m_host))
                 writeFrame(i, std::move(image));
         } else {
             const bool fadingIn = i <= nIn;
             BitmapPtr& base = fadingIn ? fadeInBase : fadeOutBase;
             if (!base) {
                 applyKeyFrame(true);
-                base = renderFrame();
+                base = renderFrame(m_host);
             }
             const float x = fadingIn ? static_cast<float>(i - 1) / static_cast<float>(nIn)
                                      : static_cast<float>(total - i) / static_cast<float>(nOut);
@@ -369,13 +357,13 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
                 reportError(L"An error was encountered during writing of the movie " + path +
                             L".\nThe movie was removed.");
         } else {
-            ShellExecuteW(app.getMainWindow(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+            ShellExecuteW(m_host.getMainWindow(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         }
     } else if (external) {
         if (!cancelled) {
             const int exitCode = runMovieEncoder(makeFrameFileName(prefix, 1, extension, kFrameDigits), path, fps);
             if (exitCode == 0) {
-                ShellExecuteW(app.getMainWindow(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+                ShellExecuteW(m_host.getMainWindow(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
             } else if (exitCode < 0) {
                 reportError(L"The movie encoder png2avi could not be started.\nThe movie was not made.");
             } else {

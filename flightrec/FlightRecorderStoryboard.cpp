@@ -2,7 +2,7 @@
 #include "FlightRecorder.h"
 
 #include "AtomicFile.h"
-#include "DatasetStrings.h"
+#include "CString.h"
 #include "Paths.h"
 #include "StoryboardArchive.h"
 #include "XMessageBox.h"
@@ -21,9 +21,10 @@ constexpr UINT IDS_STORYBOARD_SAVE_ERROR = 102;
 
 void showFileError(UINT textId, const wchar_t* caption, const std::wstring& path)
 {
+    CString text;
+    text.Format(textId, path.c_str());
     CWnd* owner = AfxGetMainWnd();
-    XMessageBox(owner ? owner->GetSafeHwnd() : nullptr, formatString(textId, path.c_str()).c_str(), caption,
-                MB_OK | MB_ICONERROR, nullptr);
+    XMessageBox(owner ? owner->GetSafeHwnd() : nullptr, text, caption, MB_OK | MB_ICONERROR, nullptr);
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 // them: the two cycles and playback.
 #include "FlightRecorder.h"
 
-#include "CVolRenderApp.h"
 #include "GlScene.h"
 #include "MessageApi.h"
 #include "PrivateMessages.h"
 #include "Time.h"
+#include "VolChannelMngr.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,9 +39,8 @@ int FlightRecorder::getKeyFrameIdx(int frame) const { return (frame - 1) / (nrIn
 
 void FlightRecorder::showScene(const GlScene& scene, bool hideBox, bool hideShape, bool hideLight)
 {
-    CVolRenderApp& app = theVolRenderApp();
-    app.assignScene(scene);
-    GlScene& shown = app.getScene();
+    m_host.assignScene(scene);
+    GlScene& shown = m_host.getScene();
     if (hideBox)
         shown.getClipPlanes().setVisible(false);
     if (hideShape && shown.getCuttingShape())
@@ -55,8 +54,7 @@ void FlightRecorder::applyKeyFrame(bool playback)
 {
     const KeyFrame& keyFrame = storyboard[currentKeyFrame];
     showScene(keyFrame.glScene, playback && suppressClippingBox == 1, playback && suppressCuttingShape == 1, playback);
-    CVolRenderApp& app = theVolRenderApp();
-    VolChannelMngr& mngr = app.getVolChannelMngr();
+    VolChannelMngr& mngr = m_host.getVolChannelMngr();
     const std::size_t nrEntries = keyFrame.volChannels.size();
     for (int i = 0; i < mngr.getNrVolChannels(); ++i) {
         VolChannel& channel = mngr.getVolChannel(i);
@@ -69,10 +67,10 @@ void FlightRecorder::applyKeyFrame(bool playback)
         channel.setWeight(entry.weight);
         channel.getTransFunct() = entry.transFunct;
         channel.setCuttingMode(entry.cuttingMode);
-        app.updateTransFunctTex(i);
+        m_host.updateTransFunctTex(i);
     }
-    app.onVolChannelsActiveChanged();
-    ::SendMessage(app.getMainWindow(), UWM_KEY_FRAME_APPLIED, 0, 0);
+    m_host.onVolChannelsActiveChanged();
+    ::SendMessage(m_host.getMainWindow(), UWM_KEY_FRAME_APPLIED, 0, 0);
 }
 
 // The frame lies between key frames a and b. A channel that b has no entry
@@ -96,8 +94,7 @@ void FlightRecorder::interpolateFrame(int frame)
     }
     showScene(scene, suppressClippingBox == 1, suppressCuttingShape == 1, true);
 
-    CVolRenderApp& app = theVolRenderApp();
-    VolChannelMngr& mngr = app.getVolChannelMngr();
+    VolChannelMngr& mngr = m_host.getVolChannelMngr();
     for (int i = 0; i < mngr.getNrVolChannels(); ++i) {
         const std::size_t idx = static_cast<std::size_t>(i);
         VolChannel& channel = mngr.getVolChannel(i);
@@ -114,10 +111,23 @@ void FlightRecorder::interpolateFrame(int frame)
         const VolChannelSet& set = mngr.getSet(mngr.toStructIdx(i).first);
         const std::vector<std::uint8_t> table = blendLookupTables(
             static_cast<std::uint32_t>(set.getSizeTransFunctMap()), from.transFunct, to.transFunct, t);
-        app.updateTransFunctTex(i, table.data());
+        m_host.updateTransFunctTex(i, table.data());
         channel.setCuttingMode(from.cuttingMode);
     }
-    ::SendMessage(app.getMainWindow(), UWM_FRAME_INTERPOLATED, 0, 0);
+    ::SendMessage(m_host.getMainWindow(), UWM_FRAME_INTERPOLATED, 0, 0);
+}
+
+void FlightRecorder::showFrame(int frame)
+{
+    if (isKeyFrame(frame)) {
+        currentKeyFrame = getKeyFrameIdx(frame);
+        notify(StateChanged);
+        applyKeyFrame(true);
+    } else {
+        progress = static_cast<float>(frame) / static_cast<float>(getNrFrames());
+        notify(ProgressChanged);
+        interpolateFrame(frame);
+    }
 }
 
 bool FlightRecorder::takeStopRequest()
@@ -178,15 +188,7 @@ void FlightRecorder::play()
         const int nrFrames = getNrFrames();
         currentKeyFrame = 1;
         for (int i = 1;; i = i % nrFrames + 1) {
-            if (isKeyFrame(i)) {
-                currentKeyFrame = getKeyFrameIdx(i);
-                notify(StateChanged);
-                applyKeyFrame(true);
-            } else {
-                progress = static_cast<float>(i) / static_cast<float>(nrFrames);
-                notify(ProgressChanged);
-                interpolateFrame(i);
-            }
+            showFrame(i);
             if (loop == 0 && currentKeyFrame == nrKeyFrames)
                 break;
             notify(PumpMessages);
