@@ -310,10 +310,11 @@ HRESULT AVIFileOpenW(PAVIFILE* file, LPCWSTR path, UINT mode, const CLSID* handl
         delete f;
         return AVIERR_FILEOPEN;
     }
-    if (ffmpeg().avformat_alloc_output_context2(&f->format, platform::media::aviFormat(), nullptr, f->temp.c_str()) < 0 ||
-        ffmpeg().avio_open(&f->format->pb, f->temp.c_str(), AVIO_FLAG_WRITE) < 0) {
+    const auto& av = ffmpeg();
+    if (av.avformat_alloc_output_context2(&f->format, platform::media::aviFormat(), nullptr, f->temp.c_str()) < 0 ||
+        av.avio_open(&f->format->pb, f->temp.c_str(), AVIO_FLAG_WRITE) < 0) {
         if (f->format)
-            ffmpeg().avformat_free_context(f->format);
+            av.avformat_free_context(f->format);
         ::unlink(f->temp.c_str());
         delete f;
         return AVIERR_FILEOPEN;
