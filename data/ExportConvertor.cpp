@@ -432,13 +432,13 @@ std::uint64_t inflateChunk(const Chunk& chunk, std::uint64_t room, VoxelPieces& 
 // Inflates one chunk into exactly room bytes at out: one whole stream
 // that fills them and ends there. Faulting their pages in one by one as
 // inflate reaches them would cost the kernel about as much as the
-// inflating: they are made resident in one call, for a large chunk in
-// huge pages and on a thread of its own, ahead of the inflate that follows
-// it through them (a small one is worth neither the thread nor the
-// kernel's search for huge pages).
+// inflating: they are made resident in one call, for a chunk of a few
+// huge pages or more in huge pages and on a thread of its own, ahead of
+// the inflate that follows it through them (a smaller one is worth neither
+// the thread nor the kernel's search for huge pages).
 void inflateInto(const Chunk& chunk, std::uint8_t* out, std::uint64_t room)
 {
-    constexpr std::uint64_t largeBytes = std::uint64_t(16) << 20;
+    constexpr std::uint64_t largeBytes = std::uint64_t(8) << 20;
     const auto size = static_cast<std::size_t>(room);
     if (room >= largeBytes)
         platform::adviseLargePages(out, size);

@@ -23,7 +23,7 @@ extern "C" {
 namespace platform::media {
 
 const AVOutputFormat* aviFormat() {
-    static const AVOutputFormat* format = av_guess_format("avi", nullptr, nullptr);
+    static const AVOutputFormat* format = ffmpeg().av_guess_format("avi", nullptr, nullptr);
     return format;
 }
 
@@ -33,14 +33,14 @@ AVPixelFormat encoderPixelFormat(const AVCodec* codec) {
     // Only formats the scaler writes, in the encoder's order of preference.
     std::vector<AVPixelFormat> usable;
     for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(*f);
-        if (desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL) && sws_isSupportedOutput(*f))
+        const AVPixFmtDescriptor* desc = ffmpeg().av_pix_fmt_desc_get(*f);
+        if (desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL) && ffmpeg().sws_isSupportedOutput(*f))
             usable.push_back(*f);
     }
     if (usable.empty())
         return AV_PIX_FMT_NONE;
     usable.push_back(AV_PIX_FMT_NONE);
-    return avcodec_find_best_pix_fmt_of_list(usable.data(), AV_PIX_FMT_BGR24, 0, nullptr);
+    return ffmpeg().avcodec_find_best_pix_fmt_of_list(usable.data(), AV_PIX_FMT_BGR24, 0, nullptr);
 }
 
 const AVCodec* encoderForHandler(unsigned handler) {
@@ -48,7 +48,7 @@ const AVCodec* encoderForHandler(unsigned handler) {
     if (!compressor || handler == comptypeDIB || handler == comptypeRLE)
         return nullptr;
     const std::string name(compressor->name.begin(), compressor->name.end());
-    return avcodec_find_encoder_by_name(name.c_str());
+    return ffmpeg().avcodec_find_encoder_by_name(name.c_str());
 }
 
 void configureEncoder(AVCodecContext* ctx, const EncoderSettings& settings) {
@@ -58,7 +58,7 @@ void configureEncoder(AVCodecContext* ctx, const EncoderSettings& settings) {
     // Frames are counted one by one; several codecs take no time base
     // denominator above 16 bits, so the frame time is the nearest such
     // fraction (1000000 / 83333 s is 1/12 s).
-    av_reduce(&ctx->time_base.num, &ctx->time_base.den, settings.scale, settings.rate, 65535);
+    ffmpeg().av_reduce(&ctx->time_base.num, &ctx->time_base.den, settings.scale, settings.rate, 65535);
     ctx->framerate = av_inv_q(ctx->time_base);
     ctx->gop_size = settings.keyFrameEvery ? static_cast<int>(settings.keyFrameEvery) : 12;
     // Quality 0..10000 maps onto the quantiser 31..1; the default is a
@@ -70,15 +70,15 @@ void configureEncoder(AVCodecContext* ctx, const EncoderSettings& settings) {
         ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // The AV1 encoder takes many seconds a frame in its default mode; its
     // real-time mode is as quick as the others.
-    if (av_opt_find(ctx->priv_data, "usage", nullptr, 0, 0))
-        av_opt_set(ctx->priv_data, "usage", "realtime", 0);
+    if (ffmpeg().av_opt_find(ctx->priv_data, "usage", nullptr, 0, 0))
+        ffmpeg().av_opt_set(ctx->priv_data, "usage", "realtime", 0);
 }
 
 bool setStreamParameters(AVStream* stream, const AVCodecContext* ctx) {
-    if (avcodec_parameters_from_context(stream->codecpar, ctx) < 0)
+    if (ffmpeg().avcodec_parameters_from_context(stream->codecpar, ctx) < 0)
         return false;
     AVCodecParameters* par = stream->codecpar;
-    if (par->codec_tag && av_codec_get_id(aviFormat()->codec_tag, par->codec_tag) != par->codec_id)
+    if (par->codec_tag && ffmpeg().av_codec_get_id(aviFormat()->codec_tag, par->codec_tag) != par->codec_id)
         par->codec_tag = 0;
     return true;
 }
@@ -86,6 +86,8 @@ bool setStreamParameters(AVStream* stream, const AVCodecContext* ctx) {
 } // namespace platform::media
 
 namespace platform {
+
+using media::ffmpeg;
 
 namespace {
 
@@ -99,15 +101,15 @@ std::wstring widen(const char* text) {
 // One entry per codec: its default encoder, when it runs in software on
 // frames the scaler can make and the AVI muxer has a tag for it.
 std::optional<AviCompressor> compressorOf(const AVCodec* codec) {
-    if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO || codec->id == AV_CODEC_ID_RAWVIDEO)
+    if (!ffmpeg().av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO || codec->id == AV_CODEC_ID_RAWVIDEO)
         return std::nullopt;
     if (codec->capabilities & (AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE))
         return std::nullopt;
-    if (avcodec_find_encoder(codec->id) != codec)
+    if (ffmpeg().avcodec_find_encoder(codec->id) != codec)
         return std::nullopt;
     const AVOutputFormat* avi = media::aviFormat();
-    const unsigned tag = av_codec_get_tag(avi->codec_tag, codec->id);
-    if (!tag || avformat_query_codec(avi, codec->id, FF_COMPLIANCE_NORMAL) != 1)
+    const unsigned tag = ffmpeg().av_codec_get_tag(avi->codec_tag, codec->id);
+    if (!tag || ffmpeg().avformat_query_codec(avi, codec->id, FF_COMPLIANCE_NORMAL) != 1)
         return std::nullopt;
     const AVPixelFormat format = media::encoderPixelFormat(codec);
     if (format == AV_PIX_FMT_NONE)
@@ -116,7 +118,7 @@ std::optional<AviCompressor> compressorOf(const AVCodec* codec) {
     c.handler = tag;
     c.name = widen(codec->name);
     c.description = widen(codec->long_name ? codec->long_name : codec->name);
-    c.heightMultiple = 1 << av_pix_fmt_desc_get(format)->log2_chroma_h;
+    c.heightMultiple = 1 << ffmpeg().av_pix_fmt_desc_get(format)->log2_chroma_h;
     return c;
 }
 
@@ -129,7 +131,7 @@ bool byDescription(const AviCompressor& a, const AviCompressor& b) {
 std::vector<AviCompressor> findCompressors() {
     std::vector<AviCompressor> found;
     void* it = nullptr;
-    while (const AVCodec* codec = av_codec_iterate(&it)) {
+    while (const AVCodec* codec = media::ffmpegLoads() ? ffmpeg().av_codec_iterate(&it) : nullptr) {
         auto c = compressorOf(codec);
         if (c && c->handler != comptypeRLE &&
             std::none_of(found.begin(), found.end(), [&](const AviCompressor& f) { return f.handler == c->handler; }))
@@ -166,7 +168,7 @@ bool offeredFor(const AviCompressor& c, media::EncoderSettings settings) {
     // The height a compressed stream gives the encoder.
     settings.height -= settings.height % c.heightMultiple;
     const std::string name(c.name.begin(), c.name.end());
-    const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+    const AVCodec* codec = ffmpeg().avcodec_find_encoder_by_name(name.c_str());
     return codec && settings.height > 0 && media::encoderMakesAvi(codec, settings);
 }
 
@@ -181,15 +183,15 @@ std::vector<AviCompressor> compressorsFor(const media::EncoderSettings& settings
             offered[i] = offeredFor(all[i], settings);
     };
     // A refusal is an answer here, not an error to print.
-    const int logLevel = av_log_get_level();
-    av_log_set_level(AV_LOG_QUIET);
+    const int logLevel = ffmpeg().av_log_get_level();
+    ffmpeg().av_log_set_level(AV_LOG_QUIET);
     std::vector<std::thread> workers(std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1);
     for (auto& w : workers)
         w = std::thread(work);
     work();
     for (auto& w : workers)
         w.join();
-    av_log_set_level(logLevel);
+    ffmpeg().av_log_set_level(logLevel);
     std::vector<AviCompressor> list;
     for (size_t i = 0; i < all.size(); ++i)
         if (offered[i])

@@ -24,6 +24,8 @@ extern "C" {
 #include <string>
 #include <unistd.h>
 
+using platform::media::ffmpeg;
+
 struct AviFileObject {
     ULONG refs = 1;
     std::string target;
@@ -73,9 +75,9 @@ bool writeHeader(AviFileObject* file) {
         return true;
     AVDictionary* options = nullptr;
     // Uncompressed frames are DIBs: their rows run bottom-up.
-    av_dict_set(&options, "flipped_raw_rgb", "1", 0);
-    const int result = avformat_write_header(file->format, &options);
-    av_dict_free(&options);
+    ffmpeg().av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+    const int result = ffmpeg().avformat_write_header(file->format, &options);
+    ffmpeg().av_dict_free(&options);
     if (result < 0)
         return false;
     file->headerWritten = true;
@@ -86,8 +88,8 @@ bool writeHeader(AviFileObject* file) {
 HRESULT writePacket(AviStreamObject* s, AVPacket* packet) {
     AviFileObject* file = s->file;
     packet->stream_index = s->stream->index;
-    av_packet_rescale_ts(packet, timeBase(s->info), s->stream->time_base);
-    if (av_write_frame(file->format, packet) < 0 || file->format->pb->error < 0) {
+    ffmpeg().av_packet_rescale_ts(packet, timeBase(s->info), s->stream->time_base);
+    if (ffmpeg().av_write_frame(file->format, packet) < 0 || file->format->pb->error < 0) {
         file->failed = true;
         return AVIERR_FILEWRITE;
     }
@@ -96,10 +98,10 @@ HRESULT writePacket(AviStreamObject* s, AVPacket* packet) {
 
 // Hands on what the codec has ready.
 HRESULT drainCodec(AviStreamObject* c) {
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = ffmpeg().av_packet_alloc();
     HRESULT hr = AVIERR_OK;
     for (;;) {
-        const int r = avcodec_receive_packet(c->codec, packet);
+        const int r = ffmpeg().avcodec_receive_packet(c->codec, packet);
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             break;
         if (r < 0) {
@@ -107,20 +109,20 @@ HRESULT drainCodec(AviStreamObject* c) {
             break;
         }
         hr = writePacket(c->target, packet);
-        av_packet_unref(packet);
+        ffmpeg().av_packet_unref(packet);
         if (hr != AVIERR_OK)
             break;
     }
-    av_packet_free(&packet);
+    ffmpeg().av_packet_free(&packet);
     return hr;
 }
 
 void finishFile(AviFileObject* file) {
-    if (file->headerWritten && av_write_trailer(file->format) < 0)
+    if (file->headerWritten && ffmpeg().av_write_trailer(file->format) < 0)
         file->failed = true;
-    if (file->format->pb && avio_closep(&file->format->pb) < 0)
+    if (file->format->pb && ffmpeg().avio_closep(&file->format->pb) < 0)
         file->failed = true;
-    avformat_free_context(file->format);
+    ffmpeg().avformat_free_context(file->format);
     if (file->headerWritten && !file->failed)
         platform::moveTemporaryFile(file->temp, file->target);
     else
@@ -164,22 +166,22 @@ HRESULT setCompressedFormat(AviStreamObject* c, const BITMAPINFOHEADER& h) {
     settings.quality = c->quality;
     platform::media::configureEncoder(c->codec, settings);
     const AVPixelFormat pixels = c->codec->pix_fmt;
-    if (avcodec_open2(c->codec, c->codec->codec, nullptr) < 0)
+    if (ffmpeg().avcodec_open2(c->codec, c->codec->codec, nullptr) < 0)
         return AVIERR_UNSUPPORTED;
     AviStreamObject* target = c->target;
     if (!platform::media::setStreamParameters(target->stream, c->codec))
         return AVIERR_UNSUPPORTED;
     if (!writeHeader(target->file))
         return AVIERR_UNSUPPORTED;
-    c->scaler = sws_getContext(h.biWidth, h.biHeight, AV_PIX_FMT_BGR24, h.biWidth, h.biHeight, pixels,
+    c->scaler = ffmpeg().sws_getContext(h.biWidth, h.biHeight, AV_PIX_FMT_BGR24, h.biWidth, h.biHeight, pixels,
                                SWS_BICUBIC, nullptr, nullptr, nullptr);
-    c->frame = av_frame_alloc();
+    c->frame = ffmpeg().av_frame_alloc();
     if (!c->scaler || !c->frame)
         return AVIERR_MEMORY;
     c->frame->format = pixels;
     c->frame->width = h.biWidth;
     c->frame->height = h.biHeight;
-    if (av_frame_get_buffer(c->frame, 0) < 0)
+    if (ffmpeg().av_frame_get_buffer(c->frame, 0) < 0)
         return AVIERR_MEMORY;
     c->rowBytes = dibRowBytes(h.biWidth, 24);
     c->height = h.biHeight;
@@ -215,9 +217,9 @@ HRESULT setRunLengthFormat(AviStreamObject* c, const BITMAPINFOHEADER& h, const 
     // The palette follows the stream's header as RGBQUADs.
     const auto& colours = c->runLength->palette();
     const int paletteBytes = static_cast<int>(colours.size() * sizeof(RGBQUAD));
-    av_freep(&par->extradata);
+    ffmpeg().av_freep(&par->extradata);
     par->extradata =
-        static_cast<uint8_t*>(av_mallocz(static_cast<size_t>(paletteBytes) + AV_INPUT_BUFFER_PADDING_SIZE));
+        static_cast<uint8_t*>(ffmpeg().av_mallocz(static_cast<size_t>(paletteBytes) + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!par->extradata)
         return AVIERR_MEMORY;
     par->extradata_size = paletteBytes;
@@ -231,9 +233,9 @@ HRESULT setRunLengthFormat(AviStreamObject* c, const BITMAPINFOHEADER& h, const 
 }
 
 HRESULT writeRaw(AviStreamObject* s, LONG start, const void* buffer, LONG size) {
-    AVPacket* packet = av_packet_alloc();
-    if (!packet || av_new_packet(packet, size) < 0) {
-        av_packet_free(&packet);
+    AVPacket* packet = ffmpeg().av_packet_alloc();
+    if (!packet || ffmpeg().av_new_packet(packet, size) < 0) {
+        ffmpeg().av_packet_free(&packet);
         return AVIERR_MEMORY;
     }
     std::memcpy(packet->data, buffer, static_cast<size_t>(size));
@@ -241,7 +243,7 @@ HRESULT writeRaw(AviStreamObject* s, LONG start, const void* buffer, LONG size) 
     packet->duration = 1;
     packet->flags |= AV_PKT_FLAG_KEY;
     const HRESULT hr = writePacket(s, packet);
-    av_packet_free(&packet);
+    ffmpeg().av_packet_free(&packet);
     return hr;
 }
 
@@ -251,16 +253,16 @@ HRESULT writeRunLength(AviStreamObject* c, LONG start, const void* buffer) {
 }
 
 HRESULT writeCompressed(AviStreamObject* c, LONG start, const void* buffer) {
-    if (c->flushed || av_frame_make_writable(c->frame) < 0)
+    if (c->flushed || ffmpeg().av_frame_make_writable(c->frame) < 0)
         return AVIERR_FILEWRITE;
     // The DIB's last row is the picture's top one: read it upwards.
     const auto* bottom = static_cast<const uint8_t*>(buffer);
     const uint8_t* source[4] = {bottom + static_cast<ptrdiff_t>(c->height - 1) * c->rowBytes, nullptr, nullptr,
                                 nullptr};
     const int strides[4] = {-c->rowBytes, 0, 0, 0};
-    sws_scale(c->scaler, source, strides, 0, c->height, c->frame->data, c->frame->linesize);
+    ffmpeg().sws_scale(c->scaler, source, strides, 0, c->height, c->frame->data, c->frame->linesize);
     c->frame->pts = start;
-    if (avcodec_send_frame(c->codec, c->frame) < 0)
+    if (ffmpeg().avcodec_send_frame(c->codec, c->frame) < 0)
         return AVIERR_FILEWRITE;
     return drainCodec(c);
 }
@@ -268,9 +270,9 @@ HRESULT writeCompressed(AviStreamObject* c, LONG start, const void* buffer) {
 void freeStream(AviStreamObject* s) {
     if (s->codec) {
         AVIStreamEndStreaming(s);
-        avcodec_free_context(&s->codec);
-        sws_freeContext(s->scaler);
-        av_frame_free(&s->frame);
+        ffmpeg().avcodec_free_context(&s->codec);
+        ffmpeg().sws_freeContext(s->scaler);
+        ffmpeg().av_frame_free(&s->frame);
     }
     if (s->target)
         AVIStreamRelease(s->target);
@@ -283,8 +285,8 @@ void freeStream(AviStreamObject* s) {
 
 void AVIFileInit() {
     // The libraries' notes go to standard error; only their errors matter.
-    if (refCount++ == 0)
-        av_log_set_level(AV_LOG_ERROR);
+    if (refCount++ == 0 && platform::media::ffmpegLoads())
+        ffmpeg().av_log_set_level(AV_LOG_ERROR);
 }
 
 void AVIFileExit() {
@@ -296,6 +298,9 @@ HRESULT AVIFileOpenW(PAVIFILE* file, LPCWSTR path, UINT mode, const CLSID* handl
     if (!file || !path || handler || !(mode & OF_CREATE))
         return AVIERR_BADPARAM;
     *file = nullptr;
+    // Without FFmpeg's libraries there is no muxer to write the file.
+    if (!platform::media::ffmpegLoads())
+        return AVIERR_FILEOPEN;
     auto* f = new AviFileObject;
     f->target = platform::toNativePath(path);
     // The movie goes to a temporary file beside the target, which it
@@ -305,10 +310,11 @@ HRESULT AVIFileOpenW(PAVIFILE* file, LPCWSTR path, UINT mode, const CLSID* handl
         delete f;
         return AVIERR_FILEOPEN;
     }
-    if (avformat_alloc_output_context2(&f->format, platform::media::aviFormat(), nullptr, f->temp.c_str()) < 0 ||
-        avio_open(&f->format->pb, f->temp.c_str(), AVIO_FLAG_WRITE) < 0) {
+    const auto& av = ffmpeg();
+    if (av.avformat_alloc_output_context2(&f->format, platform::media::aviFormat(), nullptr, f->temp.c_str()) < 0 ||
+        av.avio_open(&f->format->pb, f->temp.c_str(), AVIO_FLAG_WRITE) < 0) {
         if (f->format)
-            avformat_free_context(f->format);
+            av.avformat_free_context(f->format);
         ::unlink(f->temp.c_str());
         delete f;
         return AVIERR_FILEOPEN;
@@ -324,7 +330,7 @@ HRESULT AVIFileCreateStreamW(PAVIFILE file, PAVISTREAM* stream, const AVISTREAMI
     if (file->streamMade || info->fccType != streamtypeVIDEO || info->dwScale == 0 || info->dwRate == 0 ||
         info->dwScale > INT32_MAX || info->dwRate > INT32_MAX)
         return AVIERR_UNSUPPORTED;
-    AVStream* st = avformat_new_stream(file->format, nullptr);
+    AVStream* st = ffmpeg().avformat_new_stream(file->format, nullptr);
     if (!st)
         return AVIERR_MEMORY;
     auto* s = new AviStreamObject;
@@ -371,7 +377,7 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, const
     auto* c = new AviStreamObject;
     if (runLength) {
         c->runLength = std::make_unique<platform::media::RunLengthEncoder>();
-    } else if (!(c->codec = avcodec_alloc_context3(encoder))) {
+    } else if (!(c->codec = ffmpeg().avcodec_alloc_context3(encoder))) {
         delete c;
         return AVIERR_MEMORY;
     }
@@ -419,7 +425,7 @@ HRESULT AVIStreamEndStreaming(PAVISTREAM stream) {
     if (!stream->codec || !stream->frame || stream->flushed)
         return AVIERR_OK;
     stream->flushed = true;
-    if (avcodec_send_frame(stream->codec, nullptr) < 0)
+    if (ffmpeg().avcodec_send_frame(stream->codec, nullptr) < 0)
         return AVIERR_FILEWRITE;
     return drainCodec(stream);
 }

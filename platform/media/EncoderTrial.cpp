@@ -21,24 +21,24 @@ namespace {
 constexpr int kTrialFrames = 1;
 
 struct FreeCodec {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { ffmpeg().avcodec_free_context(&c); }
 };
 struct FreeFrame {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { ffmpeg().av_frame_free(&f); }
 };
 struct FreePacket {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { ffmpeg().av_packet_free(&p); }
 };
 struct FreeOutput {
-    void operator()(AVFormatContext* f) const { avformat_free_context(f); }
+    void operator()(AVFormatContext* f) const { ffmpeg().avformat_free_context(f); }
 };
 struct CloseInput {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+    void operator()(AVFormatContext* f) const { ffmpeg().avformat_close_input(&f); }
 };
 struct FreeIo {
     void operator()(AVIOContext* io) const {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        ffmpeg().av_freep(&io->buffer);
+        ffmpeg().avio_context_free(&io);
     }
 };
 using Codec = std::unique_ptr<AVCodecContext, FreeCodec>;
@@ -52,9 +52,9 @@ AVRational frameTime(const EncoderSettings& s) {
 // A frame of one grey (its number's, should there be more than one: some
 // codecs store a repeated frame as nothing).
 bool fillFrame(AVFrame* frame, int number) {
-    if (av_frame_make_writable(frame) < 0)
+    if (ffmpeg().av_frame_make_writable(frame) < 0)
         return false;
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    const AVPixFmtDescriptor* desc = ffmpeg().av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
     if (desc->flags & AV_PIX_FMT_FLAG_PAL) {
         std::memset(frame->data[0], number * 40, static_cast<size_t>(frame->linesize[0]) * frame->height);
         return true;
@@ -121,74 +121,74 @@ constexpr int kIoBuffer = 4096;
 
 // An IO context on memory; null when out of memory.
 std::unique_ptr<AVIOContext, FreeIo> memoryIo(Memory& memory, bool writing) {
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
+    auto* buffer = static_cast<uint8_t*>(ffmpeg().av_malloc(kIoBuffer));
     if (!buffer)
         return nullptr;
-    std::unique_ptr<AVIOContext, FreeIo> io(avio_alloc_context(buffer, kIoBuffer, writing ? 1 : 0, &memory,
+    std::unique_ptr<AVIOContext, FreeIo> io(ffmpeg().avio_alloc_context(buffer, kIoBuffer, writing ? 1 : 0, &memory,
                                                                writing ? nullptr : readMemory,
                                                                writing ? writeMemory : nullptr, seekMemory));
     if (!io)
-        av_free(buffer);
+        ffmpeg().av_free(buffer);
     return io;
 }
 
 // Hands the encoder's packets to the muxer, stamped as a compressed stream
 // stamps them (frame numbers in the stream's frame time).
 bool drain(AVCodecContext* codec, AVFormatContext* out, const EncoderSettings& s) {
-    Packet packet(av_packet_alloc());
+    Packet packet(ffmpeg().av_packet_alloc());
     for (;;) {
-        const int r = avcodec_receive_packet(codec, packet.get());
+        const int r = ffmpeg().avcodec_receive_packet(codec, packet.get());
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             return true;
         if (r < 0)
             return false;
         packet->stream_index = 0;
-        av_packet_rescale_ts(packet.get(), frameTime(s), out->streams[0]->time_base);
-        if (av_write_frame(out, packet.get()) < 0)
+        ffmpeg().av_packet_rescale_ts(packet.get(), frameTime(s), out->streams[0]->time_base);
+        if (ffmpeg().av_write_frame(out, packet.get()) < 0)
             return false;
-        av_packet_unref(packet.get());
+        ffmpeg().av_packet_unref(packet.get());
     }
 }
 
 // The AVI of kTrialFrames frames the encoder makes; empty when it fails.
 std::vector<uint8_t> encodeTrial(const AVCodec* encoder, const EncoderSettings& s) {
-    Codec codec(avcodec_alloc_context3(encoder));
+    Codec codec(ffmpeg().avcodec_alloc_context3(encoder));
     if (!codec)
         return {};
     configureEncoder(codec.get(), s);
-    if (avcodec_open2(codec.get(), encoder, nullptr) < 0)
+    if (ffmpeg().avcodec_open2(codec.get(), encoder, nullptr) < 0)
         return {};
     AVFormatContext* raw = nullptr;
-    if (avformat_alloc_output_context2(&raw, aviFormat(), nullptr, nullptr) < 0)
+    if (ffmpeg().avformat_alloc_output_context2(&raw, aviFormat(), nullptr, nullptr) < 0)
         return {};
     std::unique_ptr<AVFormatContext, FreeOutput> out(raw);
     std::vector<uint8_t> file;
     Memory memory{&file};
     auto io = memoryIo(memory, true);
-    AVStream* stream = avformat_new_stream(out.get(), nullptr);
+    AVStream* stream = ffmpeg().avformat_new_stream(out.get(), nullptr);
     if (!io || !stream)
         return {};
     out->pb = io.get();
     stream->time_base = frameTime(s);
-    if (!setStreamParameters(stream, codec.get()) || avformat_write_header(out.get(), nullptr) < 0)
+    if (!setStreamParameters(stream, codec.get()) || ffmpeg().avformat_write_header(out.get(), nullptr) < 0)
         return {};
-    Frame frame(av_frame_alloc());
+    Frame frame(ffmpeg().av_frame_alloc());
     frame->format = codec->pix_fmt;
     frame->width = s.width;
     frame->height = s.height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
+    if (ffmpeg().av_frame_get_buffer(frame.get(), 0) < 0)
         return {};
     for (int i = 0; i < kTrialFrames; ++i) {
         if (!fillFrame(frame.get(), i))
             return {};
         frame->pts = i;
-        if (avcodec_send_frame(codec.get(), frame.get()) < 0 || !drain(codec.get(), out.get(), s))
+        if (ffmpeg().avcodec_send_frame(codec.get(), frame.get()) < 0 || !drain(codec.get(), out.get(), s))
             return {};
     }
-    if (avcodec_send_frame(codec.get(), nullptr) < 0 || !drain(codec.get(), out.get(), s) ||
-        av_write_trailer(out.get()) < 0)
+    if (ffmpeg().avcodec_send_frame(codec.get(), nullptr) < 0 || !drain(codec.get(), out.get(), s) ||
+        ffmpeg().av_write_trailer(out.get()) < 0)
         return {};
-    avio_flush(io.get());
+    ffmpeg().avio_flush(io.get());
     if (io->error < 0)
         return {};
     return file;
@@ -196,7 +196,7 @@ std::vector<uint8_t> encodeTrial(const AVCodec* encoder, const EncoderSettings& 
 
 bool receiveFrames(AVCodecContext* codec, AVFrame* frame, const EncoderSettings& s, int& frames) {
     for (;;) {
-        const int r = avcodec_receive_frame(codec, frame);
+        const int r = ffmpeg().avcodec_receive_frame(codec, frame);
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             return true;
         if (r < 0 || frame->width != s.width || frame->height != s.height)
@@ -211,31 +211,31 @@ int decodedFrames(std::vector<uint8_t>& file, const EncoderSettings& s) {
     auto io = memoryIo(memory, false);
     if (!io)
         return -1;
-    AVFormatContext* raw = avformat_alloc_context();
+    AVFormatContext* raw = ffmpeg().avformat_alloc_context();
     if (!raw)
         return -1;
     raw->pb = io.get();
-    if (avformat_open_input(&raw, nullptr, av_find_input_format("avi"), nullptr) < 0)
+    if (ffmpeg().avformat_open_input(&raw, nullptr, ffmpeg().av_find_input_format("avi"), nullptr) < 0)
         return -1; // the context was freed
     std::unique_ptr<AVFormatContext, CloseInput> in(raw);
     if (in->nb_streams != 1)
         return -1;
     const AVCodecParameters* par = in->streams[0]->codecpar;
-    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
-    Codec codec(avcodec_alloc_context3(decoder));
-    if (!decoder || !codec || avcodec_parameters_to_context(codec.get(), par) < 0 ||
-        avcodec_open2(codec.get(), decoder, nullptr) < 0)
+    const AVCodec* decoder = ffmpeg().avcodec_find_decoder(par->codec_id);
+    Codec codec(ffmpeg().avcodec_alloc_context3(decoder));
+    if (!decoder || !codec || ffmpeg().avcodec_parameters_to_context(codec.get(), par) < 0 ||
+        ffmpeg().avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return -1;
-    Packet packet(av_packet_alloc());
-    Frame frame(av_frame_alloc());
+    Packet packet(ffmpeg().av_packet_alloc());
+    Frame frame(ffmpeg().av_frame_alloc());
     int frames = 0;
-    while (av_read_frame(in.get(), packet.get()) >= 0) {
-        const int sent = avcodec_send_packet(codec.get(), packet.get());
-        av_packet_unref(packet.get());
+    while (ffmpeg().av_read_frame(in.get(), packet.get()) >= 0) {
+        const int sent = ffmpeg().avcodec_send_packet(codec.get(), packet.get());
+        ffmpeg().av_packet_unref(packet.get());
         if (sent < 0 || !receiveFrames(codec.get(), frame.get(), s, frames))
             return -1;
     }
-    if (avcodec_send_packet(codec.get(), nullptr) < 0 || !receiveFrames(codec.get(), frame.get(), s, frames))
+    if (ffmpeg().avcodec_send_packet(codec.get(), nullptr) < 0 || !receiveFrames(codec.get(), frame.get(), s, frames))
         return -1;
     return frames;
 }

@@ -3,10 +3,7 @@
 // pixel format each one gets from 24-bit frames, and how a compressed
 // stream sets one up.
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "FfmpegLibraries.h"
 
 namespace platform::media {
 
