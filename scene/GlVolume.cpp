@@ -4,18 +4,11 @@
 #include "GlScene.h"
 #include "GlView.h"
 #include "MatrixOps.h"
-#include "MemMngr.h"
-#include "RenderContext.h"
-#include "SteppedCopy.h"
 #include "ViewBackgroundSettings.h"
-#include "VolChannelMngr.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <limits>
-#include <memory>
-#include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -87,9 +80,5 @@ CglXYZ<float> GlVolume::getViewDir()
 {
     const CglXYZ<float> world = scene->getView().getViewDirection();
     const Mat4f inverseRotation = transposeMatrix4(ballController.getRotationMatrix());
-    CglXYZ<float> d = transformPoint(inverseRotation, world);
-    const float len = std::sqrt(dot(d, d));
-    if (len > 0.0f)
-        d = d * (1.0f / len);
-    return d;
+    return normalized(transformPoint(inverseRotation, world));
 }
