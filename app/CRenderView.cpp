@@ -80,6 +80,7 @@ void CRenderView::OnSize(UINT type, int cx, int cy)
 {
     CHoverView::OnSize(type, cx, cy);
     RenderContext::getInstance()->resize(cx, cy);
+    theVolRenderApp().getScene().resize(cx, cy);
 }
 
 // The frame covers the whole client area: erasing first would only flicker.

@@ -185,12 +185,12 @@ bool CVolRenderApp::onVolChannelsActiveChanged()
 
 void CVolRenderApp::updateTransFunctTex(int volChanIdx)
 {
-    GlVolume::updateTransFunctTex(m_volChannelMngr, volChanIdx);
+    GlVolumeData::updateTransFunctTex(m_volChannelMngr, volChanIdx);
 }
 
 void CVolRenderApp::updateTransFunctTex(int volChanIdx, const std::uint8_t* table)
 {
-    GlVolume::updateTransFunctTex(m_volChannelMngr, volChanIdx, table);
+    GlVolumeData::updateTransFunctTex(m_volChannelMngr, volChanIdx, table);
 }
 
 void CVolRenderApp::updateSelectedTransFunctTex()

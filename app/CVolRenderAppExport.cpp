@@ -5,7 +5,7 @@
 #include "ColourConversion.h"
 #include "DatasetStrings.h"
 #include "GlScene.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "MessageBox.h"
 #include "StringConversion.h"
 #include "UnitQuaternion.h"
@@ -66,7 +66,7 @@ bool CVolRenderApp::canUseClipBoxForExport() const
         return false;
     if (!(clipPlanes.getBallController().getQuaternion() == UnitQuaternion()))
         return false;
-    CglCube<float> box = GlVolume::getBboxObj(active.front().first);
+    CglCube<float> box = GlVolumeData::getBboxObj(active.front().first);
     return box.intersect(clipPlanes.getBox());
 }
 

@@ -4,7 +4,7 @@
 #include "CVolRenderApp.h"
 
 #include "DatasetStrings.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "LoadProgress.h"
 #include "ParallelSlices.h"
 #include "MemMngr.h"
@@ -459,7 +459,7 @@ int CVolRenderApp::uploadVolumeData(bool newSet, const std::vector<MemMngr*>& vo
                                     const VolumeGeometryInfo& geometry)
 {
     LoadProgress progress(formatString(IDS_UPLOADING_VOLUME), false, 0, 1, 1);
-    const int result = newSet ? GlVolume::appendSet(geometry, volumes) : GlVolume::appendToLastSet(geometry, volumes);
+    const int result = newSet ? GlVolumeData::appendSet(geometry, volumes) : GlVolumeData::appendToLastSet(geometry, volumes);
     progress.stepCancelled();
     return result;
 }
@@ -472,7 +472,7 @@ int CVolRenderApp::uploadSingleVolumeData(MemMngr& volume, const VolumeGeometryI
 int CVolRenderApp::uploadTransFuncts(const VolChannelMngr& mngr, int volChanIdx)
 {
     LoadProgress progress(formatString(IDS_UPLOADING_TRANS_FUNCT), false, 0, 1, 1);
-    GlVolume::updateTransFunctTex(mngr, volChanIdx);
+    GlVolumeData::updateTransFunctTex(mngr, volChanIdx);
     progress.stepCancelled();
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "AcquisitionLog.h"
 #include "DatasetStrings.h"
 #include "Files.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "MemMngr.h"
 #include "MessageBox.h"
 #include "StringConversion.h"
@@ -45,7 +45,7 @@ int runStage(FileMngr& files, UINT errorId, Stage&& stage)
 // manager's sets: those of a dataset a replacing load keeps until it is done.
 int gpuSetOffset(const VolChannelMngr& mngr)
 {
-    return GlVolume::getNrSets() - mngr.getNrSets();
+    return GlVolumeData::getNrSets() - mngr.getNrSets();
 }
 
 } // namespace
@@ -180,8 +180,8 @@ int CVolRenderApp::loadVolumeGroup(VolChannelMngr& mngr, bool firstGroup, const 
         // A failed group takes back the whole set of its list.
         if (mngr.getNrSets() - 1 == setIdx)
             mngr.dropSet();
-        while (GlVolume::getNrSets() > gpuSetIdx)
-            GlVolume::dropLastSet();
+        while (GlVolumeData::getNrSets() > gpuSetIdx)
+            GlVolumeData::dropLastSet();
     }
     return result;
 }

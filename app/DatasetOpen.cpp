@@ -10,7 +10,7 @@
 #include "FileNames.h"
 #include "Files.h"
 #include "GlScene.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "InvalidVxmFile.h"
 #include "LoadProgress.h"
 #include "LightingContext.h"
@@ -95,7 +95,7 @@ bool CVolRenderApp::openDatasetNow(const std::wstring& path, int nrDigits, int c
         working = m_volChannelMngr;
     // Until the new dataset is complete the loaded one stays, GPU sets and
     // all: the new sets come after its sets.
-    const int gpuSetsBefore = GlVolume::getNrSets();
+    const int gpuSetsBefore = GlVolumeData::getNrSets();
     m_loadedBackground.reset();
     m_loadedLabelTexts.clear();
 
@@ -103,15 +103,15 @@ bool CVolRenderApp::openDatasetNow(const std::wstring& path, int nrDigits, int c
     const int result = loadScanned(working, scan, freePlaces, centralXyPercent, centralZPercent, resizeFactor,
                                    convertTo8Bit, markDiscrete, loaded);
     if (result != loadOk) {
-        while (GlVolume::getNrSets() > gpuSetsBefore)
-            GlVolume::dropLastSet();
+        while (GlVolumeData::getNrSets() > gpuSetsBefore)
+            GlVolumeData::dropLastSet();
         m_fileMngr.clear();
         m_loadedBackground.reset();
         m_loadedLabelTexts.clear();
         // The loaders wrote their lookup tables into the layers of the
         // channels that are still loaded.
         for (int i = 0; i < m_volChannelMngr.getNrVolChannels(); ++i)
-            GlVolume::updateTransFunctTex(m_volChannelMngr, i);
+            GlVolumeData::updateTransFunctTex(m_volChannelMngr, i);
         return false;
     }
 
@@ -203,7 +203,7 @@ void CVolRenderApp::clearDataset()
 {
     const int nrGpuSets = m_volChannelMngr.getNrSets();
     m_volChannelMngr.clear();
-    GlVolume::dropFirstSets(nrGpuSets);
+    GlVolumeData::dropFirstSets(nrGpuSets);
     GlTransFunctPreviewBar::setVolChannelIdx(-1);
     m_scene->getTransFunctPreviewBar().setVisible(false);
     m_scene->getLegend().setVisible(false);
@@ -222,7 +222,7 @@ void CVolRenderApp::clearDataset()
 void CVolRenderApp::onDatasetLoaded()
 {
     const int active = m_volChannelMngr.getNrActiveVolChannels();
-    GlVolume::updateGeometry(m_volChannelMngr);
+    GlVolumeData::updateGeometry(m_volChannelMngr);
     if (m_pendingLightingContext) {
         m_scene->setLightingContext(*m_pendingLightingContext);
         delete m_pendingLightingContext;

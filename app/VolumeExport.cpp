@@ -6,7 +6,7 @@
 #include "ExportProgress.h"
 #include "GlFloatRenderTarget.h"
 #include "GlScene.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "MessageBox.h"
 #include "Resources.h"
 #include "TransFunctFile.h"
@@ -123,7 +123,7 @@ int resampleLevel(const std::vector<VolumeExport::StructIdx>& channels, const Di
         const int count = top - first;
         if (top != size[2])
             progress.SetText(resampling.c_str());
-        const int result = GlVolume::resampleVolDataForExport(
+        const int result = GlVolumeData::resampleVolDataForExport(
             floats.data(), renderTarget, channels, size[0], size[1], count, offset.x, offset.y,
             offset.z + first * factors[2], factors[0], factors[1], factors[2], progress);
         if (result != 0)
@@ -193,7 +193,7 @@ int VolumeExport::convertToVxmData(const VolChannelMngr& mngr, const std::vector
     CglXYZ<std::int32_t> offset(0, 0, 0);
     CglXYZ<std::int32_t> region = geometry.dims;
     if (useClipBox &&
-        !clipRegion(GlVolume::getBboxObj(channels.front().first), appServices().getScene().getClipPlanes().getBox(),
+        !clipRegion(GlVolumeData::getBboxObj(channels.front().first), appServices().getScene().getClipPlanes().getBox(),
                     geometry.dims, offset, region))
         return vxmNoOverlap;
 
@@ -238,7 +238,7 @@ int VolumeExport::exportI3m(const VolChannelMngr& mngr, const StructIdx& channel
     std::vector<float> values(count);
     {
         ExportProgress progress(platform::loadResourceString(IDS_RESAMPLING).value_or(L""), true, 0, size[2], 1);
-        const int result = GlVolume::resampleVolDataForExport(values.data(), renderTarget, {channel}, size[0], size[1],
+        const int result = GlVolumeData::resampleVolDataForExport(values.data(), renderTarget, {channel}, size[0], size[1],
                                                               size[2], 0, 0, 0, factors[0], factors[1], factors[2],
                                                               progress);
         if (result != 0)

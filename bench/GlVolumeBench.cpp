@@ -3,7 +3,7 @@
 // The upload is also reported as bytes per second, against the plain copy
 // of the same bytes measured in the same run.
 
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "HeadlessGlContext.h"
 #include "ProgramStart.h"
 #include "MappedImg.h"
@@ -65,13 +65,13 @@ void upload(benchmark::State& state)
         pointers.push_back(stores.back().get());
     }
     for (auto _ : state) {
-        if (GlVolume::appendSet(info, pointers) != 0) {
+        if (GlVolumeData::appendSet(info, pointers) != 0) {
             state.SkipWithError("the adapter refused the texture");
             break;
         }
         glFinish();
         state.PauseTiming();
-        GlVolume::dropAllSets();
+        GlVolumeData::dropAllSets();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes * channels));
@@ -99,13 +99,13 @@ void slices(benchmark::State& state)
     VolChannelMngr mngr;
     VolChannel channel{VolFileInfo{}};
     mngr.addSet(VolChannelSet(channel, cubeInfo(edge)));
-    GlVolume::updateGeometry(mngr);
-    const float spacing = GlVolume::getBaseSliceSpacing();
+    GlVolumeData::updateGeometry(mngr);
+    const float spacing = GlVolumeData::getBaseSliceSpacing();
     const float n = std::sqrt(14.0f);
     const CglXYZ<float> d(1 / n, 2 / n, 3 / n);
     std::vector<SlicePolygon> out;
     for (auto _ : state) {
-        GlVolume::computeSlices(d, spacing, out);
+        GlVolumeData::computeSlices(d, spacing, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["polygons"] = static_cast<double>(out.size());
@@ -121,17 +121,17 @@ void slicesCompiled(benchmark::State& state)
     VolChannelMngr mngr;
     VolChannel channel{VolFileInfo{}};
     mngr.addSet(VolChannelSet(channel, cubeInfo(edge)));
-    GlVolume::updateGeometry(mngr);
-    const float spacing = GlVolume::getBaseSliceSpacing();
+    GlVolumeData::updateGeometry(mngr);
+    const float spacing = GlVolumeData::getBaseSliceSpacing();
     const float n = std::sqrt(14.0f);
     float turn = 0;
     for (auto _ : state) {
         // A new direction every time, as while the view turns.
         turn += 1e-4f;
         const CglXYZ<float> d(1 / n + turn, 2 / n, 3 / n);
-        GlVolume::updateSliceCache(GlVolume::getViewSlices(), d, spacing, true);
+        GlVolumeData::updateSliceCache(GlVolumeData::getViewSlices(), d, spacing, true);
     }
-    GlVolume::deleteViewSlices();
+    GlVolumeData::deleteViewSlices();
 }
 
 } // namespace

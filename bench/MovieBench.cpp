@@ -16,7 +16,7 @@
 #include "CAviMaker.h"
 #include "CVolRenderApp.h"
 #include "DatasetStrings.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "Gdiplus.h"
 #include "HeadlessGlContext.h"
 #include "ImageSeriesWriter.h"
@@ -87,7 +87,7 @@ struct Setup {
         registerDatasetStrings();
         app = std::make_unique<CVolRenderApp>();
         app->createScene();
-        GlVolume::initTransFunctTextures();
+        GlVolumeData::initTransFunctTextures();
         RenderContext::getInstance()->updateViewport();
         app->getScene().resize(kFrame, kFrame);
         ok = app->openDataset(platform::fromNativePath(DRAVO_SAMPLE_FILE), 4, 100, 100, 1, false, false, false);

@@ -7,7 +7,7 @@
 
 #include "CTransFunctWnd.h"
 #include "CWnd.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "HeadlessGlContext.h"
 #include "MemMngr.h"
 #include "MessageApi.h"
@@ -58,7 +58,7 @@ public:
 protected:
     LRESULT onChanged(WPARAM, LPARAM)
     {
-        GlVolume::updateTransFunctTex(m_mngr, 0);
+        GlVolumeData::updateTransFunctTex(m_mngr, 0);
         ++uploads;
         return 0;
     }
@@ -94,7 +94,7 @@ void knotMoveToTable(benchmark::State& state)
     const VolumeGeometryInfo info = cube(edge, 2);
     MemMngr voxels;
     voxels.create(1, std::uint64_t(edge) * edge * edge * 2, nullptr);
-    if (GlVolume::appendSet(info, {&voxels}) != 0 || !GlVolume::initTransFunctTextures()) {
+    if (GlVolumeData::appendSet(info, {&voxels}) != 0 || !GlVolumeData::initTransFunctTextures()) {
         state.SkipWithError("the adapter refused the textures");
         return;
     }
@@ -121,8 +121,8 @@ void knotMoveToTable(benchmark::State& state)
     CTransFunctWnd::setTickSource(nullptr);
     state.counters["uploads"] = static_cast<double>(frame.uploads);
     wnd.DestroyWindow();
-    GlVolume::dropAllSets();
-    GlVolume::deleteTransFunctTextures();
+    GlVolumeData::dropAllSets();
+    GlVolumeData::deleteTransFunctTextures();
 }
 
 // The repaint of a 400 x 200 curve window over a 16-bit histogram: with

@@ -92,12 +92,12 @@ struct Setup {
         info.dims = CglXYZ<std::int32_t>(kEdge, kEdge, kEdge);
         info.voxelSize = CglXYZ<float>(1, 1, 1);
         info.bytesPerVoxel = 1;
-        if (GlVolume::appendSet(info, {store.get()}) != 0 || !GlVolume::initTransFunctTextures())
+        if (GlVolumeData::appendSet(info, {store.get()}) != 0 || !GlVolumeData::initTransFunctTextures())
             return;
         VolChannel channel{VolFileInfo{}};
         channel.setActive(true);
         app->mngr.addSet(VolChannelSet(channel, info));
-        GlVolume::updateGeometry(app->mngr);
+        GlVolumeData::updateGeometry(app->mngr);
         std::vector<std::uint8_t> table(256 * 4);
         for (int i = 0; i < 256; ++i) {
             table[i * 4 + 0] = static_cast<std::uint8_t>(i);
@@ -105,7 +105,7 @@ struct Setup {
             table[i * 4 + 2] = 128;
             table[i * 4 + 3] = static_cast<std::uint8_t>(i < 60 ? 0 : (i - 60) / 4);
         }
-        GlVolume::updateTransFunctTex(app->mngr, 0, table.data());
+        GlVolumeData::updateTransFunctTex(app->mngr, 0, table.data());
         LightingSettings& lighting = app->scene.getLightingSettings();
         lighting.getMaterialProperties().setKAmbient(0.3f);
         lighting.getMaterialProperties().setKDiffuse(0.7f);
@@ -136,7 +136,7 @@ void frame(benchmark::State& state)
     ShaderOptions options;
     options.illumMode = illum;
     RenderContext* rc = RenderContext::getInstance();
-    rc->getShaderSetup().updatePrograms(s.app->mngr, GlVolume::getVolTexs(), options);
+    rc->getShaderSetup().updatePrograms(s.app->mngr, GlVolumeData::getVolTexs(), options);
     rc->setRenderQuality(static_cast<int>(state.range(2)));
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

@@ -9,7 +9,7 @@
 
 #include "CVolRenderApp.h"
 #include "DatasetStrings.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "HeadlessGlContext.h"
 #include "ProgramStart.h"
 #include "LoadProgress.h"
@@ -179,7 +179,7 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
     registerDatasetStrings();
     CVolRenderApp app;
     app.createScene();
-    GlVolume::initTransFunctTextures();
+    GlVolumeData::initTransFunctTextures();
     // Large enough for a 512³ volume of 16-bit voxels unreduced.
     app.getPreferences().setMaxVolSizeMethod(1);
     app.getPreferences().setMaxTexSize(2048);
@@ -238,7 +238,7 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
     }
     LoadProgress::setObserver({});
     app.clearDataset();
-    GlVolume::releaseGlResources();
+    GlVolumeData::releaseGlResources();
     const double n = double(state.iterations());
     state.counters["time_vs_read"] = loadTotal / readTotal;
     for (std::size_t i = 0; i < roundRatios.size(); ++i)

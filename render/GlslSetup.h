@@ -45,8 +45,6 @@ public:
     void setTexJacobMat(std::span<const float, 9> matrix) override;
     void setEyePos(const CglXYZ<float>& pos) override;
     void setLightPos(const CglXYZ<float>& pos) override;
-    using ShaderSetup::setLightingParams;
-    using ShaderSetup::setShadowIntensity;
     void setShadowIntensity(float shadowIntensity) override;
     void setLightingParams(const ShaderLightingParams& params) override;
     void setVolChanIdx(std::int32_t idx) override;

@@ -1,14 +1,16 @@
 #include "RenderContext.h"
 
-#include "AppMessages.h"
-#include "AppServices.h"
 #include "Bitmap.h"
 #include "CDravoCommandLineInfo.h"
+#include "CWinApp.h"
+#include "CWnd.h"
 #include "FrameScene.h"
-#include "GlScene.h"
+#include "GlVolumeData.h"
 #include "GlslSetup.h"
+#include "MessageApi.h"
 #include "MessageBox.h"
 #include "OverlayFontPool.h"
+#include "RenderMessages.h"
 #include "Stopwatch.h"
 #include "TextApi.h"
 
@@ -110,7 +112,7 @@ bool RenderContext::init(HWND window)
         return false;
     if (platform::initGlew() != GLEW_OK)
         return false;
-    if (!appServices().getCommandLineInfo().skipGlVersionCheck())
+    if (!theCommandLineInfo.skipGlVersionCheck())
         checkGlVersion();
     return createOverlayFontPool();
 }
@@ -150,7 +152,7 @@ void RenderContext::updateViewport()
     m_cuttingDepthTarget.create(size.cx, size.cy);
     m_cuttingDepthTargetLight.create(size.cx, size.cy);
     m_shaderSetup->buildFixedPrograms();
-    GlScene::initGlResources();
+    GlVolumeData::initTransFunctTextures();
 }
 
 void RenderContext::resize(int width, int height)
@@ -160,7 +162,6 @@ void RenderContext::resize(int width, int height)
     m_pingPongTarget.resize(width, height);
     m_cuttingDepthTarget.resize(width, height);
     m_cuttingDepthTargetLight.resize(width, height);
-    appServices().getScene().resize(width, height);
 }
 
 void RenderContext::updateShaderPrograms(FrameScene& scene)
@@ -326,8 +327,17 @@ void RenderContext::measureFrameTime()
         m_averageFps = static_cast<float>(m_frameCount) / m_accumulatedTime;
         m_frameCount = 0;
         m_accumulatedTime = 0.0f;
-        postToMainWindow(UWM_FPS, static_cast<WPARAM>(static_cast<unsigned>(m_averageFps * 10.0f)), 0);
+        postFrameRate();
     }
+}
+
+// To the application's main window, where there is one.
+void RenderContext::postFrameRate() const
+{
+    const CWnd* mainWindow = AfxGetMainWnd();
+    if (mainWindow && mainWindow->m_hWnd)
+        PostMessageW(mainWindow->m_hWnd, UWM_FPS, static_cast<WPARAM>(static_cast<unsigned>(m_averageFps * 10.0f)),
+                     0);
 }
 
 void RenderContext::adjustRenderQuality()

@@ -57,8 +57,8 @@ public:
     // Creates the targets at the size of the current viewport, builds the
     // fixed programs and the GL resources that every scene shares.
     void updateViewport();
-    // Re-creates the targets that exist at the new size and passes the size
-    // to the application's scene.
+    // Re-creates the targets that exist at the new size; the scene is sized
+    // by its view.
     void resize(int width, int height);
 
     // Draws one frame into the window of the DC and swaps; the swap's result
@@ -134,6 +134,8 @@ private:
     void renderFirstOverlayDragFrame(FrameScene& scene);
     void renderOverlayDragFrame(FrameScene& scene);
     void measureFrameTime();
+    // Posts UWM_FPS with the average frame rate.
+    void postFrameRate() const;
     void adjustRenderQuality();
     void adjustRenderQualityForTransFunct();
     float getQualityFactor() const;

@@ -1,7 +1,5 @@
 #include "ShaderSetup.h"
 
-#include "LightingSettings.h"
-
 #include <stdexcept>
 
 ShaderSetup::ShaderSetup()
@@ -145,23 +143,4 @@ std::vector<std::int32_t> ShaderSetup::getTexIdxsInUse(const VolChannelSet& set)
             texIdxs.push_back(texIdx);
     }
     return texIdxs;
-}
-
-void ShaderSetup::setShadowIntensity(const LightingSettings& settings)
-{
-    setShadowIntensity(settings.getShadowIntensity());
-}
-
-void ShaderSetup::setLightingParams(const LightingSettings& settings)
-{
-    const LightingMaterialProperties& material = settings.getMaterialProperties();
-    ShaderLightingParams params;
-    params.lightColor = settings.getLightColor();
-    params.materialColor = material.getColor();
-    params.shininess = material.getShininess();
-    params.kEmission = material.getKEmission();
-    params.kAmbient = material.getKAmbient();
-    params.kDiffuse = material.getKDiffuse();
-    params.kSpecular = material.getKSpecular();
-    setLightingParams(params);
 }

@@ -30,8 +30,6 @@
 #include <string>
 #include <vector>
 
-class LightingSettings;
-
 class ShaderSetup {
 public:
     using StructIdx = VolChannelMngr::StructIdx;
@@ -68,9 +66,6 @@ public:
     virtual void setLightPos(const CglXYZ<float>& pos) = 0;
     virtual void setShadowIntensity(float shadowIntensity) = 0;
     virtual void setLightingParams(const ShaderLightingParams& params) = 0;
-    // The same values taken from a scene's lighting settings.
-    void setShadowIntensity(const LightingSettings& settings);
-    void setLightingParams(const LightingSettings& settings);
     virtual void setVolChanIdx(std::int32_t idx) = 0;
     virtual void setPreviewAssocColors(bool useAssocColors) = 0;
     virtual void setOffset(std::int32_t x, std::int32_t y, std::int32_t z) = 0;

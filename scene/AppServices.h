@@ -1,5 +1,5 @@
 #pragma once
-// What the scene and the renderer need of the application object: its one
+// What the scene and its objects need of the application object: its one
 // scene, the loaded channels, the settings records, the interaction mode,
 // the program folder, the command line and the main window. The
 // application lies above this library; it implements this interface and

@@ -134,7 +134,7 @@ void GlClipPlanes::movePlaneIncr(int face, float delta)
 
 void GlClipPlanes::resetBox()
 {
-    boundingBox = GlVolume::getBbox().expanded(resetMargin);
+    boundingBox = GlVolumeData::getBbox().expanded(resetMargin);
     updatePlanes();
 }
 
@@ -148,13 +148,13 @@ void GlClipPlanes::updatePlanes()
 
 void GlClipPlanes::updateScaleMarkerSpacing()
 {
-    float b = GlVolume::getScaleFactor();
+    float b = GlVolumeData::getScaleFactor();
     float spacing = 1.0f;
     if (b == 0.0f) {
         b = 1.0f;
         spacing = -1.0f;
     }
-    const CglXYZ<float> size = GlVolume::getBbox().getSize();
+    const CglXYZ<float> size = GlVolumeData::getBbox().getSize();
     float product = 1.0f;
     int counted = 0;
     for (int i = 0; i < 3; ++i) {
@@ -179,7 +179,7 @@ void GlClipPlanes::updateScaleMarkerSpacing()
 float GlClipPlanes::getScaleMarkerSpacingInBoxUnits()
 {
     if (scaleMarkerSpacing > 0.0f)
-        return scaleMarkerSpacing / GlVolume::getScaleFactor();
+        return scaleMarkerSpacing / GlVolumeData::getScaleFactor();
     return -scaleMarkerSpacing;
 }
 

@@ -119,11 +119,11 @@ void GlCuttingBox::takeExtentsFrom(const GlCuttingSphere& other)
 
 void GlCuttingBox::takeExtentsFrom(const GlCuttingBox& other) { *this = other; }
 
-void GlCuttingBox::resetPosition() { translation = GlVolume::getBbox().rtb; }
+void GlCuttingBox::resetPosition() { translation = GlVolumeData::getBbox().rtb; }
 
 void GlCuttingBox::resetExtents()
 {
-    const CglXYZ<float> r = GlVolume::getBbox().rtb;
+    const CglXYZ<float> r = GlVolumeData::getBbox().rtb;
     // A volume one slice thick still gets a box that can be seen and picked.
     constexpr float minEdge = 2.0f * minGap;
     box = CglCube<float>(std::max(r.x, minEdge), std::max(r.y, minEdge), std::max(r.z, minEdge));

@@ -219,7 +219,7 @@ void GlCuttingCylinder::takeExtentsFrom(const GlCuttingBox& other)
 void GlCuttingCylinder::resetExtents()
 {
     // The cross-section lies in the volume's x-z plane, the axis along y.
-    const CglXYZ<float> r = GlVolume::getBbox().rtb;
+    const CglXYZ<float> r = GlVolumeData::getBbox().rtb;
     radius = std::max(std::min(r.x, r.z) - 0.001f, minRadius);
     zBase = std::min(0.001f - r.y, -minHeight / 2.0f);
     zTop = std::max(r.y - 0.001f, minHeight / 2.0f);

@@ -81,7 +81,7 @@ void GlCuttingShape::setOutlineColour(bool lit)
     glLineWidth(1.0f);
 }
 
-float GlCuttingShape::volumeDiagonal() { return GlVolume::getBbox().getDiagonal(); }
+float GlCuttingShape::volumeDiagonal() { return GlVolumeData::getBbox().getDiagonal(); }
 
 void GlCuttingShape::beginClipDepth()
 {

@@ -140,7 +140,7 @@ void GlCuttingSphere::takeExtentsFrom(const GlCuttingBox& other)
 
 void GlCuttingSphere::resetExtents()
 {
-    const CglXYZ<float> r = GlVolume::getBbox().rtb;
+    const CglXYZ<float> r = GlVolumeData::getBbox().rtb;
     radius = std::max(std::min({r.x, r.y, r.z}) - 0.001f, minRadius);
 }
 

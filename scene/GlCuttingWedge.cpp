@@ -202,7 +202,7 @@ void GlCuttingWedge::resetExtents()
 {
     // The depth runs along the volume's z axis and the height along its y
     // axis; a volume one slice thick still gets the minimum height.
-    const CglXYZ<float> r = GlVolume::getBbox().rtb;
+    const CglXYZ<float> r = GlVolumeData::getBbox().rtb;
     const float Y = std::max(r.z - 1e-7f, minSize);
     const float halfHeight = std::max(r.y - 0.001f, minSize / 2.0f);
     wedge.frontBottom = Vec3(Y * std::tan(resetAngle), Y, -halfHeight);

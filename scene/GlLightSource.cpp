@@ -212,7 +212,7 @@ void GlLightSource::build()
     const CglRGB<float> c = scene->getLightingSettings().getLightColor();
     const float u = spotLight ? (distance - minDistance) / (maxDistance - minDistance) : 0.5f;
     const float s = 1.1f + 0.9999999f * u;
-    const float stem = s * GlVolume::getBbox().getDiagonal() / 2.0f + 0.1f;
+    const float stem = s * GlVolumeData::getBbox().getDiagonal() / 2.0f + 0.1f;
 
     GLUquadric* quadric = gluNewQuadric();
     if (!quadric)

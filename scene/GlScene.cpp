@@ -121,13 +121,11 @@ void GlScene::rebuildObjectLists()
         overlay->setScene(this);
 }
 
-bool GlScene::initGlResources() { return GlVolume::initTransFunctTextures(); }
-
 void GlScene::releaseGlResources()
 {
     GlBckgrndBox::releaseGlResources();
     GlClipPlanes::releaseGlResources();
-    GlVolume::releaseGlResources();
+    GlVolumeData::releaseGlResources();
     GlVolumeAxes::releaseGlResources();
     GlLegend::releaseGlResources();
     GlLabels::releaseGlResources();

@@ -82,9 +82,7 @@ public:
     const std::vector<GlObject*>& getObjects() const { return objects; }
     const std::vector<GlObject*>& getOverlays() const { return overlays; }
 
-    // The OpenGL resources every scene shares; false when the transfer-
-    // function arrays cannot be made.
-    static bool initGlResources();
+    // Releases the OpenGL resources every scene shares.
     static void releaseGlResources();
 
     // Start-up visibility: blending mode 0.

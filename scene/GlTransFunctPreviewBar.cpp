@@ -3,7 +3,7 @@
 #include "AppMessages.h"
 #include "AppServices.h"
 #include "ByteOrder.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "OverlayFontPool.h"
 #include "OverlayText.h"
 #include "RenderContext.h"
@@ -651,7 +651,7 @@ void GlTransFunctPreviewBar::build()
     shaders.setProgramType(ShaderProgramType::trans_funct_preview_bar);
     shaders.useProgram();
     const ShaderSetup::UnbindCallback unbind =
-        shaders.bindTransFunctTexture(bytesPerVoxel == 1 ? GlVolume::transFunctTexByte : GlVolume::transFunctTexWord);
+        shaders.bindTransFunctTexture(bytesPerVoxel == 1 ? GlVolumeData::transFunctTexByte : GlVolumeData::transFunctTexWord);
     shaders.setVolChanIdx(volChannelIdx);
     shaders.setPreviewAssocColors(useAssocColors);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

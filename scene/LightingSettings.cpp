@@ -17,6 +17,19 @@ void LightingSettings::setDefaults()
     materialProperties.setDefaults();
 }
 
+ShaderLightingParams LightingSettings::getShaderLightingParams() const
+{
+    ShaderLightingParams params;
+    params.lightColor = lightColor;
+    params.materialColor = materialProperties.getColor();
+    params.shininess = materialProperties.getShininess();
+    params.kEmission = materialProperties.getKEmission();
+    params.kAmbient = materialProperties.getKAmbient();
+    params.kDiffuse = materialProperties.getKDiffuse();
+    params.kSpecular = materialProperties.getKSpecular();
+    return params;
+}
+
 void LightingSettings::loadSettings()
 {
     lightColor = readSceneColor(kSection, L"LightColor", cglWhite);

@@ -7,6 +7,7 @@
 
 #include "CglRGB.h"
 #include "LightingMaterialProperties.h"
+#include "ShaderLightingParams.h"
 
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
@@ -28,6 +29,8 @@ public:
     void setShadowIntensity(float intensity) { shadowIntensity = intensity; }
     LightingMaterialProperties& getMaterialProperties() { return materialProperties; }
     const LightingMaterialProperties& getMaterialProperties() const { return materialProperties; }
+    // The light and material terms as the lighting programs take them.
+    ShaderLightingParams getShaderLightingParams() const;
 
     // Section "Lighting", then the material's.
     void loadSettings();

@@ -134,8 +134,8 @@ void load(Archive& archive, GlVolume& volume, const unsigned int version)
     volume.setIllumMode(illumMode);
     volume.setBlendMode(blendMode);
     volume.clampTranslation();
-    GlVolume::deleteViewSlices();
-    GlVolume::deleteLightSlices();
+    GlVolumeData::deleteViewSlices();
+    GlVolumeData::deleteLightSlices();
 }
 
 template <class Archive>

@@ -47,5 +47,5 @@ ShaderOptions SceneFrame::getShaderOptions() const
 
 const VolTexTable& SceneFrame::getVolTexTable() const
 {
-    return GlVolume::getVolTexs();
+    return GlVolumeData::getVolTexs();
 }

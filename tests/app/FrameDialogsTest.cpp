@@ -14,7 +14,7 @@
 #include "CommandIds.h"
 #include "GlClipPlanes.h"
 #include "GlView.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "IconApi.h"
 #include "InputApi.h"
 #include "MessageBoxCapture.h"
@@ -51,7 +51,7 @@ protected:
         GlClipPlanes::setShowScaleMarkers(false);
         // A test that adds a set to the manager places it in the volume's
         // geometry as a load does; the next test starts without it.
-        GlVolume::updateGeometry(VolChannelMngr());
+        GlVolumeData::updateGeometry(VolChannelMngr());
         stopApp();
     }
 
@@ -453,7 +453,7 @@ TEST_F(FrameDialogsTest, TheExportDialogsStartInTheDataFolderOrAtHomeAndMakeNoth
     geometry.originalVoxelSize = geometry.voxelSize = CglXYZ<float>(1, 1, 1);
     geometry.bytesPerVoxel = 1;
     mngr().addSet(VolChannelSet(VolChannel(file), geometry));
-    GlVolume::updateGeometry(mngr());
+    GlVolumeData::updateGeometry(mngr());
 
     const dravo::test::TempDir home, data;
     const char* oldHome = std::getenv("HOME");

@@ -7,7 +7,7 @@
 #include "CVolRenderApp.h"
 #include "GlLabels.h"
 #include "GlTest.h"
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "LoadProgress.h"
 #include "MessageBoxCapture.h"
 #include "SliceFiles.h"
@@ -56,7 +56,7 @@ protected:
         GlTest::SetUp();
         registerAppResources();
         app.createScene();
-        GlVolume::initTransFunctTextures();
+        GlVolumeData::initTransFunctTextures();
         LoadProgress::setObserver([this](const std::wstring& text, int step) {
             if (step < 0)
                 stages.push_back(text);
@@ -69,8 +69,8 @@ protected:
         while (GlLabels::getNrLabels() > 0)
             GlLabels::deleteLabel(0);
         LoadProgress::setObserver({});
-        GlVolume::setAllocationProbe(nullptr);
-        GlVolume::releaseGlResources();
+        GlVolumeData::setAllocationProbe(nullptr);
+        GlVolumeData::releaseGlResources();
     }
 
     // Slices first .. first + count - 1 of a series of width x height whose

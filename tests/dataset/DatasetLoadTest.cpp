@@ -65,7 +65,7 @@ protected:
     {
         ASSERT_EQ(channels().getNrVolChannels(), 1);
         EXPECT_EQ(channels().getVolChannel(0).getLabel(), L"first");
-        EXPECT_EQ(GlVolume::getNrSets(), 1);
+        EXPECT_EQ(GlVolumeData::getNrSets(), 1);
         EXPECT_EQ(temporaryFiles(), 0);
     }
     // Channel series prefix~#cc nn~ of count slices each.
@@ -118,7 +118,7 @@ TEST_F(DatasetLoadTest, ASliceSeriesBecomesOneChannelOfItsOwn)
     ASSERT_EQ(channel.getHistogram().size(), 256u);
     EXPECT_EQ(sum(channel.getHistogram()), 6u * 4u * 5u);
     EXPECT_EQ(channel.getHistogram()[45], 4u); // x = 5 of slice 4
-    EXPECT_EQ(GlVolume::getNrSets(), 1);
+    EXPECT_EQ(GlVolumeData::getNrSets(), 1);
     EXPECT_EQ(temporaryFiles(), 0);
     EXPECT_TRUE(boxes.shown().empty());
 }
@@ -410,11 +410,11 @@ TEST_F(DatasetLoadTest, DuringALoadAnotherOpenIsRefusedAndACloseCancelsIt)
 TEST_F(DatasetLoadTest, ARefusedUploadIsReportedAndLeavesNoGpuSet)
 {
     loadFirst();
-    GlVolume::setAllocationProbe([](GLenum) { return 0; });
+    GlVolumeData::setAllocationProbe([](GLenum) { return 0; });
     EXPECT_FALSE(open(writeSeries("big", 2)));
     ASSERT_EQ(boxTexts().size(), 1u);
     EXPECT_EQ(boxTexts()[0], formatString(IDS_UPLOAD_ERROR));
-    GlVolume::setAllocationProbe(nullptr);
+    GlVolumeData::setAllocationProbe(nullptr);
     expectFirstStillLoaded();
 }
 
@@ -426,7 +426,7 @@ TEST_F(DatasetLoadTest, AChannelListLoadsInGroupsOfFourIntoOneSet)
     ASSERT_TRUE(open(firsts[2]));
     ASSERT_EQ(channels().getNrSets(), 1);
     ASSERT_EQ(channels().getNrVolChannels(), 6);
-    EXPECT_EQ(GlVolume::getVolTexs().at(0).size(), 2u);
+    EXPECT_EQ(GlVolumeData::getVolTexs().at(0).size(), 2u);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(channels().getVolChannel(i).getTransFunct().getBaseColor(), VolChannelSet::getBaseColors()[i]);
     EXPECT_EQ(channels().getVolChannel(5).getLabel(), L"cells~#0506~");
@@ -436,7 +436,7 @@ TEST_F(DatasetLoadTest, AChannelListLoadsInGroupsOfFourIntoOneSet)
     cancel = [](const std::wstring& text, int) { return text.rfind(L"Volume 6 / 6", 0) == 0; };
     EXPECT_FALSE(open(firsts[0]));
     EXPECT_EQ(channels().getNrVolChannels(), 6);
-    EXPECT_EQ(GlVolume::getNrSets(), 1);
+    EXPECT_EQ(GlVolumeData::getNrSets(), 1);
     EXPECT_EQ(temporaryFiles(), 0);
 }
 
@@ -446,7 +446,7 @@ TEST_F(DatasetLoadTest, TheTextureHoldsEveryVoxelInPlace)
 {
     constexpr int w = 37, h = 5, d = 6; // odd rows
     auto texels = [](GLenum format, GLenum type, std::size_t bytes) {
-        const TexBinding& tex = GlVolume::getVolTexs().at(0).at(0);
+        const TexBinding& tex = GlVolumeData::getVolTexs().at(0).at(0);
         std::vector<std::uint8_t> out(bytes);
         glBindTexture(GL_TEXTURE_3D, tex.texture);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -550,7 +550,7 @@ TEST_F(DatasetLoadTest, APlainSeriesLoadsFirstAndGoesWithAFailedGroup)
     ASSERT_EQ(channels().getNrSets(), 2);
     EXPECT_EQ(channels().getVolChannel(0).getLabel(), L"tissue");
     EXPECT_EQ(channels().getSet(1).getNrVolChannels(), 2);
-    EXPECT_EQ(GlVolume::getNrSets(), 2);
+    EXPECT_EQ(GlVolumeData::getNrSets(), 2);
     EXPECT_EQ(stages.front(), formatString(IDS_READING_IMAGES, L"Volume 1 / 3 : "));
 
     loadFirst();
@@ -563,13 +563,13 @@ TEST_F(DatasetLoadTest, AppendingFillsTheFreePlacesAndSaysHowManyFitted)
 {
     ASSERT_TRUE(open(writeChannels("ten", 10)[0]));
     ASSERT_EQ(channels().getNrVolChannels(), 10);
-    EXPECT_EQ(GlVolume::getNrSets(), 1);
+    EXPECT_EQ(GlVolumeData::getNrSets(), 1);
 
     const std::vector<std::wstring> three = writeChannels("three", 3);
     ASSERT_TRUE(open(three[0], 100, 100, 1, false, false, true));
     EXPECT_EQ(channels().getNrVolChannels(), 12);
     EXPECT_EQ(channels().getSelected(), 10);
-    EXPECT_EQ(GlVolume::getNrSets(), 2);
+    EXPECT_EQ(GlVolumeData::getNrSets(), 2);
     ASSERT_EQ(boxTexts().size(), 1u);
     EXPECT_EQ(boxTexts()[0], L"The maximum number of volumes (12) has been reached.\r\n"
                              L"Only 2 out of the 3 selected volumes have been loaded.");
@@ -584,7 +584,7 @@ TEST_F(DatasetLoadTest, AVxmFileThatDoesNotFitIsRefusedWhole)
     EXPECT_EQ(boxTexts(), std::vector<std::wstring>{L"The maximum number of volumes (12) has been reached.\r\n"
                                                     L"The 2 selected volumes cannot be loaded."});
     EXPECT_EQ(channels().getNrVolChannels(), 11);
-    EXPECT_EQ(GlVolume::getNrSets(), 1);
+    EXPECT_EQ(GlVolumeData::getNrSets(), 1);
 
     // One place left: a plain list takes what fits and says so.
     const std::vector<std::wstring> two = writeChannels("two", 2);
@@ -604,11 +604,11 @@ TEST_F(DatasetLoadTest, AVxmFileLoadsItsVolumesNamesWeightsAndBackground)
     GlBckgrndBox& box = app.getScene().getBckgrndBox();
     EXPECT_TRUE(box.isVisible());
 
-    GlVolume::setAllocationProbe([](GLenum) { return 0; });
+    GlVolumeData::setAllocationProbe([](GLenum) { return 0; });
     EXPECT_FALSE(open(vxm));
     EXPECT_EQ(app.getViewBackgroundSettings().getBckgrndType(), 1);
     EXPECT_TRUE(box.isVisible());
-    GlVolume::setAllocationProbe(nullptr);
+    GlVolumeData::setAllocationProbe(nullptr);
 
     ASSERT_TRUE(open(vxm)) << testing::PrintToString(boxTexts());
     ASSERT_EQ(channels().getNrVolChannels(), 2);
@@ -673,9 +673,9 @@ TEST_F(DatasetLoadTest, AVxmFilesLabelTextsGoInFrontOnceTheLoadSucceeds)
     file.labels = {"Fe Ka", "Ca Ka"};
     const std::wstring vxm = writeVxm("failing.vxm", file);
     setLabels(1);
-    GlVolume::setAllocationProbe([](GLenum) { return 0; });
+    GlVolumeData::setAllocationProbe([](GLenum) { return 0; });
     EXPECT_FALSE(open(vxm));
-    GlVolume::setAllocationProbe(nullptr);
+    GlVolumeData::setAllocationProbe(nullptr);
     cancel = [](const std::wstring&, int step) { return step == 1; };
     EXPECT_FALSE(open(vxm));
     cancel = nullptr;
@@ -717,14 +717,14 @@ TEST_F(DatasetLoadTest, AReplacingLoadClearsTheLoadedDatasetAtItsCommit)
 {
     loadFirst();
     ASSERT_TRUE(app.setIllumMode(IllumMode("010")));
-    const GLuint firstTexture = GlVolume::getVolTexs().at(0).at(0).texture;
+    const GLuint firstTexture = GlVolumeData::getVolTexs().at(0).at(0).texture;
 
     ASSERT_TRUE(open(writeSeries("second", 2)));
     ASSERT_EQ(channels().getNrVolChannels(), 1);
     EXPECT_EQ(channels().getVolChannel(0).getLabel(), L"second");
     EXPECT_EQ(channels().getSelected(), 0);
-    ASSERT_EQ(GlVolume::getNrSets(), 1);
-    EXPECT_NE(GlVolume::getVolTexs().at(0).at(0).texture, firstTexture);
+    ASSERT_EQ(GlVolumeData::getNrSets(), 1);
+    EXPECT_NE(GlVolumeData::getVolTexs().at(0).at(0).texture, firstTexture);
     EXPECT_TRUE(app.getIllumMode().none());
 }
 

@@ -147,7 +147,7 @@ TEST(CuttingShape, ResetsFitTheDefaultVolumeBox)
 TEST(CuttingShape, ResetsKeepTheMinimumSizesOnAOneSliceVolume)
 {
     dravo::test::VolumeBoxScope flat(64, 64, 1);
-    ASSERT_EQ(GlVolume::getBbox().rtb.y, 0.0f);
+    ASSERT_EQ(GlVolumeData::getBbox().rtb.y, 0.0f);
 
     const CglCube<float> box = make<GlCuttingBox>(cuttingBox)->getBox();
     EXPECT_GE(box.rtb.y - box.lbf.y, 0.002f - 1e-7f);
@@ -166,7 +166,7 @@ TEST(CuttingShape, ResetsKeepTheMinimumSizesOnAOneSliceVolume)
 TEST(CuttingShape, WedgeResetFollowsTheVolumeAxesItIsPlacedAlong)
 {
     dravo::test::VolumeBoxScope slab(65, 65, 17);  // object box 2 × 0.5 × 2
-    const CglXYZ<float> r = GlVolume::getBbox().rtb;
+    const CglXYZ<float> r = GlVolumeData::getBbox().rtb;
     ASSERT_FLOAT_EQ(r.y, 0.25f);
     expectWedge(*make<GlCuttingWedge>(cuttingWedge), (r.z - 1e-7f) * std::tan(0.5235988f), r.z - 1e-7f,
                 0.001f - r.y, r.y - 0.001f);

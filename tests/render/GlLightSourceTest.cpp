@@ -423,7 +423,7 @@ TEST_F(LitProgramTest, GivesNumbersWhereTheDataIsFlat)
     // The eye sits on the drawn plane: no view direction at its centre either.
     setup.setEyePos(CglXYZ<float>(0, 0, 0));
     setup.setLightPos(CglXYZ<float>(0, 0, 5));
-    setup.setLightingParams(lighting);
+    setup.setLightingParams(lighting.getShaderLightingParams());
     GLfloat ambient = -1;
     glGetUniformfv(setup.getProgram(T::em_abs_bp), glGetUniformLocation(setup.getProgram(T::em_abs_bp), "kAmbient"),
                    &ambient);

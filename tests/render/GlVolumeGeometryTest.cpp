@@ -33,7 +33,7 @@ void expectPoint(const CglXYZ<float>& p, float x, float y, float z)
 
 class GlVolumeGeometryTest : public testing::Test {
 protected:
-    void TearDown() override { GlVolume::updateGeometry(VolChannelMngr()); }
+    void TearDown() override { GlVolumeData::updateGeometry(VolChannelMngr()); }
     dravo::test::FakeAppServices app;
 };
 
@@ -44,21 +44,21 @@ TEST_F(GlVolumeGeometryTest, NormalisesTheBoxAndMapsItOntoTextureSpace)
 {
     VolChannelMngr mngr;
     mngr.addSet(millimetreSet({201, 101, 51}));
-    GlVolume::updateGeometry(mngr);
+    GlVolumeData::updateGeometry(mngr);
 
-    const CglCube<float> box = GlVolume::getBbox();
+    const CglCube<float> box = GlVolumeData::getBbox();
     expectPoint(box.lbf, -1.0f, -0.25f, -0.5f);
     expectPoint(box.rtb, 1.0f, 0.25f, 0.5f);
-    EXPECT_FLOAT_EQ(GlVolume::getScaleFactor(), 100.0f);
-    expectPoint(GlVolume::getGeometry().voxelSize, 0.01f, 0.01f, 0.01f);
+    EXPECT_FLOAT_EQ(GlVolumeData::getScaleFactor(), 100.0f);
+    expectPoint(GlVolumeData::getGeometry().voxelSize, 0.01f, 0.01f, 0.01f);
 
-    const float* texMat = GlVolume::getGeometry().texMats.at(0).data();
+    const float* texMat = GlVolumeData::getGeometry().texMats.at(0).data();
     expectPoint(transformPoint(texMat, CglXYZ<float>(-1, -0.25f, -0.5f)), 0, 1, 1);
     expectPoint(transformPoint(texMat, CglXYZ<float>(1, 0.25f, 0.5f)), 1, 0, 0);
     expectPoint(transformPoint(texMat, CglXYZ<float>(0, 0, 0)), 0.5f, 0.5f, 0.5f);
 
     // The Jacobian is the transpose of the texture matrix's rotation part.
-    const auto& jacob = GlVolume::getGeometry().texJacobMats.at(0);
+    const auto& jacob = GlVolumeData::getGeometry().texJacobMats.at(0);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(jacob[static_cast<std::size_t>(3 * c + r)], texMat[4 * r + c]) << r << "," << c;
@@ -70,18 +70,18 @@ TEST_F(GlVolumeGeometryTest, GivesEachSetItsBoxWithinTheUnion)
     mngr.addSet(millimetreSet({201, 201, 201}));
     // Half the size, its centre 50 mm along the data's y.
     mngr.addSet(millimetreSet({101, 101, 101}, {0, 50, 0}));
-    GlVolume::updateGeometry(mngr);
-    expectPoint(GlVolume::getBboxObj(0).lbf, -1, -1, -1);
-    const CglCube<float> second = GlVolume::getBboxObj(1);
+    GlVolumeData::updateGeometry(mngr);
+    expectPoint(GlVolumeData::getBboxObj(0).lbf, -1, -1, -1);
+    const CglCube<float> second = GlVolumeData::getBboxObj(1);
     expectPoint(second.lbf, -0.5f, -0.5f, -1.0f);
     expectPoint(second.rtb, 0.5f, 0.5f, 0.0f);
     // The second set's texture matrix maps its own box onto the unit cube.
-    const float* texMat = GlVolume::getGeometry().texMats.at(1).data();
+    const float* texMat = GlVolumeData::getGeometry().texMats.at(1).data();
     expectPoint(transformPoint(texMat, second.lbf), 0, 1, 1);
     expectPoint(transformPoint(texMat, second.rtb), 1, 0, 0);
 
-    EXPECT_THROW(GlVolume::getBboxObj(2), std::logic_error);
-    EXPECT_THROW(GlVolume::getBboxObj(-1), std::logic_error);
+    EXPECT_THROW(GlVolumeData::getBboxObj(2), std::logic_error);
+    EXPECT_THROW(GlVolumeData::getBboxObj(-1), std::logic_error);
 
     // Without sets, and for a single voxel, the geometry is the reset one.
     for (const VolChannelMngr& degenerate : {VolChannelMngr(), [] {
@@ -89,10 +89,10 @@ TEST_F(GlVolumeGeometryTest, GivesEachSetItsBoxWithinTheUnion)
              m.addSet(millimetreSet({1, 1, 1}));
              return m;
          }()}) {
-        GlVolume::updateGeometry(degenerate);
-        expectPoint(GlVolume::getBbox().rtb, 1, 1, 1);
-        EXPECT_EQ(GlVolume::getScaleFactor(), 0.0f);
-        EXPECT_TRUE(GlVolume::getGeometry().texMats.empty());
+        GlVolumeData::updateGeometry(degenerate);
+        expectPoint(GlVolumeData::getBbox().rtb, 1, 1, 1);
+        EXPECT_EQ(GlVolumeData::getScaleFactor(), 0.0f);
+        EXPECT_TRUE(GlVolumeData::getGeometry().texMats.empty());
     }
 }
 

@@ -1,4 +1,4 @@
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "SteppedCopy.h"
 #include "VolChannelMngr.h"
 
@@ -22,8 +22,8 @@ class GlVolumeTextureTest : public dravo::test::GlTest {
 protected:
     void TearDown() override
     {
-        GlVolume::setAllocationProbe(nullptr);
-        GlVolume::releaseGlResources();
+        GlVolumeData::setAllocationProbe(nullptr);
+        GlVolumeData::releaseGlResources();
     }
 
     // n channels of voxels voxels each; channel j's voxel k is the value
@@ -83,8 +83,8 @@ TEST_F(GlVolumeTextureTest, InterleavesOneToFourChannelsVoxelByVoxel)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " channels of " << c.bytesPerVoxel << " bytes");
         Channels data = makeChannels(c.channels, voxels, c.bytesPerVoxel);
-        ASSERT_EQ(GlVolume::appendSet(volumeInfo(4, 2, 2, c.bytesPerVoxel), data.pointers), 0);
-        const VolTexTable table = GlVolume::getVolTexs();
+        ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(4, 2, 2, c.bytesPerVoxel), data.pointers), 0);
+        const VolTexTable table = GlVolumeData::getVolTexs();
         ASSERT_EQ(table.size(), 1u);
         ASSERT_EQ(table[0].size(), 1u);
         const GLuint texture = table[0][0].texture;
@@ -106,7 +106,7 @@ TEST_F(GlVolumeTextureTest, InterleavesOneToFourChannelsVoxelByVoxel)
                     ASSERT_EQ(out[static_cast<std::size_t>(k * c.channels + j)], 1000 * j + k) << k << "," << j;
         }
         glBindTexture(GL_TEXTURE_3D, 0);
-        GlVolume::dropAllSets();
+        GlVolumeData::dropAllSets();
     }
 }
 
@@ -122,8 +122,8 @@ TEST_F(GlVolumeTextureTest, OneChannelOfSeveralSlabsArrivesWhole)
     Channels data;
     data.stores.push_back(channelStore(bytes));
     data.pointers.push_back(data.stores.back().get());
-    ASSERT_EQ(GlVolume::appendSet(volumeInfo(dx, dy, dz, 1), data.pointers), 0);
-    glBindTexture(GL_TEXTURE_3D, GlVolume::getVolTexs()[0][0].texture);
+    ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(dx, dy, dz, 1), data.pointers), 0);
+    glBindTexture(GL_TEXTURE_3D, GlVolumeData::getVolTexs()[0][0].texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<std::uint8_t> out(voxels);
     glGetTexImage(GL_TEXTURE_3D, 0, GL_RED, GL_UNSIGNED_BYTE, out.data());
@@ -153,8 +153,8 @@ TEST_F(GlVolumeTextureTest, AVolumeOfSeveralSlabsArrivesWhole)
         data.stores.push_back(channelStore(bytes));
         data.pointers.push_back(data.stores.back().get());
     }
-    ASSERT_EQ(GlVolume::appendSet(volumeInfo(dx, dy, dz, 2), data.pointers), 0);
-    glBindTexture(GL_TEXTURE_3D, GlVolume::getVolTexs()[0][0].texture);
+    ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(dx, dy, dz, 2), data.pointers), 0);
+    glBindTexture(GL_TEXTURE_3D, GlVolumeData::getVolTexs()[0][0].texture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<std::uint16_t> out(voxels * 2);
     glGetTexImage(GL_TEXTURE_3D, 0, GL_RG, GL_UNSIGNED_SHORT, out.data());
@@ -170,8 +170,8 @@ TEST_F(GlVolumeTextureTest, SplitsMoreThanFourChannelsAcrossTexturesAndNumbersUn
 {
     const int voxels = 2 * 2 * 2;
     Channels six = makeChannels(6, voxels, 1);
-    ASSERT_EQ(GlVolume::appendSet(volumeInfo(2, 2, 2, 1), six.pointers), 0);
-    VolTexTable table = GlVolume::getVolTexs();
+    ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(2, 2, 2, 1), six.pointers), 0);
+    VolTexTable table = GlVolumeData::getVolTexs();
     ASSERT_EQ(table.size(), 1u);
     ASSERT_EQ(table[0].size(), 2u);
     EXPECT_EQ(table[0][0].unit, 5);
@@ -190,12 +190,12 @@ TEST_F(GlVolumeTextureTest, SplitsMoreThanFourChannelsAcrossTexturesAndNumbersUn
     }
 
     Channels one = makeChannels(1, voxels, 1);
-    ASSERT_EQ(GlVolume::appendSet(volumeInfo(2, 2, 2, 1), one.pointers), 0);
-    EXPECT_EQ(GlVolume::getVolTexs()[1][0].unit, 7);
-    GlVolume::dropLastSet();
-    ASSERT_EQ(GlVolume::appendSet(volumeInfo(2, 2, 2, 1), one.pointers), 0);
-    EXPECT_EQ(GlVolume::getVolTexs()[1][0].unit, 7);
-    EXPECT_EQ(GlVolume::getNrSets(), 2);
+    ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(2, 2, 2, 1), one.pointers), 0);
+    EXPECT_EQ(GlVolumeData::getVolTexs()[1][0].unit, 7);
+    GlVolumeData::dropLastSet();
+    ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(2, 2, 2, 1), one.pointers), 0);
+    EXPECT_EQ(GlVolumeData::getVolTexs()[1][0].unit, 7);
+    EXPECT_EQ(GlVolumeData::getNrSets(), 2);
 }
 
 TEST_F(GlVolumeTextureTest, DiscreteSetsSampleTheNearestVoxel)
@@ -203,9 +203,9 @@ TEST_F(GlVolumeTextureTest, DiscreteSetsSampleTheNearestVoxel)
     Channels data = makeChannels(1, 8, 1);
     VolumeGeometryInfo discrete = volumeInfo(2, 2, 2, 1);
     discrete.isDiscrete = 1;
-    ASSERT_EQ(GlVolume::appendSet(discrete, data.pointers), 0);
-    ASSERT_EQ(GlVolume::appendSet(volumeInfo(2, 2, 2, 1), data.pointers), 0);
-    const VolTexTable table = GlVolume::getVolTexs();
+    ASSERT_EQ(GlVolumeData::appendSet(discrete, data.pointers), 0);
+    ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(2, 2, 2, 1), data.pointers), 0);
+    const VolTexTable table = GlVolumeData::getVolTexs();
     EXPECT_EQ(texParam(table[0][0].texture, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
     EXPECT_EQ(texParam(table[0][0].texture, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
     EXPECT_EQ(texParam(table[1][0].texture, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
@@ -217,50 +217,50 @@ TEST_F(GlVolumeTextureTest, DiscreteSetsSampleTheNearestVoxel)
 TEST_F(GlVolumeTextureTest, RefusesWhatTheAdapterCannotHold)
 {
     Channels data = makeChannels(6, 8, 1);
-    ASSERT_EQ(GlVolume::appendSet(volumeInfo(2, 2, 2, 1), {data.pointers[0]}), 0);
+    ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(2, 2, 2, 1), {data.pointers[0]}), 0);
     for (int failAt : {1, 2}) {
         SCOPED_TRACE(failAt);
         int calls = 0;
         GLuint refused = 0;
-        GlVolume::setAllocationProbe([&](GLenum target) {
+        GlVolumeData::setAllocationProbe([&](GLenum target) {
             GLint bound = 0;
             glGetIntegerv(GL_TEXTURE_BINDING_3D, &bound);
             refused = static_cast<GLuint>(bound);
             return ++calls == failAt ? 0 : 1;
         });
-        EXPECT_EQ(GlVolume::appendSet(volumeInfo(2, 2, 2, 1), data.pointers), 1);
+        EXPECT_EQ(GlVolumeData::appendSet(volumeInfo(2, 2, 2, 1), data.pointers), 1);
         EXPECT_EQ(calls, failAt);
-        EXPECT_EQ(GlVolume::getNrSets(), 1);
+        EXPECT_EQ(GlVolumeData::getNrSets(), 1);
         EXPECT_FALSE(glIsTexture(refused));
     }
-    GlVolume::setAllocationProbe(nullptr);
+    GlVolumeData::setAllocationProbe(nullptr);
     // Without the fake, a texture larger than OpenGL allows is refused too.
     GLint max3d = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &max3d);
     auto big = std::make_unique<MemMngr>();
     ASSERT_TRUE(big->create(1, std::uint64_t(max3d + 1) * 2, nullptr));
-    EXPECT_EQ(GlVolume::appendSet(volumeInfo(max3d + 1, 1, 2, 1), {big.get()}), 1);
-    EXPECT_EQ(GlVolume::getNrSets(), 1);
+    EXPECT_EQ(GlVolumeData::appendSet(volumeInfo(max3d + 1, 1, 2, 1), {big.get()}), 1);
+    EXPECT_EQ(GlVolumeData::getNrSets(), 1);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(GlVolumeTextureTest, RejectsBadArgumentsBeforeMakingATexture)
 {
     Channels data = makeChannels(5, 8, 1);
-    EXPECT_THROW(GlVolume::appendToLastSet(volumeInfo(2, 2, 2, 1), {data.pointers[0]}), std::out_of_range);
-    ASSERT_EQ(GlVolume::appendSet(volumeInfo(2, 2, 2, 1), {data.pointers[0]}), 0);
-    EXPECT_THROW(GlVolume::appendToLastSet(volumeInfo(2, 2, 2, 1), {}), std::out_of_range);
-    EXPECT_THROW(GlVolume::appendToLastSet(volumeInfo(2, 2, 2, 1), data.pointers), std::out_of_range);
-    EXPECT_THROW(GlVolume::appendToLastSet(volumeInfo(2, 2, 2, 3), {data.pointers[0]}), std::logic_error);
-    EXPECT_THROW(GlVolume::appendToLastSet(volumeInfo(0, 2, 2, 1), {data.pointers[0]}), std::invalid_argument);
-    EXPECT_THROW(GlVolume::appendToLastSet(volumeInfo(2, 2, 2, 1), {nullptr}), std::invalid_argument);
+    EXPECT_THROW(GlVolumeData::appendToLastSet(volumeInfo(2, 2, 2, 1), {data.pointers[0]}), std::out_of_range);
+    ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(2, 2, 2, 1), {data.pointers[0]}), 0);
+    EXPECT_THROW(GlVolumeData::appendToLastSet(volumeInfo(2, 2, 2, 1), {}), std::out_of_range);
+    EXPECT_THROW(GlVolumeData::appendToLastSet(volumeInfo(2, 2, 2, 1), data.pointers), std::out_of_range);
+    EXPECT_THROW(GlVolumeData::appendToLastSet(volumeInfo(2, 2, 2, 3), {data.pointers[0]}), std::logic_error);
+    EXPECT_THROW(GlVolumeData::appendToLastSet(volumeInfo(0, 2, 2, 1), {data.pointers[0]}), std::invalid_argument);
+    EXPECT_THROW(GlVolumeData::appendToLastSet(volumeInfo(2, 2, 2, 1), {nullptr}), std::invalid_argument);
     // The store holds one allocation granule, far less than this volume.
-    EXPECT_THROW(GlVolume::appendSet(volumeInfo(1024, 1024, 64, 1), {data.pointers[0]}), std::invalid_argument);
-    EXPECT_EQ(GlVolume::getNrSets(), 1);
-    EXPECT_EQ(GlVolume::getVolTexs()[0].size(), 1u);
+    EXPECT_THROW(GlVolumeData::appendSet(volumeInfo(1024, 1024, 64, 1), {data.pointers[0]}), std::invalid_argument);
+    EXPECT_EQ(GlVolumeData::getNrSets(), 1);
+    EXPECT_EQ(GlVolumeData::getVolTexs()[0].size(), 1u);
 
-    GlVolume::dropAllSets();
-    EXPECT_THROW(GlVolume::dropLastSet(), std::runtime_error);
+    GlVolumeData::dropAllSets();
+    EXPECT_THROW(GlVolumeData::dropLastSet(), std::runtime_error);
 
     std::uint8_t dst[4] = {};
     const std::uint8_t src[2] = {1, 2};
@@ -275,7 +275,7 @@ protected:
         GLint width = 0;
         glBindTexture(GL_TEXTURE_1D_ARRAY, binding.texture);
         glGetTexLevelParameteriv(GL_TEXTURE_1D_ARRAY, 0, GL_TEXTURE_WIDTH, &width);
-        std::vector<std::uint8_t> all(static_cast<std::size_t>(width) * 4 * GlVolume::nrTransFunctLayers);
+        std::vector<std::uint8_t> all(static_cast<std::size_t>(width) * 4 * GlVolumeData::nrTransFunctLayers);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_1D_ARRAY, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
         glBindTexture(GL_TEXTURE_1D_ARRAY, 0);
@@ -288,9 +288,9 @@ protected:
 // of its set's voxel size only.
 TEST_F(TransFunctArrayTest, WritesAChannelsTableIntoItsLayerOfItsArray)
 {
-    ASSERT_TRUE(GlScene::initGlResources());
-    const TexBinding byteArray = GlVolume::transFunctTexByte;
-    const TexBinding wordArray = GlVolume::transFunctTexWord;
+    ASSERT_TRUE(GlVolumeData::initTransFunctTextures());
+    const TexBinding byteArray = GlVolumeData::transFunctTexByte;
+    const TexBinding wordArray = GlVolumeData::transFunctTexWord;
     EXPECT_EQ(byteArray.unit, 0);
     EXPECT_EQ(wordArray.unit, 1);
     const std::int32_t wordLength = VolChannelSet::getSizeTransFunctMap(2);
@@ -302,7 +302,7 @@ TEST_F(TransFunctArrayTest, WritesAChannelsTableIntoItsLayerOfItsArray)
     glBindTexture(GL_TEXTURE_1D_ARRAY, byteArray.texture);
     glTexSubImage2D(GL_TEXTURE_1D_ARRAY, 0, 0, 7, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, sentinel.data());
 
-    GlVolume::updateTransFunctTex(mngr, 7);
+    GlVolumeData::updateTransFunctTex(mngr, 7);
     const std::vector<std::uint8_t> expected =
         mngr.getVolChannel(7).getTransFunct().getLookupTable(static_cast<std::uint32_t>(wordLength));
     EXPECT_EQ(readLayer(wordArray, 7), expected);
@@ -312,25 +312,25 @@ TEST_F(TransFunctArrayTest, WritesAChannelsTableIntoItsLayerOfItsArray)
     std::vector<std::uint8_t> ramp(256 * 4);
     for (std::size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = static_cast<std::uint8_t>(i / 4);
-    GlVolume::updateTransFunctTex(mngr, 1, ramp.data());
+    GlVolumeData::updateTransFunctTex(mngr, 1, ramp.data());
     EXPECT_EQ(readLayer(byteArray, 1), ramp);
 
     VolChannelMngr many = dravo::test::makeChannels({SetSpec{1, std::vector<std::int32_t>(13, 0)}});
-    EXPECT_THROW(GlVolume::updateTransFunctTex(many, 12), std::out_of_range);
+    EXPECT_THROW(GlVolumeData::updateTransFunctTex(many, 12), std::out_of_range);
     VolChannelMngr odd = dravo::test::makeChannels({SetSpec{3, {0}}});
-    EXPECT_THROW(GlVolume::updateTransFunctTex(odd, 0, ramp.data()), std::logic_error);
+    EXPECT_THROW(GlVolumeData::updateTransFunctTex(odd, 0, ramp.data()), std::logic_error);
 }
 
 TEST_F(TransFunctArrayTest, AnArrayWithoutRoomIsLeftUnnamed)
 {
     // The byte array is made, the word array refused.
     int calls = 0;
-    GlVolume::setAllocationProbe([&](GLenum) { return ++calls == 2 ? 0 : 256; });
-    EXPECT_FALSE(GlVolume::createTransFunctTextures());
-    EXPECT_NE(GlVolume::transFunctTexByte.texture, 0u);
-    EXPECT_EQ(GlVolume::transFunctTexWord.texture, 0u);
-    GlVolume::deleteTransFunctTextures();
-    EXPECT_EQ(GlVolume::transFunctTexByte.texture, 0u);
+    GlVolumeData::setAllocationProbe([&](GLenum) { return ++calls == 2 ? 0 : 256; });
+    EXPECT_FALSE(GlVolumeData::createTransFunctTextures());
+    EXPECT_NE(GlVolumeData::transFunctTexByte.texture, 0u);
+    EXPECT_EQ(GlVolumeData::transFunctTexWord.texture, 0u);
+    GlVolumeData::deleteTransFunctTextures();
+    EXPECT_EQ(GlVolumeData::transFunctTexByte.texture, 0u);
 }
 
 } // namespace

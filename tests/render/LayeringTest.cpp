@@ -1,9 +1,10 @@
-// The scene and the renderer are one library and call each other by design,
-// but never in a circle of files: where a renderer file needs a scene
-// object, that object does not in turn build on the renderer. The scene's
-// container is the one exception, since it holds the volume and the render
-// targets it draws through. A call back from the renderer into any other
-// scene object goes through an interface the renderer owns.
+// The renderer lies below the scene: its library does not link the scene's,
+// so its files cannot include a scene header, and a call back from the
+// renderer into the scene goes through an interface the renderer owns. This
+// test keeps the files from ever forming a circle across the two folders,
+// whatever the include paths allow: where a renderer file names a scene
+// header, that header's files do not in turn build on the renderer (the
+// scene's container excepted).
 
 #include <gtest/gtest.h>
 

@@ -79,7 +79,7 @@ protected:
         RenderContext::getInstance()->setInteractionRunning(false);
         GlVolumeAxes::releaseGlResources();
         GlLogo::releaseGlResources();
-        GlVolume::releaseGlResources();
+        GlVolumeData::releaseGlResources();
         RenderContext::destroyInstance();
     }
 
@@ -588,7 +588,7 @@ TEST_F(OverlaysTest, TheColourBarShowsItsChannelsColoursInsideItsBorder)
 {
     RenderContext* rc = RenderContext::getInstance();
     rc->updateViewport();
-    ASSERT_TRUE(GlVolume::initTransFunctTextures());
+    ASSERT_TRUE(GlVolumeData::initTransFunctTextures());
     loadChannels(1, 1);
     // Half-transparent red rising from left to right.
     std::vector<std::uint8_t> table(256 * 4, 128);
@@ -597,7 +597,7 @@ TEST_F(OverlaysTest, TheColourBarShowsItsChannelsColoursInsideItsBorder)
         table[static_cast<std::size_t>(4 * i + 1)] = 0;
         table[static_cast<std::size_t>(4 * i + 2)] = 0;
     }
-    GlVolume::updateTransFunctTex(app.mngr, 0, table.data());
+    GlVolumeData::updateTransFunctTex(app.mngr, 0, table.data());
     Bar::setOrientation(0);
     Bar::setRect(CRect(40, 100, 240, 130));
     Bar::setVolChannelIdx(0);

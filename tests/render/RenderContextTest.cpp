@@ -3,6 +3,8 @@
 
 #include "AppMessages.h"
 #include "Bitmap.h"
+#include "CWinApp.h"
+#include "CWnd.h"
 #include "FakeAppServices.h"
 #include "FakeFrameScene.h"
 #include "GlScene.h"
@@ -104,13 +106,16 @@ protected:
         rc = RenderContext::getInstance();
         rc->setFrameClock(std::make_unique<FakeClock>(now));
         mainWindow = dravo::test::createPlainWindow(10, 10);
-        app.mainWindow = mainWindow;
+        mainWnd.Attach(mainWindow);
+        winApp.m_pMainWnd = &mainWnd;
         rc->updateViewport();
     }
     void TearDown() override
     {
         GlScene::releaseGlResources();
         RenderContext::destroyInstance();
+        winApp.m_pMainWnd = nullptr;
+        mainWnd.Detach();
         DestroyWindow(mainWindow);
     }
 
@@ -139,6 +144,8 @@ protected:
 
     float now = 0.0f;
     dravo::test::FakeAppServices app;
+    CWinApp winApp{L"RenderFrameTest"};
+    CWnd mainWnd;
     RenderContext* rc = nullptr;
     HWND mainWindow = nullptr;
     FakeFrameScene scene;
@@ -310,7 +317,9 @@ TEST(RenderContextWindow, DrawsAFrameIntoTheWindow)
     ASSERT_NE(rc->getOverlayFontSmall(), nullptr);
     EXPECT_EQ(rc->getOverlayFontSmall()->pointSize, 12);
     EXPECT_EQ(rc->getOverlayFontLarge()->pointSize, 20);
-    rc->resize(width, height); // the view's WM_SIZE: the scene sets the viewport
+    // The view's WM_SIZE: the targets, then the scene, which sets the viewport.
+    rc->resize(width, height);
+    app.getScene().resize(width, height);
     EXPECT_EQ(rc->getViewportSize().cx, width);
     rc->updateViewport();
     FakeFrameScene scene;

@@ -2,7 +2,7 @@
 // The volume box that the clipping box and the cutting shapes size
 // themselves from, set for one test and restored afterwards.
 
-#include "GlVolume.h"
+#include "GlVolumeData.h"
 #include "VolChannelMngr.h"
 
 #include <cstdint>
@@ -22,9 +22,9 @@ public:
         geometry.voxelSize = CglXYZ<float>(voxelSize, voxelSize, voxelSize);
         VolChannelMngr mngr;
         mngr.addSet(VolChannelSet(VolChannel{VolFileInfo{}}, geometry));
-        GlVolume::updateGeometry(mngr);
+        GlVolumeData::updateGeometry(mngr);
     }
-    ~VolumeBoxScope() { GlVolume::updateGeometry(VolChannelMngr{}); }
+    ~VolumeBoxScope() { GlVolumeData::updateGeometry(VolChannelMngr{}); }
     VolumeBoxScope(const VolumeBoxScope&) = delete;
     VolumeBoxScope& operator=(const VolumeBoxScope&) = delete;
 };

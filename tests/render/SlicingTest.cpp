@@ -39,12 +39,12 @@ protected:
         VolChannelMngr mngr = dravo::test::makeChannels({spec});
         VolumeGeometryInfo& info = mngr.getSet(0).getVolumeGeometryInfo();
         info.dims = CglXYZ<std::int32_t>(41, 31, 21);
-        GlVolume::updateGeometry(mngr);
+        GlVolumeData::updateGeometry(mngr);
     }
     void TearDown() override
     {
-        GlVolume::updateGeometry(VolChannelMngr());
-        GlVolume::releaseGlResources();
+        GlVolumeData::updateGeometry(VolChannelMngr());
+        GlVolumeData::releaseGlResources();
     }
     dravo::test::FakeAppServices app;
 };
@@ -53,7 +53,7 @@ protected:
 // the smallest projection to the largest, never further apart than asked.
 TEST_F(SlicingTest, CutsTheBoxIntoPlanarPolygonsForATableOfDirections)
 {
-    const CglCube<float> box = GlVolume::getBbox();
+    const CglCube<float> box = GlVolumeData::getBbox();
     ASSERT_FLOAT_EQ(box.rtb.x, 1.0f);
     ASSERT_FLOAT_EQ(box.rtb.y, 0.5f);
     ASSERT_FLOAT_EQ(box.rtb.z, 0.75f);
@@ -72,10 +72,10 @@ TEST_F(SlicingTest, CutsTheBoxIntoPlanarPolygonsForATableOfDirections)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.d.x << "," << c.d.y << "," << c.d.z << " @ " << c.spacing);
         std::vector<SlicePolygon> slices;
-        GlVolume::computeSlices(c.d, c.spacing, slices);
+        GlVolumeData::computeSlices(c.d, c.spacing, slices);
         float lo = std::numeric_limits<float>::max();
         float hi = -lo;
-        for (const CglXYZ<float>& corner : GlVolume::getBboxCorners(box)) {
+        for (const CglXYZ<float>& corner : GlVolumeData::getBboxCorners(box)) {
             lo = std::min(lo, dot(corner, c.d));
             hi = std::max(hi, dot(corner, c.d));
         }
@@ -111,7 +111,7 @@ TEST_F(SlicingTest, CutsTheBoxIntoPlanarPolygonsForATableOfDirections)
 TEST_F(SlicingTest, AGeneralDirectionStartsAndEndsWithTriangles)
 {
     std::vector<SlicePolygon> slices;
-    GlVolume::computeSlices(normalised(1, 1, 1), 0.05f, slices);
+    GlVolumeData::computeSlices(normalised(1, 1, 1), 0.05f, slices);
     ASSERT_GT(slices.size(), 2u);
     EXPECT_EQ(distinctVertices(slices.front()), 3);
     EXPECT_EQ(distinctVertices(slices.back()), 3);
@@ -126,21 +126,21 @@ TEST_F(SlicingTest, SpacingDecidesThePlaneCount)
     const CglXYZ<float> d(0, 0, 1);
     std::vector<SlicePolygon> slices;
     // Wider than the box: only the first and last plane.
-    GlVolume::computeSlices(d, 10.0f, slices);
+    GlVolumeData::computeSlices(d, 10.0f, slices);
     EXPECT_EQ(slices.size(), 2u);
-    GlVolume::computeSlices(d, 0.1f, slices);
+    GlVolumeData::computeSlices(d, 0.1f, slices);
     const std::size_t coarse = slices.size();
-    GlVolume::computeSlices(d, 0.05f, slices);
+    GlVolumeData::computeSlices(d, 0.05f, slices);
     EXPECT_NEAR(static_cast<double>(slices.size()), 2.0 * static_cast<double>(coarse), 2.0);
 
     // No slices for a spacing that is not positive, nor for absurdly many.
     for (float bad : {0.0f, -0.1f, std::numeric_limits<float>::quiet_NaN(), 1e-9f}) {
         slices.assign(3, SlicePolygon{});
-        GlVolume::computeSlices(d, bad, slices);
+        GlVolumeData::computeSlices(d, bad, slices);
         EXPECT_TRUE(slices.empty()) << bad;
     }
     // Nor for a direction along which the box is flat.
-    GlVolume::computeSlices(CglXYZ<float>(0, 0, 0), 0.1f, slices);
+    GlVolumeData::computeSlices(CglXYZ<float>(0, 0, 0), 0.1f, slices);
     EXPECT_TRUE(slices.empty());
 }
 
@@ -149,7 +149,7 @@ TEST_F(SlicingTest, SpacingDecidesThePlaneCount)
 TEST_F(SlicingTest, AlongZEveryPolygonIsTheFaceRectangle)
 {
     std::vector<SlicePolygon> slices;
-    GlVolume::computeSlices(CglXYZ<float>(0, 0, 1), 0.5f, slices);
+    GlVolumeData::computeSlices(CglXYZ<float>(0, 0, 1), 0.5f, slices);
     ASSERT_FALSE(slices.empty());
     for (const SlicePolygon& p : slices) {
         std::set<std::pair<float, float>> xy;
@@ -161,21 +161,21 @@ TEST_F(SlicingTest, AlongZEveryPolygonIsTheFaceRectangle)
 
 TEST_F(SlicingTest, TheCacheRebuildsOnlyOnAChange)
 {
-    SliceCache& cache = GlVolume::getViewSlices();
+    SliceCache& cache = GlVolumeData::getViewSlices();
     const CglXYZ<float> d = normalised(1, 1, 1);
-    EXPECT_TRUE(GlVolume::updateSliceCache(cache, d, 0.1f, true));
+    EXPECT_TRUE(GlVolumeData::updateSliceCache(cache, d, 0.1f, true));
     const GLuint list = cache.list;
     EXPECT_TRUE(glIsList(list));
-    EXPECT_FALSE(GlVolume::updateSliceCache(cache, d, 0.1f, true));
-    EXPECT_TRUE(GlVolume::updateSliceCache(cache, d, 0.2f, true));
-    EXPECT_TRUE(GlVolume::updateSliceCache(cache, normalised(1, 1, 1.01f), 0.2f, true));
+    EXPECT_FALSE(GlVolumeData::updateSliceCache(cache, d, 0.1f, true));
+    EXPECT_TRUE(GlVolumeData::updateSliceCache(cache, d, 0.2f, true));
+    EXPECT_TRUE(GlVolumeData::updateSliceCache(cache, normalised(1, 1, 1.01f), 0.2f, true));
     EXPECT_TRUE(glIsList(cache.list));
 
     // A new geometry empties the cache, so the next draw rebuilds it.
-    GlVolume::updateGeometry(VolChannelMngr());
+    GlVolumeData::updateGeometry(VolChannelMngr());
     EXPECT_TRUE(cache.slices.empty());
     EXPECT_EQ(cache.list, 0u);
-    EXPECT_TRUE(GlVolume::updateSliceCache(cache, normalised(1, 1, 1.01f), 0.2f, false));
+    EXPECT_TRUE(GlVolumeData::updateSliceCache(cache, normalised(1, 1, 1.01f), 0.2f, false));
     EXPECT_EQ(cache.list, 0u);
 }
 
@@ -200,7 +200,7 @@ TEST_F(SlicingTest, ViewDirectionIsTakenIntoTheVolumesFrame)
     EXPECT_NEAR(world.x, 0, 1e-5f);
     EXPECT_NEAR(world.y, 0, 1e-5f);
     EXPECT_NEAR(world.z, -1, 1e-5f);
-    EXPECT_NEAR(GlVolume::getBaseSliceSpacing(), 2.0f / 40.0f, 1e-6f);
+    EXPECT_NEAR(GlVolumeData::getBaseSliceSpacing(), 2.0f / 40.0f, 1e-6f);
 }
 
 } // namespace
@@ -211,8 +211,8 @@ namespace {
 // cross-section: inside pixels are drawn, outside ones are not.
 TEST_F(SlicingTest, TheDisplayListFillsTheCrossSection)
 {
-    SliceCache& cache = GlVolume::getViewSlices();
-    GlVolume::updateSliceCache(cache, CglXYZ<float>(0, 0, 1), 0.25f, true);
+    SliceCache& cache = GlVolumeData::getViewSlices();
+    GlVolumeData::updateSliceCache(cache, CglXYZ<float>(0, 0, 1), 0.25f, true);
     glViewport(0, 0, kWidth, kHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -84,13 +84,13 @@ protected:
         app->background.setBckgrndType(0);
         app->background.setBckgrndColor(0);
         app->scene.resize(kWidth, kHeight);
-        ASSERT_TRUE(GlVolume::initTransFunctTextures());
+        ASSERT_TRUE(GlVolumeData::initTransFunctTextures());
     }
     void TearDown() override
     {
         stores.clear();
-        GlVolume::dropAllSets();
-        GlVolume::releaseGlResources();
+        GlVolumeData::dropAllSets();
+        GlVolumeData::releaseGlResources();
         app.reset();
         RenderContext::destroyInstance();
     }
@@ -104,17 +104,17 @@ protected:
             raw.push_back(stores.back().get());
         }
         const VolumeGeometryInfo info = volumeInfo(kDim, kDim, kDim, bytesPerVoxel);
-        ASSERT_EQ(GlVolume::appendSet(info, raw), 0);
+        ASSERT_EQ(GlVolumeData::appendSet(info, raw), 0);
         std::vector<std::int32_t> modes(channels.size(), 0);
         VolChannelMngr mngr = dravo::test::makeChannels({{bytesPerVoxel, modes}});
         mngr.getSet(0).getVolumeGeometryInfo() = info;
         app->mngr = mngr;
-        GlVolume::updateGeometry(app->mngr);
+        GlVolumeData::updateGeometry(app->mngr);
     }
 
     void setTable(int channel, const std::vector<std::uint8_t>& t)
     {
-        GlVolume::updateTransFunctTex(app->mngr, channel, t.data());
+        GlVolumeData::updateTransFunctTex(app->mngr, channel, t.data());
     }
 
     void draw(std::int32_t blendMode, IllumMode illum = IllumMode())
@@ -124,7 +124,7 @@ protected:
         volume.setIllumMode(illum);
         ShaderOptions options;
         options.illumMode = illum;
-        rc->getShaderSetup().updatePrograms(app->mngr, GlVolume::getVolTexs(), options);
+        rc->getShaderSetup().updatePrograms(app->mngr, GlVolumeData::getVolTexs(), options);
         app->scene.render();
         ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -216,7 +216,7 @@ TEST_F(VolumeDrawingTest, MaximumIntensityProjectionCombinesChannelsOfEitherDept
         EXPECT_NEAR(pixel(kWidth / 2, kHeight / 2)[0], expected, 5.0);
         EXPECT_EQ(pixel(kWidth / 2 + 28, kHeight / 2)[0], 0);
         stores.clear();
-        GlVolume::dropAllSets();
+        GlVolumeData::dropAllSets();
     }
 }
 
@@ -448,13 +448,13 @@ TEST_F(VolumeDrawingTest, HalfAngleAndThicknessFollowTheViewAndTheLight)
 
     // The volume box of a cube reaches from -1 to 1; along x the chord is 2,
     // and a clipping box that keeps the half x > 0.5 leaves 0.5.
-    const CglCube<float> box = GlVolume::getBbox();
-    EXPECT_NEAR(GlVolume::getThickness(box, CglXYZ<float>(1, 0, 0)), 2.0f, 1e-5f);
-    EXPECT_NEAR(GlVolume::getThickness(box, CglXYZ<float>(1, 1, 0)), 2.0f * std::sqrt(2.0f), 1e-4f);
+    const CglCube<float> box = GlVolumeData::getBbox();
+    EXPECT_NEAR(GlVolumeData::getThickness(box, CglXYZ<float>(1, 0, 0)), 2.0f, 1e-5f);
+    EXPECT_NEAR(GlVolumeData::getThickness(box, CglXYZ<float>(1, 1, 0)), 2.0f * std::sqrt(2.0f), 1e-4f);
     const CglCube<float> half(CglXYZ<float>(0.5f, -1, -1), CglXYZ<float>(1, 1, 1));
-    EXPECT_NEAR(GlVolume::getThickness(half, CglXYZ<float>(-1, 0, 0)), 0.5f, 1e-5f);
+    EXPECT_NEAR(GlVolumeData::getThickness(half, CglXYZ<float>(-1, 0, 0)), 0.5f, 1e-5f);
     const CglCube<float> beside(CglXYZ<float>(3, 3, 3), CglXYZ<float>(4, 4, 4));
-    EXPECT_EQ(GlVolume::getThickness(beside, CglXYZ<float>(1, 0, 0)), 0.0f);
+    EXPECT_EQ(GlVolumeData::getThickness(beside, CglXYZ<float>(1, 0, 0)), 0.0f);
 }
 
 TEST_F(VolumeDrawingTest, ADirectionalLightStraightDownTheYAxisLooksWithTheXAxisUp)
@@ -503,7 +503,7 @@ TEST_F(VolumeDrawingTest, ExportResamplingReturnsExactBoxAveragesAndHonoursCance
     const std::vector<std::pair<std::int32_t, std::int32_t>> pairs{{0, 2}, {0, 0}, {0, 1}};
     std::vector<float> out(static_cast<std::size_t>(w) * h * d * 3, -1.0f);
     CountingProgress progress;
-    EXPECT_EQ(GlVolume::resampleVolDataForExport(out.data(), target, pairs, w, h, d, offset[0], offset[1],
+    EXPECT_EQ(GlVolumeData::resampleVolDataForExport(out.data(), target, pairs, w, h, d, offset[0], offset[1],
                                                  offset[2], 2, 2, 2, progress),
               0);
     EXPECT_EQ(progress.steps, d);
@@ -527,7 +527,7 @@ TEST_F(VolumeDrawingTest, ExportResamplingReturnsExactBoxAveragesAndHonoursCance
     std::fill(out.begin(), out.end(), -1.0f);
     CountingProgress cancelling;
     cancelling.cancelAfter = 2;
-    EXPECT_EQ(GlVolume::resampleVolDataForExport(out.data(), target, pairs, w, h, d, 0, 0, 0, 1, 1, 1, cancelling),
+    EXPECT_EQ(GlVolumeData::resampleVolDataForExport(out.data(), target, pairs, w, h, d, 0, 0, 0, 1, 1, 1, cancelling),
               1);
     EXPECT_EQ(cancelling.steps, 2);
     EXPECT_NE(out[0], -1.0f);
@@ -535,12 +535,12 @@ TEST_F(VolumeDrawingTest, ExportResamplingReturnsExactBoxAveragesAndHonoursCance
     cancelling = CountingProgress();
     cancelling.cancelAfter = 0;
     std::fill(out.begin(), out.end(), -1.0f);
-    EXPECT_EQ(GlVolume::resampleVolDataForExport(out.data(), target, pairs, w, h, d, 0, 0, 0, 1, 1, 1, cancelling),
+    EXPECT_EQ(GlVolumeData::resampleVolDataForExport(out.data(), target, pairs, w, h, d, 0, 0, 0, 1, 1, 1, cancelling),
               1);
     EXPECT_EQ(out[0], -1.0f);
 
     const std::vector<std::pair<std::int32_t, std::int32_t>> none;
-    EXPECT_THROW(GlVolume::resampleVolDataForExport(out.data(), target, none, w, h, d, 0, 0, 0, 1, 1, 1, progress),
+    EXPECT_THROW(GlVolumeData::resampleVolDataForExport(out.data(), target, none, w, h, d, 0, 0, 0, 1, 1, 1, progress),
                  std::logic_error);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -557,7 +557,7 @@ TEST_F(VolumeDrawingTest, ExportOfSixteenBitDataAveragesTheNormalisedWords)
     ASSERT_TRUE(target.create(4, 4));
     std::vector<float> out(4 * 4 * 2);
     CountingProgress progress;
-    ASSERT_EQ(GlVolume::resampleVolDataForExport(out.data(), target, {{0, 0}}, 4, 4, 2, 0, 0, 0, 1, 2, 1, progress),
+    ASSERT_EQ(GlVolumeData::resampleVolDataForExport(out.data(), target, {{0, 0}}, 4, 4, 2, 0, 0, 0, 1, 2, 1, progress),
               0);
     // Slice z = 1 comes first; each output averages rows 2y and 2y + 1.
     for (int y = 0; y < 4; ++y)

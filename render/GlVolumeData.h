@@ -1,22 +1,17 @@
 #pragma once
-// The scene object that stands for the loaded volume, and the GPU data
-// behind it: the 3D textures of the channel sets, the two transfer-function
-// arrays, the volume's normalised geometry with the per-set texture
-// matrices, and the view-aligned slice polygons. All GPU data is static and
-// shared by every instance, so copying a scene for a key frame never
-// touches a texture; an instance carries only its placement and its
-// blending and illumination options.
+// The GPU data behind the volume that the scene shows: the 3D textures of
+// the channel sets, the two transfer-function arrays, the volume's
+// normalised geometry with the per-set texture matrices, and the
+// view-aligned slice polygons. All of it is static and shared by every
+// volume object, so copying a scene for a key frame never touches a
+// texture; the objects draw their passes with it.
 //
 // Object coordinates: the data's x axis stays x, its slice axis z becomes
 // y and its y axis becomes -z; the box of all sets is centred on the origin
 // and its largest half-extent is 1.
 
-#include "CallbackList.h"
 #include "CglCube.h"
 #include "CglXYZ.h"
-#include "GlObject.h"
-#include "IllumMode.h"
-#include "ShaderLightingParams.h"
 #include "TexBinding.h"
 #include "VolumeGeometryInfo.h"
 
@@ -26,8 +21,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
-
 
 class GlFloatRenderTarget;
 class IPlgProgress;
@@ -36,14 +31,8 @@ class VolChannelMngr;
 
 // The scalar product of two vectors of the volume's geometry.
 float dot(const CglXYZ<float>& a, const CglXYZ<float>& b);
-
-// Values of GlVolume's blendMode.
-enum BlendMode : std::int32_t {
-    blendEmAbs = 0,       // emission and absorption
-    blendAttenuation = 1, // sum over the slices, scaled by the blend colour
-    blendMaxIntensity = 2,
-    blendMinIntensity = 3,
-};
+// v at length 1; a zero vector stays as it is.
+CglXYZ<float> normalized(const CglXYZ<float>& v);
 
 struct GlVolumeGeometry {
     CglCube<float> bbox{CglXYZ<float>(-1, -1, -1), CglXYZ<float>(1, 1, 1)};
@@ -80,7 +69,7 @@ struct SliceCache {
     float spacing = 0.0f;
 };
 
-class GlVolume : public GlObject {
+class GlVolumeData {
 public:
     // Texture units fixed for the whole program.
     static constexpr int transFunctByteUnit = 0;
@@ -94,33 +83,7 @@ public:
     // Replaceable so that tests can play an exhausted adapter.
     using AllocationProbe = std::function<GLint(GLenum target)>;
 
-    GlVolume();
-    GlVolume(const GlVolume&) = default;
-    GlVolume& operator=(const GlVolume&) = default;
-    ~GlVolume() = default;
-
-    // Identity placement, then tilted by -20 degrees about x.
-    void reset() override;
-    void applyTransform() override;
-    // A drag in the view plane, or in depth by the vertical drag, scaled by
-    // the frustum height at the farthest box corner.
-    void translate(CPoint point, bool alongViewAxis) override;
-    // Nothing without an active channel or in selection mode; renders the
-    // cutting shape's depths first when a channel cuts.
-    void render() override;
-    // Draws the slices by the path the illumination bits choose.
-    void build() override;
-    // 16 with the colour fill; with a cube, cubeSize / 2 - sqrt(3) - 1e-7
-    // but at least 1e-7.
-    float getMaxTranslation() const override;
-
-    // The frustum height at the box corner farthest along the view direction.
-    float getFarCornerFrustumHeight();
-
-    void setBlendMode(std::int32_t mode) { blendMode = mode; }
-    std::int32_t getBlendMode() const { return blendMode; }
-    void setIllumMode(IllumMode mode) { illumMode = mode; }
-    IllumMode getIllumMode() const { return illumMode; }
+    GlVolumeData() = delete;
 
     // Channel sets. Each store holds one channel: item 0 is the whole
     // volume, x fastest, then y, then z. A set of more than four channels
@@ -159,6 +122,8 @@ public:
     static float getScaleFactor() { return geometry.scaleFactor; }
     static const GlVolumeGeometry& getGeometry() { return geometry; }
     static void releaseGlResources();
+    // The chord along dir through the centre of bbox clipped by clipBox.
+    static float getThickness(const CglCube<float>& clipBox, CglXYZ<float> dir);
 
     // Slicing.
     // The slices of bbox perpendicular to d, at most spacing apart.
@@ -174,38 +139,8 @@ public:
     static SliceCache& getViewSlices() { return viewSlices; }
     static SliceCache& getLightSlices() { return lightSlices; }
     static std::array<CglXYZ<float>, 8> getBboxCorners(const CglCube<float>& box);
-    // The camera's viewing direction in the volume's object coordinates.
-    CglXYZ<float> getViewDir();
     // The geometric mean of the normalised voxel size.
     static float getBaseSliceSpacing();
-
-    // Drawing paths.
-    void renderEmAbs();
-    void renderLocalIllum();
-    void renderDirectIllum();
-    void renderDirectLocalIllum();
-    // Fills the light buffer with the volume's transmittance over the depth
-    // of the surface that receives the shadow, at the light buffer's quality
-    // factor. drawReceiver draws that surface, filled, in world coordinates.
-    void renderShadowMap(const std::function<void()>& drawReceiver);
-    void renderCuttingDepths();
-    void renderCuttingDepthCamera();
-    void renderCuttingDepthLight();
-
-    // Geometry in the volume's object coordinates.
-    CglXYZ<float> getEyePos();
-    CglXYZ<float> getLightPos();
-    // The direction the light travels.
-    CglXYZ<float> getLightDir();
-    // Column-order projection and modelview of the light's view of the
-    // volume; clipModelView (may be null) also carries the clipping box's
-    // placement.
-    void getLightMatrices(float* projection, float* modelView, float* clipModelView);
-    // The chord along dir through the centre of bbox clipped by clipBox.
-    static float getThickness(const CglCube<float>& clipBox, CglXYZ<float> dir);
-    // The slicing direction halfway between the view and the light; flipped
-    // when the view was turned to face along the light.
-    void getHalfAngleDir(CglXYZ<float>& dir, float& halfAngle, bool& flipped);
 
     // Reads the listed (set, channel) pairs (1 to 4) as box averages over
     // reduction voxels from offset on, slice z = d - 1 first, into out
@@ -223,19 +158,6 @@ public:
 private:
     static GLint probeAllocation(GLenum target);
     static void deleteSliceCache(SliceCache& cache);
-    CglCube<float> getClipBox() const;
-    // Volume texture matrices of the sets with an active channel, in set
-    // order.
-    static void setActiveTexMats(const VolChannelMngr& mngr);
-    static void bindCuttingDepths(CallbackList& unbind, bool light);
-    static void finishPass(CallbackList& unbind);
-    void setLocalIllumUniforms(std::int32_t set);
-    // The light and material terms of the scene's lighting settings.
-    ShaderLightingParams getShaderLightingParams() const;
-    void renderDirectIllumPasses(bool local);
-
-    std::int32_t blendMode = 0;
-    IllumMode illumMode;
 
     static VolTexTable volTexs;
     static GlVolumeGeometry geometry;

@@ -59,8 +59,9 @@ void GlVolume::renderDirectIllumPasses(bool local)
     getHalfAngleDir(h, halfAngle, flipped);
     float q = 1.0f;
     rc->getRenderQualityParams(q);
-    const float spacing = getBaseSliceSpacing() * (q * std::cos(halfAngle));
-    updateSliceCache(viewSlices, h, spacing, false);
+    const float spacing = GlVolumeData::getBaseSliceSpacing() * (q * std::cos(halfAngle));
+    SliceCache& viewSlices = GlVolumeData::getViewSlices();
+    GlVolumeData::updateSliceCache(viewSlices, h, spacing, false);
 
     const LightingSettings& lightingSettings = scene->getLightingSettings();
     const CglRGB<float> lc = lightingSettings.getLightColor();
@@ -101,11 +102,13 @@ void GlVolume::renderDirectIllumPasses(bool local)
 
     auto bindVolumes = [&](CallbackList& unbind) {
         if (local) {
-            unbind.push_back(setup.bindVolumeTexture(first, volTexs));
-            unbind.push_back(setup.setTransFunctTexParam(first, mngr, transFunctTexByte, transFunctTexWord));
+            unbind.push_back(setup.bindVolumeTexture(first, GlVolumeData::getVolTexs()));
+            unbind.push_back(setup.setTransFunctTexParam(first, mngr, GlVolumeData::transFunctTexByte,
+                                                         GlVolumeData::transFunctTexWord));
         } else {
-            appendCallbacks(unbind, setup.bindActiveVolumeTextures(mngr, volTexs));
-            appendCallbacks(unbind, setup.bindTransFunctTextures(mngr, transFunctTexByte, transFunctTexWord));
+            appendCallbacks(unbind, setup.bindActiveVolumeTextures(mngr, GlVolumeData::getVolTexs()));
+            appendCallbacks(unbind, setup.bindTransFunctTextures(mngr, GlVolumeData::transFunctTexByte,
+                                                                 GlVolumeData::transFunctTexWord));
         }
     };
 
@@ -156,7 +159,7 @@ void GlVolume::renderDirectIllumPasses(bool local)
         bindVolumes(unbind);
         bindCuttingDepths(unbind, true);
         if (local) {
-            setup.setVolTexMat(0, geometry.texMats.at(first.first));
+            setup.setVolTexMat(0, GlVolumeData::getGeometry().texMats.at(first.first));
         } else {
             setActiveTexMats(mngr);
             setup.setVolWeights(weights);
@@ -210,7 +213,8 @@ void GlVolume::renderShadowMap(const std::function<void()>& drawReceiver)
 
     const CglXYZ<float> l = getLightDir();
     const float f = pingPong.getLightQualityFactor();
-    updateSliceCache(lightSlices, l, getBaseSliceSpacing() * f, true);
+    SliceCache& lightSlices = GlVolumeData::getLightSlices();
+    GlVolumeData::updateSliceCache(lightSlices, l, GlVolumeData::getBaseSliceSpacing() * f, true);
     if (mngr.isCuttingModeActive()) {
         rc->getCuttingDepthTargetLight().setScale(f);
         renderCuttingDepthLight();
@@ -255,8 +259,9 @@ void GlVolume::renderShadowMap(const std::function<void()>& drawReceiver)
 
     setup.setProgramType(ShaderProgramType::em_abs_di_light);
     setup.useProgram();
-    CallbackList unbind = setup.bindActiveVolumeTextures(mngr, volTexs);
-    appendCallbacks(unbind, setup.bindTransFunctTextures(mngr, transFunctTexByte, transFunctTexWord));
+    CallbackList unbind = setup.bindActiveVolumeTextures(mngr, GlVolumeData::getVolTexs());
+    appendCallbacks(unbind, setup.bindTransFunctTextures(mngr, GlVolumeData::transFunctTexByte,
+                                                         GlVolumeData::transFunctTexWord));
     bindCuttingDepths(unbind, true);
     setActiveTexMats(mngr);
     setup.setVolWeights(mngr.getNormActiveWeights());

@@ -1,11 +1,9 @@
-// The drawing passes of the volume without shadows, the light geometry
-// that every lit pass shares, and the export resampling.
+// The drawing passes of the volume without shadows, and the light geometry
+// that every lit pass shares.
 #include "GlVolume.h"
 
 #include "AppServices.h"
-#include "GlFloatRenderTarget.h"
 #include "GlScene.h"
-#include "IPlgProgress.h"
 #include "MatrixOps.h"
 #include "RenderContext.h"
 #include "ShaderSetup.h"
@@ -13,9 +11,7 @@
 
 #include <GL/glu.h>
 
-#include <cfloat>
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
@@ -27,12 +23,6 @@ float renderQualityFactor()
     float q = 1.0f;
     RenderContext::getInstance()->getRenderQualityParams(q);
     return q;
-}
-
-CglXYZ<float> normalized(const CglXYZ<float>& v)
-{
-    const float len = std::sqrt(dot(v, v));
-    return len > 0.0f ? v * (1.0f / len) : v;
 }
 
 void setClipPlanesEnabled(bool enabled)
@@ -133,7 +123,7 @@ void GlVolume::setActiveTexMats(const VolChannelMngr& mngr)
     std::int32_t k = 0;
     for (std::int32_t i = 0; i < mngr.getNrSets(); ++i)
         if (mngr.getSet(i).getNrActiveVolChannels() > 0)
-            setup.setVolTexMat(k++, geometry.texMats.at(i));
+            setup.setVolTexMat(k++, GlVolumeData::getGeometry().texMats.at(i));
 }
 
 void GlVolume::bindCuttingDepths(CallbackList& unbind, bool light)
@@ -160,26 +150,11 @@ void GlVolume::finishPass(CallbackList& unbind)
 void GlVolume::setLocalIllumUniforms(std::int32_t set)
 {
     ShaderSetup& setup = RenderContext::getInstance()->getShaderSetup();
-    setup.setVolTexMat(0, geometry.texMats.at(set));
+    setup.setVolTexMat(0, GlVolumeData::getGeometry().texMats.at(set));
     setup.setEyePos(getEyePos());
     setup.setLightPos(getLightPos());
-    setup.setLightingParams(getShaderLightingParams());
-    setup.setTexJacobMat(geometry.texJacobMats.at(set));
-}
-
-ShaderLightingParams GlVolume::getShaderLightingParams() const
-{
-    const LightingSettings& settings = scene->getLightingSettings();
-    const LightingMaterialProperties& material = settings.getMaterialProperties();
-    ShaderLightingParams params;
-    params.lightColor = settings.getLightColor();
-    params.materialColor = material.getColor();
-    params.shininess = material.getShininess();
-    params.kEmission = material.getKEmission();
-    params.kAmbient = material.getKAmbient();
-    params.kDiffuse = material.getKDiffuse();
-    params.kSpecular = material.getKSpecular();
-    return params;
+    setup.setLightingParams(scene->getLightingSettings().getShaderLightingParams());
+    setup.setTexJacobMat(GlVolumeData::getGeometry().texJacobMats.at(set));
 }
 
 CglCube<float> GlVolume::getClipBox() const { return scene->getClipPlanes().getBox(); }
@@ -192,8 +167,9 @@ void GlVolume::renderEmAbs()
     const VolChannelMngr& mngr = appServices().getVolChannelMngr();
     ShaderSetup& setup = RenderContext::getInstance()->getShaderSetup();
     const CglXYZ<float> v = getViewDir();
-    const float spacing = getBaseSliceSpacing() * renderQualityFactor();
-    updateSliceCache(viewSlices, v, spacing, true);
+    const float spacing = GlVolumeData::getBaseSliceSpacing() * renderQualityFactor();
+    SliceCache& viewSlices = GlVolumeData::getViewSlices();
+    GlVolumeData::updateSliceCache(viewSlices, v, spacing, true);
 
     glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_COLOR_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -206,7 +182,7 @@ void GlVolume::renderEmAbs()
     switch (blendMode) {
     case blendAttenuation: {
         // The sum over the slices stays in range whatever the slice count.
-        const float thickness = getThickness(getClipBox(), v);
+        const float thickness = GlVolumeData::getThickness(getClipBox(), v);
         const float f = thickness > 0.0f ? 5.0f * spacing / thickness : 0.0f;
         glBlendEquation(GL_FUNC_ADD);
         glBlendColor(f, f, f, f);
@@ -230,8 +206,9 @@ void GlVolume::renderEmAbs()
 
     setup.setProgramType(type);
     setup.useProgram();
-    CallbackList unbind = setup.bindActiveVolumeTextures(mngr, volTexs);
-    appendCallbacks(unbind, setup.bindTransFunctTextures(mngr, transFunctTexByte, transFunctTexWord));
+    CallbackList unbind = setup.bindActiveVolumeTextures(mngr, GlVolumeData::getVolTexs());
+    appendCallbacks(unbind, setup.bindTransFunctTextures(mngr, GlVolumeData::transFunctTexByte,
+                                                         GlVolumeData::transFunctTexWord));
     bindCuttingDepths(unbind, false);
     setActiveTexMats(mngr);
     setup.setVolWeights(mngr.getNormActiveWeights());
@@ -245,8 +222,9 @@ void GlVolume::renderLocalIllum()
     const VolChannelMngr& mngr = appServices().getVolChannelMngr();
     ShaderSetup& setup = RenderContext::getInstance()->getShaderSetup();
     const CglXYZ<float> v = getViewDir();
-    const float spacing = getBaseSliceSpacing() * renderQualityFactor();
-    updateSliceCache(viewSlices, v, spacing, true);
+    const float spacing = GlVolumeData::getBaseSliceSpacing() * renderQualityFactor();
+    SliceCache& viewSlices = GlVolumeData::getViewSlices();
+    GlVolumeData::updateSliceCache(viewSlices, v, spacing, true);
 
     glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_COLOR_BUFFER_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -260,8 +238,9 @@ void GlVolume::renderLocalIllum()
     setup.setProgramType(ShaderProgramType::em_abs_bp);
     setup.useProgram();
     CallbackList unbind;
-    unbind.push_back(setup.bindVolumeTexture(sc, volTexs));
-    unbind.push_back(setup.setTransFunctTexParam(sc, mngr, transFunctTexByte, transFunctTexWord));
+    unbind.push_back(setup.bindVolumeTexture(sc, GlVolumeData::getVolTexs()));
+    unbind.push_back(
+        setup.setTransFunctTexParam(sc, mngr, GlVolumeData::transFunctTexByte, GlVolumeData::transFunctTexWord));
     bindCuttingDepths(unbind, false);
     setLocalIllumUniforms(sc.first);
     if (viewSlices.list != 0)
@@ -271,32 +250,6 @@ void GlVolume::renderLocalIllum()
 
 // ---------------------------------------------------------------------------
 // Geometry
-
-float GlVolume::getThickness(const CglCube<float>& clipBox, CglXYZ<float> dir)
-{
-    const CglXYZ<float> grow(0.001f, 0.001f, 0.001f);
-    const CglXYZ<float> bl = geometry.bbox.lbf + grow * -1.0f;
-    const CglXYZ<float> bu = geometry.bbox.rtb + grow;
-    const CglXYZ<float> h((std::min(clipBox.rtb.x, bu.x) - std::max(clipBox.lbf.x, bl.x)) / 2.0f,
-                          (std::min(clipBox.rtb.y, bu.y) - std::max(clipBox.lbf.y, bl.y)) / 2.0f,
-                          (std::min(clipBox.rtb.z, bu.z) - std::max(clipBox.lbf.z, bl.z)) / 2.0f);
-    // A clipping box beside the volume leaves no chord.
-    if (h.x < 0.0f || h.y < 0.0f || h.z < 0.0f)
-        return 0.0f;
-    dir = normalized(dir);
-    float tmin = -FLT_MAX;
-    float tmax = FLT_MAX;
-    const float hs[3] = {h.x, h.y, h.z};
-    const float vs[3] = {dir.x, dir.y, dir.z};
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(vs[i]) > 1e-10f) {
-            const float t = hs[i] / vs[i];
-            tmin = std::max(tmin, std::min(t, -t));
-            tmax = std::min(tmax, std::max(t, -t));
-        }
-    }
-    return tmax - tmin;
-}
 
 CglXYZ<float> GlVolume::getEyePos() { return worldToObject(scene->getView().getEyePosition()); }
 
@@ -327,7 +280,8 @@ CglXYZ<float> GlVolume::getLightDir()
 
 void GlVolume::getLightMatrices(float* projection, float* modelView, float* clipModelView)
 {
-    const CglXYZ<float> diag = geometry.bbox.rtb + geometry.bbox.lbf * -1.0f;
+    const CglCube<float> bbox = GlVolumeData::getBbox();
+    const CglXYZ<float> diag = bbox.rtb + bbox.lbf * -1.0f;
     const float d = std::sqrt(dot(diag, diag));
     const bool spot = scene->getLightSource().isSpotLight();
     const CglXYZ<float> lightPos = getLightPos();
@@ -366,55 +320,4 @@ void GlVolume::getLightMatrices(float* projection, float* modelView, float* clip
         glGetFloatv(GL_MODELVIEW_MATRIX, clipModelView);
     }
     glPopMatrix();
-}
-
-// ---------------------------------------------------------------------------
-// Export
-
-int GlVolume::resampleVolDataForExport(float* out, GlFloatRenderTarget& target,
-                                       const std::vector<std::pair<std::int32_t, std::int32_t>>& volumes, int w,
-                                       int h, int d, int offsetX, int offsetY, int offsetZ, int reductionX,
-                                       int reductionY, int reductionZ, IPlgProgress& progress)
-{
-    static constexpr GLenum formats[4] = {GL_RED, GL_RG, GL_RGB, GL_RGBA};
-    if (volumes.empty() || volumes.size() > 4)
-        throw std::logic_error("GlVolume::resampleVolDataForExport() : unexpected nr of volumes.");
-    const GLenum format = formats[volumes.size() - 1];
-    const std::size_t sliceFloats = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * volumes.size();
-
-    ShaderSetup& setup = RenderContext::getInstance()->getShaderSetup();
-    setup.buildConvertForExportProgram(volumes);
-    setup.setProgramType(ShaderProgramType::convert_for_export);
-    setup.useProgram();
-    CallbackList unbind = setup.bindVolumeTextures(volumes, volTexs);
-    setup.setReduction(reductionX, reductionY, reductionZ);
-    setup.setOffset(offsetX, offsetY, offsetZ);
-
-    target.begin();
-    glPushAttrib(GL_POLYGON_BIT | GL_PIXEL_MODE_BIT);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    int result = 0;
-    for (int z = d - 1; z >= 0; --z) {
-        if (progress.IsCancelled()) {
-            result = 1;
-            break;
-        }
-        setup.setZOut(z);
-        glBegin(GL_QUADS);
-        glVertex2f(-1.0f, -1.0f);
-        glVertex2f(1.0f, -1.0f);
-        glVertex2f(1.0f, 1.0f);
-        glVertex2f(-1.0f, 1.0f);
-        glEnd();
-        glReadPixels(0, 0, w, h, format, GL_FLOAT, out);
-        out += sliceFloats;
-        progress.StepIt();
-    }
-    glPopAttrib();
-    target.end();
-    runCallbacks(unbind, false);
-    setup.unuseProgram();
-    return result;
 }

@@ -1,16 +1,17 @@
-#include "GlVolume.h"
+// The volume's GPU data: channel-set textures, transfer-function arrays,
+// geometry, slicing and the export resampling.
+#include "GlVolumeData.h"
 
-#include "AppServices.h"
-#include "GlScene.h"
-#include "GlView.h"
-#include "MatrixOps.h"
+#include "GlFloatRenderTarget.h"
+#include "IPlgProgress.h"
 #include "MemMngr.h"
 #include "RenderContext.h"
+#include "ShaderSetup.h"
 #include "SteppedCopy.h"
-#include "ViewBackgroundSettings.h"
 #include "VolChannelMngr.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr float kResetTiltDegrees = -20.0f;
-constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kOpenWorldMaxTranslation = 16.0f;
 // Far beyond any sensible spacing: a degenerate voxel size must not turn
 // into millions of polygons.
 constexpr std::int64_t kMaxSlicePlanes = 1 << 16;
@@ -88,81 +86,28 @@ constexpr int kEdgeOrder[8][12] = {
 };
 
 } // namespace
-
-TexBinding GlVolume::transFunctTexByte{transFunctByteUnit, 0};
-TexBinding GlVolume::transFunctTexWord{transFunctWordUnit, 0};
-VolTexTable GlVolume::volTexs;
-GlVolumeGeometry GlVolume::geometry;
-SliceCache GlVolume::viewSlices;
-SliceCache GlVolume::lightSlices;
-GlVolume::AllocationProbe GlVolume::allocationProbe;
-
-GlVolume::GlVolume() : GlObject(true, false) { reset(); }
-
-// ---------------------------------------------------------------------------
-// Placement
-
-void GlVolume::reset()
-{
-    GlObject::reset();
-    UnitQuaternion q = ballController.getQuaternion();
-    q *= UnitQuaternion(kResetTiltDegrees * kDegreesToRadians, Vector(1.0f, 0.0f, 0.0f));
-    ballController.setQuaternion(q);
-}
-
-void GlVolume::applyTransform()
-{
-    ballController.applyRotation();
-    glTranslatef(translation.x, translation.y, translation.z);
-}
-
-void GlVolume::translate(CPoint point, bool alongViewAxis)
-{
-    const float dx = static_cast<float>(point.x - lastDragPoint.x);
-    const float dy = static_cast<float>(point.y - lastDragPoint.y);
-    lastDragPoint = point;
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    if (viewport[2] <= 0 || viewport[3] <= 0)
-        return;
-    const float w = static_cast<float>(viewport[2]);
-    const float h = static_cast<float>(viewport[3]);
-    const float aspect = w / h;
-    const float height = getFarCornerFrustumHeight();
-    const Veldran::Math::Vec3 t = alongViewAxis ? Veldran::Math::Vec3(0, 0, dy / h * height)
-                                                : Veldran::Math::Vec3(dx / w * height * aspect, -dy / h * height, 0);
-    const Mat4f camera = scene->getView().getBallController().getRotationMatrix();
-    const Mat4f own = scene->getVolume().getBallController().getRotationMatrix();
-    translateInSphere(t, multiplyMatrix4(camera, own), getMaxTranslation());
-}
-
-float GlVolume::getMaxTranslation() const
-{
-    const ViewBackgroundSettings& bg = appServices().getViewBackgroundSettings();
-    if (bg.getBckgrndType() == ViewBackgroundSettings::colorFill)
-        return kOpenWorldMaxTranslation;
-    return std::max(bg.getCubeSize() / 2.0f - std::sqrt(3.0f) - 1e-7f, 1e-7f);
-}
-
-float GlVolume::getFarCornerFrustumHeight()
-{
-    const CglXYZ<float> d = getViewDir();
-    const std::array<CglXYZ<float>, 8> corners = getBboxCorners(geometry.bbox);
-    std::size_t far = 0;
-    for (std::size_t i = 1; i < corners.size(); ++i)
-        if (dot(corners[i], d) > dot(corners[far], d))
-            far = i;
-    return getFrustumHeightAt(corners[far]);
-}
+TexBinding GlVolumeData::transFunctTexByte{transFunctByteUnit, 0};
+TexBinding GlVolumeData::transFunctTexWord{transFunctWordUnit, 0};
+VolTexTable GlVolumeData::volTexs;
+GlVolumeGeometry GlVolumeData::geometry;
+SliceCache GlVolumeData::viewSlices;
+SliceCache GlVolumeData::lightSlices;
+GlVolumeData::AllocationProbe GlVolumeData::allocationProbe;
 
 float dot(const CglXYZ<float>& a, const CglXYZ<float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+CglXYZ<float> normalized(const CglXYZ<float>& v)
+{
+    const float len = std::sqrt(dot(v, v));
+    return len > 0.0f ? v * (1.0f / len) : v;
+}
 
 // ---------------------------------------------------------------------------
 // Channel sets
 
-void GlVolume::setAllocationProbe(AllocationProbe probe) { allocationProbe = std::move(probe); }
+void GlVolumeData::setAllocationProbe(AllocationProbe probe) { allocationProbe = std::move(probe); }
 
-GLint GlVolume::probeAllocation(GLenum target)
+GLint GlVolumeData::probeAllocation(GLenum target)
 {
     if (allocationProbe)
         return allocationProbe(target);
@@ -174,7 +119,7 @@ GLint GlVolume::probeAllocation(GLenum target)
     return outOfMemory ? 0 : width;
 }
 
-int GlVolume::appendSet(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels)
+int GlVolumeData::appendSet(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels)
 {
     if (volChannels.empty())
         throw std::out_of_range("GlVolume::appendToLastSet() : nrVolChannels out of range.");
@@ -206,7 +151,7 @@ int GlVolume::appendSet(const VolumeGeometryInfo& info, const std::vector<MemMng
     return 0;
 }
 
-int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels)
+int GlVolumeData::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels)
 {
     const std::size_t n = volChannels.size();
     if (n < 1 || n > 4)
@@ -300,7 +245,7 @@ int GlVolume::appendToLastSet(const VolumeGeometryInfo& info, const std::vector<
     return 0;
 }
 
-void GlVolume::dropLastSet()
+void GlVolumeData::dropLastSet()
 {
     if (volTexs.empty())
         throw std::runtime_error("GlVolume::dropLastSet() : volTexs is empty.");
@@ -311,13 +256,13 @@ void GlVolume::dropLastSet()
     volTexs.pop_back();
 }
 
-void GlVolume::dropAllSets()
+void GlVolumeData::dropAllSets()
 {
     while (!volTexs.empty())
         dropLastSet();
 }
 
-void GlVolume::dropFirstSets(int count)
+void GlVolumeData::dropFirstSets(int count)
 {
     const auto n = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(count, 0, std::ptrdiff_t(volTexs.size())));
     for (std::size_t i = 0; i < n; ++i)
@@ -334,9 +279,9 @@ void GlVolume::dropFirstSets(int count)
 // ---------------------------------------------------------------------------
 // Transfer-function arrays
 
-bool GlVolume::initTransFunctTextures() { return createTransFunctTextures(); }
+bool GlVolumeData::initTransFunctTextures() { return createTransFunctTextures(); }
 
-bool GlVolume::createTransFunctTextures()
+bool GlVolumeData::createTransFunctTextures()
 {
     // The word array's width depends on the context's limits, which the
     // data layer asks through the render context.
@@ -369,7 +314,7 @@ bool GlVolume::createTransFunctTextures()
     return ok;
 }
 
-void GlVolume::deleteTransFunctTextures()
+void GlVolumeData::deleteTransFunctTextures()
 {
     for (TexBinding* binding : {&transFunctTexByte, &transFunctTexWord}) {
         if (binding->texture != 0)
@@ -378,7 +323,7 @@ void GlVolume::deleteTransFunctTextures()
     }
 }
 
-void GlVolume::updateTransFunctTex(const VolChannelMngr& mngr, int volChanIdx)
+void GlVolumeData::updateTransFunctTex(const VolChannelMngr& mngr, int volChanIdx)
 {
     const VolChannelSet& set = mngr.getSetForVolChannel(volChanIdx);
     const std::int32_t bytesPerVoxel = set.getVolumeGeometryInfo().bytesPerVoxel;
@@ -389,7 +334,7 @@ void GlVolume::updateTransFunctTex(const VolChannelMngr& mngr, int volChanIdx)
     updateTransFunctTex(mngr, volChanIdx, table.data());
 }
 
-void GlVolume::updateTransFunctTex(const VolChannelMngr& mngr, int volChanIdx, const std::uint8_t* table)
+void GlVolumeData::updateTransFunctTex(const VolChannelMngr& mngr, int volChanIdx, const std::uint8_t* table)
 {
     const VolChannelSet& set = mngr.getSetForVolChannel(volChanIdx);
     const std::int32_t bytesPerVoxel = set.getVolumeGeometryInfo().bytesPerVoxel;
@@ -413,7 +358,7 @@ void GlVolume::updateTransFunctTex(const VolChannelMngr& mngr, int volChanIdx, c
 // ---------------------------------------------------------------------------
 // Geometry
 
-void GlVolume::updateGeometry(const VolChannelMngr& mngr)
+void GlVolumeData::updateGeometry(const VolChannelMngr& mngr)
 {
     geometry = GlVolumeGeometry();
     deleteViewSlices();
@@ -445,14 +390,14 @@ void GlVolume::updateGeometry(const VolChannelMngr& mngr)
     }
 }
 
-CglCube<float> GlVolume::getBboxObj(int setIdx)
+CglCube<float> GlVolumeData::getBboxObj(int setIdx)
 {
     if (setIdx < 0 || setIdx >= static_cast<int>(geometry.bboxObjs.size()))
         throw std::logic_error("GlVolume::getBboxObj() : setIdx out of range.");
     return geometry.bboxObjs.at(setIdx);
 }
 
-void GlVolume::releaseGlResources()
+void GlVolumeData::releaseGlResources()
 {
     dropAllSets();
     deleteTransFunctTextures();
@@ -466,7 +411,7 @@ void GlVolume::releaseGlResources()
 // ---------------------------------------------------------------------------
 // Slicing
 
-std::array<CglXYZ<float>, 8> GlVolume::getBboxCorners(const CglCube<float>& box)
+std::array<CglXYZ<float>, 8> GlVolumeData::getBboxCorners(const CglCube<float>& box)
 {
     const CglXYZ<float>& l = box.lbf;
     const CglXYZ<float>& r = box.rtb;
@@ -475,24 +420,13 @@ std::array<CglXYZ<float>, 8> GlVolume::getBboxCorners(const CglCube<float>& box)
             CglXYZ<float>(r.x, r.y, r.z), CglXYZ<float>(l.x, r.y, r.z)};
 }
 
-CglXYZ<float> GlVolume::getViewDir()
-{
-    const CglXYZ<float> world = scene->getView().getViewDirection();
-    const Mat4f inverseRotation = transposeMatrix4(ballController.getRotationMatrix());
-    CglXYZ<float> d = transformPoint(inverseRotation, world);
-    const float len = std::sqrt(dot(d, d));
-    if (len > 0.0f)
-        d = d * (1.0f / len);
-    return d;
-}
-
-float GlVolume::getBaseSliceSpacing()
+float GlVolumeData::getBaseSliceSpacing()
 {
     const CglXYZ<float>& v = geometry.voxelSize;
     return std::pow(v.x * v.y * v.z, 0.33333334f);
 }
 
-void GlVolume::computeSlices(const CglXYZ<float>& d, float spacing, std::vector<SlicePolygon>& out)
+void GlVolumeData::computeSlices(const CglXYZ<float>& d, float spacing, std::vector<SlicePolygon>& out)
 {
     out.clear();
     const std::array<CglXYZ<float>, 8> p = getBboxCorners(geometry.bbox);
@@ -567,7 +501,7 @@ void GlVolume::computeSlices(const CglXYZ<float>& d, float spacing, std::vector<
     }
 }
 
-void GlVolume::compileSliceList(GLuint* list, const std::vector<SlicePolygon>& slices)
+void GlVolumeData::compileSliceList(GLuint* list, const std::vector<SlicePolygon>& slices)
 {
     if (*list != 0)
         glDeleteLists(*list, 1);
@@ -588,7 +522,7 @@ void GlVolume::compileSliceList(GLuint* list, const std::vector<SlicePolygon>& s
     glEndList();
 }
 
-bool GlVolume::updateSliceCache(SliceCache& cache, const CglXYZ<float>& d, float spacing, bool compile)
+bool GlVolumeData::updateSliceCache(SliceCache& cache, const CglXYZ<float>& d, float spacing, bool compile)
 {
     if (cache.dir == d && cache.spacing == spacing && !cache.slices.empty())
         return false;
@@ -600,7 +534,7 @@ bool GlVolume::updateSliceCache(SliceCache& cache, const CglXYZ<float>& d, float
     return true;
 }
 
-void GlVolume::deleteSliceCache(SliceCache& cache)
+void GlVolumeData::deleteSliceCache(SliceCache& cache)
 {
     cache.slices.clear();
     if (cache.list != 0)
@@ -608,6 +542,86 @@ void GlVolume::deleteSliceCache(SliceCache& cache)
     cache.list = 0;
 }
 
-void GlVolume::deleteViewSlices() { deleteSliceCache(viewSlices); }
+void GlVolumeData::deleteViewSlices() { deleteSliceCache(viewSlices); }
 
-void GlVolume::deleteLightSlices() { deleteSliceCache(lightSlices); }
+void GlVolumeData::deleteLightSlices() { deleteSliceCache(lightSlices); }
+
+// ---------------------------------------------------------------------------
+// Chords
+
+float GlVolumeData::getThickness(const CglCube<float>& clipBox, CglXYZ<float> dir)
+{
+    const CglXYZ<float> grow(0.001f, 0.001f, 0.001f);
+    const CglXYZ<float> bl = geometry.bbox.lbf + grow * -1.0f;
+    const CglXYZ<float> bu = geometry.bbox.rtb + grow;
+    const CglXYZ<float> h((std::min(clipBox.rtb.x, bu.x) - std::max(clipBox.lbf.x, bl.x)) / 2.0f,
+                          (std::min(clipBox.rtb.y, bu.y) - std::max(clipBox.lbf.y, bl.y)) / 2.0f,
+                          (std::min(clipBox.rtb.z, bu.z) - std::max(clipBox.lbf.z, bl.z)) / 2.0f);
+    // A clipping box beside the volume leaves no chord.
+    if (h.x < 0.0f || h.y < 0.0f || h.z < 0.0f)
+        return 0.0f;
+    dir = normalized(dir);
+    float tmin = -FLT_MAX;
+    float tmax = FLT_MAX;
+    const float hs[3] = {h.x, h.y, h.z};
+    const float vs[3] = {dir.x, dir.y, dir.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(vs[i]) > 1e-10f) {
+            const float t = hs[i] / vs[i];
+            tmin = std::max(tmin, std::min(t, -t));
+            tmax = std::min(tmax, std::max(t, -t));
+        }
+    }
+    return tmax - tmin;
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+int GlVolumeData::resampleVolDataForExport(float* out, GlFloatRenderTarget& target,
+                                           const std::vector<std::pair<std::int32_t, std::int32_t>>& volumes,
+                                           int w, int h, int d, int offsetX, int offsetY, int offsetZ,
+                                           int reductionX, int reductionY, int reductionZ, IPlgProgress& progress)
+{
+    static constexpr GLenum formats[4] = {GL_RED, GL_RG, GL_RGB, GL_RGBA};
+    if (volumes.empty() || volumes.size() > 4)
+        throw std::logic_error("GlVolume::resampleVolDataForExport() : unexpected nr of volumes.");
+    const GLenum format = formats[volumes.size() - 1];
+    const std::size_t sliceFloats = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * volumes.size();
+
+    ShaderSetup& setup = RenderContext::getInstance()->getShaderSetup();
+    setup.buildConvertForExportProgram(volumes);
+    setup.setProgramType(ShaderProgramType::convert_for_export);
+    setup.useProgram();
+    CallbackList unbind = setup.bindVolumeTextures(volumes, volTexs);
+    setup.setReduction(reductionX, reductionY, reductionZ);
+    setup.setOffset(offsetX, offsetY, offsetZ);
+
+    target.begin();
+    glPushAttrib(GL_POLYGON_BIT | GL_PIXEL_MODE_BIT);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    int result = 0;
+    for (int z = d - 1; z >= 0; --z) {
+        if (progress.IsCancelled()) {
+            result = 1;
+            break;
+        }
+        setup.setZOut(z);
+        glBegin(GL_QUADS);
+        glVertex2f(-1.0f, -1.0f);
+        glVertex2f(1.0f, -1.0f);
+        glVertex2f(1.0f, 1.0f);
+        glVertex2f(-1.0f, 1.0f);
+        glEnd();
+        glReadPixels(0, 0, w, h, format, GL_FLOAT, out);
+        out += sliceFloats;
+        progress.StepIt();
+    }
+    glPopAttrib();
+    target.end();
+    runCallbacks(unbind, false);
+    setup.unuseProgram();
+    return result;
+}
