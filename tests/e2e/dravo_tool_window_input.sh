@@ -183,6 +183,9 @@ float_view_options() {
   drag $((view_options_left + 40)) "$view_options_caption_y" "$view_x" "$view_y"
   poll 30 tool_window 'View Options' || fail "the view options bar dragged onto the view does not float"
   floating=$tool
+  # The next press goes to where the bar has come to rest, once the program
+  # has finished with the drag that floated it.
+  poll 30 at_rest "$floating" || fail "the floating view options bar does not come to rest"
 }
 poll 60 settled "$window_image" "$work/main.ppm" || fail "the main window does not settle"
 float_view_options

@@ -167,3 +167,12 @@ geometry() {
   WIDTH=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
   HEIGHT=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
 }
+
+# True when window $1 keeps its place and size while the program finishes
+# everything sent to it so far (X, Y, WIDTH and HEIGHT as for geometry).
+at_rest() {
+  geometry "$1" || return 1
+  local before="$X $Y $WIDTH $HEIGHT"
+  idle || return 1
+  geometry "$1" && [ "$before" = "$X $Y $WIDTH $HEIGHT" ]
+}
