@@ -180,9 +180,12 @@ if mount -t tmpfs -o size=256k tmpfs "$work/full" 2>/dev/null; then
   idle || fail "the program does not become idle (other windows: $(other_windows))"
   xdotool key Return
   # The file dialog asks whether to replace the file; Yes is the default.
+  # One look at the windows: the question is the newer of two.
   asked_to_replace() {
-    found=$(xdotool search --all --maxdepth 1 --onlyvisible --pid "$pid" --name '^Save As$' 2>/dev/null | sort -n | tail -n 1)
-    [ "$(xdotool search --all --maxdepth 1 --onlyvisible --pid "$pid" --name '^Save As$' 2>/dev/null | wc -l)" -ge 2 ]
+    local windows
+    windows=$(xdotool search --all --maxdepth 1 --onlyvisible --pid "$pid" --name '^Save As$' 2>/dev/null | sort -n)
+    [ "$(wc -l <<<"$windows")" -ge 2 ] || return 1
+    found=$(tail -n 1 <<<"$windows")
   }
   poll 60 asked_to_replace || fail "the file dialog does not ask to replace the movie (other windows: $(other_windows))"
   xdotool windowfocus --sync "$found"
