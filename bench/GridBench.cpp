@@ -1,5 +1,5 @@
 // The grid's cell area: painting its visible cells and moving the current
-// cell by a page, at 1,000 and 100,000 rows of 20 columns. Neither may grow
+// cell by a page or a line, at 1,000 and 100,000 rows of 20 columns. Neither may grow
 // with the rows that are not visible. A page move counts the side heading's
 // repaint too, as the screen shows it. The cells get their text as they are
 // read, so the row count costs no storage.
@@ -59,21 +59,28 @@ void paintVisibleArea(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(state.range(0));
 }
 
-void moveByPage(benchmark::State& state) {
+// Moves the current cell by a page or, past the visible rows, a line at a
+// time (down, then back up at either end); a line move scrolls the side
+// heading by one row and leaves only that row to draw.
+void moveRows(benchmark::State& state, int down, int up) {
     Fixture f(static_cast<int>(state.range(0)));
-    int direction = UG_PAGEDOWN;
+    int direction = down;
     for (auto _ : state) {
         if (f.grid.moveRow(direction) == 1 || f.grid.currentRow() == f.grid.getRowCount() - 1 ||
             f.grid.currentRow() == 0)
-            direction = direction == UG_PAGEDOWN ? UG_PAGEUP : UG_PAGEDOWN;
+            direction = direction == down ? up : down;
         f.grid.m_sideHeading->UpdateWindow();
     }
     state.counters["rows"] = static_cast<double>(state.range(0));
 }
 
+void moveByPage(benchmark::State& state) { moveRows(state, UG_PAGEDOWN, UG_PAGEUP); }
+void moveByLine(benchmark::State& state) { moveRows(state, UG_LINEDOWN, UG_LINEUP); }
+
 } // namespace
 
 BENCHMARK(paintVisibleArea)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(moveByPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(moveByLine)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
