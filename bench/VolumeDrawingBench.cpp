@@ -1,7 +1,8 @@
 // Frames of a 256³ 8-bit volume drawn at 512 × 512 on a headless context
 // (Mesa's software renderer): each blending mode, surface lighting,
 // shadows and both, at full, half and quarter quality. Reports
-// milliseconds per frame (the time column; each frame ends with glFinish).
+// milliseconds per frame (the time column; each frame ends with glFinish),
+// and the slices and fragments a frame draws.
 
 #include "AppServices.h"
 #include "CDravoCommandLineInfo.h"
@@ -145,6 +146,19 @@ void frame(benchmark::State& state)
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(elapsed.count());
     }
+    // The work in a frame, to set beside another program's frame of the
+    // same volume: the slices drawn, and the fragments of one more, untimed
+    // frame that pass the depth test (those of every pass of the frame).
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    s.app->scene.render();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 fragments = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &fragments);
+    glDeleteQueries(1, &query);
+    state.counters["fragments"] = static_cast<double>(fragments);
+    state.counters["slices"] = static_cast<double>(GlVolumeData::getViewSlices().slices.size());
     rc->setRenderQuality(0);
 }
 

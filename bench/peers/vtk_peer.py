@@ -11,11 +11,15 @@ build or the tests uses it; install it only to take these figures.
       interleaved.
   vtk_peer.py mip [SECONDS]
       Draws the 256^3 volume of nested shells of bench/VolumeDrawingBench
-      at 512 x 512 with the GPU ray caster in maximum intensity blending,
-      and prints the milliseconds per frame (each frame waits for the
-      adapter).  Run it under an X server on the same Mesa driver
-      (tests/support/with-xvfb 1280x1024x24 ...), against
-      VolumeDrawingBench --benchmark_filter='blend:2/illum:0/quality:0'.
+      at 512 x 512, seen as that benchmark sees it, with the GPU ray caster
+      in maximum intensity blending, and prints the milliseconds per frame
+      (each frame waits for the adapter).  Both then take about the same
+      samples a frame, some 56 million: the benchmark's fragments column,
+      and one-voxel steps along the ray caster's 262,000 rays.  Run it
+      under an X server on the same Mesa driver (tests/support/with-xvfb
+      1280x1024x24 ...), against VolumeDrawingBench
+      --benchmark_filter='blend:2/illum:0/quality:0', both pinned to the
+      same cores: llvmpipe starts a thread for each core it may use.
 """
 import os
 import sys
@@ -87,7 +91,17 @@ def mip(seconds):
     volume.SetProperty(prop)
     renderer = vtkRenderer()
     renderer.AddVolume(volume)
-    renderer.ResetCamera()
+    # VolumeDrawingBench's view: the eye 4 half-edges from the centre at a
+    # 30 degree view angle, looking down 20 degrees onto the volume.
+    centre = (edge - 1) / 2.0
+    camera = renderer.GetActiveCamera()
+    camera.SetFocalPoint(centre, centre, centre)
+    camera.SetPosition(centre, centre, centre + 4.0 * centre)
+    camera.SetViewUp(0.0, 1.0, 0.0)
+    camera.SetViewAngle(30.0)
+    camera.Elevation(20.0)
+    camera.OrthogonalizeViewUp()
+    renderer.ResetCameraClippingRange()
     window = vtkRenderWindow()
     window.SetSize(frame, frame)
     window.AddRenderer(renderer)
@@ -96,11 +110,12 @@ def mip(seconds):
     for line in window.ReportCapabilities().splitlines():
         if line.startswith("OpenGL renderer string"):
             print(line, flush=True)
-    camera = renderer.GetActiveCamera()
     times = []
     end = time.perf_counter() + seconds
     while time.perf_counter() < end or len(times) < 5:
-        camera.Azimuth(1.0)
+        # A degree to and fro: each frame is a new view, all of them
+        # within a degree of VolumeDrawingBench's.
+        camera.Azimuth(1.0 if len(times) % 2 == 0 else -1.0)
         start = time.perf_counter()
         window.Render()
         window.WaitForCompletion()
