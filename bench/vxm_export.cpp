@@ -5,8 +5,10 @@
 // stage is not measured here), then written; the counters give the time
 // per byte of the single-thread peer as a ratio, and the export's peak
 // resident memory (the level bytes and the chunks in flight) as a ratio to
-// the volume's size.
+// the volume's size. It starts the way the program starts, so that the
+// level buffers get the huge pages they get in the program.
 #include "ExportConvertor.h"
+#include "ProgramStart.h"
 #include "TransFunctFile.h"
 
 #include <benchmark/benchmark.h>
@@ -238,4 +240,4 @@ void BM_LoadVxmLevel(benchmark::State& state)
 BENCHMARK(BM_ExportVxm<std::uint8_t>)->Name("ExportVxm/512^3/8bit")->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportVxm<std::uint16_t>)->Name("ExportVxm/512^3/16bit")->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadVxmLevel)->Name("LoadVxmLevel")->DenseRange(0, 3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runBenchmarksAsTheProgramStarts(argc, argv); }
