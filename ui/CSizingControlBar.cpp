@@ -180,6 +180,7 @@ BOOL CSizingControlBar::shareRowLength(int available, BOOL horizontal) {
     int actual = 0;
     int freeLength = available;
     int widest = 0;
+    bool squeezed = false;
     for (int i = first; i <= last; ++i) {
         void* entry = entries[i];
         if (!isBarEntry(entry) || !static_cast<CControlBar*>(entry)->IsVisible())
@@ -195,20 +196,24 @@ BOOL CSizingControlBar::shareRowLength(int available, BOOL horizontal) {
             minimum = (horizontal ? rect.Width() : rect.Height()) - 2;
         }
         minTotal += minimum;
-        if (minTotal > available) {
+        if (minTotal > available && !squeezed) {
             // What does not fit goes to a row of its own, for as long as
             // the room lacks (the dock bar joins the rows at its next
-            // layout).
-            if (i < self) {
-                m_pDockBar->wrapRowBefore(i + 1);
-                return FALSE;
-            }
+            // layout); unless that row would leave the view too little
+            // room: then the row stays whole and its last bars are cut.
             if (i == self) {
                 setLength(minLength());
                 return TRUE;
             }
-            m_pDockBar->wrapRowBefore(i);
-            break;
+            const int at = i < self ? i + 1 : i;
+            if (!breakLeavesRoom(at, horizontal)) {
+                squeezed = true;
+            } else {
+                m_pDockBar->wrapRowBefore(at);
+                if (i < self)
+                    return FALSE;
+                break;
+            }
         }
         if (sizing) {
             // A bar kept shorter than it may be (a length stored before its
@@ -263,7 +268,51 @@ BOOL CSizingControlBar::shareRowLength(int available, BOOL horizontal) {
         if (!changed && !held)
             break;  // every bar is at its minimum
     }
+    // A row kept whole without the room for its least lengths: the last
+    // bars give up the rest, down to their caption, and show only their
+    // upper part, as a column that runs out of room does.
+    for (auto bar = bars.rbegin(); squeezed && delta < 0 && bar != bars.rend(); ++bar) {
+        const int floor = horizontal ? (*bar)->m_minSizeHorz.cx : (*bar)->m_minSizeVert.cy;
+        const int give = std::min((*bar)->length() - floor, -delta);
+        if (give > 0) {
+            (*bar)->setLength((*bar)->length() - give);
+            delta += give;
+        }
+    }
     return TRUE;
+}
+
+BOOL CSizingControlBar::breakLeavesRoom(int at, BOOL horizontal) const {
+    // The side's thickness with a row begun at entry `at`, as the dock bar
+    // lays its rows out: each row as thick as its thickest bar, rows
+    // overlapping by 2 pixels.
+    const CPtrArray& entries = m_pDockBar->m_arrBars;
+    int thickness = 2;
+    int row = 0;
+    for (int i = 1; i <= entries.GetSize(); ++i) {
+        if (i == entries.GetSize() || !entries[i] || i == at) {
+            thickness += row > 0 ? row - 2 : 0;
+            row = 0;
+        }
+        if (i == entries.GetSize() || !isBarEntry(entries[i]) || !static_cast<CControlBar*>(entries[i])->IsVisible())
+            continue;
+        auto* bar = static_cast<CControlBar*>(entries[i]);
+        int across = 0;
+        if (auto* sizing = dynamic_cast<CSizingControlBar*>(bar)) {
+            across = horizontal ? std::max(sizing->m_sizeHorz.cy, sizing->m_minSizeHorz.cy)
+                                : std::max(sizing->m_sizeVert.cx, sizing->m_minSizeVert.cx);
+        } else {
+            CRect rect;
+            bar->GetWindowRect(&rect);
+            across = horizontal ? rect.Height() : rect.Width();
+        }
+        row = std::max(row, across);
+    }
+    CRect room = m_pDockBar->m_rectLayout;
+    if (room.IsRectEmpty())
+        if (CFrameWnd* frame = GetDockingFrame())
+            frame->GetClientRect(&room);
+    return (horizontal ? room.Height() : room.Width()) - thickness >= kLeastViewRoom;
 }
 
 void CSizingControlBar::lineUpRow() {

@@ -78,6 +78,12 @@ protected:
     void rowSizingBars(std::vector<CSizingControlBar*>& bars, int& self) const;
     void rowSizingBars(std::vector<CSizingControlBar*>& bars) const;
     BOOL shareRowLength(int availableLength, BOOL horizontal);
+    // Whether the frame's view keeps at least kLeastViewRoom across the
+    // side when a new row begins at entry `at` of the dock bar's array.
+    BOOL breakLeavesRoom(int at, BOOL horizontal) const;
+    // Less than this and the view is of no use: a row is then not broken
+    // for lack of room (the user's own rows stand as they are).
+    static constexpr int kLeastViewRoom = 240;
     // The size of the orientation the bar is docked in.
     CSize& dockedSize() { return isDockedHorizontally() ? m_sizeHorz : m_sizeVert; }
     const CSize& dockedMinSize() const { return isDockedHorizontally() ? m_minSizeHorz : m_minSizeVert; }

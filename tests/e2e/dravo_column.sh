@@ -4,9 +4,10 @@
 # installed; the transfer-function editor's right edge can
 # be dragged along the bar's whole height, beside its sliders too. With a
 # two-channel dataset the volume manager joins the column, which has no
-# room for all three bars: the view options go on in a second column,
-# whole down to their lowest row, and a restart starts with the one column
-# and lays the three bars out as before once the dataset is loaded again.
+# room for all three bars: a second column would leave the view a sliver,
+# so the three share the one column and the view keeps its width; a
+# restart lays the three bars out as before once the dataset is loaded
+# again.
 # Usage: dravo_column.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW TWO_CHANNEL_SAMPLE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
@@ -137,10 +138,10 @@ width=$(dword "BarProfile-SCBar-1562" sizeVertCX)
 echo "the editor's edge took all $drags drags along its height ($row to $width pixels)"
 
 
-# The two-channel sample: the volume manager shows, and the view options go
-# on in a second column, right of the first. Their rows from the
-# background's choices down to the cube size, the lowest, show as the one
-# column showed them.
+# The two-channel sample: the volume manager joins the column, which has no
+# room for all three bars. A second column would leave the view a sliver:
+# the three bars stay in the one column (the view options, the lowest, cut
+# short, their caption still in sight), and the view keeps its room.
 loaded() {
   local title
   title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
@@ -151,18 +152,22 @@ second_column() {
   "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
   read -r sl st sr sb < <("$window_image" extent "$work/$1.ppm" "$width" "$WIDTH" 191 205 219) || return 1
 }
+# The captions of the column, their box in cl ct cr cb, and below the view
+# options' caption at the one-channel layout (the volume manager above it).
+three_bars_in_one_column() {
+  settled "$window_image" "$work/middle.ppm" && captions_shown loaded 40 && ! second_column loaded || return 1
+  read -r cl ct cr cb < <("$window_image" extent "$work/loaded.ppm" 0 "$WIDTH" 191 205 219) || return 1
+  [ "$cb" -gt "$options_caption_end" ]
+}
 start "$two_channel"
 poll 240 loaded || fail "the two-channel sample did not load within 240 s"
-wrapped_and_settled() {
-  settled "$window_image" "$work/middle.ppm" && captions_shown loaded 40 && second_column loaded
-}
-poll 240 wrapped_and_settled || fail "no second column of bars after a load of two channels"
-rows_shown=$("$window_image" differ-at "$work/whole.ppm" "$options_left" $((options_caption_end + 70)) \
-  "$work/loaded.ppm" "$sl" $((sb + 70)) 200 165) || fail "the view options lie outside the window"
-awk -v s="$rows_shown" 'BEGIN { exit !(s < 0.02) }' ||
-  fail "the view options' lower rows do not show whole in the second column ($rows_shown of them differ)"
-echo "the view options go on in a second column at x $sl, whole down to the cube size"
-[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/column-wrapped.png" 2>/dev/null || true
+poll 240 three_bars_in_one_column ||
+  fail "the three bars do not share one column after a load of two channels (captions ${cl:-?}..${cr:-?} x ${ct:-?}..${cb:-?}, second column at ${sl:-none})"
+view_width=$((WIDTH - cr - 5))
+[ "$view_width" -ge 240 ] || fail "the view is $view_width pixels wide beside the bars"
+echo "the three bars share one column, the view options' caption at y $cb, and the view is $view_width pixels wide"
+cp "$work/loaded.ppm" "$work/first-load.ppm"
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/column-three.png" 2>/dev/null || true
 stop_dravo
 
 # Without the volume manager after a restart the bars fit one column.
@@ -176,9 +181,9 @@ stop_dravo
 start "$two_channel"
 poll 240 loaded || fail "the two-channel sample did not load after a restart"
 same_bars() {
-  wrapped_and_settled || return 1
+  three_bars_in_one_column || return 1
   "$window_image" grab-all "$window" "$work/again.ppm" || return 1
-  share=$("$window_image" differ "$work/loaded.ppm" "$work/again.ppm" 0 $((sr + 1)) 0 $((HEIGHT - 30))) || return 1
+  share=$("$window_image" differ "$work/first-load.ppm" "$work/again.ppm" 0 $((cr + 1)) 0 $((HEIGHT - 30))) || return 1
   awk -v s="$share" 'BEGIN { exit !(s < 0.001) }'
 }
 poll 240 same_bars || fail "after a restart the three bars are laid out otherwise (${share:-no} share of them differs)"

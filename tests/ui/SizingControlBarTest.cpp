@@ -22,11 +22,16 @@ namespace {
 // A flat-caption bar whose sizing state the tests may set and read.
 class TestBar : public CSizingControlBarCF {
 public:
+    using CSizingControlBar::kLeastViewRoom;
     using CSizingControlBar::m_liveDrag;
     using CSizingControlBar::m_minSizeVert;
     using CSizingControlBar::m_sizeFloat;
     using CSizingControlBar::m_sizeHorz;
     using CSizingControlBar::m_sizeVert;
+    // The length the bar keeps while its row is shared, when set (as a
+    // dialog's bar keeps its controls in sight).
+    int least = 0;
+    int minLength() const override { return least ? least : CSizingControlBarCF::minLength(); }
 };
 
 class TestFrame : public CFrameWnd {
@@ -463,6 +468,45 @@ TEST_F(SizingBars, ARowWithoutRoomForItsBarsWrapsOnlyWhileTheRoomLacks) {
         ASSERT_EQ(bars[0].m_pDockBar, &dock);
         EXPECT_EQ(rows(dock), height == 700 ? one : wrapped) << height;
     }
+}
+
+// A second column that would leave the view next to no room is not taken:
+// the column stays whole and its last bar shows only its upper part. A
+// second column the user made stays, however narrow the frame.
+TEST_F(SizingBars, ARowStaysWholeWhenABreakWouldLeaveTheViewNoRoom) {
+    for (TestBar& bar : bars)
+        bar.least = 200;
+    CDockBar& dock = *bars[0].m_pDockBar;
+    using Rows = std::vector<std::vector<CControlBar*>>;
+    const Rows one{{&bars[0], &bars[1], &bars[2]}};
+    const auto resize = [&](int width) {
+        frame.SetWindowPos(nullptr, 0, 0, width, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        settle();
+    };
+    for (const int width : {440, 700, 440}) {
+        resize(width);
+        if (width == 700) {
+            EXPECT_EQ(rows(dock), (Rows{{&bars[0], &bars[1]}, {&bars[2]}}));
+            continue;
+        }
+        EXPECT_EQ(rows(dock), one) << width;
+        const CRect side = windowRect(dock);
+        EXPECT_GE(windowRect(bars[0]).Height(), 200);
+        EXPECT_GE(windowRect(bars[1]).Height(), 200);
+        EXPECT_GE(windowRect(bars[2]).Height(), 32);
+        EXPECT_LT(windowRect(bars[2]).Height(), 200);
+        EXPECT_LE(windowRect(bars[2]).bottom, side.bottom + 2);
+        EXPECT_GE(windowRect(*frame.GetDlgItem(AFX_IDW_PANE_FIRST)).Width(), TestBar::kLeastViewRoom - 40);
+    }
+
+    CRect right = windowRect(bars[0]);
+    right.OffsetRect(right.Width() + 20, 0);
+    frame.DockControlBar(&bars[2], AFX_IDW_DOCKBAR_LEFT, &right);
+    settle();
+    const Rows own{{&bars[0], &bars[1]}, {&bars[2]}};
+    EXPECT_EQ(rows(dock), own);
+    resize(300);
+    EXPECT_EQ(rows(dock), own);
 }
 
 // ---- dragging whole bars ----
