@@ -396,19 +396,50 @@ void CDockBar::unwrapRows() {
     tidyRows();
 }
 
+namespace {
+
+void* placeHolderOf(const CControlBar* bar) {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(bar->GetDlgCtrlID() & 0xFFFF));
+}
+
+} // namespace
+
+bool CDockBar::holdsPlaceHolder(const CControlBar* pBar) const {
+    const void* held = placeHolderOf(pBar);
+    for (int i = 0; i < m_arrBars.GetSize(); ++i)
+        if (m_arrBars[i] == held)
+            return true;
+    return false;
+}
+
+void CDockBar::removePlaceHolder(const CControlBar* pBar) {
+    const void* held = placeHolderOf(pBar);
+    for (int i = m_arrBars.GetSize() - 1; i >= 0; --i)
+        if (m_arrBars[i] == held)
+            m_arrBars.RemoveAt(i);
+    tidyRows();
+}
+
 BOOL CDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlaceHolder) {
-    const int index = FindBar(pBar, nPosExclude);
+    int index = FindBar(pBar, nPosExclude);
     if (index < 0)
         return FALSE;
-    // The bars after it in a row that began for lack of room still lack it.
     if (const auto wrapped = std::find(m_wrappedBars.begin(), m_wrappedBars.end(), pBar);
         wrapped != m_wrappedBars.end()) {
         m_wrappedBars.erase(wrapped);
-        if (index + 1 < m_arrBars.GetSize() && isBarEntry(m_arrBars[index + 1]))
+        if (nAddPlaceHolder && index > 0 && !m_arrBars[index - 1]) {
+            // The place kept is in the user's row: the row end before it
+            // was only the layout's, and the layout breaks the row again
+            // wherever the room still lacks.
+            m_arrBars.RemoveAt(--index);
+        } else if (index + 1 < m_arrBars.GetSize() && isBarEntry(m_arrBars[index + 1])) {
+            // The bars after it in a row that began for lack of room still
+            // lack it.
             m_wrappedBars.push_back(static_cast<CControlBar*>(m_arrBars[index + 1]));
+        }
     }
     if (nAddPlaceHolder)
-        m_arrBars[index] = reinterpret_cast<void*>(static_cast<std::uintptr_t>(pBar->GetDlgCtrlID() & 0xFFFF));
+        m_arrBars[index] = placeHolderOf(pBar);
     else
         m_arrBars.RemoveAt(index);
     tidyRows();
@@ -419,14 +450,12 @@ BOOL CDockBar::RemoveControlBar(CControlBar* pBar, int nPosExclude, int nAddPlac
 
 void CDockBar::DockControlBar(CControlBar* pBar, LPCRECT lpRect) {
     if (pBar->m_pDockBar)
-        pBar->m_pDockBar->RemoveControlBar(pBar);
+        pBar->m_pDockBar->RemoveControlBar(pBar, -1, m_bFloating && !pBar->m_pDockBar->m_bFloating);
     // A placeholder of this bar marks where it was: it comes back there.
-    const int id = pBar->GetDlgCtrlID() & 0xFFFF;
     int at = -1;
     if (!lpRect) {
         for (int i = 0; i < m_arrBars.GetSize(); ++i) {
-            if (m_arrBars[i] && !isBarEntry(m_arrBars[i]) &&
-                static_cast<int>(reinterpret_cast<std::uintptr_t>(m_arrBars[i])) == id) {
+            if (m_arrBars[i] == placeHolderOf(pBar)) {
                 at = i;
                 m_arrBars.RemoveAt(i);
                 break;

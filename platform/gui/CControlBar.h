@@ -185,12 +185,17 @@ public:
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
     void DoPaint(CDC* pDC) override;
 
-    // Places the bar in the row at rect (screen coordinates; null: a new
-    // last row), taking it from its previous dock bar.
+    // Places the bar in the row at rect (screen coordinates; null: where
+    // its place is kept, else a new last row), taking it from its previous
+    // dock bar. A bar that leaves a side to float leaves its place behind.
     void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);
     // Takes the bar out; with bAddPlaceHolder its place is kept by its id.
     BOOL RemoveControlBar(CControlBar* pBar, int nPosExclude = -1, int nAddPlaceHolder = 0);
     int FindBar(CControlBar* pBar, int nPosExclude = -1) const;
+    // Whether the bar's place is kept here by its id (it floats, or was
+    // docked elsewhere since); removePlaceHolder forgets that place.
+    bool holdsPlaceHolder(const CControlBar* pBar) const;
+    void removePlaceHolder(const CControlBar* pBar);
     // Makes the bar a child of this dock bar, aligned to its side (or
     // floating); the caller puts it into m_arrBars.
     void takeBar(CControlBar* pBar);

@@ -217,8 +217,12 @@ void CDockContext::ToggleDocking() {
     if (!m_pDockSite)
         return;
     if (m_pBar->IsFloating()) {
+        // Back into the row it left, where the side kept its place; only a
+        // bar that never had one there goes by its last docked rectangle.
         const UINT side = m_uMRUDockID ? m_uMRUDockID : 0;
-        const CRect* place = m_rectMRUDockPos.IsRectEmpty() ? nullptr : &m_rectMRUDockPos;
+        const CDockBar* last = side ? dockBarOf(m_pDockSite, side) : nullptr;
+        const CRect* place =
+            m_rectMRUDockPos.IsRectEmpty() || (last && last->holdsPlaceHolder(m_pBar)) ? nullptr : &m_rectMRUDockPos;
         m_pDockSite->DockControlBar(m_pBar, side, place);
         return;
     }

@@ -113,6 +113,11 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, CDockBar* pDockBar, LPCRECT lp
         return;
     CMiniDockFrameWnd* oldFrame = floatingFrameOf(pBar);
     pDockBar->DockControlBar(pBar, lpRect);
+    // Docked again, the bar has no other place to come back to.
+    if (!pDockBar->m_bFloating)
+        for (CControlBar* bar : m_listControlBars)
+            if (bar->IsDockBar() && !static_cast<CDockBar*>(bar)->m_bFloating)
+                static_cast<CDockBar*>(bar)->removePlaceHolder(pBar);
     // A bar that joined the tool frame of others floats with them.
     if (pDockBar->m_bFloating)
         if (auto* frame = dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(pDockBar->m_hWnd))))

@@ -103,9 +103,9 @@ shows_sample() {
 }
 poll 120 shows_sample || fail "the view does not show the sample"
 # A third caption, the volume manager's, joins the two once the load is
-# over (the column has no room for all three bars at this size: the view
-# options go on in a second column); the whole window is read back while
-# the program is idle.
+# over (the column has no room for all three bars at this size, and a
+# second column would leave the view too little: the view options are cut
+# short); the whole window is read back while the program is idle.
 three_captions() {
   idle || return 1
   captions_shown loaded "$WIDTH" || return 1

@@ -189,3 +189,39 @@ same_bars() {
 poll 240 same_bars || fail "after a restart the three bars are laid out otherwise (${share:-no} share of them differs)"
 echo "after a restart the three bars are laid out as before"
 stop_dravo
+
+# A window wider than the default but as short: the view keeps its room
+# beside a second column, so the view options go on in one. Floated out of
+# it by a double click on its caption and docked again by a double click on
+# its own frame's caption, the bar goes back into the column it came from,
+# not into a column of its own: the next start, with the volume manager
+# hidden and room for the two other bars, shows them in the one column.
+tool_window() {
+  tool=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1\$" 2>/dev/null | head -n 1)
+  [ -n "$tool" ]
+}
+no_tool_window() { ! tool_window "$1"; }
+start "$two_channel"
+poll 240 loaded || fail "the two-channel sample did not load at the third start"
+xdotool windowsize "$window" 1000 "$HEIGHT"
+wide() { geometry && [ "$WIDTH" -eq 1000 ]; }
+poll 30 wide || fail "the main window does not take a width of 1000 pixels"
+wrapped() { settled "$window_image" "$work/middle.ppm" && second_column wide; }
+poll 120 wrapped || fail "no second column of bars in a window 1000 pixels wide"
+xdotool mousemove --sync $((X + sl + 40)) $((Y + (st + sb) / 2)) click --repeat 2 --delay 80 1
+poll 30 tool_window 'View Options' || fail "a double click on the caption in the second column did not float the bar"
+floating=$tool
+poll 30 at_rest "$floating" || fail "the floating view options bar does not come to rest"
+xdotool mousemove --sync $((X + 30)) $((Y + 10)) click --repeat 2 --delay 80 1
+poll 30 no_tool_window 'View Options' || fail "a double click on the floating bar's caption did not dock it"
+geometry
+poll 120 wrapped || fail "the bar docked again by a double click is not back in the second column"
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/column-docked-back.png" 2>/dev/null || true
+stop_dravo
+start
+[ "$WIDTH" -eq 1000 ] || fail "the main window starts $WIDTH pixels wide, not 1000 as it was closed"
+one_column_again() { settled "$window_image" "$work/middle.ppm" && captions_shown back 40 && ! second_column back; }
+poll 120 one_column_again ||
+  fail "after a restart the bar docked again by a double click stands in a column of its own (at x ${sl:-?})"
+echo "the bar floated out of the second column and docked again by double clicks goes back into the user's one column"
+stop_dravo

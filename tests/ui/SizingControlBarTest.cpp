@@ -509,6 +509,39 @@ TEST_F(SizingBars, ARowStaysWholeWhenABreakWouldLeaveTheViewNoRoom) {
     EXPECT_EQ(rows(dock), own);
 }
 
+// A bar floated out of a row broken for lack of room, and toggled back,
+// returns into the user's row (broken again while the room lacks), and
+// the saved state keeps that one row; a bar docked elsewhere leaves no
+// place behind.
+TEST_F(SizingBars, ABarToggledBackFromFloatingReturnsToTheRowItLeft) {
+    for (TestBar& bar : bars)
+        bar.least = 200;
+    settle();
+    CDockBar& dock = *bars[0].m_pDockBar;
+    using Rows = std::vector<std::vector<CControlBar*>>;
+    const Rows wrapped{{&bars[0], &bars[1]}, {&bars[2]}};
+    ASSERT_EQ(rows(dock), wrapped);
+    bars[2].m_pDockContext->ToggleDocking();
+    settle();
+    ASSERT_TRUE(bars[2].IsFloating());
+    EXPECT_EQ(rows(dock), (Rows{{&bars[0], &bars[1]}}));
+    bars[2].m_pDockContext->ToggleDocking();
+    settle();
+    ASSERT_EQ(bars[2].m_pDockBar, &dock);
+    EXPECT_EQ(rows(dock), wrapped);
+
+    frame.SaveBarState(L"ToggleTest");
+    frame.SetWindowPos(nullptr, 0, 0, 700, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame.LoadBarState(L"ToggleTest");
+    settle();
+    EXPECT_EQ(rows(dock), (Rows{{&bars[0], &bars[1], &bars[2]}}));
+
+    bars[2].m_pDockContext->ToggleDocking();
+    EXPECT_TRUE(dock.holdsPlaceHolder(&bars[2]));
+    frame.DockControlBar(&bars[2], AFX_IDW_DOCKBAR_TOP);
+    EXPECT_FALSE(dock.holdsPlaceHolder(&bars[2]));
+}
+
 // ---- dragging whole bars ----
 
 // Steps run from a timer while the bar's drag loop runs, each once it
