@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -156,6 +157,69 @@ private:
     bool m_hover = false;
 };
 
+// The mnemonic of a menu text (the letter after a single '&'), lower
+// case; null when it has none.
+QChar mnemonicOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] == u'&') {
+            ++i;  // a literal ampersand
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return {};
+}
+
+// A letter that names one submenu of a popup opens that submenu at once,
+// its first item selected. Qt would open it only after a short delay, and
+// the keys typed in that time would go to the parent: Alt+A, C, C typed
+// fast must choose the item C of the submenu C, as the system's menu loop
+// does with keys typed ahead. Letters naming commands, or several items,
+// are left to Qt (it runs the one, or moves through the several).
+class SubmenuMnemonics : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* qmenu = qobject_cast<QMenu*>(watched);
+        if (!qmenu || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || key->text().size() != 1)
+            return false;
+        const QChar wanted = key->text()[0].toLower();
+        QAction* match = nullptr;
+        for (QAction* action : qmenu->actions()) {
+            if (action->isSeparator() || !action->isVisible() || mnemonicOf(action->text()) != wanted)
+                continue;
+            if (match)
+                return false;
+            match = action;
+        }
+        if (!match || !match->menu() || !match->isEnabled())
+            return false;
+        qmenu->setActiveAction(match);
+        QMenu* sub = match->menu();
+        if (!sub->isVisible())
+            return false;
+        for (QAction* action : sub->actions()) {
+            if (!action->isSeparator() && action->isVisible()) {
+                if (action->isEnabled() && !action->menu())
+                    sub->setActiveAction(action);
+                break;
+            }
+        }
+        return true;
+    }
+};
+
+void watchSubmenuMnemonics(QMenu* qmenu) {
+    qmenu->installEventFilter(new SubmenuMnemonics(qmenu));
+}
+
 void fillMenu(QMenu* qmenu, HMENU handle, HWND owner, int depth = 0);
 
 // Updates the popup through its owner, then rebuilds the Qt menu from it.
@@ -215,6 +279,7 @@ void fillMenu(QMenu* qmenu, HMENU handle, HWND owner, int depth) {
         } else if (item.submenu) {
             QMenu* sub = qmenu->addMenu(qtText(item.text));
             sub->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
+            watchSubmenuMnemonics(sub);
             const HMENU subHandle = item.submenu;
             const int index = static_cast<int>(i);
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, owner, index] {
@@ -263,6 +328,7 @@ void rebuildMenuBar(Window& w) {
         }
         QMenu* popup = bar->addMenu(qtText(item.text));
         popup->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
+        watchSubmenuMnemonics(popup);
         const HMENU handle = item.submenu;
         const int index = static_cast<int>(i);
         QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, handle, owner, barHandle, index] {
@@ -322,19 +388,9 @@ bool openMenuByMnemonic(HWND hwnd, wchar_t key) {
         return false;
     const QChar wanted = QChar(static_cast<char16_t>(key)).toLower();
     for (QAction* action : bar->actions()) {
-        const QString text = action->text();
-        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-            if (text[i] != u'&')
-                continue;
-            if (text[i + 1] == u'&') {
-                ++i;  // a literal ampersand
-                continue;
-            }
-            if (text[i + 1].toLower() == wanted && action->isEnabled()) {
-                bar->setActiveAction(action);
-                return true;
-            }
-            break;
+        if (mnemonicOf(action->text()) == wanted && action->isEnabled()) {
+            bar->setActiveAction(action);
+            return true;
         }
     }
     return false;
@@ -397,6 +453,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAM
         return FALSE;
     // No Qt parent: the owner may be destroyed while the menu runs its loop.
     QMenu qmenu;
+    platform::watchSubmenuMnemonics(&qmenu);
     platform::preparePopup(&qmenu, menu, owner, 0, !(flags & TPM_NONOTIFY));
     const QSize size = qmenu.sizeHint();
     QPoint at(x, y);

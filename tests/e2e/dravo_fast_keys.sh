@@ -7,7 +7,9 @@
 # 2. the rotation and translation steps of the movements window, typed one
 #    after the other: a step move with the fast-typed step is undone
 #    exactly by the opposite move with the same step typed slowly;
-# 3. the Load Volume dialog, typed into before it shows: the whole path
+# 3. menu mnemonics: Alt+A, C, C chooses Actions, Cutting/Clipping Shape,
+#    Cutting, and no menu stays open;
+# 4. the Load Volume dialog, typed into before it shows: the whole path
 #    arrives, the options beside the list follow the typed file without a
 #    click on it, and Enter loads that file.
 # Usage: dravo_fast_keys.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW DIALOG_INPUT SAMPLE_FILE
@@ -111,7 +113,18 @@ below "$share" 0.002 || fail "the move back with the step typed slowly does not 
 echo "the rotation and translation steps typed fast arrived whole"
 "$close_window" "$movements" || fail "could not ask the movements window to close"
 
-# 3. Load Volume: the path typed straight after Ctrl+O, before the dialog
+# 3. Menu mnemonics typed fast: Alt+A, C, C is Actions, Cutting/Clipping
+# Shape, Cutting. The command runs (the volume is cut) and no menu stays
+# open.
+xdotool mousemove --sync 680 400 click 1
+poll 120 settled_all uncut || fail "the view does not settle before the menu keys"
+xdotool key --delay 1 alt+a c c
+poll 120 settled_all cut || fail "a menu stays open after Alt+A, C, C typed fast (other windows: $(other_windows))"
+share=$(view_share uncut cut)
+above "$share" 0.01 || fail "Alt+A, C, C typed fast did not turn cutting on ($share of the view differs)"
+echo "Alt+A, C, C typed fast chose Cutting and left no menu open"
+
+# 4. Load Volume: the path typed straight after Ctrl+O, before the dialog
 # shows.
 xdotool mousemove --sync 680 400 click 1
 xdotool key ctrl+o type --delay 1 "$work/data/slice0002.png"
