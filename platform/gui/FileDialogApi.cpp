@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "Win32.h"
 #include "WindowApi.h"
+#include "WindowInternals.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -32,6 +33,39 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+
+std::unique_ptr<QKeyEvent> qtKeyOf(UINT message, WPARAM wParam) {
+    Qt::KeyboardModifiers modifiers;
+    if (GetKeyState(VK_SHIFT) < 0)
+        modifiers |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0)
+        modifiers |= Qt::ControlModifier;
+    if (message == WM_CHAR) {
+        if (wParam < 0x20 || wParam == 0x7F)
+            return nullptr;  // control characters came as keys
+        return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_unknown, modifiers,
+                         QString::fromStdWString(std::wstring(1, static_cast<wchar_t>(wParam))));
+    }
+    static const std::pair<UINT, Qt::Key> keys[] = {
+        {VK_LEFT, Qt::Key_Left},     {VK_RIGHT, Qt::Key_Right},    {VK_UP, Qt::Key_Up},
+        {VK_DOWN, Qt::Key_Down},     {VK_HOME, Qt::Key_Home},      {VK_END, Qt::Key_End},
+        {VK_PRIOR, Qt::Key_PageUp},  {VK_NEXT, Qt::Key_PageDown},  {VK_DELETE, Qt::Key_Delete},
+        {VK_BACK, Qt::Key_Backspace}, {VK_RETURN, Qt::Key_Return}, {VK_ESCAPE, Qt::Key_Escape},
+        {VK_SPACE, Qt::Key_Space},
+    };
+    const QEvent::Type type = message == WM_KEYUP ? QEvent::KeyRelease : QEvent::KeyPress;
+    for (const auto& [vk, key] : keys) {
+        if (vk == wParam)
+            return std::make_unique<QKeyEvent>(type, key, modifiers, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    }
+    if ((modifiers & Qt::ControlModifier) && wParam >= 'A' && wParam <= 'Z')
+        return std::make_unique<QKeyEvent>(type, Qt::Key_A + static_cast<int>(wParam - 'A'), modifiers);
+    return nullptr;
+}
+
+} // namespace platform
 
 namespace {
 
@@ -90,38 +124,6 @@ public:
             onReject();
     }
 };
-
-// The Qt event a key message of the queue stands for, for a part of the Qt
-// dialog: characters come as WM_CHAR, editing and moving keys (and Ctrl
-// with a letter) as WM_KEYDOWN and WM_KEYUP.
-std::unique_ptr<QKeyEvent> qtKeyOf(UINT message, WPARAM wParam) {
-    Qt::KeyboardModifiers modifiers;
-    if (GetKeyState(VK_SHIFT) < 0)
-        modifiers |= Qt::ShiftModifier;
-    if (GetKeyState(VK_CONTROL) < 0)
-        modifiers |= Qt::ControlModifier;
-    if (message == WM_CHAR) {
-        if (wParam < 0x20 || wParam == 0x7F)
-            return nullptr;  // control characters came as keys
-        return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_unknown, modifiers,
-                         QString::fromStdWString(std::wstring(1, static_cast<wchar_t>(wParam))));
-    }
-    static const std::pair<UINT, Qt::Key> keys[] = {
-        {VK_LEFT, Qt::Key_Left},     {VK_RIGHT, Qt::Key_Right},    {VK_UP, Qt::Key_Up},
-        {VK_DOWN, Qt::Key_Down},     {VK_HOME, Qt::Key_Home},      {VK_END, Qt::Key_End},
-        {VK_PRIOR, Qt::Key_PageUp},  {VK_NEXT, Qt::Key_PageDown},  {VK_DELETE, Qt::Key_Delete},
-        {VK_BACK, Qt::Key_Backspace}, {VK_RETURN, Qt::Key_Return}, {VK_ESCAPE, Qt::Key_Escape},
-        {VK_SPACE, Qt::Key_Space},
-    };
-    const QEvent::Type type = message == WM_KEYUP ? QEvent::KeyRelease : QEvent::KeyPress;
-    for (const auto& [vk, key] : keys) {
-        if (vk == wParam)
-            return std::make_unique<QKeyEvent>(type, key, modifiers, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
-    }
-    if ((modifiers & Qt::ControlModifier) && wParam >= 'A' && wParam <= 'Z')
-        return std::make_unique<QKeyEvent>(type, Qt::Key_A + static_cast<int>(wParam - 'A'), modifiers);
-    return nullptr;
-}
 
 // Turns the Qt key events of the Qt dialog's parts (and of its name
 // completer's list) into input of the host window, so that they wait in the
@@ -320,8 +322,16 @@ private:
             if (self->m_part)
                 self->m_part->setFocus(Qt::OtherFocusReason);
             return 0;
+        case WM_KILLFOCUS:
+            // The focus went on to the child template's controls (Tab past
+            // the last part, a click): the list goes with it.
+            self->closeCompletions();
+            return DefWindowProcW(keys, message, wParam, lParam);
         case WM_KEYDOWN:
             if (wParam == VK_TAB) {
+                // Tab moves on from the name field: its list of
+                // completions closes, as on Escape or a click elsewhere.
+                self->closeCompletions();
                 if (QWidget* next = self->nextPart(GetKeyState(VK_SHIFT) < 0))
                     next->setFocus(Qt::TabFocusReason);
                 return 0;
@@ -352,15 +362,26 @@ private:
         return nullptr;
     }
 
+    // The name field's completer list, when it shows.
+    QWidget* completions() const {
+        auto* edit = part<QLineEdit>("fileNameEdit");
+        QWidget* list = edit && edit->completer() ? edit->completer()->popup() : nullptr;
+        return list && list->isVisible() ? list : nullptr;
+    }
+
+    void closeCompletions() const {
+        if (QWidget* list = completions())
+            list->hide();
+    }
+
     void replayKey(UINT message, WPARAM wParam) {
-        const std::unique_ptr<QKeyEvent> event = qtKeyOf(message, wParam);
+        const std::unique_ptr<QKeyEvent> event = platform::qtKeyOf(message, wParam);
         if (!event)
             return;
         // The completer's list takes the keys while it shows, as in Qt.
         QWidget* target = m_part;
-        if (auto* edit = part<QLineEdit>("fileNameEdit"); edit && edit->completer() && edit->completer()->popup() &&
-                                                         edit->completer()->popup()->isVisible())
-            target = edit->completer()->popup();
+        if (QWidget* list = completions())
+            target = list;
         if (target)
             m_redirect->replay(target, *event);
     }

@@ -18,6 +18,7 @@
 #include "WindowWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
@@ -390,6 +391,21 @@ bool openMenuByMnemonic(HWND hwnd, wchar_t key) {
     for (QAction* action : bar->actions()) {
         if (mnemonicOf(action->text()) == wanted && action->isEnabled()) {
             bar->setActiveAction(action);
+            // Keys typed right after Alt+letter reached the window before
+            // the menu showed: the menu takes them now, one by one, each
+            // going to the menu that the one before left open, until one
+            // closes the menus. (The release of Alt goes with them.)
+            MSG msg;
+            while (qobject_cast<QMenu*>(QApplication::activePopupWidget()) &&
+                   PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+                   (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR ||
+                    msg.message == WM_SYSKEYUP)) {
+                PeekMessageW(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+                // A letter's character comes next, at the head of the queue.
+                TranslateMessage(&msg);
+                if (const std::unique_ptr<QKeyEvent> event = qtKeyOf(msg.message, msg.wParam))
+                    QCoreApplication::sendEvent(QApplication::activePopupWidget(), event.get());
+            }
             return true;
         }
     }

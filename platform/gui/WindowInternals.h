@@ -5,7 +5,10 @@
 #include "ScreenLayout.h"
 #include "Window.h"
 
+#include <QKeyEvent>
 #include <QRegion>
+
+#include <memory>
 
 namespace platform {
 
@@ -62,8 +65,16 @@ POINT widgetToScreen(const Window& w, int x, int y);
 void attachMenuBar(HWND hwnd, HMENU menu);
 void detachMenuBar(HWND hwnd);
 void placeMenuBar(Window& w);
-// Opens the popup of the menu bar whose mnemonic is key; false when none has it.
+// Opens the popup of the menu bar whose mnemonic is key; false when none
+// has it. The keys already waiting in the queue were typed into the menu:
+// the menu takes them, as the system's menu loop does.
 bool openMenuByMnemonic(HWND hwnd, wchar_t key);
+
+// The Qt event a key message of the queue stands for, for a Qt widget that
+// takes keys the queue holds (the hosted file dialog's parts, an open
+// menu): characters come as WM_CHAR, editing and moving keys (and Ctrl with
+// a letter) as WM_KEYDOWN and WM_KEYUP; null for the rest.
+std::unique_ptr<QKeyEvent> qtKeyOf(UINT message, WPARAM wParam);
 
 // Called by the message queue and the window functions so that painting,
 // focus and tracking forget a window when it goes.

@@ -11,7 +11,8 @@
 #    Cutting, and no menu stays open;
 # 4. the Load Volume dialog, typed into before it shows: the whole path
 #    arrives, the options beside the list follow the typed file without a
-#    click on it, and Enter loads that file.
+#    click on it, and Enter loads that file;
+# 5. the name field's list of completions closes when Tab moves on.
 # Usage: dravo_fast_keys.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW DIALOG_INPUT SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
@@ -151,5 +152,25 @@ titled() {
 }
 poll 120 titled || fail "the typed file did not load (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
 echo "the path typed into Load Volume before it showed loaded the file"
+
+# 5. The name field's list of completions closes when Tab moves on from it:
+# part of a name typed into Load Volume shows the list (a pop-up window of
+# the program beside its managed ones), Tab takes it away and leaves the
+# dialog open, and Escape then closes the dialog.
+xdotool mousemove --sync 680 400 click 1
+xdotool key ctrl+o
+poll 30 find_dialog || fail "no Load Volume dialog within 30 s of Ctrl+O"
+idle || fail "the program did not settle with Load Volume open"
+xdotool type --delay 1 "$work/data/sli"
+list_shown() { [ -n "$(other_windows)" ]; }
+poll 30 list_shown || fail "no list of completions for a part of a name typed into Load Volume"
+xdotool key Tab
+list_gone() { idle && [ -z "$(other_windows)" ]; }
+poll 30 list_gone || fail "the list of completions stays up after Tab (other windows: $(other_windows))"
+find_dialog || fail "Tab from the name field closed Load Volume"
+echo "Tab from the name field of Load Volume closed its list of completions"
+xdotool key Escape
+dialog_gone() { ! find_dialog; }
+poll 30 dialog_gone || fail "Escape does not close Load Volume"
 
 stop_dravo
