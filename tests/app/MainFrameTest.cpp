@@ -402,13 +402,15 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
     EXPECT_EQ(clientInWindow(options).top, band.top);
 }
 
-// At the default size the three bars do not fit one column: the volume
-// manager and the editor share it and the view options go on in a second
-// one, every dialog in sight down to its lowest control. A larger window
-// has room for one column again, and so has the column once the volume
-// manager goes; a restart starts with the one column and wraps it at the
-// same place once the manager shows again.
-TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneWithEveryControlInSight)
+// At the default size the three bars do not fit one column, and a second
+// column would leave the view a sliver: the three share the one column,
+// the manager and the editor in sight down to their lowest control, the
+// view options (the lowest bar) cut short. A window as short but wider
+// has room for the view beside a second column: the view options go on
+// there, every dialog in sight. A taller window has room for one column
+// again, and so has the column once the volume manager goes; a restart
+// lays the bars out as before.
+TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneOnlyWhereTheViewKeepsRoom)
 {
     const auto sizeFrame = [&](int width, int height) {
         m_frame->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
@@ -442,7 +444,8 @@ TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneWithEveryControlI
         grid.GetWindowRect(&r);
         return r.top + (1 + CVolChannelMngrBar::rowsInSight) * grid.topHeadingHeight();
     };
-    const auto columns = [&](const char* when) {
+    // With cut, the last bar may be cut short: its caption shows.
+    const auto columns = [&](const char* when, bool cut = false) {
         std::vector<int> lefts;
         CRect room;
         m_frame->GetClientRect(&room);
@@ -462,9 +465,16 @@ TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneWithEveryControlI
             EXPECT_LE(client.bottom, room.bottom) << when;
             const int lowest = inSight();
             EXPECT_GT(lowest, client.top) << when;
-            EXPECT_LE(lowest, client.bottom) << when;
+            if (cut && bar == &m_frame->getViewOptionsBar())
+                EXPECT_GT(lowest, client.bottom) << when;
+            else
+                EXPECT_LE(lowest, client.bottom) << when;
             lefts.push_back(window.left - room.left);
         }
+        // The view keeps its room beside the bars.
+        CRect view;
+        m_view->GetWindowRect(&view);
+        EXPECT_GE(view.Width(), 240) << when;
         return lefts;
     };
 
@@ -473,20 +483,22 @@ TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneWithEveryControlI
     ASSERT_EQ(oneColumn.size(), 2u);
     EXPECT_EQ(oneColumn[0], oneColumn[1]);
     ASSERT_NO_FATAL_FAILURE(showManager(true));
-    const std::vector<int> wrapped = columns("with the manager");
+    const std::vector<int> shared = columns("with the manager", true);
+    EXPECT_EQ(shared, std::vector<int>(3, oneColumn[0]));
+
+    sizeFrame(1000, 560);
+    const std::vector<int> wrapped = columns("in a wider window");
     ASSERT_EQ(wrapped.size(), 3u);
     EXPECT_EQ(wrapped[0], wrapped[1]);
     EXPECT_GT(wrapped[2], wrapped[1]);
-
     sizeFrame(1000, 760);
-    const std::vector<int> larger = columns("in a larger window");
-    EXPECT_EQ(larger, std::vector<int>(3, wrapped[0]));
+    EXPECT_EQ(columns("in a larger window"), std::vector<int>(3, wrapped[0]));
     sizeFrame(768, 560);
-    EXPECT_EQ(columns("back at the default size"), wrapped);
+    EXPECT_EQ(columns("back at the default size", true), shared);
     ASSERT_NO_FATAL_FAILURE(showManager(false));
     EXPECT_EQ(columns("without the manager"), oneColumn);
     ASSERT_NO_FATAL_FAILURE(showManager(true));
-    EXPECT_EQ(columns("with the manager again"), wrapped);
+    EXPECT_EQ(columns("with the manager again", true), shared);
 
     ASSERT_NO_FATAL_FAILURE(restartApp());
     // The new view draws nothing either.
@@ -495,7 +507,9 @@ TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneWithEveryControlI
     sizeFrame(768, 560);
     EXPECT_EQ(columns("after a restart"), oneColumn);
     ASSERT_NO_FATAL_FAILURE(showManager(true));
-    EXPECT_EQ(columns("after a restart, with the manager"), wrapped);
+    EXPECT_EQ(columns("after a restart, with the manager", true), shared);
+    sizeFrame(1000, 560);
+    EXPECT_EQ(columns("after a restart, in a wider window"), wrapped);
 }
 
 TEST_F(MainFrameTest, EveryWindowsCommandIsEnabledOnTheToolbarToo)
