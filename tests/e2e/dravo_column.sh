@@ -208,14 +208,26 @@ wide() { geometry && [ "$WIDTH" -eq 1000 ]; }
 poll 30 wide || fail "the main window does not take a width of 1000 pixels"
 wrapped() { settled "$window_image" "$work/middle.ppm" && second_column wide; }
 poll 120 wrapped || fail "no second column of bars in a window 1000 pixels wide"
-xdotool mousemove --sync $((X + sl + 40)) $((Y + (st + sb) / 2)) click --repeat 2 --delay 80 1
+# Each double click once the program has taken the pointer's move onto the
+# caption: a press it places elsewhere would start a drag of the bar.
+double_click_at() {
+  xdotool mousemove --sync "$1" "$2"
+  idle || fail "the program did not take the move to $1,$2"
+  xdotool click --repeat 2 --delay 80 1
+}
+double_click_at $((X + sl + 40)) $((Y + (st + sb) / 2))
 poll 30 tool_window 'View Options' || fail "a double click on the caption in the second column did not float the bar"
 floating=$tool
 poll 30 at_rest "$floating" || fail "the floating view options bar does not come to rest"
-xdotool mousemove --sync $((X + 30)) $((Y + 10)) click --repeat 2 --delay 80 1
+double_click_at $((X + 30)) $((Y + 10))
 poll 30 no_tool_window 'View Options' || fail "a double click on the floating bar's caption did not dock it"
 geometry
-poll 120 wrapped || fail "the bar docked again by a double click is not back in the second column"
+# The pointer goes over the view, where no tip of a caption or button shows.
+xdotool mousemove --sync $((X + WIDTH - 40)) $((Y + HEIGHT - 60))
+if ! poll 120 wrapped; then
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/column-not-wrapped.png" 2>/dev/null
+  fail "the bar docked again by a double click is not back in the second column (other windows: $(other_windows); caption band right of the first column: ${sl:-none})"
+fi
 [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/column-docked-back.png" 2>/dev/null || true
 stop_dravo
 start
