@@ -308,11 +308,16 @@ BOOL CSizingControlBar::breakLeavesRoom(int at, BOOL horizontal) const {
         }
         row = std::max(row, across);
     }
-    CRect room = m_pDockBar->m_rectLayout;
+    const CRect room = layoutRoom();
+    return (horizontal ? room.Height() : room.Width()) - thickness >= kLeastViewRoom;
+}
+
+CRect CSizingControlBar::layoutRoom() const {
+    CRect room = m_pDockBar ? m_pDockBar->m_rectLayout : CRect();
     if (room.IsRectEmpty())
         if (CFrameWnd* frame = GetDockingFrame())
             frame->GetClientRect(&room);
-    return (horizontal ? room.Height() : room.Width()) - thickness >= kLeastViewRoom;
+    return room;
 }
 
 void CSizingControlBar::lineUpRow() {
@@ -369,10 +374,7 @@ CSize CSizingControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
             ::EndDeferWindowPos(static_cast<HDWP>(layout.hDWP));
     }
     if (IsVisible() && !isUndocked() && m_rowShareRequested && !bars.empty() && bars.front() == this) {
-        CRect room = m_pDockBar ? m_pDockBar->m_rectLayout : CRect();
-        if (room.IsRectEmpty())
-            if (CFrameWnd* frame = GetDockingFrame())
-                frame->GetClientRect(&room);
+        const CRect room = layoutRoom();
         const int available = bHorz ? room.Width() + 2 : room.Height() - 2;
         if (shareRowLength(available, bHorz))
             lineUpRow();

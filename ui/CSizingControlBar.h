@@ -84,6 +84,9 @@ protected:
     // Less than this and the view is of no use: a row is then not broken
     // for lack of room (the user's own rows stand as they are).
     static constexpr int kLeastViewRoom = 240;
+    // The room of the dock bar's layout under way, else the frame's client
+    // area.
+    CRect layoutRoom() const;
     // The size of the orientation the bar is docked in.
     CSize& dockedSize() { return isDockedHorizontally() ? m_sizeHorz : m_sizeVert; }
     const CSize& dockedMinSize() const { return isDockedHorizontally() ? m_minSizeHorz : m_minSizeVert; }

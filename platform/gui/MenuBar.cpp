@@ -401,6 +401,8 @@ bool openMenuByMnemonic(HWND hwnd, wchar_t key) {
                    (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR ||
                     msg.message == WM_SYSKEYUP)) {
                 PeekMessageW(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
+                if (msg.message == WM_SYSKEYUP)
+                    continue;
                 // A letter's character comes next, at the head of the queue.
                 TranslateMessage(&msg);
                 if (const std::unique_ptr<QKeyEvent> event = qtKeyOf(msg.message, msg.wParam))
