@@ -519,6 +519,16 @@ void DeviceContext::fillRegion(const QRegion& deviceRegion, const BrushFill& pat
     GdiObject* bitmap = kind == Kind::Memory ? findGdiObject(state.bitmap) : nullptr;
     const bool mono = bitmap && bitmap->monochrome;
     const bool copy = rop3 == PATCOPY;  // the common fill, without the table
+    if (copy && pattern.tile.isNull()) {
+        // A solid colour copied: whole rows at once (backgrounds and bars).
+        std::uint32_t p = mono ? toMonochrome(pattern.solid) : pattern.solid;
+        store(p, p);
+        for (const QRect& r : clip)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(&pixelAt(*image, r.left(), y), r.width(), p);
+        surfaceChanged(clip.boundingRect());
+        return;
+    }
     for (const QRect& r : clip) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             std::uint32_t* row = &pixelAt(*image, 0, y);
