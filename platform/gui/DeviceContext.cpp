@@ -647,6 +647,7 @@ bool DeviceContext::blitImage(POINT d, const QImage& source, bool sourceMono, CO
     for (const QRect& r : clip) {
         for (int py = r.top(); py <= r.bottom(); ++py) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(source.constScanLine(py - target.top()));
+            std::uint32_t* targetRow = &pixelAt(*image, 0, py);
             for (int px = r.left(); px <= r.right(); ++px) {
                 std::uint32_t src = row[px - target.left()];
                 if (!(src >> 24))
@@ -656,7 +657,7 @@ bool DeviceContext::blitImage(POINT d, const QImage& source, bool sourceMono, CO
                     src = colorToPixel(src ? state.bkColor : state.textColor);
                 else if (targetMono && !sourceMono)
                     src = src == sourceBk ? 0xFFFFFF : 0;
-                std::uint32_t& p = pixelAt(*image, px, py);
+                std::uint32_t& p = targetRow[px];
                 std::uint32_t pat = 0;
                 if (rop != SRCCOPY && !pattern.at(px - origin.x(), py - origin.y(), pat))
                     pat = p & 0xFFFFFF;
