@@ -1,5 +1,4 @@
 #include "CVolRenderApp.h"
-#include "LargePages.h"
 
 // The application object lives for the whole run: its settings records read
 // their registry sections now and write them back at exit.
@@ -7,7 +6,5 @@ CVolRenderApp theApp;
 
 int main(int argc, char** argv)
 {
-    // Volumes and their textures are large blocks filled once per load.
-    platform::restartWithLargePages(argv);
     return AfxWinMain(argc, argv);
 }

@@ -7,9 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+// Restarted the way the program restarts, before any library's start-up code.
+[[gnu::used, gnu::section(".preinit_array")]] static void (*const restartEntry)(int, char**, char**) =
+    platform::restartWithLargePages;
+
 inline int runBenchmarksAsTheProgramStarts(int argc, char** argv)
 {
-    platform::restartWithLargePages(argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,12 +1,11 @@
 #include "LargePages.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
-
-#include <cstdint>
 
 namespace platform {
 
@@ -84,28 +83,74 @@ std::optional<std::string> largePageTunables(const char* current, std::string_vi
     return value;
 }
 
-void restartWithLargePages(char** argv)
+std::optional<std::vector<std::string>> largePageEnvironment(char** envp, std::string_view systemMode)
+{
+    constexpr std::string_view kName = "GLIBC_TUNABLES=";
+    std::vector<std::string> environment;
+    std::optional<std::string_view> current;
+    for (char** entry = envp; entry && *entry; ++entry) {
+        const std::string_view text(*entry);
+        if (!text.starts_with(kName))
+            environment.emplace_back(text);
+        else if (!current)
+            current = text.substr(kName.size());
+    }
+    const std::optional<std::string> tunables =
+        largePageTunables(current ? std::string(*current).c_str() : nullptr, systemMode);
+    if (!tunables)
+        return std::nullopt;
+    environment.push_back(std::string(kName) + *tunables);
+    return environment;
+}
+
+std::optional<std::vector<std::string>> largePageEnvironment(char** envp)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    (void)argv;
+    (void)envp;
+    return std::nullopt;
 #else
+    // Read with plain system calls: a restart runs before the libraries'
+    // own start-up code.
+    char mode[128];
+    std::size_t modeSize = 0;
+    if (const int file = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC); file >= 0) {
+        for (ssize_t n; modeSize < sizeof mode && (n = ::read(file, mode + modeSize, sizeof mode - modeSize)) > 0;)
+            modeSize += std::size_t(n);
+        ::close(file);
+    }
+    return largePageEnvironment(envp, std::string_view(mode, modeSize));
+#endif
+}
+
+std::vector<char*> environmentBlock(std::vector<std::string>& entries)
+{
+    std::vector<char*> block;
+    block.reserve(entries.size() + 1);
+    for (std::string& entry : entries)
+        block.push_back(entry.data());
+    block.push_back(nullptr);
+    return block;
+}
+
+void startWithLargePages(const char* program, char** argv, char** envp)
+{
+    std::optional<std::vector<std::string>> environment = largePageEnvironment(envp);
+    if (!environment) {
+        ::execve(program, argv, envp);
+        return;
+    }
+    ::execve(program, argv, environmentBlock(*environment).data());
+}
+
+void restartWithLargePages(int, char** argv, char** envp)
+{
     if (!argv || !argv[0])
         return;
-    std::ifstream modeFile("/sys/kernel/mm/transparent_hugepage/enabled");
-    const std::string mode((std::istreambuf_iterator<char>(modeFile)), std::istreambuf_iterator<char>());
-    const char* before = std::getenv("GLIBC_TUNABLES");
-    const std::optional<std::string> original = before ? std::optional<std::string>(before) : std::nullopt;
-    const std::optional<std::string> tunables = largePageTunables(before, mode);
-    if (!tunables || ::setenv("GLIBC_TUNABLES", tunables->c_str(), 1) != 0)
-        return;
-    ::execv("/proc/self/exe", argv);
-    // Still here: the restart failed; the programs this one starts get the
-    // environment it was given.
-    if (original)
-        ::setenv("GLIBC_TUNABLES", original->c_str(), 1);
-    else
-        ::unsetenv("GLIBC_TUNABLES");
-#endif
+    std::optional<std::vector<std::string>> environment = largePageEnvironment(envp);
+    if (environment)
+        ::execve("/proc/self/exe", argv, environmentBlock(*environment).data());
+    // Still here: nothing to gain, or the restart failed, and the program
+    // goes on as it was started, with small pages.
 }
 
 } // namespace platform

@@ -5,12 +5,14 @@
 // longer than copying the page. Where the system hands out huge pages only
 // on request, the C library's allocator asks for them when its
 // "glibc.malloc.hugetlb" setting is 1, and that setting is read once, at
-// start: so the program restarts itself in place with it.
+// start: so the program is started with it, by a small launcher, or
+// restarts itself in place with it.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,12 +22,36 @@ namespace platform {
 // pages or none, or the setting is there already.
 std::optional<std::string> largePageTunables(const char* current, std::string_view systemMode);
 
-// Replaces the running program by itself with that setting, same process,
-// same arguments; returns when nothing is to be gained or the restart
-// failed (the program then simply goes on with small pages). Call it first
-// in main, before any thread exists. Does nothing in sanitizer builds,
-// whose allocator does not read the setting.
-void restartWithLargePages(char** argv);
+// The environment envp with that setting added, for starting a program
+// whose large blocks get huge pages, given the text of the system's
+// huge-page mode file; nothing when it would change nothing (see
+// largePageTunables). Any earlier GLIBC_TUNABLES entry is replaced.
+std::optional<std::vector<std::string>> largePageEnvironment(char** envp, std::string_view systemMode);
+// The same for this system; nothing in sanitizer builds, whose allocator
+// does not read the setting.
+std::optional<std::vector<std::string>> largePageEnvironment(char** envp);
+
+// The entries as execve and posix_spawn take them: pointers into entries,
+// then a null.
+std::vector<char*> environmentBlock(std::vector<std::string>& entries);
+
+// Replaces the running process by program with these arguments and
+// environment, the setting added where it helps. Returns only when the
+// program could not be started.
+void startWithLargePages(const char* program, char** argv, char** envp);
+
+// Replaces the running program by itself with the setting, same process,
+// same arguments, where it helps; returns when nothing is to be gained or
+// the restart failed (the program then goes on with small pages).
+// Programs that are started by a launcher (see app/launcher.cpp) have the
+// setting already. The parameters are those of an entry of an executable's
+// .preinit_array, where this belongs: the loader calls such an entry before
+// any library's start-up code and before the program's static objects are
+// made. Only the executable's own array is run, so the entry is defined in
+// the source that holds main:
+//     [[gnu::used, gnu::section(".preinit_array")]]
+//     static void (*const restartEntry)(int, char**, char**) = platform::restartWithLargePages;
+void restartWithLargePages(int argc, char** argv, char** envp);
 
 // Asks for huge pages for a block that is about to be filled, where the
 // system gives them on request; call it before the block is first touched.

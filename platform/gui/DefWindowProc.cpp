@@ -159,8 +159,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST:
         return hitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_NCPAINT:
-        platform::drawNonClient(*w);
-        platform::showImageRect(*w, w->image.rect());
+        // Nothing drawn, nothing to show again: a caption change of a main
+        // window would otherwise send the whole window to the screen.
+        if (platform::drawNonClient(*w))
+            platform::showImageRect(*w, w->image.rect());
         return 0;
     case WM_NCACTIVATE:
         return TRUE;

@@ -519,6 +519,16 @@ void DeviceContext::fillRegion(const QRegion& deviceRegion, const BrushFill& pat
     GdiObject* bitmap = kind == Kind::Memory ? findGdiObject(state.bitmap) : nullptr;
     const bool mono = bitmap && bitmap->monochrome;
     const bool copy = rop3 == PATCOPY;  // the common fill, without the table
+    if (copy && pattern.tile.isNull()) {
+        // A solid colour copied: whole rows at once (backgrounds and bars).
+        std::uint32_t p = mono ? toMonochrome(pattern.solid) : pattern.solid;
+        store(p, p);
+        for (const QRect& r : clip)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(&pixelAt(*image, r.left(), y), r.width(), p);
+        surfaceChanged(clip.boundingRect());
+        return;
+    }
     for (const QRect& r : clip) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             std::uint32_t* row = &pixelAt(*image, 0, y);
@@ -637,6 +647,7 @@ bool DeviceContext::blitImage(POINT d, const QImage& source, bool sourceMono, CO
     for (const QRect& r : clip) {
         for (int py = r.top(); py <= r.bottom(); ++py) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(source.constScanLine(py - target.top()));
+            std::uint32_t* targetRow = &pixelAt(*image, 0, py);
             for (int px = r.left(); px <= r.right(); ++px) {
                 std::uint32_t src = row[px - target.left()];
                 if (!(src >> 24))
@@ -646,7 +657,7 @@ bool DeviceContext::blitImage(POINT d, const QImage& source, bool sourceMono, CO
                     src = colorToPixel(src ? state.bkColor : state.textColor);
                 else if (targetMono && !sourceMono)
                     src = src == sourceBk ? 0xFFFFFF : 0;
-                std::uint32_t& p = pixelAt(*image, px, py);
+                std::uint32_t& p = targetRow[px];
                 std::uint32_t pat = 0;
                 if (rop != SRCCOPY && !pattern.at(px - origin.x(), py - origin.y(), pat))
                     pat = p & 0xFFFFFF;

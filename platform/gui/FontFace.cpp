@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -233,8 +234,30 @@ void FontFace::drawGlyph(QPainter& painter, wchar_t c, bool antialias) const {
     QFont font = m_font;
     if (!antialias)
         font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
-    painter.setFont(font);
-    painter.drawText(QPointF(0, 0), toQString(c));
+    // Text is drawn a glyph at a time, and shaping a one-character string
+    // costs several times what drawing its glyph does: the glyphs Qt's
+    // layout gives a character are kept and drawn as they are. Rotated and
+    // decorated text is rare and keeps the general path, whose decorations
+    // span the whole item.
+    const bool plain = !font.underline() && !font.strikeOut() && !font.overline() &&
+                       painter.worldTransform().type() <= QTransform::TxTranslate;
+    if (!plain) {
+        painter.setFont(font);
+        painter.drawText(QPointF(0, 0), toQString(c));
+        return;
+    }
+    const std::uint32_t key = (std::uint32_t(c) << 1) | (antialias ? 1u : 0u);
+    auto shaped = m_glyphs.find(key);
+    if (shaped == m_glyphs.end()) {
+        QTextLayout layout(toQString(c), font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        Glyphs glyphs{layout.glyphRuns(), line.isValid() ? line.ascent() : 0.0};
+        shaped = m_glyphs.emplace(key, std::move(glyphs)).first;
+    }
+    for (const QGlyphRun& run : shaped->second.runs)
+        painter.drawGlyphRun(QPointF(0, -shaped->second.baseline), run);
 }
 
 } // namespace platform

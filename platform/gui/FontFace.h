@@ -8,10 +8,14 @@
 #include "WinGdiTypes.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 class QPainter;
 
@@ -22,6 +26,8 @@ public:
     explicit FontFace(const LOGFONTW& logFont);
 
     const LOGFONTW& logFont() const { return m_logFont; }
+    // The Qt font it draws with (not for the symbol font).
+    const QFont& font() const { return m_font; }
     TEXTMETRICW metrics() const;
     int ascent() const { return m_ascent; }
     int descent() const { return m_descent; }
@@ -55,6 +61,13 @@ private:
     int m_aveCharWidth = 0;
     int m_maxCharWidth = 0;
     mutable std::array<std::optional<int>, 256> m_advances;
+    // By character and antialiasing: the laid-out glyphs and the baseline
+    // of their line.
+    struct Glyphs {
+        QList<QGlyphRun> runs;
+        qreal baseline = 0;
+    };
+    mutable std::unordered_map<std::uint32_t, Glyphs> m_glyphs;
 };
 
 } // namespace platform

@@ -120,10 +120,10 @@ BOOL presentFrame(HWND hwnd, const std::uint32_t* pixels, int width, int height)
     return TRUE;
 }
 
-void drawNonClient(Window& w) {
+bool drawNonClient(Window& w) {
     const RECT insets = nonClientInsets(w.style, w.exStyle);
     if (insets.left == 0 && insets.top == 0)
-        return;
+        return false;
     HDC hdc = createWindowDc(w.handle, true);
     const int width = w.windowWidth();
     const int height = w.windowHeight();
@@ -165,6 +165,7 @@ void drawNonClient(Window& w) {
     if (w.exStyle & WS_EX_STATICEDGE)
         edge(shadow, light);
     destroyDc(hdc);
+    return true;
 }
 
 } // namespace platform

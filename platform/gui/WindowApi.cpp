@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -170,12 +171,17 @@ void resizeImage(Window& w) {
     if (w.image.width() == width && w.image.height() == height)
         return;
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(0xFFFFFFFF);
-    if (!w.image.isNull()) {
-        const int copyW = std::min(width, w.image.width());
-        const int copyH = std::min(height, w.image.height());
-        for (int y = 0; y < copyH; ++y)
-            std::memcpy(image.scanLine(y), w.image.constScanLine(y), std::size_t(copyW) * 4);
+    // The old content where it still fits, white elsewhere; each pixel is
+    // written once, since a frame's windows are resized many times while
+    // its bars are laid out.
+    const int copyW = w.image.isNull() ? 0 : std::min(width, w.image.width());
+    const int copyH = w.image.isNull() ? 0 : std::min(height, w.image.height());
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        const int kept = y < copyH ? copyW : 0;
+        if (kept > 0)
+            std::memcpy(row, w.image.constScanLine(y), std::size_t(kept) * 4);
+        std::fill(row + kept, row + width, 0xFFFFFFFFu);
     }
     w.image = std::move(image);
 }

@@ -39,8 +39,9 @@ void requestNonClientPaint(Window& w);
 HWND nextWindowToPaint(HWND filter);
 // Redraws the widget part that shows the given image rectangle.
 void showImageRect(Window& w, const QRect& imageRect);
-// Paints the layer-drawn frame of a window into its image.
-void drawNonClient(Window& w);
+// Paints the layer-drawn frame of a window into its image; false when the
+// window has none (a top-level window's frame is the window manager's).
+bool drawNonClient(Window& w);
 
 // False for a top-level window with WS_EX_NOACTIVATE (a drop-down list, a
 // tip): a click, showing it or giving it the focus never makes it active,

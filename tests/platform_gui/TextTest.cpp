@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,59 @@ TEST(Text, PrefixUnderlinesItsCharacter) {
     for (int x = a; x < a + b; ++x)
         EXPECT_EQ(canvas.pixel(x, tm.tmAscent + 1), RGB(0, 0, 0)) << x;
     EXPECT_EQ(canvas.pixel(a + b + 1, tm.tmAscent + 1), RGB(255, 255, 255));
+}
+
+// Each glyph is drawn from what the face keeps of its first drawing; the
+// pixels must be those Qt draws for the character in the same font, drawn
+// again and again, antialiased or not, in the faces the dialogs use and
+// with a character that only a fallback font has.
+TEST(Text, KeptGlyphsDrawAsQtDrawsTheCharacter) {
+    struct Case {
+        const wchar_t* face;
+        LONG height;
+        LONG weight;
+        BYTE italic;
+    };
+    const Case cases[] = {{L"MS Shell Dlg", -11, FW_NORMAL, 0}, {L"Arial", -16, FW_BOLD, 0},
+                          {L"Courier New", -13, FW_NORMAL, 1}, {L"Tahoma", 24, FW_NORMAL, 0}};
+    const std::wstring characters = L"Wg%0.\u00e9\u20ac\u4e2d";
+    for (const Case& c : cases) {
+        LOGFONTW logFont{};
+        logFont.lfHeight = c.height;
+        logFont.lfWeight = c.weight;
+        logFont.lfItalic = c.italic;
+        std::wcsncpy(logFont.lfFaceName, c.face, LF_FACESIZE - 1);
+        const platform::FontFace face(logFont);
+        for (const bool antialias : {true, false}) {
+            QFont font = face.font();
+            if (!antialias)
+                font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+            for (const wchar_t ch : characters) {
+                QImage expected(64, 64, QImage::Format_RGB32);
+                expected.fill(Qt::white);
+                {
+                    QPainter painter(&expected);
+                    painter.setRenderHint(QPainter::TextAntialiasing, antialias);
+                    painter.translate(8, 40);
+                    painter.setFont(font);
+                    painter.drawText(QPointF(0, 0), QString(QChar(ch)));
+                }
+                for (int round = 0; round < 2; ++round) {
+                    QImage drawn(64, 64, QImage::Format_RGB32);
+                    drawn.fill(Qt::white);
+                    {
+                        QPainter painter(&drawn);
+                        painter.setRenderHint(QPainter::TextAntialiasing, antialias);
+                        painter.translate(8, 40);
+                        face.drawGlyph(painter, ch, antialias);
+                    }
+                    EXPECT_EQ(drawn, expected) << QString::fromWCharArray(c.face).toStdString() << " U+" << std::hex
+                                               << int(ch) << std::dec << (antialias ? " antialiased" : " plain")
+                                               << " round " << round;
+                }
+            }
+        }
+    }
 }
 
 TEST(Text, SystemParametersGiveUsableFonts) {
