@@ -194,8 +194,19 @@ void CDockContext::StartDrag(CPoint pt) {
             cancelled = true;
             break;
         } else {
+            // Any other message may close the bar with its frame (the main
+            // window closed in the middle of the drag), and this context
+            // with it: what erasing the outline needs is kept aside first.
+            const HWND bar = m_pBar->m_hWnd;
+            const CRect shown = m_bDragging ? m_rectLast : CRect();
+            const BOOL shownThick = m_bDitherLast;
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
+            if (!::IsWindow(bar)) {
+                if (!shown.IsRectEmpty())
+                    invertOutline(shown, shownThick);
+                return;
+            }
         }
         if (moved) {
             track(last, outline, thick);

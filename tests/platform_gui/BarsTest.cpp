@@ -473,6 +473,36 @@ TEST_F(Fixture, AHostileBarStateLeavesEveryBarDockedOnceAndReachable) {
     frame.DockControlBar(&second, AFX_IDW_DOCKBAR_TOP);
 }
 
+// A frame that owns its bar, as the program's main window does: closing
+// the frame deletes the bar and its dock context.
+class OwningFrame : public TestFrame {
+public:
+    CToolBar bar;
+};
+
+// The main window closed in the middle of a bar's drag (the close waiting
+// in the queue as the drag starts) ends the drag with the bar, and the
+// drag's loop touches nothing of the deleted bar afterwards.
+TEST(Bars, ClosingTheFrameInTheMiddleOfABarsDragEndsTheDrag) {
+    registerToolbarResource();
+    OwningFrame& frame = *new OwningFrame;
+    ASSERT_TRUE(frame.create(300, 200));
+    const HWND frameWnd = frame.m_hWnd;
+    ASSERT_TRUE(frame.bar.CreateEx(&frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER));
+    ASSERT_TRUE(frame.bar.LoadToolBar(kToolbarId));
+    frame.bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame.EnableDocking(CBRS_ALIGN_ANY);
+    frame.DockControlBar(&frame.bar);
+    frame.RecalcLayout();
+    CRect bar;
+    frame.bar.GetWindowRect(&bar);
+    ::PostMessageW(frameWnd, WM_CLOSE, 0, 0);
+    // Something after the close, so that a loop still running would go on.
+    ::PostMessageW(nullptr, WM_NULL, 0, 0);
+    frame.bar.m_pDockContext->StartDrag(bar.TopLeft() + CPoint(4, 4));
+    EXPECT_FALSE(::IsWindow(frameWnd));
+}
+
 TEST(Bars, LoadToolBarRefusesDamagedResources) {
     registerToolbarResource();
     TestFrame& frame = *new TestFrame;
