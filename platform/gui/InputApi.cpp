@@ -333,42 +333,55 @@ HWND keyboardTarget() {
     return target && acceptsInput(target) ? target : nullptr;
 }
 
+namespace {
+
+// A press toggles the key's low bit (Caps Lock's light), a release keeps it.
+void setSyncKey(std::size_t vk, bool down) {
+    BYTE& state = keys().sync[vk];
+    if (down && !(state & 0x80))
+        state ^= 0x01;
+    state = static_cast<BYTE>((state & 0x01) | (down ? 0x80 : 0));
+}
+
+} // namespace
+
+void noteKeyTakenByMenu(UINT vk, bool down) {
+    if (vk == 0 || vk > 0xFE)
+        return;
+    keys().async[vk] = down;
+    setSyncKey(vk, down);
+}
+
 void noteRetrievedMessage(const MSG& msg) {
-    auto& sync = keys().sync;
-    auto set = [&](std::size_t vk, bool down) {
-        if (down && !(sync[vk] & 0x80))
-            sync[vk] ^= 0x01;
-        sync[vk] = static_cast<BYTE>((sync[vk] & 0x01) | (down ? 0x80 : 0));
-    };
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP: {
         const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-        set(msg.wParam & 0xFF, down);
+        setSyncKey(msg.wParam & 0xFF, down);
         break;
     }
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
     case WM_NCLBUTTONUP:
         // Non-client buttons carry a hit code, not the key flags.
-        set(VK_LBUTTON, msg.message != WM_NCLBUTTONUP);
+        setSyncKey(VK_LBUTTON, msg.message != WM_NCLBUTTONUP);
         break;
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONDBLCLK:
     case WM_NCRBUTTONUP:
-        set(VK_RBUTTON, msg.message != WM_NCRBUTTONUP);
+        setSyncKey(VK_RBUTTON, msg.message != WM_NCRBUTTONUP);
         break;
     default:
         if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST && msg.message != WM_MOUSEWHEEL &&
              msg.message != WM_MOUSEHWHEEL)) {
             const WPARAM flags = msg.wParam;
-            set(VK_LBUTTON, flags & MK_LBUTTON);
-            set(VK_RBUTTON, flags & MK_RBUTTON);
-            set(VK_MBUTTON, flags & MK_MBUTTON);
-            set(VK_SHIFT, flags & MK_SHIFT);
-            set(VK_CONTROL, flags & MK_CONTROL);
+            setSyncKey(VK_LBUTTON, flags & MK_LBUTTON);
+            setSyncKey(VK_RBUTTON, flags & MK_RBUTTON);
+            setSyncKey(VK_MBUTTON, flags & MK_MBUTTON);
+            setSyncKey(VK_SHIFT, flags & MK_SHIFT);
+            setSyncKey(VK_CONTROL, flags & MK_CONTROL);
         }
         break;
     }

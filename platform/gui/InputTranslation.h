@@ -44,6 +44,11 @@ HWND keyboardTarget();
 // Called by the queue for every message it removes: the synchronous key
 // state (GetKeyState) follows the messages the program has taken.
 void noteRetrievedMessage(const MSG& msg);
+// A key that an open menu took straight from Qt, never a message: both key
+// states follow it, as the system's menu loop leaves them. Otherwise Alt
+// released while the menu opened by Alt+letter is up would stay down for
+// GetKeyState, and Ctrl+O would be taken for Ctrl+Alt+O afterwards.
+void noteKeyTakenByMenu(UINT virtualKey, bool down);
 // TrackMouseEvent's hover timer.
 qint64 nextHoverDue();
 void fireHoverIfDue();

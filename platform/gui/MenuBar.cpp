@@ -9,6 +9,7 @@
 
 #include "GdiApi.h"
 #include "GdiObject.h"
+#include "InputTranslation.h"
 #include "Menu.h"
 #include "MessageApi.h"
 #include "Win32.h"
@@ -173,22 +174,29 @@ QChar mnemonicOf(const QString& text) {
     return {};
 }
 
+// Keys reach an open menu straight from Qt, never as messages: the key
+// state follows them here.
 // A letter that names one submenu of a popup opens that submenu at once,
 // its first item selected. Qt would open it only after a short delay, and
 // the keys typed in that time would go to the parent: Alt+A, C, C typed
 // fast must choose the item C of the submenu C, as the system's menu loop
 // does with keys typed ahead. Letters naming commands, or several items,
 // are left to Qt (it runs the one, or moves through the several).
-class SubmenuMnemonics : public QObject {
+class MenuKeys : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* qmenu = qobject_cast<QMenu*>(watched);
-        if (!qmenu || event->type() != QEvent::KeyPress)
+        if (!qmenu || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool press = event->type() == QEvent::KeyPress;
+        if (press || !key->isAutoRepeat())
+            noteKeyTakenByMenu(virtualKeyFromQt(key->key(), key->modifiers() & Qt::KeypadModifier), press);
+        if (!press)
+            return false;
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || key->text().size() != 1)
             return false;
         const QChar wanted = key->text()[0].toLower();
@@ -217,8 +225,8 @@ protected:
     }
 };
 
-void watchSubmenuMnemonics(QMenu* qmenu) {
-    qmenu->installEventFilter(new SubmenuMnemonics(qmenu));
+void watchMenuKeys(QMenu* qmenu) {
+    qmenu->installEventFilter(new MenuKeys(qmenu));
 }
 
 void fillMenu(QMenu* qmenu, HMENU handle, HWND owner, int depth = 0);
@@ -280,7 +288,7 @@ void fillMenu(QMenu* qmenu, HMENU handle, HWND owner, int depth) {
         } else if (item.submenu) {
             QMenu* sub = qmenu->addMenu(qtText(item.text));
             sub->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
-            watchSubmenuMnemonics(sub);
+            watchMenuKeys(sub);
             const HMENU subHandle = item.submenu;
             const int index = static_cast<int>(i);
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, subHandle, owner, index] {
@@ -329,7 +337,7 @@ void rebuildMenuBar(Window& w) {
         }
         QMenu* popup = bar->addMenu(qtText(item.text));
         popup->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
-        watchSubmenuMnemonics(popup);
+        watchMenuKeys(popup);
         const HMENU handle = item.submenu;
         const int index = static_cast<int>(i);
         QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, handle, owner, barHandle, index] {
@@ -471,7 +479,7 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAM
         return FALSE;
     // No Qt parent: the owner may be destroyed while the menu runs its loop.
     QMenu qmenu;
-    platform::watchSubmenuMnemonics(&qmenu);
+    platform::watchMenuKeys(&qmenu);
     platform::preparePopup(&qmenu, menu, owner, 0, !(flags & TPM_NONOTIFY));
     const QSize size = qmenu.sizeHint();
     QPoint at(x, y);

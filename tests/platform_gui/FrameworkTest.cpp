@@ -583,6 +583,30 @@ TEST_F(FrameworkTest, APopupMenuReturnsOrPostsTheChosenCommand) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"frame"}));
 }
 
+TEST_F(FrameworkTest, AKeyReleasedWhileAMenuIsOpenIsUpAfterIt) {
+    // Alt pressed before the menu opened reached the window as a message;
+    // its release, typed while the menu was up, went to the menu alone.
+    platform::keyInput(VK_MENU, true, false);
+    runQueue();
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, 202, L"&Frame");
+    QTimer::singleShot(0, [] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu)
+            return;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QApplication::sendEvent(menu, &release);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(menu, &escape);
+    });
+    EXPECT_EQ(popup.TrackPopupMenu(TPM_RETURNCMD, 10, 10, frame), 0);
+    runQueue();
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+}
+
 TEST(Profile, ValuesRoundTripWholeUnderTheApplicationsKey) {
     dravo::test::FreshRegistry registry;
     TestApp app;
