@@ -258,10 +258,28 @@ Qt::WindowFlags widgetFlags(const Window& w) {
     if (w.isChild())
         return Qt::Widget;
     Qt::WindowFlags flags = Qt::Window;
-    if (!isTopLevelFramedByDesktop(w.style))
+    if (w.exStyle & WS_EX_TOOLWINDOW) {
+        flags = Qt::Tool;
+    } else if (manager().find(w.parent)) {
+        // An owned window stays above its owner. The desktop's window
+        // manager learns of the owner only for a dialog: as a plain window a
+        // message box went behind the main window it blocks at a click on
+        // that window, and the program looked frozen.
+        flags = Qt::Dialog;
+    }
+    if (!isTopLevelFramedByDesktop(w.style)) {
         flags |= Qt::FramelessWindowHint;
-    if (w.exStyle & WS_EX_TOOLWINDOW)
-        flags |= Qt::Tool;
+    } else {
+        // The title bar's buttons are those the style asks for: a dialog
+        // has no minimize or maximize button.
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (w.style & WS_SYSMENU)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (w.style & WS_MINIMIZEBOX)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (w.style & WS_MAXIMIZEBOX)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
     if (w.exStyle & WS_EX_NOACTIVATE) {
         flags |= Qt::WindowDoesNotAcceptFocus;
         // A window that is never activated (a drop-down list, a tip) lies

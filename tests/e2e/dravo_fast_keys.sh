@@ -12,7 +12,8 @@
 # 4. the Load Volume dialog, typed into before it shows: the whole path
 #    arrives, the options beside the list follow the typed file without a
 #    click on it, and Enter loads that file;
-# 5. the name field's list of completions closes when Tab moves on.
+# 5. a click on the main window leaves Load Volume above it; the name
+#    field's list of completions closes when Tab moves on.
 # Usage: dravo_fast_keys.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW DIALOG_INPUT SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
@@ -153,14 +154,23 @@ titled() {
 poll 120 titled || fail "the typed file did not load (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
 echo "the path typed into Load Volume before it showed loaded the file"
 
-# 5. The name field's list of completions closes when Tab moves on from it:
-# part of a name typed into Load Volume shows the list (a pop-up window of
-# the program beside its managed ones), Tab takes it away and leaves the
-# dialog open, and Escape then closes the dialog.
+# 5. Load Volume stays above the main window at a click on that window. The
+# name field's list of completions closes when Tab moves on from it: part
+# of a name typed into Load Volume (after that click) shows the list (a
+# pop-up window of the program beside its managed ones), Tab takes it away
+# and leaves the dialog open, and Escape then closes the dialog.
 xdotool mousemove --sync 680 400 click 1
 xdotool key ctrl+o
 poll 30 find_dialog || fail "no Load Volume dialog within 30 s of Ctrl+O"
 idle || fail "the program did not settle with Load Volume open"
+# A click on the main window beside the dialog (its status bar) leaves the
+# dialog above it: the window manager knows whose dialog it is.
+xdotool mousemove --sync 20 730 click 1
+main_active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$window")" ]; }
+poll 30 main_active || fail "the click on the main window beside Load Volume did not reach the window manager"
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+[ "${stacking##* }" != "$(printf '0x%x' "$window")" ] ||
+  fail "Load Volume went behind the main window at a click on it (stacking, lowest first: $stacking)"
 xdotool type --delay 1 "$work/data/sli"
 list_shown() { [ -n "$(other_windows)" ]; }
 poll 30 list_shown || fail "no list of completions for a part of a name typed into Load Volume"

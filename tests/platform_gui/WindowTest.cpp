@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,30 @@ TEST(Window, TopmostIsATopLevelWindowsStyleAndItsWidgetsHint) {
     EXPECT_EQ(GetWindowLongW(top, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     EXPECT_FALSE(widget->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(widget->isVisible());
+}
+
+TEST(Window, AnOwnedWindowIsADialogOfItsOwnerWithTheButtonsOfItsStyle) {
+    const HWND main = createTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND owned = CreateWindowExW(0, recorderClass(), L"box", WS_POPUP | WS_CAPTION | WS_SYSMENU, 10,
+                                       10, 100, 50, main, nullptr, nullptr, nullptr);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"tool",
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU, 10, 10, 100, 50, main, nullptr, nullptr,
+                                      nullptr);
+    ShowWindow(owned, SW_SHOW);
+    QWidget* mainWidget = platform::windowWidget(main);
+    QWidget* ownedWidget = platform::windowWidget(owned);
+    ASSERT_TRUE(mainWidget && ownedWidget && platform::windowWidget(tool));
+    EXPECT_EQ(mainWidget->windowType(), Qt::Window);
+    EXPECT_EQ(ownedWidget->windowType(), Qt::Dialog);
+    EXPECT_EQ(platform::windowWidget(tool)->windowType(), Qt::Tool);
+    ASSERT_NE(ownedWidget->windowHandle(), nullptr);
+    EXPECT_EQ(ownedWidget->windowHandle()->transientParent(), mainWidget->windowHandle());
+    const Qt::WindowFlags buttons = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    EXPECT_EQ(mainWidget->windowFlags() & buttons, buttons);
+    EXPECT_EQ(ownedWidget->windowFlags() & buttons, Qt::WindowFlags());
+    EXPECT_TRUE(ownedWidget->windowFlags() & Qt::WindowCloseButtonHint);
+    DestroyWindow(main);
+    EXPECT_FALSE(IsWindow(owned)) << "owned windows go with their owner";
 }
 
 TEST(Window, RelationsIdsAndZOrder) {
