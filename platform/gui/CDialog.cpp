@@ -1,5 +1,6 @@
 #include "CDialog.h"
 
+#include "CWinApp.h"
 #include "HelpApi.h"
 #include "Win32.h"
 #include "WinCommonDialogs.h"
@@ -34,6 +35,10 @@ INT_PTR AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
 BOOL CDialog::createModeless(const std::optional<platform::DialogTemplate>& dialogTemplate, CWnd* parent) {
     if (!dialogTemplate || m_hWnd)
         return FALSE;
+    // Without a parent the dialog belongs to the main window, and stays in
+    // front of it (a progress window with its Cancel button included).
+    if (!parent && !(dialogTemplate->style & WS_CHILD))
+        parent = AfxGetMainWnd();
     m_pParentWnd = parent;
     AfxHookWindowCreate(this);
     HWND hwnd = platform::createDialog(*dialogTemplate, parent ? parent->m_hWnd : nullptr, AfxDlgProc,

@@ -351,6 +351,13 @@ TEST_F(FrameworkTest, AcceleratorsReachTheFrameWhileTheViewHasTheFocus) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"F1", "Alt+C"}));
 }
 
+TEST_F(FrameworkTest, AModelessDialogWithoutAParentBelongsToTheMainWindow) {
+    CDialog dialog(100);
+    ASSERT_TRUE(dialog.Create(100));
+    EXPECT_EQ(::GetWindow(dialog.m_hWnd, GW_OWNER), frame->m_hWnd);
+    dialog.DestroyWindow();
+}
+
 TEST_F(FrameworkTest, AcceleratorsWorkFromAToolWindowsFieldUnlessAModalDialogDisabledTheFrame) {
     app.filterTranslatesFrameKeys = true;
     CDialog tool(100, frame);  // a modeless tool window owned by the frame
