@@ -12,6 +12,7 @@
 #include "GlScene.h"
 #include "IconApi.h"
 #include "ImportDialogs.h"
+#include "LargePages.h"
 #include "LightingContext.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
@@ -69,6 +70,9 @@ CVolRenderApp& theVolRenderApp()
 
 BOOL CVolRenderApp::InitInstance()
 {
+    // Before the frame is built: its layout and the driver's render targets
+    // then reuse the memory they free.
+    platform::reuseFreedBlocks();
     if (!CWinApp::InitInstance())
         return FALSE;
     // The OpenGL driver loads while the frame and its bars are built.

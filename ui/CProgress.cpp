@@ -67,8 +67,38 @@ void CProgress::SetText(const wchar_t* text) {
     repaint();
 }
 
+bool CProgress::Look::operator==(const Look& other) const {
+    return EqualRect(&filled, &other.filled) && text == other.text && backColor == other.backColor &&
+           barColor == other.barColor && textColor == other.textColor;
+}
+
+CProgress::Look CProgress::look() const {
+    Look look;
+    look.text = m_text;
+    look.backColor = m_backColor;
+    look.barColor = m_barColor;
+    look.textColor = m_textColor;
+    CRect client;
+    GetClientRect(&client);
+    if (m_upper != m_lower) {
+        // The position is measured from 0, not from the lower bound.
+        const std::int64_t span = std::int64_t{m_upper} - m_lower;
+        CRect bar = client;
+        if (m_vertical)
+            bar.top = barEdge(client.bottom, -1, client.Height(), m_pos, span);
+        else
+            bar.right = barEdge(client.left, 1, client.Width(), m_pos, span);
+        CRect filled;
+        if (filled.IntersectRect(&bar, &client))
+            look.filled = filled;
+    }
+    return look;
+}
+
 void CProgress::repaint() {
-    if (::IsWindow(m_hWnd))
+    // A job steps the bar hundreds of times, and each paint is sent to the
+    // screen: only a change the user can see is worth one.
+    if (::IsWindow(m_hWnd) && (!m_painted || !(look() == *m_painted)))
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
@@ -82,19 +112,10 @@ void CProgress::OnPaint() {
     const HDC dc = buffer.getDC();
     if (!dc)
         return;
+    m_painted = look();
     fill(dc, client, m_backColor);
-    if (m_upper != m_lower) {
-        // The position is measured from 0, not from the lower bound.
-        const std::int64_t span = std::int64_t{m_upper} - m_lower;
-        CRect bar = client;
-        if (m_vertical)
-            bar.top = barEdge(client.bottom, -1, client.Height(), m_pos, span);
-        else
-            bar.right = barEdge(client.left, 1, client.Width(), m_pos, span);
-        CRect filled;
-        if (filled.IntersectRect(&bar, &client))
-            fill(dc, filled, m_barColor);
-    }
+    if (!IsRectEmpty(&m_painted->filled))
+        fill(dc, m_painted->filled, m_barColor);
     if (m_text) {
         const HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
         const HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;

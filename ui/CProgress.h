@@ -16,7 +16,9 @@ public:
     ~CProgress() override = default;
 
     // Each returns the stored value; changes of position and text repaint
-    // at once when the window exists.
+    // at once when the window exists and the bar would look different: a
+    // step that leaves the filled part on the same pixel and the text as it
+    // was draws nothing.
     int SetStep(int step) override;
     int StepIt() override;
     int SetPos(int position) override;
@@ -35,6 +37,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // What a paint puts on the screen: the filled rectangle, the text and
+    // the colours.
+    struct Look {
+        RECT filled{};
+        std::optional<std::wstring> text;
+        COLORREF backColor = 0;
+        COLORREF barColor = 0;
+        COLORREF textColor = 0;
+        bool operator==(const Look& other) const;
+    };
+    Look look() const;
     void repaint();
 
     std::optional<std::wstring> m_text;
@@ -46,4 +59,6 @@ private:
     COLORREF m_backColor;
     COLORREF m_barColor;
     COLORREF m_textColor;
+    // The look of the last paint; none before the first.
+    std::optional<Look> m_painted;
 };

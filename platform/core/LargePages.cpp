@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -43,6 +44,11 @@ PageRange wholePages(const void* block, std::size_t size, std::uintptr_t alignme
 std::uintptr_t pageSize() { return static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)); }
 
 } // namespace
+
+void reuseFreedBlocks()
+{
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
 
 void adviseLargePages(void* block, std::size_t size)
 {

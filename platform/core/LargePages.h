@@ -53,6 +53,17 @@ void startWithLargePages(const char* program, char** argv, char** envp);
 //     static void (*const restartEntry)(int, char**, char**) = platform::restartWithLargePages;
 void restartWithLargePages(int argc, char** argv, char** envp);
 
+// Lets the C library's allocator keep freed blocks of up to 32 MiB for the
+// next ones, instead of mapping each such block afresh and handing it back
+// to the system when it is freed (its default beyond a threshold that only
+// grows as blocks are freed). A start lays out its windows many times, each
+// time with new window images of up to a few MiB, and the graphics driver
+// makes and frees render targets of that size: on some systems touching a
+// page the process has not had before costs more than filling it. Blocks
+// beyond 32 MiB (volumes and their textures) are still mapped on their own
+// and go back to the system when freed.
+void reuseFreedBlocks();
+
 // Asks for huge pages for a block that is about to be filled, where the
 // system gives them on request; call it before the block is first touched.
 void adviseLargePages(void* block, std::size_t size);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,47 @@ TEST(ProgressBar, DrawsItsTextCentredOverTheBarAndForgetsANullText) {
     EXPECT_GT(drawn, 0);
     bar.SetText(nullptr);
     EXPECT_EQ(textPixels(), 0);
+    bar.DestroyWindow();
+}
+
+// A job steps the bar hundreds of times: a step that leaves the filled part
+// on the same pixel and the text as it was must not paint again (a mark
+// scribbled on the bar shows whether it did), and every visible change must.
+TEST(ProgressBar, RepaintsOnlyWhenTheFilledPartOrTheTextChanges) {
+    CProgress bar;
+    ASSERT_TRUE(bar.Create(L"", WS_VISIBLE | SS_SIMPLE, CRect(0, 0, 100, 20), &uitest::parentWindow(), 1566));
+    bar.setVertical(0);
+    bar.SetRange(0, 1000);
+    bar.SetStep(1);
+    bar.SetText(L"A");
+    constexpr COLORREF kMark = RGB(255, 0, 255);
+    const auto scribble = [&] {
+        const HDC dc = ::GetDC(bar.m_hWnd);
+        ::SetPixel(dc, 99, 0, kMark);
+        ::ReleaseDC(bar.m_hWnd, dc);
+        ASSERT_EQ(uitest::clientPixel(bar.m_hWnd, 99, 0), kMark);
+    };
+    const auto repainted = [&] { return uitest::clientPixel(bar.m_hWnd, 99, 0) != kMark; };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool visible;
+    };
+    const std::vector<Change> changes{
+        {"a position short of the next pixel", [&] { bar.SetPos(9); }, false},
+        {"a step onto the next pixel", [&] { bar.StepIt(); }, true},
+        {"the same text", [&] { bar.SetText(L"A"); }, false},
+        {"a step onto the same pixel", [&] { bar.StepIt(); }, false},
+        {"another text", [&] { bar.SetText(L"B"); }, true},
+        {"no text", [&] { bar.SetText(nullptr); }, true},
+        {"a range that moves the filled part", [&] { bar.SetRange(0, 100); bar.SetPos(11); }, true},
+        {"a position back onto the same pixel", [&] { bar.SetPos(11); }, false},
+    };
+    for (const Change& change : changes) {
+        scribble();
+        change.apply();
+        EXPECT_EQ(repainted(), change.visible) << change.what;
+    }
     bar.DestroyWindow();
 }
 
