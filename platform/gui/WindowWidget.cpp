@@ -44,8 +44,11 @@ MouseButton buttonOf(Qt::MouseButton button) {
 // new frame stood for a moment, and never moved back. Left so, every point
 // of the window would be taken for one elsewhere (a press on a floating
 // bar's caption for one near the screen's corner). Outside a drag, which
-// may move the window itself, its top-level window is put where the
-// desktop shows it before the event becomes input.
+// may move the window itself, a press puts its top-level window where the
+// desktop shows it before the press becomes input. Only a press: a move
+// the program has just asked for reaches the screen through the window
+// manager a moment later, and the pointer's moves in that moment would put
+// the window back where it was.
 void followDesktopPlace(const Window& w, const QMouseEvent& event) {
     if (WindowManager::instance().capture)
         return;
@@ -139,9 +142,6 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     Window* w = findWindow(m_hwnd);
     if (!w)
         return;
-    followDesktopPlace(*w, *event);
-    if ((w = findWindow(m_hwnd)) == nullptr)
-        return;
     syncModifiersFrom(event);
     const QPoint p = event->position().toPoint();
     mouseInput(widgetToScreen(*w, p.x(), p.y()), MouseAction::Release, buttonOf(event->button()),
@@ -151,9 +151,6 @@ void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
     Window* w = findWindow(m_hwnd);
     if (!w)
-        return;
-    followDesktopPlace(*w, *event);
-    if ((w = findWindow(m_hwnd)) == nullptr)
         return;
     syncModifiersFrom(event);
     const QPoint p = event->position().toPoint();
