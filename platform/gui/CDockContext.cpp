@@ -176,16 +176,23 @@ void CDockContext::StartDrag(CPoint pt) {
         if (::GetCapture() != m_pBar->m_hWnd)
             break;
         bool moved = false;
-        if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+        // The release may have come before the press was taken, and so
+        // before the capture: over a caption it is a non-client one, which
+        // carries a hit code instead of the key flags. It ends the drag all
+        // the same; otherwise the loop would outlive a quick click (the
+        // second click of a double click docking the bar in the meantime)
+        // and go on with the next press anywhere.
+        const bool ncRelease = msg.message == WM_NCLBUTTONUP;
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP || ncRelease) {
             CPoint now;
             ::GetCursorPos(&now);
             const CSize by = now - last;
             for (CRect* rect : {&m_rectDragHorz, &m_rectDragVert, &m_rectFrameDragHorz, &m_rectFrameDragVert})
                 rect->OffsetRect(by);
             last = now;
-            m_bForceFrame = (msg.wParam & MK_CONTROL) != 0;
+            m_bForceFrame = ncRelease ? (::GetKeyState(VK_CONTROL) & 0x8000) != 0 : (msg.wParam & MK_CONTROL) != 0;
             moved = true;
-            if (msg.message == WM_LBUTTONUP)
+            if (msg.message != WM_MOUSEMOVE)
                 break;
         } else if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_CONTROL) {
             m_bForceFrame = msg.message == WM_KEYDOWN;

@@ -640,11 +640,13 @@ bool trackButton(HWND capture, Step step) {
         }
         if (::GetCapture() != capture)
             break;
-        if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP) {
+        // A release that came before the capture was taken is a
+        // non-client one; it ends the loop all the same.
+        if (msg.message == WM_MOUSEMOVE || msg.message == WM_LBUTTONUP || msg.message == WM_NCLBUTTONUP) {
             CPoint now;
             ::GetCursorPos(&now);
             step(now);
-            if (msg.message == WM_LBUTTONUP) {
+            if (msg.message != WM_MOUSEMOVE) {
                 released = true;
                 break;
             }

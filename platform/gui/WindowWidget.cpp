@@ -7,6 +7,7 @@
 #include "MessageApi.h"
 #include "WindowApi.h"
 #include "WindowInternals.h"
+#include "WindowManager.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -34,6 +35,34 @@ MouseButton buttonOf(Qt::MouseButton button) {
     default:
         return MouseButton::None;
     }
+}
+
+// Each pointer event tells where the desktop has the window: the pointer
+// on the screen less the pointer in the window. Qt's own idea of the place,
+// which moves reach the window through, can be wrong: a window shown while
+// the window manager is busy may be reported at (0, 0), where the manager's
+// new frame stood for a moment, and never moved back. Left so, every point
+// of the window would be taken for one elsewhere (a press on a floating
+// bar's caption for one near the screen's corner). Outside a drag, which
+// may move the window itself, a press puts its top-level window where the
+// desktop shows it before the press becomes input. Only a press: a move
+// the program has just asked for reaches the screen through the window
+// manager a moment later, and the pointer's moves in that moment would put
+// the window back where it was.
+void followDesktopPlace(const Window& w, const QMouseEvent& event) {
+    if (WindowManager::instance().capture)
+        return;
+    const QPoint shown = event.globalPosition().toPoint() - event.position().toPoint();
+    const POINT origin = WindowManager::instance().windowOrigin(w);
+    const int dx = shown.x() - origin.x;
+    const int dy = shown.y() - origin.y;
+    if (dx == 0 && dy == 0)
+        return;
+    const HWND top = GetAncestor(w.handle, GA_ROOT);
+    RECT rect;
+    if (!top || !GetWindowRect(top, &rect))
+        return;
+    SetWindowPos(top, nullptr, rect.left + dx, rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void syncModifiersFrom(const QInputEvent* event) {
@@ -94,6 +123,9 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     Window* w = findWindow(m_hwnd);
     if (!w)
+        return;
+    followDesktopPlace(*w, *event);
+    if ((w = findWindow(m_hwnd)) == nullptr)
         return;
     syncModifiersFrom(event);
     const QPoint p = event->position().toPoint();

@@ -503,6 +503,66 @@ TEST(Bars, ClosingTheFrameInTheMiddleOfABarsDragEndsTheDrag) {
     EXPECT_FALSE(::IsWindow(frameWnd));
 }
 
+// Clicks on a floating bar's own frame that a busy program takes late:
+// they all wait in the queue, the first release as a non-client one, since
+// it came before the loop of the first press took the capture. That
+// release ends the loop, whose work the clicks then finish: a double click
+// on the caption docks the bar, a click on the close button hides it. No
+// loop is left holding the capture (and going on with the next press)
+// once the queue is empty.
+TEST_F(Fixture, ClicksTakenLateOnAFloatingFrameEndTheLoopsOfTheirPresses) {
+    // Who holds the capture once the clicks are handled; a loop still
+    // running gets a release, so that the test ends either way.
+    HWND captureAfterClicks = nullptr;
+    CPoint at;
+    setHandler([&](HWND, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message != WM_APP)
+            return false;
+        captureAfterClicks = ::GetCapture();
+        if (captureAfterClicks)
+            platform::mouseInput(at, platform::MouseAction::Release, platform::MouseButton::Left);
+        return true;
+    });
+    quint64 time = 3'000'000;
+    const auto clickLate = [&](CPoint point, int clicks) {
+        at = point;
+        platform::mouseInput(at, platform::MouseAction::Move, platform::MouseButton::None);
+        for (int i = 0; i < clicks; ++i) {
+            platform::mouseInput(at, platform::MouseAction::Press, platform::MouseButton::Left, time += 60);
+            platform::mouseInput(at, platform::MouseAction::Release, platform::MouseButton::Left, time += 40);
+        }
+        ::PostMessageW(frame.view, WM_APP, 0, 0);
+        pump();
+        time += 2000;
+    };
+    // The caption, and the close button, of the bar's tool frame (screen
+    // coordinates).
+    const auto floatBar = [&](CPoint& caption, CPoint& close) {
+        frame.FloatControlBar(&toolbar, CPoint(200, 200));
+        pump();
+        ASSERT_TRUE(toolbar.IsFloating());
+        auto* mini = static_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(toolbar.m_pDockBar->m_hWnd)));
+        ASSERT_NE(mini, nullptr);
+        const CRect window = screenRect(mini->m_hWnd);
+        close = mini->closeButtonRect().CenterPoint() + window.TopLeft();
+        caption = CPoint(window.left + 10, close.y);
+        ASSERT_EQ(::SendMessageW(mini->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+    };
+
+    CPoint caption, close;
+    floatBar(caption, close);
+    clickLate(caption, 2);
+    EXPECT_EQ(captureAfterClicks, nullptr) << "the drag of the first press outlived the double click";
+    EXPECT_FALSE(toolbar.IsFloating());
+    EXPECT_EQ(toolbar.m_pDockBar->GetDlgCtrlID(), AFX_IDW_DOCKBAR_TOP);
+
+    floatBar(caption, close);
+    clickLate(close, 1);
+    EXPECT_EQ(captureAfterClicks, nullptr) << "the close button's loop outlived the click";
+    EXPECT_FALSE(toolbar.IsWindowVisible());
+    setHandler(nullptr);
+}
+
 TEST(Bars, LoadToolBarRefusesDamagedResources) {
     registerToolbarResource();
     TestFrame& frame = *new TestFrame;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <Qt>
 
 #include <string>
@@ -101,4 +104,41 @@ TEST(QtInput, EveryKindOfControlInADialogTakesAClickAndAKey) {
     // The replayed click reached the check box's Qt widget.
     EXPECT_NE(SendMessageW(check, BM_GETCHECK, 0, 0), checkedBefore);
     DestroyWindow(dialog);
+}
+
+// Where the desktop shows a top-level window decides the screen points of
+// the pointer over it, whatever place the window was last told of (a move
+// to (0, 0) that the window manager reported, busy, while it framed the
+// window, and never took back). A press on a window that has the capture
+// for a drag leaves the window where the drag put it.
+TEST(QtInput, ThePointersEventsPlaceAWindowWhereTheDesktopShowsIt) {
+    const HWND top = createTopLevel(100, 100, 200, 100);
+    pump();
+    QWidget* widget = platform::windowWidget(top);
+    ASSERT_NE(widget, nullptr);
+    const auto press = [&](QPoint local, QPoint global) {
+        QMouseEvent event(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+        pump();
+    };
+    press(QPoint(20, 30), QPoint(520, 330));
+    RECT rect;
+    GetWindowRect(top, &rect);
+    EXPECT_EQ(rect.left, 500);
+    EXPECT_EQ(rect.top, 300);
+    POINT cursor;
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, 520);
+    EXPECT_EQ(cursor.y, 330);
+
+    SetCapture(top);
+    press(QPoint(20, 30), QPoint(320, 230));
+    GetWindowRect(top, &rect);
+    EXPECT_EQ(rect.left, 500);
+    EXPECT_EQ(rect.top, 300);
+    ReleaseCapture();
+    DestroyWindow(top);
 }
