@@ -9,6 +9,8 @@
 #include "WindowManager.h"
 #include "WindowWidget.h"
 
+#include <QKeyEvent>
+
 #include <array>
 #include <cstdlib>
 
@@ -29,6 +31,14 @@ struct KeyStates {
 KeyStates& keys() {
     static KeyStates k;
     return k;
+}
+
+// A press toggles the key's low bit (Caps Lock's light), a release keeps it.
+void setSyncKey(std::size_t vk, bool down) {
+    BYTE& state = keys().sync[vk];
+    if (down && !(state & 0x80))
+        state ^= 0x01;
+    state = static_cast<BYTE>((state & 0x01) | (down ? 0x80 : 0));
 }
 
 struct LastClick {
@@ -333,18 +343,6 @@ HWND keyboardTarget() {
     return target && acceptsInput(target) ? target : nullptr;
 }
 
-namespace {
-
-// A press toggles the key's low bit (Caps Lock's light), a release keeps it.
-void setSyncKey(std::size_t vk, bool down) {
-    BYTE& state = keys().sync[vk];
-    if (down && !(state & 0x80))
-        state ^= 0x01;
-    state = static_cast<BYTE>((state & 0x01) | (down ? 0x80 : 0));
-}
-
-} // namespace
-
 void noteKeyTakenByMenu(UINT vk, bool down) {
     if (vk == 0 || vk > 0xFE)
         return;
@@ -418,6 +416,35 @@ void forgetInputWindow(HWND hwnd) {
 
 void forgetWindowState(HWND hwnd) {
     forgetInputWindow(hwnd);
+}
+
+std::unique_ptr<QKeyEvent> qtKeyOf(UINT message, WPARAM wParam) {
+    Qt::KeyboardModifiers modifiers;
+    if (GetKeyState(VK_SHIFT) < 0)
+        modifiers |= Qt::ShiftModifier;
+    if (GetKeyState(VK_CONTROL) < 0)
+        modifiers |= Qt::ControlModifier;
+    if (message == WM_CHAR) {
+        if (wParam < 0x20 || wParam == 0x7F)
+            return nullptr;  // control characters came as keys
+        return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_unknown, modifiers,
+                         QString::fromStdWString(std::wstring(1, static_cast<wchar_t>(wParam))));
+    }
+    static const std::pair<UINT, Qt::Key> keys[] = {
+        {VK_LEFT, Qt::Key_Left},     {VK_RIGHT, Qt::Key_Right},    {VK_UP, Qt::Key_Up},
+        {VK_DOWN, Qt::Key_Down},     {VK_HOME, Qt::Key_Home},      {VK_END, Qt::Key_End},
+        {VK_PRIOR, Qt::Key_PageUp},  {VK_NEXT, Qt::Key_PageDown},  {VK_DELETE, Qt::Key_Delete},
+        {VK_BACK, Qt::Key_Backspace}, {VK_RETURN, Qt::Key_Return}, {VK_ESCAPE, Qt::Key_Escape},
+        {VK_SPACE, Qt::Key_Space},
+    };
+    const QEvent::Type type = message == WM_KEYUP ? QEvent::KeyRelease : QEvent::KeyPress;
+    for (const auto& [vk, key] : keys) {
+        if (vk == wParam)
+            return std::make_unique<QKeyEvent>(type, key, modifiers, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    }
+    if ((modifiers & Qt::ControlModifier) && wParam >= 'A' && wParam <= 'Z')
+        return std::make_unique<QKeyEvent>(type, Qt::Key_A + static_cast<int>(wParam - 'A'), modifiers);
+    return nullptr;
 }
 
 UINT virtualKeyFromQt(int key, bool keypad) {

@@ -9,8 +9,11 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class QKeyEvent;
 
 namespace platform {
 
@@ -57,5 +60,10 @@ void fireHoverIfDue();
 void forgetInputWindow(HWND hwnd);
 
 UINT virtualKeyFromQt(int qtKey, bool keypad);
+// The Qt event a key message of the queue stands for, for a Qt widget that
+// takes keys the queue holds (the hosted file dialog's parts, an open
+// menu): characters come as WM_CHAR, editing and moving keys (and Ctrl with
+// a letter) as WM_KEYDOWN and WM_KEYUP; null for the rest.
+std::unique_ptr<QKeyEvent> qtKeyOf(UINT message, WPARAM wParam);
 
 } // namespace platform

@@ -174,14 +174,14 @@ QChar mnemonicOf(const QString& text) {
     return {};
 }
 
-// Keys reach an open menu straight from Qt, never as messages: the key
-// state follows them here.
-// A letter that names one submenu of a popup opens that submenu at once,
-// its first item selected. Qt would open it only after a short delay, and
-// the keys typed in that time would go to the parent: Alt+A, C, C typed
-// fast must choose the item C of the submenu C, as the system's menu loop
-// does with keys typed ahead. Letters naming commands, or several items,
-// are left to Qt (it runs the one, or moves through the several).
+// The keys of an open menu, which reach it straight from Qt, never as
+// messages. The key state follows them. And a letter that names one
+// submenu of a popup opens that submenu at once, its first item selected:
+// Qt would open it only after a short delay, and the keys typed in that
+// time would go to the parent. Alt+A, C, C typed fast must choose the item
+// C of the submenu C, as the system's menu loop does with keys typed
+// ahead. Letters naming commands, or several items, are left to Qt (it
+// runs the one, or moves through the several).
 class MenuKeys : public QObject {
 public:
     using QObject::QObject;

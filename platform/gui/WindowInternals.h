@@ -5,10 +5,7 @@
 #include "ScreenLayout.h"
 #include "Window.h"
 
-#include <QKeyEvent>
 #include <QRegion>
-
-#include <memory>
 
 namespace platform {
 
@@ -70,12 +67,6 @@ void placeMenuBar(Window& w);
 // has it. The keys already waiting in the queue were typed into the menu:
 // the menu takes them, as the system's menu loop does.
 bool openMenuByMnemonic(HWND hwnd, wchar_t key);
-
-// The Qt event a key message of the queue stands for, for a Qt widget that
-// takes keys the queue holds (the hosted file dialog's parts, an open
-// menu): characters come as WM_CHAR, editing and moving keys (and Ctrl with
-// a letter) as WM_KEYDOWN and WM_KEYUP; null for the rest.
-std::unique_ptr<QKeyEvent> qtKeyOf(UINT message, WPARAM wParam);
 
 // Called by the message queue and the window functions so that painting,
 // focus and tracking forget a window when it goes.
