@@ -72,7 +72,7 @@ echo "the logo shows whole at ($x0, $y0) of the window ($all pixels of its name)
 
 # F1 tells that no help is installed, in a box (a new window of the
 # program, captioned with its name) that its OK closes.
-named_dravo() { xdotool search --onlyvisible --pid "$pid" --name '^Dravo$' 2>/dev/null | sort; }
+named_dravo() { xdotool search --all --onlyvisible --pid "$pid" --name '^Dravo$' 2>/dev/null | sort || true; }
 before_help=$(named_dravo)
 new_box() {
   found=$(comm -13 <(echo "$before_help") <(named_dravo) | head -n 1)

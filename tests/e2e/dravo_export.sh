@@ -15,7 +15,7 @@ sample=$5
 make_workspace
 alive() { kill -0 "$pid" 2>/dev/null; }
 find_named() {
-  found=$(xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
+  found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
   [ -n "$found" ]
 }
 

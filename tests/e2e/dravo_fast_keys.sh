@@ -77,7 +77,7 @@ movements=
 find_movements() {
   local w
   movements=
-  for w in $(xdotool search --onlyvisible --pid "$pid" --name 'Movements' 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name 'Movements' 2>/dev/null); do
     case "$(xdotool getwindowname "$w" 2>/dev/null)" in *Movements) movements=$w ;; esac
   done
   [ -n "$movements" ]

@@ -25,7 +25,7 @@ alive() { kill -0 "$pid" 2>/dev/null; }
 window=
 find_window() {
   alive || fail "dravo ended during start-up"
-  window=$(xdotool search --onlyvisible --pid "$pid" --name ' - Dravo$' 2>/dev/null | head -n 1)
+  window=$(xdotool search --all --onlyvisible --pid "$pid" --name ' - Dravo$' 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
 poll 120 find_window || fail "no main window within 120 s"

@@ -2,7 +2,28 @@
 
 fail() {
   echo "FAIL: $*" >&2
+  report_program
   exit 1
+}
+
+# After a failure: what the program $pid, if it still runs, shows and where
+# each of its threads stands, so that a failure seen once can be told apart
+# from a slow machine. With DRAVO_KEEP_IMAGES naming a folder the screen is
+# kept there as failed.png.
+report_program() {
+  [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null || return 0
+  local w
+  echo "the program's windows at the failure:" >&2
+  for w in $(xdotool search --all --pid "$pid" --name '' 2>/dev/null); do
+    echo "  $w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xwininfo -id "$w" 2>/dev/null | awk '/Map State/ { print $3 }')" >&2
+  done
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/failed.png" 2>/dev/null
+  if command -v gdb >/dev/null; then
+    echo "its threads:" >&2
+    timeout 120 gdb -p "$pid" -batch -nx -ex 'set pagination off' -ex 'thread apply all bt 12' 2>/dev/null |
+      grep -E '^(Thread|#)' | cut -c1-200 >&2
+  fi
+  return 0
 }
 
 # Polls a command every 0.1 s until it succeeds or the seconds run out.
@@ -116,7 +137,7 @@ start_dravo() {
   window=
   find_main_window() {
     kill -0 "$pid" 2>/dev/null || fail "dravo ended during start-up"
-    window=$(xdotool search --onlyvisible --pid "$pid" --name ' - Dravo$' 2>/dev/null | head -n 1)
+    window=$(xdotool search --all --onlyvisible --pid "$pid" --name ' - Dravo$' 2>/dev/null | head -n 1)
     [ -n "$window" ]
   }
   poll 120 find_main_window || fail "no main window within 120 s"
