@@ -5,6 +5,7 @@
 #include "CStatusBar.h"
 #include "CWinApp.h"
 #include "IconApi.h"
+#include "Time.h"
 
 #include <algorithm>
 
@@ -68,6 +69,7 @@ int CPaneProgress::SetStep(int step) {
 }
 
 void CPaneProgress::SetRange(int lower, int upper) {
+    m_shownAt.reset();
     if (dialogUp())
         m_infoDlg.SetRange(lower, upper);
     if (m_created)
@@ -78,9 +80,26 @@ int CPaneProgress::StepIt() {
     CStatusBar* bar = statusBar();
     if (m_textPane < 0 || !bar)
         return 0;
-    if (showPercent(*bar, GetPos()) && dialogUp())
-        m_infoDlg.StepIt();
-    return CProgressCtrl::StepIt();
+    const int previous = CProgressCtrl::StepIt();
+    if (stepShown(previous) && showPercent(*bar, previous) && dialogUp())
+        m_infoDlg.SetPos(GetPos());
+    return previous;
+}
+
+bool CPaneProgress::stepShown(int position) {
+    // A load steps once a slice, hundreds of times a second; each text shown
+    // costs the caption, the pane and the dialog a repaint sent to the
+    // screen. A screen shows no more than a frame's worth anyway.
+    constexpr ULONGLONG kFrameMs = 16;
+    int lower = 0;
+    int upper = 0;
+    GetRange(lower, upper);
+    const ULONGLONG now = GetTickCount64();
+    const bool lastItem = static_cast<long long>(position) + 1 >= upper;
+    if (m_shownAt && now - *m_shownAt < kFrameMs && !lastItem)
+        return false;
+    m_shownAt = now;
+    return true;
 }
 
 int CPaneProgress::SetPos(int position) {

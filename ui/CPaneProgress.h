@@ -11,6 +11,8 @@
 #include "ControlClasses.h"
 #include "IPlgProgress.h"
 
+#include <optional>
+
 class CStatusBar;
 
 class CPaneProgress : public CProgressCtrl, public IPlgProgress {
@@ -29,6 +31,9 @@ public:
     // Return the control's previous step, or 0 without a control.
     int SetStep(int step) override;
     // Return the control's previous position, or 0 when nothing was done.
+    // The texts and the dialog follow a step when the last they showed is a
+    // display frame (16 ms) old, at the first step of a range and at its
+    // last item; the pane's own bar follows every step.
     int StepIt() override;
     int SetPos(int position) override;
     void SetRange(int lower, int upper) override;
@@ -47,6 +52,8 @@ private:
     // Shows the percentage at the position in the text pane, the caption
     // and the dialog; false when the range is empty, which shows nothing.
     bool showPercent(CStatusBar& bar, int position);
+    // Whether a step from the position shows in the texts and the dialog.
+    bool stepShown(int position);
     // Makes the text the active document's title, so the caption shows it.
     void showAsTitle(LPCWSTR text);
 
@@ -55,4 +62,7 @@ private:
     CString m_prefix;
     HICON m_icon;
     int m_created = 0;
+    // When a step last showed in the texts (GetTickCount64), none yet in
+    // this range when empty.
+    std::optional<ULONGLONG> m_shownAt;
 };

@@ -2,6 +2,7 @@
 // in a frame with a document, a view and a status bar of three panes.
 
 #include "CDocTemplate.h"
+#include "Clock.h"
 #include "CDocument.h"
 #include "CFrameWnd.h"
 #include "CPaneProgress.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <span>
@@ -102,6 +104,9 @@ protected:
     bool cancelShown() const { return !::SendMessageW(cancelBar(), TB_ISBUTTONHIDDEN, IDCANCEL, 0); }
     bool cancelEnabled() const { return ::SendMessageW(cancelBar(), TB_ISBUTTONENABLED, IDCANCEL, 0) != 0; }
 
+    // Time stands still unless a test moves it: every step falls within the
+    // display frame of the one before.
+    platform::ManualClock clock;
     TestApp app;
     CFrameWnd* frame = nullptr;
     CStatusBar status;
@@ -141,8 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The percentage counts the item being worked on: the position
         // before the step, plus one.
         TextCase{"firstOf200", 200, [](CPaneProgress& p) { p.StepIt(); }, {L"Loading 0%"}},
+        // Steps within a display frame of the one shown before show nothing
+        // new, but the last item always shows.
         TextCase{"fourSteps", 4, [](CPaneProgress& p) { p.StepIt(); },
-                 {L"Loading 25%", L"Loading 50%", L"Loading 75%", L"Loading 100%"}},
+                 {L"Loading 25%", L"Loading 25%", L"Loading 25%", L"Loading 100%"}},
         TextCase{"lastPosition", 10, [](CPaneProgress& p) { p.SetPos(9); }, {L"Loading 100%"}},
         TextCase{"pastTheEnd", 10, [](CPaneProgress& p) { p.SetPos(50); }, {L"Loading 100%"}},
         TextCase{"beforeTheStart", 10, [](CPaneProgress& p) { p.SetPos(-5); }, {L"Loading 0%"}},
@@ -175,6 +182,37 @@ TEST_F(PaneProgress, WhileUpItCoversThePaneDisablesTheMainWindowAndMarksTheTextP
     p.SetRange(0, 4);
     EXPECT_EQ(p.StepIt(), 0);
     EXPECT_EQ(p.SetPos(3), 1);
+}
+
+TEST_F(PaneProgress, StepsFasterThanADisplayFrameShowTheLatestOnceAFrameHasPassed) {
+    using std::chrono::milliseconds;
+    CPaneProgress& p = start();
+    p.SetRange(0, 99);
+    p.SetStep(1);
+    for (int i = 0; i < 10; ++i)
+        p.StepIt();
+    EXPECT_EQ(pane0(), L"Loading 1%");
+    EXPECT_EQ(docTitle(), L"Loading 1%");
+    // The pane's own bar follows every step.
+    EXPECT_EQ(p.GetPos(), 10);
+    clock.advance(milliseconds(15));
+    p.StepIt();
+    EXPECT_EQ(pane0(), L"Loading 1%");
+    clock.advance(milliseconds(1));
+    p.StepIt();
+    EXPECT_EQ(pane0(), L"Loading 12%");
+    EXPECT_EQ(docTitle(), L"Loading 12%");
+    // A new range shows its first step at once, and its last item.
+    p.SetRange(0, 4);
+    p.SetPos(0);
+    status.SetPaneText(0, L"other");
+    p.StepIt();
+    EXPECT_EQ(pane0(), L"Loading 25%");
+    p.StepIt();
+    p.StepIt();
+    EXPECT_EQ(pane0(), L"Loading 25%");
+    p.StepIt();
+    EXPECT_EQ(pane0(), L"Loading 100%");
 }
 
 TEST_F(PaneProgress, AnEmptyRangeShowsNoPercentage) {
