@@ -35,16 +35,18 @@ std::string validJpeg()
 
 std::string withLong(std::string file, std::size_t offset, std::uint32_t value)
 {
+    char bytes[4];
     for (int i = 0; i < 4; ++i)
-        file[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    return file;
+        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return file.replace(offset, 4, bytes, 4);
 }
 
 std::string withBigEndianLong(std::string file, std::size_t offset, std::uint32_t value)
 {
+    char bytes[4];
     for (int i = 0; i < 4; ++i)
-        file[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-    return file;
+        bytes[i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    return file.replace(offset, 4, bytes, 4);
 }
 
 TEST(ImageHostileInput, DamagedFilesFailCleanly)
