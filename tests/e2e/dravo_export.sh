@@ -13,6 +13,12 @@ volume_voxels=$4
 sample=$5
 
 make_workspace
+# The sample's slices in a folder of the test's own: the export goes beside
+# the loaded data, and neither a failed run nor another run at the same time
+# may leave or take a file in the shared sample folder.
+mkdir "$work/sample"
+cp "$(dirname "$sample")"/*.tif "$work/sample/"
+sample=$work/sample/$(basename "$sample")
 alive() { kill -0 "$pid" 2>/dev/null; }
 find_named() {
   found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
