@@ -179,9 +179,12 @@ public:
     // would shrink to nothing.
     int computeReduction(const VolChannelMngr& mngr, VolumeGeometryInfo& geometry, int nrVolumes);
     // Builds volume `volumeIdx` of `nrSideBySide` interleaved along x from
-    // the slice-file manager into `volume`: 0 built, 1 cancelled.
+    // the slice-file manager into `volume`: 0 built, 1 cancelled. When
+    // textureChannels is 1 to 4, the texture of that many channels that
+    // the volume will be uploaded into is reserved while slices are built
+    // on other threads (the load releases what its upload did not take).
     int buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& geometry, std::vector<std::uint64_t>& histogram,
-                        int volumeIdx, int nrSideBySide, int volumeNr, int total);
+                        int volumeIdx, int nrSideBySide, int volumeNr, int total, std::size_t textureChannels = 0);
     // 0 uploaded, 1 the adapter had no room.
     int uploadVolumeData(bool newSet, const std::vector<MemMngr*>& volumes, const VolumeGeometryInfo& geometry);
     int uploadSingleVolumeData(MemMngr& volume, const VolumeGeometryInfo& geometry);

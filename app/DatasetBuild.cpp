@@ -23,6 +23,7 @@
 #include <deque>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -343,7 +344,7 @@ public:
     }
 
     // 0 built, 1 cancelled; throws what the first failed slice threw.
-    int run(LoadProgress& progress, std::vector<std::uint64_t>& histogram)
+    int run(LoadProgress& progress, std::vector<std::uint64_t>& histogram, const std::function<void()>& alongside)
     {
         const unsigned nrThreads = sliceThreads(m_dims.z);
         std::deque<ThreadState> states; // readers do not move
@@ -355,7 +356,7 @@ public:
                 buildSlice(state, state.words, z);
             else
                 buildSlice(state, state.bytes, z);
-        });
+        }, alongside);
         if (result == 0)
             for (const ThreadState& state : states)
                 state.counts.addTo(histogram);
@@ -405,7 +406,7 @@ private:
 
 int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& geometry,
                                    std::vector<std::uint64_t>& histogram, int volumeIdx, int nrSideBySide,
-                                   int volumeNr, int total)
+                                   int volumeNr, int total, std::size_t textureChannels)
 {
     const CglXYZ<std::int32_t>& original = geometry.originalDims;
     const CglXYZ<std::int32_t>& dims = geometry.dims;
@@ -427,7 +428,12 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
         if (sliceThreads(nrOut) > 1) {
             CglXYZ<std::int32_t> built = dims;
             built.z = nrOut;
-            return ParallelBuild(m_fileMngr, volume, built, geometry.bytesPerVoxel).run(progress, histogram);
+            // The driver clears a new texture's memory: that runs here
+            // while the slices are built.
+            std::function<void()> reserve;
+            if (textureChannels > 0)
+                reserve = [&] { GlVolumeData::reserveTexture(geometry, textureChannels); };
+            return ParallelBuild(m_fileMngr, volume, built, geometry.bytesPerVoxel).run(progress, histogram, reserve);
         }
     }
 

@@ -15,6 +15,7 @@
 #include "TransferFunction.h"
 #include "VxmContext.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -84,6 +85,15 @@ void chooseTransFunct(CVolRenderApp& app, VolChannel& channel, COLORREF colorMar
     }
 }
 
+// Deletes, when a load ends, the texture reserved for its upload if the
+// upload did not take it (a failed or cancelled build).
+struct ReservedTextureRelease {
+    ReservedTextureRelease() = default;
+    ReservedTextureRelease(const ReservedTextureRelease&) = delete;
+    ReservedTextureRelease& operator=(const ReservedTextureRelease&) = delete;
+    ~ReservedTextureRelease() { GlVolumeData::releaseReservedTexture(); }
+};
+
 } // namespace
 
 int CVolRenderApp::loadSingleVolume(VolChannelMngr& mngr, const std::wstring& path, int centralXyPercent,
@@ -103,8 +113,9 @@ int CVolRenderApp::loadSingleVolume(VolChannelMngr& mngr, const std::wstring& pa
 
     VolChannel channel(fileInfo);
     MemMngr volume;
+    const ReservedTextureRelease releaseReserved;
     stage = runStage(m_fileMngr, IDS_BUILD_ERROR,
-                     [&] { return buildVolumeData(volume, geometry, channel.getHistogram(), 0, 1, volumeNr, total); });
+                     [&] { return buildVolumeData(volume, geometry, channel.getHistogram(), 0, 1, volumeNr, total, 1); });
     m_fileMngr.clear();
     if (stage != loadOk)
         return stage;
@@ -133,6 +144,7 @@ int CVolRenderApp::loadVolumeGroup(VolChannelMngr& mngr, bool firstGroup, const 
     const int gpuSetIdx = setIdx + gpuSetOffset(mngr);
     VolumeGeometryInfo geometry;
     int volumeNr = firstVolumeNr;
+    const ReservedTextureRelease releaseReserved;
 
     auto loadGroup = [&]() -> int {
         for (int j = 0; j < n; ++j) {
@@ -148,8 +160,10 @@ int CVolRenderApp::loadVolumeGroup(VolChannelMngr& mngr, bool firstGroup, const 
                 return stage;
             VolChannel channel(fileInfo);
             volumes.push_back(std::make_unique<MemMngr>());
+            const std::size_t textureChannels = j == 0 ? static_cast<std::size_t>(std::min(n, 4)) : 0;
             stage = runStage(m_fileMngr, IDS_BUILD_ERROR, [&] {
-                return buildVolumeData(*volumes.back(), geometry, channel.getHistogram(), 0, 1, volumeNr, total);
+                return buildVolumeData(*volumes.back(), geometry, channel.getHistogram(), 0, 1, volumeNr, total,
+                                       textureChannels);
             });
             m_fileMngr.clear();
             if (stage != loadOk)

@@ -109,7 +109,8 @@ private:
 } // namespace
 
 int runSliceWork(std::int32_t nrSlices, unsigned nrThreads, LoadProgress& progress,
-                 const std::function<void(std::int32_t slice, unsigned thread)>& work)
+                 const std::function<void(std::int32_t slice, unsigned thread)>& work,
+                 const std::function<void()>& alongside)
 {
     SliceWork shared(nrSlices, work);
     std::vector<std::thread> threads;
@@ -120,6 +121,8 @@ int runSliceWork(std::int32_t nrSlices, unsigned nrThreads, LoadProgress& progre
     try {
         for (unsigned t = 0; t < std::max(nrThreads, 1u); ++t)
             threads.emplace_back([&shared, t] { shared.run(t); });
+        if (alongside)
+            alongside();
     } catch (...) {
         shared.cancel();
         joinAll();

@@ -20,6 +20,9 @@ unsigned sliceThreads(std::int64_t nrSlices);
 // nrThreads threads (thread in 0 .. nrThreads - 1, so that work can keep a
 // reader and buffers per thread). Returns 0 when all are done, 1 when the
 // user cancelled (after the running slices ended; the progress is closed);
-// throws what the first failed slice threw.
+// throws what the first failed slice threw. alongside, when given, runs
+// once on the calling thread while the threads work, before the progress
+// follows them.
 int runSliceWork(std::int32_t nrSlices, unsigned nrThreads, LoadProgress& progress,
-                 const std::function<void(std::int32_t slice, unsigned thread)>& work);
+                 const std::function<void(std::int32_t slice, unsigned thread)>& work,
+                 const std::function<void()>& alongside = {});

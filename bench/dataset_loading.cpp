@@ -3,9 +3,12 @@
 // 512³ stack of 8-bit TIFF slices, one of 16-bit slices and a 512³ VXM file.
 // Reported as ratios measured in the same run: the time against reading the
 // same file bytes from the page cache, and the peak resident memory the
-// load added against the volume's size. The upload to the adapter, whose
-// driver zero-fills a texture before it is filled, is reported on its own,
-// and the VXM load also against zlib inflating its stream alone.
+// load added against the volume's size. The upload to the adapter is
+// reported on its own (the driver makes and zero-fills the texture during
+// the build of a stack, beside the slice threads), and the VXM load also
+// against zlib inflating its stream alone. DRAVO_BENCH_STAGES=1 prints
+// each round's stages: the first round of a process is the one a user's
+// first load meets, with memory the process has never touched.
 
 #include "CVolRenderApp.h"
 #include "DatasetStrings.h"
@@ -232,6 +235,8 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
             if (text.find(L"Uploading volume") != std::wstring::npos)
                 uploadTotal += seconds;
             stageTotals[text] += seconds;
+            if (std::getenv("DRAVO_BENCH_STAGES"))
+                std::fprintf(stderr, "  round %zu: %ls: %.3f s\n", roundRatios.size(), text.c_str(), seconds);
         }
         peakRatio = std::max(peakRatio, double(statusKb("VmHWM") - before) * 1024.0 / volumeBytes);
         state.ResumeTiming();

@@ -93,6 +93,7 @@ GlVolumeGeometry GlVolumeData::geometry;
 SliceCache GlVolumeData::viewSlices;
 SliceCache GlVolumeData::lightSlices;
 GlVolumeData::AllocationProbe GlVolumeData::allocationProbe;
+GlVolumeData::ReservedTexture GlVolumeData::reserved;
 
 float dot(const CglXYZ<float>& a, const CglXYZ<float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -170,19 +171,10 @@ int GlVolumeData::appendToLastSet(const VolumeGeometryInfo& info, const std::vec
 
     const int unit = firstVolTexUnit + static_cast<int>(countTextures(volTexs));
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_3D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    clearGlErrors();
-    glTexImage3D(GL_TEXTURE_3D, 0, fmt.internalFormat, info.dims.x, info.dims.y, info.dims.z, 0, fmt.format, type,
-                 nullptr);
-    if (probeAllocation(GL_TEXTURE_3D) == 0) {
-        glBindTexture(GL_TEXTURE_3D, 0);
-        glDeleteTextures(1, &texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    GLuint texture = textureStorage(info.dims, fmt.internalFormat, fmt.format, type);
+    if (texture == 0)
         return 1;
-    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     auto cleanUp = [&] {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -243,6 +235,52 @@ int GlVolumeData::appendToLastSet(const VolumeGeometryInfo& info, const std::vec
     glBindTexture(GL_TEXTURE_3D, 0);
     volTexs.back().push_back(TexBinding{unit, texture});
     return 0;
+}
+
+GLuint GlVolumeData::textureStorage(const CglXYZ<std::int32_t>& dims, GLint internalFormat, GLenum format,
+                                    GLenum type)
+{
+    if (reserved.texture != 0 && reserved.dims == dims && reserved.internalFormat == internalFormat) {
+        const GLuint texture = reserved.texture;
+        reserved = {};
+        glBindTexture(GL_TEXTURE_3D, texture);
+        return texture;
+    }
+    releaseReservedTexture();
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_3D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    clearGlErrors();
+    glTexImage3D(GL_TEXTURE_3D, 0, internalFormat, dims.x, dims.y, dims.z, 0, format, type, nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (probeAllocation(GL_TEXTURE_3D) == 0) {
+        glBindTexture(GL_TEXTURE_3D, 0);
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
+    return texture;
+}
+
+void GlVolumeData::reserveTexture(const VolumeGeometryInfo& info, std::size_t nrChannels)
+{
+    releaseReservedTexture();
+    if (nrChannels < 1 || nrChannels > 4 || (info.bytesPerVoxel != 1 && info.bytesPerVoxel != 2) ||
+        info.dims.x < 1 || info.dims.y < 1 || info.dims.z < 1)
+        return;
+    const TextureFormat fmt = textureFormat(nrChannels, info.bytesPerVoxel);
+    const GLuint texture = textureStorage(info.dims, fmt.internalFormat, fmt.format, pixelType(info.bytesPerVoxel));
+    if (texture == 0)
+        return;
+    glBindTexture(GL_TEXTURE_3D, 0);
+    reserved = {texture, info.dims, fmt.internalFormat};
+}
+
+void GlVolumeData::releaseReservedTexture()
+{
+    if (reserved.texture != 0)
+        glDeleteTextures(1, &reserved.texture);
+    reserved = {};
 }
 
 void GlVolumeData::dropLastSet()
@@ -399,6 +437,7 @@ CglCube<float> GlVolumeData::getBboxObj(int setIdx)
 
 void GlVolumeData::releaseGlResources()
 {
+    releaseReservedTexture();
     dropAllSets();
     deleteTransFunctTextures();
     for (SliceCache* cache : {&viewSlices, &lightSlices}) {

@@ -93,6 +93,15 @@ public:
     // Adds one texture of 1 to 4 channels to the last set; 1 when the
     // adapter has no room (nothing is added).
     static int appendToLastSet(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels);
+    // Makes the storage of the texture that a following append of
+    // nrChannels channels of this geometry will fill, so that the driver's
+    // allocation and clearing can run while the volume is still being
+    // built. The next append takes it when it matches and deletes it when
+    // it does not; nothing is kept when the adapter has no room.
+    static void reserveTexture(const VolumeGeometryInfo& info, std::size_t nrChannels);
+    static void releaseReservedTexture();
+    // The reserved texture's name; 0 when none is.
+    static GLuint getReservedTexture() { return reserved.texture; }
     static void dropLastSet();
     static void dropAllSets();
     // Deletes the first count sets (all when there are fewer); the sets
@@ -164,4 +173,15 @@ private:
     static SliceCache viewSlices;
     static SliceCache lightSlices;
     static AllocationProbe allocationProbe;
+    struct ReservedTexture {
+        GLuint texture = 0;
+        CglXYZ<std::int32_t> dims;
+        GLint internalFormat = 0;
+    };
+    static ReservedTexture reserved;
+    // The storage for a texture of this shape: the reserved one when it
+    // matches, else a new one; bound to GL_TEXTURE_3D. 0 when the adapter
+    // has no room.
+    static GLuint textureStorage(const CglXYZ<std::int32_t>& dims, GLint internalFormat, GLenum format,
+                                 GLenum type);
 };

@@ -3,6 +3,7 @@
 #include "DatasetStrings.h"
 #include "GlScene.h"
 #include "ImportUi.h"
+#include "ParallelSlices.h"
 #include "TransFunctFile.h"
 #include "TransferFunction.h"
 #include "VxmTestFile.h"
@@ -382,6 +383,39 @@ TEST_F(DatasetLoadTest, CancellingAnyStageKeepsTheLoadedDataset)
         expectFirstStillLoaded();
         EXPECT_EQ(boxes.shown().size(), 0u);
     }
+}
+
+// Slices built on several threads leave the main thread free to make the
+// volume's texture meanwhile: the upload fills that texture, and a build
+// that is cancelled leaves none behind.
+TEST_F(DatasetLoadTest, TheTextureMadeWhileSlicesAreBuiltIsFilledOrDeleted)
+{
+    if (sliceThreads(8) < 2)
+        GTEST_SKIP() << "one core: slices are built on the main thread";
+    const std::wstring next = writeSeries("next", 8, 64, 64);
+    const std::wstring building = formatString(IDS_BUILDING_VOLUME, L"");
+    GLuint reserved = 0;
+    bool cancelBuild = false;
+    cancel = [&](const std::wstring& text, int step) {
+        if (text != building || step < 0)
+            return false;
+        reserved = GlVolumeData::getReservedTexture();
+        return cancelBuild;
+    };
+    ASSERT_TRUE(open(next));
+    ASSERT_NE(reserved, 0u);
+    EXPECT_EQ(GlVolumeData::getVolTexs().at(0).at(0).texture, reserved);
+    EXPECT_EQ(GlVolumeData::getReservedTexture(), 0u);
+
+    cancelBuild = true;
+    reserved = 0;
+    EXPECT_FALSE(open(writeSeries("other", 8, 32, 32)));
+    ASSERT_NE(reserved, 0u);
+    EXPECT_EQ(GlVolumeData::getReservedTexture(), 0u);
+    EXPECT_FALSE(glIsTexture(reserved));
+    ASSERT_EQ(GlVolumeData::getNrSets(), 1);
+    EXPECT_NE(GlVolumeData::getVolTexs().at(0).at(0).texture, reserved);
+    EXPECT_EQ(temporaryFiles(), 0);
 }
 
 TEST_F(DatasetLoadTest, DuringALoadAnotherOpenIsRefusedAndACloseCancelsIt)

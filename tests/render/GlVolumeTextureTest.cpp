@@ -244,6 +244,58 @@ TEST_F(GlVolumeTextureTest, RefusesWhatTheAdapterCannotHold)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A texture reserved ahead is the one the next append of its shape fills;
+// one of another shape or format is deleted and a fitting one made; none is
+// kept when the adapter has no room.
+TEST_F(GlVolumeTextureTest, AnAppendFillsTheTextureReservedForItsShape)
+{
+    Channels data = makeChannels(2, 4 * 2 * 2, 1);
+    GlVolumeData::reserveTexture(volumeInfo(4, 2, 2, 1), 2);
+    const GLuint reserved = GlVolumeData::getReservedTexture();
+    ASSERT_NE(reserved, 0u);
+    ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(4, 2, 2, 1), data.pointers), 0);
+    EXPECT_EQ(GlVolumeData::getVolTexs().at(0).at(0).texture, reserved);
+    EXPECT_EQ(GlVolumeData::getReservedTexture(), 0u);
+    glBindTexture(GL_TEXTURE_3D, reserved);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> out(4 * 2 * 2 * 2);
+    glGetTexImage(GL_TEXTURE_3D, 0, GL_RG, GL_UNSIGNED_BYTE, out.data());
+    glBindTexture(GL_TEXTURE_3D, 0);
+    for (int k = 0; k < 16; ++k)
+        for (int j = 0; j < 2; ++j)
+            ASSERT_EQ(out[static_cast<std::size_t>(2 * k + j)], 16 * j + k) << k << "," << j;
+
+    struct Mismatch {
+        int dz;
+        int bytesPerVoxel;
+        std::size_t channels;
+    };
+    for (const Mismatch& m : {Mismatch{4, 1, 1}, Mismatch{2, 2, 1}, Mismatch{2, 1, 2}}) {
+        SCOPED_TRACE(testing::Message() << m.dz << " slices, " << m.bytesPerVoxel << " bytes, " << m.channels);
+        GlVolumeData::reserveTexture(volumeInfo(4, 2, m.dz, m.bytesPerVoxel), m.channels);
+        ASSERT_NE(GlVolumeData::getReservedTexture(), 0u);
+        ASSERT_EQ(GlVolumeData::appendSet(volumeInfo(4, 2, 2, 1), {data.pointers[0]}), 0);
+        EXPECT_EQ(GlVolumeData::getReservedTexture(), 0u);
+        const GLuint texture = GlVolumeData::getVolTexs().back().at(0).texture;
+        EXPECT_EQ(texParam(texture, GL_TEXTURE_INTERNAL_FORMAT), GL_LUMINANCE);
+        glBindTexture(GL_TEXTURE_3D, texture);
+        GLint depth = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_DEPTH, &depth);
+        glBindTexture(GL_TEXTURE_3D, 0);
+        EXPECT_EQ(depth, 2);
+    }
+
+    GlVolumeData::setAllocationProbe([](GLenum) { return 0; });
+    GlVolumeData::reserveTexture(volumeInfo(4, 2, 2, 1), 1);
+    EXPECT_EQ(GlVolumeData::getReservedTexture(), 0u);
+    GlVolumeData::setAllocationProbe(nullptr);
+    GlVolumeData::reserveTexture(volumeInfo(4, 2, 2, 1), 1);
+    const GLuint unused = GlVolumeData::getReservedTexture();
+    GlVolumeData::releaseGlResources();
+    EXPECT_EQ(GlVolumeData::getReservedTexture(), 0u);
+    EXPECT_FALSE(glIsTexture(unused));
+}
+
 TEST_F(GlVolumeTextureTest, RejectsBadArgumentsBeforeMakingATexture)
 {
     Channels data = makeChannels(5, 8, 1);
