@@ -344,7 +344,8 @@ public:
     }
 
     // 0 built, 1 cancelled; throws what the first failed slice threw.
-    int run(LoadProgress& progress, std::vector<std::uint64_t>& histogram, const std::function<void()>& alongside)
+    int run(LoadProgress& progress, std::vector<std::uint64_t>& histogram, const std::function<void()>& alongside,
+            const std::function<void(std::int32_t)>& prefixDone)
     {
         const unsigned nrThreads = sliceThreads(m_dims.z);
         std::deque<ThreadState> states; // readers do not move
@@ -356,7 +357,7 @@ public:
                 buildSlice(state, state.words, z);
             else
                 buildSlice(state, state.bytes, z);
-        }, alongside);
+        }, alongside, prefixDone);
         if (result == 0)
             for (const ThreadState& state : states)
                 state.counts.addTo(histogram);
@@ -429,11 +430,24 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
             CglXYZ<std::int32_t> built = dims;
             built.z = nrOut;
             // The driver clears a new texture's memory: that runs here
-            // while the slices are built.
+            // while the slices are built. A lone channel then goes up as
+            // its slices are done, a few megabytes at a time, rather than
+            // all after the build.
             std::function<void()> reserve;
+            std::function<void(std::int32_t)> fill;
             if (textureChannels > 0)
                 reserve = [&] { GlVolumeData::reserveTexture(geometry, textureChannels); };
-            return ParallelBuild(m_fileMngr, volume, built, geometry.bytesPerVoxel).run(progress, histogram, reserve);
+            if (textureChannels == 1) {
+                const std::int32_t batch = static_cast<std::int32_t>(
+                    std::clamp<std::uint64_t>((std::uint64_t(4) << 20) / sliceBytes, 1, std::uint64_t(nrOut)));
+                fill = [&, batch, sent = std::int32_t(0)](std::int32_t prefix) mutable {
+                    if ((prefix - sent >= batch || prefix == nrOut) &&
+                        GlVolumeData::fillReservedTexture(geometry, volume, prefix))
+                        sent = prefix;
+                };
+            }
+            return ParallelBuild(m_fileMngr, volume, built, geometry.bytesPerVoxel)
+                .run(progress, histogram, reserve, fill);
         }
     }
 

@@ -25,7 +25,7 @@ namespace {
 class SliceWork {
 public:
     SliceWork(std::int32_t nrSlices, const std::function<void(std::int32_t, unsigned)>& work)
-        : m_nrSlices(nrSlices), m_work(work)
+        : m_nrSlices(nrSlices), m_work(work), m_sliceDone(static_cast<std::size_t>(std::max(nrSlices, 0)), 0)
     {
     }
 
@@ -51,6 +51,7 @@ public:
                 break;
             }
             std::lock_guard lock(m_mutex);
+            m_sliceDone[static_cast<std::size_t>(slice)] = 1;
             ++m_done;
             m_changed.notify_all();
         }
@@ -61,20 +62,28 @@ public:
 
     // Steps the progress as slices are done until every thread ended or
     // the user cancelled; true for a cancel.
-    bool follow(LoadProgress& progress, unsigned nrThreads)
+    bool follow(LoadProgress& progress, unsigned nrThreads, const std::function<void(std::int32_t)>& prefixDone)
     {
         // Every slice done is stepped, also those the threads finished
         // before this began to follow them: a cancel at any step counts.
         bool cancelled = false;
         std::int32_t stepped = 0;
+        std::int32_t prefix = 0;
+        std::int32_t reported = 0;
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_changed.wait(lock, [&] { return m_done > stepped || m_finished == nrThreads; });
             const std::int32_t done = m_done;
             const bool allFinished = m_finished == nrThreads;
+            while (prefix < m_nrSlices && m_sliceDone[static_cast<std::size_t>(prefix)])
+                ++prefix;
             lock.unlock();
             for (; stepped < done && !cancelled; ++stepped)
                 cancelled = progress.stepCancelled();
+            if (prefixDone && !cancelled && prefix > reported) {
+                prefixDone(prefix);
+                reported = prefix;
+            }
             lock.lock();
             if (cancelled || (allFinished && stepped == done))
                 return cancelled;
@@ -101,6 +110,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::int32_t m_done = 0;
+    std::vector<std::uint8_t> m_sliceDone;
     unsigned m_finished = 0;
     std::exception_ptr m_failure;
     std::vector<std::wstring> m_failureMessages;
@@ -110,7 +120,8 @@ private:
 
 int runSliceWork(std::int32_t nrSlices, unsigned nrThreads, LoadProgress& progress,
                  const std::function<void(std::int32_t slice, unsigned thread)>& work,
-                 const std::function<void()>& alongside)
+                 const std::function<void()>& alongside,
+                 const std::function<void(std::int32_t donePrefix)>& done)
 {
     SliceWork shared(nrSlices, work);
     std::vector<std::thread> threads;
@@ -128,7 +139,14 @@ int runSliceWork(std::int32_t nrSlices, unsigned nrThreads, LoadProgress& progre
         joinAll();
         throw;
     }
-    const bool cancelled = shared.follow(progress, static_cast<unsigned>(threads.size()));
+    bool cancelled = false;
+    try {
+        cancelled = shared.follow(progress, static_cast<unsigned>(threads.size()), done);
+    } catch (...) {
+        shared.cancel();
+        joinAll();
+        throw;
+    }
     if (cancelled)
         shared.cancel();
     joinAll();

@@ -22,7 +22,10 @@ unsigned sliceThreads(std::int64_t nrSlices);
 // user cancelled (after the running slices ended; the progress is closed);
 // throws what the first failed slice threw. alongside, when given, runs
 // once on the calling thread while the threads work, before the progress
-// follows them.
+// follows them; done, when given, is called on the calling thread as the
+// slices are done, with the number of slices from the first on that all
+// are (each time more than before), until a cancel.
 int runSliceWork(std::int32_t nrSlices, unsigned nrThreads, LoadProgress& progress,
                  const std::function<void(std::int32_t slice, unsigned thread)>& work,
-                 const std::function<void()>& alongside = {});
+                 const std::function<void()>& alongside = {},
+                 const std::function<void(std::int32_t donePrefix)>& done = {});

@@ -171,60 +171,22 @@ int GlVolumeData::appendToLastSet(const VolumeGeometryInfo& info, const std::vec
 
     const int unit = firstVolTexUnit + static_cast<int>(countTextures(volTexs));
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    // Slices a build already put into the reserved texture from this very
+    // store are not sent again.
+    const std::int32_t filled =
+        reservedFits(info.dims, fmt.internalFormat) && n == 1 && reserved.source == volChannels[0]
+            ? reserved.filledSlices
+            : 0;
     GLuint texture = textureStorage(info.dims, fmt.internalFormat, fmt.format, type);
     if (texture == 0)
         return 1;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-
-    auto cleanUp = [&] {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    try {
+        uploadSlices(info, volChannels, filled, info.dims.z);
+    } catch (...) {
         glBindTexture(GL_TEXTURE_3D, 0);
         glDeleteTextures(1, &texture);
-    };
-    // A slab of whole z-slices at a time, read from the stores into one
-    // small buffer: a volume the size of the texture is then never resident
-    // twice, and copying from the page cache costs no page fault per page
-    // the way mapping the stores' files would.
-    const std::uint64_t bytesPerVoxel = static_cast<std::uint64_t>(info.bytesPerVoxel);
-    const std::uint64_t sliceVoxels = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y);
-    const std::uint64_t sliceBytes = sliceVoxels * bytesPerVoxel * n;
-    const std::uint64_t slabBudget = std::uint64_t(4) << 20;
-    const std::int32_t slabSlices = static_cast<std::int32_t>(
-        std::clamp<std::uint64_t>(slabBudget / sliceBytes, 1, std::uint64_t(info.dims.z)));
-    // Every byte of the slabs is read into before it is used: they are
-    // not cleared first.
-    std::unique_ptr<std::uint8_t[]> slab;
-    std::unique_ptr<std::uint8_t[]> channelSlab;
-    try {
-        slab = std::make_unique_for_overwrite<std::uint8_t[]>(sliceBytes * std::uint64_t(slabSlices));
-        if (n > 1)
-            channelSlab = std::make_unique_for_overwrite<std::uint8_t[]>(sliceVoxels * bytesPerVoxel *
-                                                                          std::uint64_t(slabSlices));
-    } catch (const std::bad_alloc&) {
-        cleanUp();
-        throw std::runtime_error("GlVolume::appendToLastSet() : no room for the upload buffer.");
+        throw;
     }
-    for (std::int32_t z = 0; z < info.dims.z; z += slabSlices) {
-        const std::int32_t depth = std::min(slabSlices, info.dims.z - z);
-        const std::uint64_t first = std::uint64_t(z) * sliceVoxels;
-        const std::uint64_t len = std::uint64_t(depth) * sliceVoxels;
-        for (std::size_t j = 0; j < n; ++j) {
-            std::uint8_t* target = n > 1 ? channelSlab.get() : slab.get();
-            const platform::ReadPiece piece{target, static_cast<std::size_t>(len * bytesPerVoxel)};
-            if (!volChannels[j]->read(0, first * bytesPerVoxel, std::span(&piece, 1))) {
-                cleanUp();
-                throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be read.");
-            }
-            if (n > 1) {
-                if (bytesPerVoxel == 1)
-                    steppedByteCopy(slab.get(), target, len, n, j);
-                else
-                    steppedWordCopy(slab.get(), target, len, n, j);
-            }
-        }
-        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, info.dims.x, info.dims.y, depth, fmt.format, type, slab.get());
-    }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
     const GLint filter = info.isDiscrete != 0 ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, filter);
@@ -237,10 +199,15 @@ int GlVolumeData::appendToLastSet(const VolumeGeometryInfo& info, const std::vec
     return 0;
 }
 
+bool GlVolumeData::reservedFits(const CglXYZ<std::int32_t>& dims, GLint internalFormat)
+{
+    return reserved.texture != 0 && reserved.dims == dims && reserved.internalFormat == internalFormat;
+}
+
 GLuint GlVolumeData::textureStorage(const CglXYZ<std::int32_t>& dims, GLint internalFormat, GLenum format,
                                     GLenum type)
 {
-    if (reserved.texture != 0 && reserved.dims == dims && reserved.internalFormat == internalFormat) {
+    if (reservedFits(dims, internalFormat)) {
         const GLuint texture = reserved.texture;
         reserved = {};
         glBindTexture(GL_TEXTURE_3D, texture);
@@ -274,6 +241,84 @@ void GlVolumeData::reserveTexture(const VolumeGeometryInfo& info, std::size_t nr
         return;
     glBindTexture(GL_TEXTURE_3D, 0);
     reserved = {texture, info.dims, fmt.internalFormat};
+}
+
+void GlVolumeData::uploadSlices(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels,
+                                std::int32_t firstSlice, std::int32_t endSlice)
+{
+    const std::size_t n = volChannels.size();
+    const TextureFormat fmt = textureFormat(n, info.bytesPerVoxel);
+    const GLenum type = pixelType(info.bytesPerVoxel);
+    // A slab of whole z-slices at a time, read from the stores into one
+    // small buffer: a volume the size of the texture is then never resident
+    // twice, and copying from the page cache costs no page fault per page
+    // the way mapping the stores' files would.
+    const std::uint64_t bytesPerVoxel = static_cast<std::uint64_t>(info.bytesPerVoxel);
+    const std::uint64_t sliceVoxels = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y);
+    const std::uint64_t sliceBytes = sliceVoxels * bytesPerVoxel * n;
+    const std::uint64_t slabBudget = std::uint64_t(4) << 20;
+    const std::int32_t slabSlices = static_cast<std::int32_t>(
+        std::clamp<std::uint64_t>(slabBudget / sliceBytes, 1, std::uint64_t(info.dims.z)));
+    // Every byte of the slabs is read into before it is used: they are
+    // not cleared first.
+    std::unique_ptr<std::uint8_t[]> slab;
+    std::unique_ptr<std::uint8_t[]> channelSlab;
+    try {
+        slab = std::make_unique_for_overwrite<std::uint8_t[]>(sliceBytes * std::uint64_t(slabSlices));
+        if (n > 1)
+            channelSlab = std::make_unique_for_overwrite<std::uint8_t[]>(sliceVoxels * bytesPerVoxel *
+                                                                          std::uint64_t(slabSlices));
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error("GlVolume::appendToLastSet() : no room for the upload buffer.");
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::int32_t z = firstSlice; z < endSlice; z += slabSlices) {
+        const std::int32_t depth = std::min(slabSlices, endSlice - z);
+        const std::uint64_t first = std::uint64_t(z) * sliceVoxels;
+        const std::uint64_t len = std::uint64_t(depth) * sliceVoxels;
+        for (std::size_t j = 0; j < n; ++j) {
+            std::uint8_t* target = n > 1 ? channelSlab.get() : slab.get();
+            const platform::ReadPiece piece{target, static_cast<std::size_t>(len * bytesPerVoxel)};
+            if (!volChannels[j]->read(0, first * bytesPerVoxel, std::span(&piece, 1))) {
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+                throw std::runtime_error("GlVolume::appendToLastSet() : channel data cannot be read.");
+            }
+            if (n > 1) {
+                if (bytesPerVoxel == 1)
+                    steppedByteCopy(slab.get(), target, len, n, j);
+                else
+                    steppedWordCopy(slab.get(), target, len, n, j);
+            }
+        }
+        glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, info.dims.x, info.dims.y, depth, fmt.format, type, slab.get());
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+bool GlVolumeData::fillReservedTexture(const VolumeGeometryInfo& info, MemMngr& store, std::int32_t endSlice)
+{
+    const std::uint64_t channelBytes =
+        std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y) * std::uint64_t(info.dims.z) *
+        std::uint64_t(std::max(info.bytesPerVoxel, 0));
+    if ((info.bytesPerVoxel != 1 && info.bytesPerVoxel != 2) ||
+        !reservedFits(info.dims, textureFormat(1, info.bytesPerVoxel).internalFormat) ||
+        (reserved.source != nullptr && reserved.source != &store) || store.getNrItems() < 1 ||
+        store.getItemSize() < channelBytes)
+        return false;
+    endSlice = std::min(endSlice, info.dims.z);
+    if (endSlice <= reserved.filledSlices)
+        return true;
+    glBindTexture(GL_TEXTURE_3D, reserved.texture);
+    try {
+        uploadSlices(info, {&store}, reserved.filledSlices, endSlice);
+    } catch (...) {
+        glBindTexture(GL_TEXTURE_3D, 0);
+        throw;
+    }
+    glBindTexture(GL_TEXTURE_3D, 0);
+    reserved.source = &store;
+    reserved.filledSlices = endSlice;
+    return true;
 }
 
 void GlVolumeData::releaseReservedTexture()

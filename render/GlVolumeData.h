@@ -99,6 +99,12 @@ public:
     // built. The next append takes it when it matches and deletes it when
     // it does not; nothing is kept when the adapter has no room.
     static void reserveTexture(const VolumeGeometryInfo& info, std::size_t nrChannels);
+    // Puts slices up to endSlice (exclusive) of a one-channel store into
+    // the reserved texture as they are built, following on from those put
+    // before; the append of that store then sends only the rest. False,
+    // with nothing sent, when no reserved texture fits a single channel of
+    // this geometry or it is being filled from another store.
+    static bool fillReservedTexture(const VolumeGeometryInfo& info, MemMngr& store, std::int32_t endSlice);
     static void releaseReservedTexture();
     // The reserved texture's name; 0 when none is.
     static GLuint getReservedTexture() { return reserved.texture; }
@@ -177,11 +183,19 @@ private:
         GLuint texture = 0;
         CglXYZ<std::int32_t> dims;
         GLint internalFormat = 0;
+        // The slices 0 .. filledSlices - 1 hold those of source.
+        const MemMngr* source = nullptr;
+        std::int32_t filledSlices = 0;
     };
     static ReservedTexture reserved;
     // The storage for a texture of this shape: the reserved one when it
     // matches, else a new one; bound to GL_TEXTURE_3D. 0 when the adapter
     // has no room.
+    static bool reservedFits(const CglXYZ<std::int32_t>& dims, GLint internalFormat);
+    // Sends slices firstSlice .. endSlice - 1 of the stores, interleaved,
+    // into the texture bound to GL_TEXTURE_3D.
+    static void uploadSlices(const VolumeGeometryInfo& info, const std::vector<MemMngr*>& volChannels,
+                             std::int32_t firstSlice, std::int32_t endSlice);
     static GLuint textureStorage(const CglXYZ<std::int32_t>& dims, GLint internalFormat, GLenum format,
                                  GLenum type);
 };

@@ -296,6 +296,45 @@ TEST_F(GlVolumeTextureTest, AnAppendFillsTheTextureReservedForItsShape)
     EXPECT_FALSE(glIsTexture(unused));
 }
 
+// A build puts its slices into the reserved texture as they are done; the
+// append of that store completes it. The append of another store of the
+// same shape sends all of its own slices.
+TEST_F(GlVolumeTextureTest, SlicesFilledDuringTheBuildAndTheRestMakeTheWholeVolume)
+{
+    const int dx = 3, dy = 2, dz = 5;
+    const int voxels = dx * dy * dz;
+    auto readBack = [&] {
+        glBindTexture(GL_TEXTURE_3D, GlVolumeData::getVolTexs().back().at(0).texture);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(voxels));
+        glGetTexImage(GL_TEXTURE_3D, 0, GL_RED, GL_UNSIGNED_BYTE, out.data());
+        glBindTexture(GL_TEXTURE_3D, 0);
+        return out;
+    };
+    auto expectChannel = [&](const std::vector<std::uint8_t>& out, int j) {
+        for (int k = 0; k < voxels; ++k)
+            ASSERT_EQ(out[static_cast<std::size_t>(k)], 16 * j + k) << k;
+    };
+    Channels data = makeChannels(2, voxels, 1);
+    MemMngr& a = *data.pointers[0];
+    MemMngr& b = *data.pointers[1];
+    const VolumeGeometryInfo info = volumeInfo(dx, dy, dz, 1);
+
+    EXPECT_FALSE(GlVolumeData::fillReservedTexture(info, a, 2));
+    GlVolumeData::reserveTexture(info, 1);
+    EXPECT_TRUE(GlVolumeData::fillReservedTexture(info, a, 2));
+    EXPECT_TRUE(GlVolumeData::fillReservedTexture(info, a, 3));
+    EXPECT_FALSE(GlVolumeData::fillReservedTexture(info, b, 4));
+    EXPECT_FALSE(GlVolumeData::fillReservedTexture(volumeInfo(dx, dy, dz, 2), a, 4));
+    ASSERT_EQ(GlVolumeData::appendSet(info, {&a}), 0);
+    expectChannel(readBack(), 0);
+
+    GlVolumeData::reserveTexture(info, 1);
+    ASSERT_TRUE(GlVolumeData::fillReservedTexture(info, a, 4));
+    ASSERT_EQ(GlVolumeData::appendSet(info, {&b}), 0);
+    expectChannel(readBack(), 1);
+}
+
 TEST_F(GlVolumeTextureTest, RejectsBadArgumentsBeforeMakingATexture)
 {
     Channels data = makeChannels(5, 8, 1);
