@@ -229,6 +229,9 @@ void load(benchmark::State& state, std::vector<fs::path> (*makeFiles)(), int byt
         state.PauseTiming();
         loadTotal += std::chrono::duration<double>(end - start).count();
         roundRatios.push_back(std::chrono::duration<double>(end - start).count() / roundRead);
+        if (std::getenv("DRAVO_BENCH_STAGES"))
+            std::fprintf(stderr, "round %zu: %.3f s, read %.3f s\n", roundRatios.size(),
+                         std::chrono::duration<double>(end - start).count(), roundRead);
         if (!stage.empty())
             stageSeconds[stage] += std::chrono::duration<double>(end - stageStart).count();
         for (const auto& [text, seconds] : stageSeconds) {
