@@ -439,7 +439,7 @@ int CVolRenderApp::buildVolumeData(MemMngr& volume, const VolumeGeometryInfo& ge
                 reserve = [&] { GlVolumeData::reserveTexture(geometry, textureChannels); };
             if (textureChannels == 1) {
                 const std::int32_t batch = static_cast<std::int32_t>(
-                    std::clamp<std::uint64_t>((std::uint64_t(4) << 20) / sliceBytes, 1, std::uint64_t(nrOut)));
+                    std::clamp<std::uint64_t>(GlVolumeData::uploadSlabBytes / sliceBytes, 1, std::uint64_t(nrOut)));
                 fill = [&, batch, sent = std::int32_t(0)](std::int32_t prefix) mutable {
                     if ((prefix - sent >= batch || prefix == nrOut) &&
                         GlVolumeData::fillReservedTexture(geometry, volume, prefix))

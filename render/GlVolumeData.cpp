@@ -58,6 +58,14 @@ std::size_t countTextures(const VolTexTable& table)
     return n;
 }
 
+// Whether the store holds a whole channel of the volume.
+bool holdsChannel(const MemMngr* store, const VolumeGeometryInfo& info)
+{
+    const std::uint64_t channelBytes = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y) *
+                                       std::uint64_t(info.dims.z) * std::uint64_t(info.bytesPerVoxel);
+    return store && store->getNrItems() >= 1 && store->getItemSize() >= channelBytes;
+}
+
 // So that the allocation probe sees only the error of the allocation.
 void clearGlErrors()
 {
@@ -162,10 +170,8 @@ int GlVolumeData::appendToLastSet(const VolumeGeometryInfo& info, const std::vec
     const GLenum type = pixelType(info.bytesPerVoxel);
     if (info.dims.x < 1 || info.dims.y < 1 || info.dims.z < 1)
         throw std::invalid_argument("GlVolume::appendToLastSet() : empty volume.");
-    const std::uint64_t nrVoxels = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y) * std::uint64_t(info.dims.z);
-    const std::uint64_t channelBytes = nrVoxels * std::uint64_t(info.bytesPerVoxel);
     for (MemMngr* store : volChannels)
-        if (!store || store->getNrItems() < 1 || store->getItemSize() < channelBytes)
+        if (!holdsChannel(store, info))
             throw std::invalid_argument("GlVolume::appendToLastSet() : channel store smaller than the volume.");
     const TextureFormat fmt = textureFormat(n, info.bytesPerVoxel);
 
@@ -256,9 +262,8 @@ void GlVolumeData::uploadSlices(const VolumeGeometryInfo& info, const std::vecto
     const std::uint64_t bytesPerVoxel = static_cast<std::uint64_t>(info.bytesPerVoxel);
     const std::uint64_t sliceVoxels = std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y);
     const std::uint64_t sliceBytes = sliceVoxels * bytesPerVoxel * n;
-    const std::uint64_t slabBudget = std::uint64_t(4) << 20;
     const std::int32_t slabSlices = static_cast<std::int32_t>(
-        std::clamp<std::uint64_t>(slabBudget / sliceBytes, 1, std::uint64_t(info.dims.z)));
+        std::clamp<std::uint64_t>(uploadSlabBytes / sliceBytes, 1, std::uint64_t(info.dims.z)));
     // Every byte of the slabs is read into before it is used: they are
     // not cleared first.
     std::unique_ptr<std::uint8_t[]> slab;
@@ -297,13 +302,9 @@ void GlVolumeData::uploadSlices(const VolumeGeometryInfo& info, const std::vecto
 
 bool GlVolumeData::fillReservedTexture(const VolumeGeometryInfo& info, MemMngr& store, std::int32_t endSlice)
 {
-    const std::uint64_t channelBytes =
-        std::uint64_t(info.dims.x) * std::uint64_t(info.dims.y) * std::uint64_t(info.dims.z) *
-        std::uint64_t(std::max(info.bytesPerVoxel, 0));
     if ((info.bytesPerVoxel != 1 && info.bytesPerVoxel != 2) ||
         !reservedFits(info.dims, textureFormat(1, info.bytesPerVoxel).internalFormat) ||
-        (reserved.source != nullptr && reserved.source != &store) || store.getNrItems() < 1 ||
-        store.getItemSize() < channelBytes)
+        (reserved.source != nullptr && reserved.source != &store) || !holdsChannel(&store, info))
         return false;
     endSlice = std::min(endSlice, info.dims.z);
     if (endSlice <= reserved.filledSlices)

@@ -99,6 +99,8 @@ public:
     // built. The next append takes it when it matches and deletes it when
     // it does not; nothing is kept when the adapter has no room.
     static void reserveTexture(const VolumeGeometryInfo& info, std::size_t nrChannels);
+    // The upload sends a slab of whole slices of about this size at a time.
+    static constexpr std::uint64_t uploadSlabBytes = std::uint64_t(4) << 20;
     // Puts slices up to endSlice (exclusive) of a one-channel store into
     // the reserved texture as they are built, following on from those put
     // before; the append of that store then sends only the rest. False,
