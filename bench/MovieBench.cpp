@@ -38,6 +38,7 @@
 #include <time.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -260,6 +261,24 @@ void pngSeries(benchmark::State& state)
         }
         state.SetIterationTime(since(start));
     }
+    // The writer again on the same frames, one thread with nothing rendering
+    // beside it, as ffmpeg runs.
+    double aloneSeconds = 0;
+    {
+        std::ifstream rawIn(raw, std::ios::binary);
+        std::vector<BYTE> pixels(std::size_t(kFrame) * kFrame * 3);
+        for (int i = 0; i < kFrames; ++i) {
+            if (!rawIn.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size())))
+                break;
+            Gdiplus::Bitmap dib(kFrame, kFrame, -kFrame * 3, Gdiplus::PixelFormat24bppRGB,
+                                pixels.data() + pixels.size() - std::size_t(kFrame) * 3);
+            char name[32];
+            std::snprintf(name, sizeof name, "alone%04d.png", i + 1);
+            const auto start = Clock::now();
+            CVolRenderApp::saveImage(&dib, platform::fromNativePath((outFolder() / name).string()), 2, 100);
+            aloneSeconds += since(start);
+        }
+    }
     const double childrenBefore = childrenCpuSeconds();
     const double oneThread =
         ffmpegSeconds(raw, "-threads 1 -f image2 '" + (outFolder() / "peer1t%04d.png").string() + "'");
@@ -278,6 +297,8 @@ void pngSeries(benchmark::State& state)
         state.counters["png_encode_cpu_ms"] = 1000 * writerCpuSeconds / n;
         state.counters["ffmpeg_1thread_cpu_ms"] = 1000 * oneThreadCpu / kFrames;
         state.counters["encode_cpu_vs_ffmpeg_1thread"] = (writerCpuSeconds / double(state.iterations())) / oneThreadCpu;
+        state.counters["png_alone_ms"] = 1000 * aloneSeconds / kFrames;
+        state.counters["alone_vs_ffmpeg_1thread"] = aloneSeconds / oneThread;
     }
     state.counters["png_kb"] = meanKilobytes("movie0");
     state.counters["ffmpeg_png_kb"] = meanKilobytes("peer1t");

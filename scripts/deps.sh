@@ -8,7 +8,7 @@ DRAVO_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libegl-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev libglew-dev
   # libraries the code calls
   libboost-dev libboost-serialization-dev zlib1g-dev
-  libjpeg62-turbo-dev libpng-dev libexif-dev
+  libjpeg62-turbo-dev libpng-dev libexif-dev libdeflate-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # the external movie encoder (tools/png2avi) and the tests that read movies back
   ffmpeg

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -272,9 +273,49 @@ bool storedAsBgr(const Raster& image)
     return image.format() == PixelFormat24bppRGB || image.format() == PixelFormat32bppARGB;
 }
 
+// The image data of an unfiltered PNG (each row after a filter byte of 0)
+// as one zlib stream, compressed in a single pass at zlib's default level;
+// empty when it would exceed limit bytes before compressing, or memory runs
+// out, so that the caller streams the rows through libpng instead.
+std::vector<BYTE> deflatedRows(const Raster& image, const WriteLayout& layout, const png_bytep* rows, bool bgr,
+                               std::size_t limit)
+{
+    const std::size_t channels = layout.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                                 : layout.colorType == PNG_COLOR_TYPE_RGB     ? 3
+                                                                              : 1;
+    const std::size_t rowBytes = (std::size_t{image.width()} * channels * std::size_t(layout.bitDepth) + 7) / 8;
+    const std::size_t height = image.height();
+    if (height == 0 || rowBytes + 1 > limit / height)
+        return {};
+    const std::size_t pixelBytes = image.bitsPerPixel() / 8;
+    std::vector<BYTE> compressed;
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    if (compressor == nullptr)
+        return {};
+    try {
+        std::vector<BYTE> filtered(height * (rowBytes + 1));
+        BYTE* d = filtered.data();
+        for (std::size_t y = 0; y < height; ++y) {
+            *d++ = PNG_FILTER_VALUE_NONE;
+            std::memcpy(d, rows[y], rowBytes);
+            if (bgr)
+                for (std::size_t x = 0; x < rowBytes; x += pixelBytes)
+                    std::swap(d[x], d[x + 2]);
+            d += rowBytes;
+        }
+        compressed.resize(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+        compressed.resize(libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), compressed.data(),
+                                                   compressed.size()));
+    } catch (const std::bad_alloc&) {
+        compressed.clear();
+    }
+    libdeflate_free_compressor(compressor);
+    return compressed;
+}
+
 bool writePng(png_structp png, png_infop info, std::vector<BYTE>& out, const Raster& image, const WriteLayout& layout,
               png_colorp palette, int paletteCount, png_bytep alphas, int alphaCount, png_bytep exif,
-              png_uint_32 exifSize, png_bytepp rows, bool bgr)
+              png_uint_32 exifSize, png_bytepp rows, bool bgr, const std::vector<BYTE>& imageData)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -298,6 +339,13 @@ bool writePng(png_structp png, png_infop info, std::vector<BYTE>& out, const Ras
     if (exif != nullptr)
         png_set_eXIf_1(png, info, exifSize, exif);
     png_write_info(png, info);
+    if (!imageData.empty()) {
+        // Every chunk that goes before the image data is written: what is
+        // left is the data, already compressed, and the end.
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), imageData.data(), imageData.size());
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+        return true;
+    }
     png_write_image(png, rows);
     png_write_end(png, info);
     return true;
@@ -322,7 +370,7 @@ Status decodePng(std::span<const BYTE> file, Raster& out)
     return status;
 }
 
-Status encodePng(const Raster& image, std::vector<BYTE>& out)
+Status encodePng(const Raster& image, std::vector<BYTE>& out, std::size_t wholeBufferLimit)
 {
     const WriteLayout layout = writeLayout(image);
     // libpng copies each row before it swaps the channels: the image's own
@@ -352,6 +400,7 @@ Status encodePng(const Raster& image, std::vector<BYTE>& out)
             alphas.clear();
     }
     std::vector<BYTE> exif = buildExif(image.properties);
+    const std::vector<BYTE> imageData = deflatedRows(image, layout, rowPointers.data(), bgr, wholeBufferLimit);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (png == nullptr)
@@ -362,7 +411,8 @@ Status encodePng(const Raster& image, std::vector<BYTE>& out)
         out.clear();
         ok = writePng(png, info, out, image, layout, palette.data(), static_cast<int>(palette.size()), alphas.data(),
                       static_cast<int>(alphas.size()), exif.size() > 6 ? exif.data() + 6 : nullptr,
-                      exif.size() > 6 ? static_cast<png_uint_32>(exif.size() - 6) : 0, rowPointers.data(), bgr);
+                      exif.size() > 6 ? static_cast<png_uint_32>(exif.size() - 6) : 0, rowPointers.data(), bgr,
+                      imageData);
     }
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return ok ? Ok : GenericError;

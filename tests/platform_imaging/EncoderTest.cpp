@@ -1,7 +1,9 @@
+#include "ImageCodecs.h"
 #include "ImageTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Gdiplus;
@@ -142,6 +144,48 @@ TEST(ImageEncoders, IndexedImagesKeepTheirPalette)
         EXPECT_EQ(loaded.GetPixelFormat(), PixelFormat4bppIndexed);
         EXPECT_EQ(argbAt(loaded, 1, 0), 0xFFC86432u);
         EXPECT_EQ(argbAt(loaded, 1, 1), 0xFF0A141Eu);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Small images are compressed in one pass, large ones row by row through
+// zlib: both must give the same picture, for every layout PNG is written in.
+TEST(ImageEncoders, PngPixelsAreTheSameWhicheverWayTheyAreCompressed)
+{
+    using platform::imaging::Raster;
+    const PixelFormat formats[] = {PixelFormat24bppRGB,       PixelFormat32bppARGB,    PixelFormat32bppRGB,
+                                   PixelFormat48bppRGB,       PixelFormat64bppARGB,    PixelFormat16bppGrayScale,
+                                   PixelFormat8bppIndexed,    PixelFormat1bppIndexed};
+    for (const PixelFormat format : formats) {
+        SCOPED_TRACE(testing::Message() << std::hex << format);
+        // An odd width, so that the rows in memory are padded.
+        Raster image(37, 5, format);
+        for (UINT y = 0; y < image.height(); ++y)
+            for (INT i = 0; i < image.stride(); ++i)
+                image.row(y)[i] = static_cast<BYTE>(i * 7 + y * 31);
+        if (IsIndexedPixelFormat(format))
+            for (UINT i = 0; i < (format == PixelFormat1bppIndexed ? 2u : 256u); ++i)
+                image.palette.push_back(0xFF000000u | i * 0x010305u);
+
+        std::vector<BYTE> whole, streamed;
+        ASSERT_EQ(platform::imaging::encodePng(image, whole), Ok);
+        ASSERT_EQ(platform::imaging::encodePng(image, streamed, 0), Ok);
+        EXPECT_NE(whole, streamed);
+        ASSERT_GE(whole.size(), 12u);
+        EXPECT_TRUE(std::equal(whole.end() - 12, whole.end(), streamed.end() - 12)) << "no IEND chunk";
+
+        Raster a, b;
+        ASSERT_EQ(platform::imaging::decodePng(whole, a), Ok);
+        ASSERT_EQ(platform::imaging::decodePng(streamed, b), Ok);
+        ASSERT_EQ(a.format(), b.format());
+        ASSERT_EQ(a.width(), 37u);
+        const std::size_t rowBytes = (std::size_t{a.width()} * a.bitsPerPixel() + 7) / 8;
+        for (UINT y = 0; y < a.height(); ++y)
+            EXPECT_TRUE(std::equal(a.row(y), a.row(y) + rowBytes, b.row(y))) << "row " << y;
+        EXPECT_EQ(a.palette, b.palette);
     }
 }
 
