@@ -4,6 +4,8 @@
 
 #include "CFileDialog.h"
 #include "CVolRenderApp.h"
+#include "DatasetStrings.h"
+#include "MessageBox.h"
 #include "Paths.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr wchar_t kFilter[] = L"BMP files (.bmp)|*.bmp|JPEG files (.jpg)|*.jpg|PNG files (.png)|*.png||";
 constexpr std::size_t kFolderBufferSize = 1024;
+constexpr UINT IDS_SAVE_ERROR = 102;
 
 } // namespace
 
@@ -42,7 +45,10 @@ void CMainFrame::saveScreenCaptureAs(const std::wstring& path, int filterIndex)
                                                                      : path.substr(0, separator + 1));
     if (filterIndex < 1 || filterIndex > 3)
         throw std::logic_error("CMainFrame::OnSaveScreenCapture() : unexpected value for filter idx.");
-    app.saveScreenCapture(path, filterIndex - 1);
+    // A file that could not be written (a full disk, a folder without
+    // write access) is said, not passed over as if it were saved.
+    if (!app.saveScreenCapture(path, filterIndex - 1))
+        AfxMessageBox(formatString(IDS_SAVE_ERROR, path.c_str()).c_str(), MB_OK | MB_ICONERROR);
 }
 
 // Save Image is always offered.

@@ -192,12 +192,12 @@ public:
     void reportUploadError();
 
     // Images of the view: format 0 BMP, 1 JPEG (at the preferences' JPEG
-    // quality), 2 PNG; other formats save nothing. Failures are not
-    // reported and leave any earlier file as it was.
-    void saveImage(Gdiplus::Image* image, const std::wstring& path, int format);
+    // quality), 2 PNG; other formats save nothing. True when the file was
+    // written; a failure shows nothing and leaves any earlier file as it was.
+    bool saveImage(Gdiplus::Image* image, const std::wstring& path, int format);
     // The same with the JPEG quality given: reads nothing of the application,
     // so a thread of its own may write the image.
-    static void saveImage(Gdiplus::Image* image, const std::wstring& path, int format, LONG jpegQuality);
+    static bool saveImage(Gdiplus::Image* image, const std::wstring& path, int format, LONG jpegQuality);
 
     // The flight recorder, made with this object as its host, and the road
     // between it and its dialog (CVolRenderAppFlightRec.cpp).
@@ -217,8 +217,9 @@ public:
     // cancelled) and the close is carried out once the loop has returned,
     // never inside it, where the windows it uses would go.
     void closeWhenFlightRecorderStopped();
-    // Renders the scene with its overlays off screen and saves that.
-    void saveScreenCapture(const std::wstring& path, int format);
+    // Renders the scene with its overlays off screen and saves that; true
+    // when the file was written.
+    bool saveScreenCapture(const std::wstring& path, int format);
 
     // Volume export (CVolRenderAppExport.cpp). exportVxm writes the active
     // channels with the scene's labels, the channels' names and weights and

@@ -26,23 +26,21 @@ const WCHAR* mimeTypeOf(int format)
 
 } // namespace
 
-void CVolRenderApp::saveImage(Gdiplus::Image* image, const std::wstring& path, int format)
+bool CVolRenderApp::saveImage(Gdiplus::Image* image, const std::wstring& path, int format)
 {
-    saveImage(image, path, format, m_preferences.getJpegQualityFactor());
+    return saveImage(image, path, format, m_preferences.getJpegQualityFactor());
 }
 
-void CVolRenderApp::saveImage(Gdiplus::Image* image, const std::wstring& path, int format, LONG jpegQuality)
+bool CVolRenderApp::saveImage(Gdiplus::Image* image, const std::wstring& path, int format, LONG jpegQuality)
 {
     const WCHAR* mimeType = mimeTypeOf(format);
     if (!image || !mimeType)
-        return;
+        return false;
     CLSID encoder{};
     if (getEncoderClsid(mimeType, &encoder) < 0)
-        return;
-    if (format != 1) {
-        image->Save(path.c_str(), &encoder, nullptr);
-        return;
-    }
+        return false;
+    if (format != 1)
+        return image->Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
     LONG quality = jpegQuality;
     Gdiplus::EncoderParameters parameters{};
     parameters.Count = 1;
@@ -50,10 +48,10 @@ void CVolRenderApp::saveImage(Gdiplus::Image* image, const std::wstring& path, i
     parameters.Parameter[0].Type = Gdiplus::EncoderParameterValueTypeLong;
     parameters.Parameter[0].NumberOfValues = 1;
     parameters.Parameter[0].Value = &quality;
-    image->Save(path.c_str(), &encoder, &parameters);
+    return image->Save(path.c_str(), &encoder, &parameters) == Gdiplus::Ok;
 }
 
-void CVolRenderApp::saveScreenCapture(const std::wstring& path, int format)
+bool CVolRenderApp::saveScreenCapture(const std::wstring& path, int format)
 {
     RenderContext* rc = RenderContext::getInstance();
     SceneFrame frame(getScene(), getVolChannelMngr());
@@ -64,5 +62,5 @@ void CVolRenderApp::saveScreenCapture(const std::wstring& path, int format)
     // The bitmap reads the pixels until it is gone.
     std::unique_ptr<BYTE[]> pixelMemory(pixels);
     std::unique_ptr<Gdiplus::Bitmap> image(bitmap);
-    saveImage(image.get(), path, format);
+    return saveImage(image.get(), path, format);
 }

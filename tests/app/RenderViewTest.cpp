@@ -383,6 +383,26 @@ TEST_F(RenderViewTest, SaveImageWritesTheFormatTheFilterChoseWhateverTheName)
     // The folder of the last file, with its separator, is the data folder.
     EXPECT_EQ(m_app->getUserSettings().getDataDir(), dir.path().wstring() + L"/");
     EXPECT_THROW(CMainFrame::saveScreenCaptureAs((dir / "e.bmp").wstring(), 4), std::logic_error);
+    EXPECT_TRUE(m_boxes->shown().empty());
+}
+
+TEST_F(RenderViewTest, AnImageThatCannotBeWrittenIsSaid)
+{
+    const dravo::test::TempDir dir;
+    // A folder where the file should go cannot be replaced by it.
+    const std::filesystem::path folder = dir / "taken.png";
+    std::filesystem::create_directory(folder);
+    dravo::test::writeFile(folder / "inside", "kept");
+    std::size_t shown = 0;
+    for (const std::filesystem::path& target : {folder, dir / "no such folder" / "x.png"}) {
+        SCOPED_TRACE(target.string());
+        CMainFrame::saveScreenCaptureAs(target.wstring(), 3);
+        ASSERT_EQ(m_boxes->shown().size(), ++shown);
+        EXPECT_EQ(m_boxes->shown().back().text, L"An error was encountered during saving to " + target.wstring() + L".");
+        EXPECT_EQ(m_boxes->shown().back().style, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    }
+    EXPECT_EQ(dravo::test::readFile(folder / "inside"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(RenderViewTest, JpegQualityComesFromThePreferences)
