@@ -208,7 +208,7 @@ public:
     std::unique_ptr<CPaneProgress> openProgressStage(const StageObserver& observer, const std::wstring& text,
                                                      bool cancelEnabled, int lower, int upper, int step) override;
     // The static saveImage: it reads nothing of the application.
-    void writeImageFile(Gdiplus::Image& image, const std::wstring& path, int format, LONG jpegQuality) override;
+    bool writeImageFile(Gdiplus::Image& image, const std::wstring& path, int format, LONG jpegQuality) override;
     // A cycle, playback or movie of the recorder is under way: dataset and
     // channel commands are refused meanwhile.
     bool isFlightRecorderRunning() const;

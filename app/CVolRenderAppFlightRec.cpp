@@ -56,7 +56,7 @@ std::unique_ptr<CPaneProgress> CVolRenderApp::openProgressStage(const StageObser
     return openStage(observer, text, cancelEnabled, lower, upper, step);
 }
 
-void CVolRenderApp::writeImageFile(Gdiplus::Image& image, const std::wstring& path, int format, LONG jpegQuality)
+bool CVolRenderApp::writeImageFile(Gdiplus::Image& image, const std::wstring& path, int format, LONG jpegQuality)
 {
-    saveImage(&image, path, format, jpegQuality);
+    return saveImage(&image, path, format, jpegQuality);
 }

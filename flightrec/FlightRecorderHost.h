@@ -56,7 +56,7 @@ public:
     // Saves an image of a movie: format 0 BMP, 1 JPEG at the quality given,
     // 2 PNG. Called on the movie's writer thread: it must read nothing of
     // the application.
-    virtual void writeImageFile(Gdiplus::Image& image, const std::wstring& path, int format, LONG jpegQuality) = 0;
+    virtual bool writeImageFile(Gdiplus::Image& image, const std::wstring& path, int format, LONG jpegQuality) = 0;
 
 protected:
     FlightRecorderHost() = default;

@@ -71,6 +71,11 @@ private:
 
 void reportError(const std::wstring& text) { AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR); }
 
+// An image of the series that could not be written.
+struct FrameNotWritten {
+    std::wstring file;
+};
+
 // The off-screen target as a bitmap of its own, rendered from the
 // application's scene at full quality whatever the view last drew.
 BitmapPtr renderFrame(FlightRecorderHost& host)
@@ -296,17 +301,26 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
         const LONG jpegQuality = m_host.getPreferences().getJpegQualityFactor();
         series = std::make_unique<ImageSeriesWriter>(
             [this, imageFormat, jpegQuality](Gdiplus::Bitmap& image, const std::wstring& file) {
-                m_host.writeImageFile(image, file, imageFormat, jpegQuality);
+                if (!m_host.writeImageFile(image, file, imageFormat, jpegQuality))
+                    throw FrameNotWritten{file};
             });
     }
     int written = 0;
     bool writeFailed = false;
+    // The first image of the series that could not be written (a full
+    // disk): the series ends there.
+    std::wstring failedFrame;
     auto writeFrame = [&](int i, BitmapPtr image) {
         if (movieType == Avi) {
             toAviFrame(*image, aviFrame);
             writeFailed = !avi.AddFrame(aviFrame.data());
         } else {
-            series->write(std::move(image), makeFrameFileName(prefix, i, extension, kFrameDigits));
+            try {
+                series->write(std::move(image), makeFrameFileName(prefix, i, extension, kFrameDigits));
+            } catch (const FrameNotWritten& failure) {
+                failedFrame = failure.file;
+                writeFailed = true;
+            }
         }
         written = i;
     };
@@ -337,8 +351,14 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
         }
         progressPane->step();
     }
-    if (series)
-        series->finish();
+    if (series && !writeFailed) {
+        try {
+            series->finish();
+        } catch (const FrameNotWritten& failure) {
+            failedFrame = failure.file;
+            writeFailed = true;
+        }
+    }
     const bool cancelled = progressPane->isCancelled();
     progressPane.reset();
     fadeInSource.reset();
@@ -359,6 +379,11 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
         } else {
             ShellExecuteW(m_host.getMainWindow(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         }
+    } else if (writeFailed) {
+        reportError(L"An error was encountered during saving to " + failedFrame + L".");
+        if (external)
+            for (int i = 1; i <= written; ++i)
+                DeleteFileW(makeFrameFileName(prefix, i, extension, kFrameDigits).c_str());
     } else if (external) {
         if (!cancelled) {
             const int exitCode = runMovieEncoder(makeFrameFileName(prefix, 1, extension, kFrameDigits), path, fps);

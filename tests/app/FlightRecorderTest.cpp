@@ -621,6 +621,25 @@ TEST_F(FlightRecorderMovieTest, ACancelKeepsTheImagesWrittenAndRemovesTheEncoder
     EXPECT_EQ(recorder().currentKeyFrame, 1);
 }
 
+TEST_F(FlightRecorderMovieTest, AnImageThatCannotBeWrittenEndsTheSeriesAndIsSaid)
+{
+    const TempDir out;
+    settings([](FlightRecorderData& r) { r.nrInterpolFrames = 2; });
+    // A folder where the second image should go cannot be replaced by it.
+    fs::create_directory(out / "scan0002.bmp");
+    createMovie(out / "scan.bmp", BmpSeries);
+    EXPECT_EQ(filesIn(out.path()), numbered("scan", 1, "bmp"));
+    EXPECT_TRUE(fs::is_directory(out / "scan0002.bmp"));
+    ASSERT_EQ(m_boxes->shown().size(), 1u);
+    EXPECT_EQ(m_boxes->shown()[0].text,
+              L"An error was encountered during saving to " + (out / "scan0002.bmp").wstring() + L".");
+    EXPECT_EQ(m_boxes->shown()[0].style, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_NE(std::find(m_events.begin(), m_events.end(), MovieEnded), m_events.end());
+    EXPECT_EQ(recorder().currentKeyFrame, 1);
+    EXPECT_FALSE(recorder().isRunning());
+    EXPECT_TRUE(m_opened.empty());
+}
+
 // Puts a folder first on PATH while it lives.
 class PathFirst {
 public:
@@ -766,8 +785,8 @@ TEST_F(FlightRecorderAviTest, AFailedOrCancelledMovieKeepsTheOldOne)
 }
 
 // Every file the program writes, through the call that writes it: run onto a
-// full disk it reports the failure as it reports any other (the images of a
-// series and Save Image report none) and leaves the old file byte for byte;
+// full disk it reports the failure as it reports any other and leaves the
+// old file byte for byte;
 // a new file gets the mode any new file gets and a replaced one keeps its
 // own.
 TEST_F(FlightRecorderAviTest, EveryWriterKeepsTheOldFileOnAFullDiskAndItsMode)
@@ -787,7 +806,6 @@ TEST_F(FlightRecorderAviTest, EveryWriterKeepsTheOldFileOnAFullDiskAndItsMode)
         const char* file;      // as the call is given it
         const char* written;   // the file it writes
         std::function<bool(const fs::path&)> write; // true when it reports success
-        bool silent = false;   // reports no failure
     };
     const Writer writers[] = {
         {"storyboard", "flight.sb", "flight.sb",
@@ -815,14 +833,9 @@ TEST_F(FlightRecorderAviTest, EveryWriterKeepsTheOldFileOnAFullDiskAndItsMode)
          }},
         {"AVI movie", "movie.avi", "movie.avi", movie(Avi)},
         {"AVI movie by png2avi", "encoded.avi", "encoded.avi", movie(AviExternalEncoder)},
-        {"numbered images", "shot.png", "shot0001.png", movie(PngSeries), true},
+        {"numbered images", "shot.png", "shot0001.png", movie(PngSeries)},
         {"saved image", "view.png", "view.png",
-         [this](const fs::path& p) {
-             const std::unique_ptr<Gdiplus::Bitmap> image(new Gdiplus::Bitmap(8, 8, Gdiplus::PixelFormat24bppRGB));
-             m_app->saveImage(image.get(), p.wstring(), PngSeries);
-             return true;
-         },
-         true},
+         [&](const fs::path& p) { return noNewBox([&] { CMainFrame::saveScreenCaptureAs(p.wstring(), 3); }); }},
     };
     const std::string old = "the file as it was";
     const mode_t savedMask = ::umask(022);
@@ -832,13 +845,9 @@ TEST_F(FlightRecorderAviTest, EveryWriterKeepsTheOldFileOnAFullDiskAndItsMode)
             dravo::test::FullDisk disk;
             dravo::test::writeFile(disk / w.written, old);
             disk.fill();
-            const std::size_t boxes = m_boxes->shown().size();
             if (disk.isReal() || std::string_view(w.what).find("movie") == std::string_view::npos) {
-                EXPECT_EQ(w.write(disk / w.file), w.silent);
+                EXPECT_FALSE(w.write(disk / w.file));
                 EXPECT_EQ(dravo::test::readFile(disk / w.written), old);
-                if (w.silent) {
-                    EXPECT_EQ(m_boxes->shown().size(), boxes);
-                }
                 if (disk.isReal()) {
                     for (const auto& entry : fs::directory_iterator(disk.path()))
                         EXPECT_TRUE(entry.path().filename() == w.written || entry.path().filename() == "filler")

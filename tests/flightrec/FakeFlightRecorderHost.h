@@ -31,7 +31,7 @@ public:
             observer(text, -1);
         return nullptr;
     }
-    void writeImageFile(Gdiplus::Image&, const std::wstring&, int, LONG) override {}
+    bool writeImageFile(Gdiplus::Image&, const std::wstring&, int, LONG) override { return true; }
 
     GlScene scene{0};
     VolChannelMngr channels;
