@@ -54,8 +54,8 @@ public:
     virtual std::unique_ptr<CPaneProgress> openProgressStage(const StageObserver& observer, const std::wstring& text,
                                                              bool cancelEnabled, int lower, int upper, int step) = 0;
     // Saves an image of a movie: format 0 BMP, 1 JPEG at the quality given,
-    // 2 PNG. Called on the movie's writer thread: it must read nothing of
-    // the application.
+    // 2 PNG; true when the file was written. Called on the movie's writer
+    // thread: it must read nothing of the application.
     virtual bool writeImageFile(Gdiplus::Image& image, const std::wstring& path, int format, LONG jpegQuality) = 0;
 
 protected:
