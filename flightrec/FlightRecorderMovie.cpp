@@ -8,6 +8,7 @@
 #include "Bitmap.h"
 #include "CAviMaker.h"
 #include "CPaneProgress.h"
+#include "CString.h"
 #include "FileNames.h"
 #include "Files.h"
 #include "GlScene.h"
@@ -33,6 +34,7 @@
 namespace {
 
 constexpr UINT IDS_CREATING_MOVIE = 133;
+constexpr UINT IDS_SAVE_ERROR = 102;
 constexpr int kFrameDigits = 4;
 
 FlightRecorder::ProgressObserver progressObserver;
@@ -380,10 +382,9 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
             ShellExecuteW(m_host.getMainWindow(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         }
     } else if (writeFailed) {
-        reportError(L"An error was encountered during saving to " + failedFrame + L".");
-        if (external)
-            for (int i = 1; i <= written; ++i)
-                DeleteFileW(makeFrameFileName(prefix, i, extension, kFrameDigits).c_str());
+        CString text;
+        text.Format(IDS_SAVE_ERROR, failedFrame.c_str());
+        reportError(static_cast<LPCWSTR>(text));
     } else if (external) {
         if (!cancelled) {
             const int exitCode = runMovieEncoder(makeFrameFileName(prefix, 1, extension, kFrameDigits), path, fps);
@@ -396,10 +397,12 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
                             L".\nThe movie " + path + L" was not made.");
             }
         }
-        // The frames the job wrote, however many digits their numbers have.
+    }
+    // The encoder's frames the job wrote, however many digits their numbers
+    // have, whether or not the encoder ran.
+    if (external)
         for (int i = 1; i <= written; ++i)
             DeleteFileW(makeFrameFileName(prefix, i, extension, kFrameDigits).c_str());
-    }
 
     notify(MovieEnded);
     currentKeyFrame = 1;
