@@ -203,6 +203,10 @@ int CVolRenderApp::readVolumeFiles(const std::wstring& path, int centralXyPercen
     const RawDataInfo& raw = *m_fileMngr.getRawInfo();
     const int nSlices = singleFile ? raw.zSize : static_cast<int>(files.size());
     BITMAPINFOHEADER header{};
+    // No slice found under the name (it cannot be read back from its folder
+    // as it was given) is a file that cannot be read, not an empty stack.
+    if (files.empty())
+        throw ReadFileException(path);
     if (nSlices < 1 || !readImgInfo(files[0], &header, fileInfo.fileType) || header.biWidth < 1 ||
         header.biHeight == 0)
         throw ReadFileException(files[0]);

@@ -28,8 +28,11 @@ BEGIN_MESSAGE_MAP(CTransFunctPreviewWnd, CWnd)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_NCHITTEST()
+    ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_CONTEXTMENU()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 void CTransFunctPreviewWnd::repaint()
@@ -71,6 +74,15 @@ void CTransFunctPreviewWnd::requestRangeReset()
     ::PostMessageW(::GetParent(m_hWnd), UWM_RESET_TRANS_FUNCT_RANGE, 0, 0);
 }
 
+void CTransFunctPreviewWnd::OnLButtonDown(UINT, CPoint)
+{
+    // The keys follow the mouse, so that Shift+F10 or the menu key then
+    // opens this window's menu.
+    if (::GetFocus() != m_hWnd)
+        SetFocus();
+    Default();
+}
+
 void CTransFunctPreviewWnd::OnLButtonDblClk(UINT, CPoint)
 {
     requestRangeReset();
@@ -88,6 +100,11 @@ bool CTransFunctPreviewWnd::buildContextMenu(CMenu& menu) const
 
 void CTransFunctPreviewWnd::OnContextMenu(CWnd*, CPoint screenPoint)
 {
+    if (screenPoint.x == -1 && screenPoint.y == -1) {
+        // Asked from the keyboard: at the bar's top-left corner.
+        screenPoint = CPoint(0, 0);
+        ClientToScreen(&screenPoint);
+    }
     CMenu menu;
     if (buildContextMenu(menu))
         menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
@@ -144,4 +161,6 @@ void CTransFunctPreviewWnd::OnPaint()
     CBitmap* old = cache.SelectObject(&m_bar);
     dc.BitBlt(0, 0, client.Width(), client.Height(), &cache, 0, 0, SRCCOPY);
     cache.SelectObject(old);
+    if (::GetFocus() == m_hWnd)
+        dc.DrawFocusRect(&client);
 }

@@ -37,8 +37,11 @@ protected:
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     // The placeholder static lets the mouse through; this window takes it.
     LRESULT OnNcHitTest(CPoint) { return HTCLIENT; }
+    void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);
     void OnContextMenu(CWnd* wnd, CPoint screenPoint);
+    void OnSetFocus(CWnd*) { repaint(); }
+    void OnKillFocus(CWnd*) { repaint(); }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 

@@ -64,6 +64,8 @@ BEGIN_MESSAGE_MAP(CTransFunctWnd, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
     ON_WM_CONTEXTMENU()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CTransFunctWnd::CTransFunctWnd()
@@ -290,6 +292,10 @@ void CTransFunctWnd::setCursorFor(int state)
 
 void CTransFunctWnd::OnLButtonDown(UINT, CPoint point)
 {
+    // The keys follow the mouse here, so that Shift+F10 or the menu key
+    // then opens this window's menu at the marker just chosen.
+    if (::GetFocus() != m_hWnd)
+        SetFocus();
     if (m_mouseState == menuOpen) {
         m_mouseState = idle;
         return;
@@ -415,10 +421,24 @@ bool CTransFunctWnd::buildContextMenu(CPoint point, CMenu& menu)
     return true;
 }
 
+CPoint CTransFunctWnd::keyboardMenuPoint() const
+{
+    const int marker = m_selected >= 0 ? m_selected : s_lastReleased;
+    return marker >= 0 && static_cast<std::size_t>(marker) < m_markers.size()
+               ? m_markers[static_cast<std::size_t>(marker)]
+               : CPoint(0, 0);
+}
+
 void CTransFunctWnd::OnContextMenu(CWnd*, CPoint screenPoint)
 {
     CPoint point = screenPoint;
-    ScreenToClient(&point);
+    if (screenPoint.x == -1 && screenPoint.y == -1) {
+        point = keyboardMenuPoint();
+        screenPoint = point;
+        ClientToScreen(&screenPoint);
+    } else {
+        ScreenToClient(&point);
+    }
     CMenu menu;
     if (!buildContextMenu(point, menu))
         return;
@@ -629,5 +649,9 @@ void CTransFunctWnd::OnPaint()
     if (m_transFunct) {
         drawCurve(dc, m_activeType, size);
         drawMarkers(dc);
+    }
+    if (::GetFocus() == m_hWnd) {
+        const CRect client(0, 0, size.cx, size.cy);
+        dc.DrawFocusRect(&client);
     }
 }

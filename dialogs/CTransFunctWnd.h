@@ -81,6 +81,10 @@ public:
 
     const std::vector<CPoint>& getMarkers() const { return m_markers; }
     int getSelected() const { return m_selected; }
+    // Where a menu asked for from the keyboard (Shift+F10, the menu key)
+    // opens, in client coordinates: at the selected marker (the one last
+    // pressed), else at the window's top-left corner.
+    CPoint keyboardMenuPoint() const;
     int getActiveType() const { return m_activeType; }
     int getMouseState() const { return m_mouseState; }
     bool isLogHistogram() const { return m_logHistogram; }
@@ -106,6 +110,8 @@ protected:
     void OnMouseMove(UINT flags, CPoint point);
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnContextMenu(CWnd* wnd, CPoint screenPoint);
+    void OnSetFocus(CWnd*) { repaint(); }
+    void OnKillFocus(CWnd*) { repaint(); }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 

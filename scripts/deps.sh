@@ -5,7 +5,7 @@ DRAVO_PACKAGES=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config
   # user interface, OpenGL
-  qt6-base-dev qt6-qpa-plugins libegl-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev libglew-dev
+  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libegl-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev libglew-dev
   # libraries the code calls
   libboost-dev libboost-serialization-dev zlib1g-dev
   libjpeg62-turbo-dev libpng-dev libexif-dev libdeflate-dev
@@ -16,8 +16,9 @@ DRAVO_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  # the end-to-end test drives the program through the X server
-  xdotool libx11-dev
+  # the end-to-end test drives the program through the X server, with the
+  # keyboard layouts it types on
+  xdotool libx11-dev x11-xkb-utils
   # a window manager for them, as a user's desktop has, and its root-window check
   openbox x11-utils
   # a comma-decimal locale, for the tests of locale-independent numbers

@@ -334,10 +334,14 @@ LRESULT Control::handleDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_MOUSEWHEEL:
     case WM_KEYDOWN:
-    case WM_KEYUP:
     case WM_CHAR:
         replayInput(msg, wParam, lParam);
         return 0;
+    case WM_KEYUP:
+        // The menu key's release asks for a context menu, as the right
+        // button's does.
+        replayInput(msg, wParam, lParam);
+        return wParam == VK_APPS && IsWindow(m_hwnd) ? DefWindowProcW(m_hwnd, msg, wParam, lParam) : 0;
     default:
         return DefWindowProcW(m_hwnd, msg, wParam, lParam);
     }

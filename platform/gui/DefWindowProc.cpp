@@ -129,6 +129,12 @@ HWND topLevelOf(HWND hwnd) {
     return hwnd;
 }
 
+// Shift+F10 and the menu key ask the window that has the keys for its
+// context menu at no point (-1, -1): the window shows it at its selection.
+void askForContextMenuByKey(HWND hwnd) {
+    SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), static_cast<LPARAM>(static_cast<DWORD>(-1)));
+}
+
 bool focusInside(HWND hwnd) {
     const HWND focus = GetFocus();
     return focus == hwnd || IsChild(hwnd, focus);
@@ -221,7 +227,15 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_F4) {
             if (HWND top = topLevelOf(hwnd))
                 PostMessageW(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+            askForContextMenuByKey(hwnd);
         }
+        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        // The menu key asks when it is released, as Shift+F10 when pressed.
+        if (wParam == VK_APPS)
+            askForContextMenuByKey(hwnd);
         return 0;
     case WM_SYSCHAR:
         // Alt with a letter that no accelerator took opens the menu of the

@@ -103,6 +103,10 @@ public:
 
     void watch(QWidget* widget) {
         widget->installEventFilter(this);
+        // Dead keys and compose sequences come as keys too, composed by the
+        // layer in order with the rest (a Qt input method would put what it
+        // composes into the field ahead of the keys still queued).
+        widget->setAttribute(Qt::WA_InputMethodEnabled, false);
         for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             watch(child);
     }
@@ -663,11 +667,28 @@ private:
         return true;
     }
 
+    // The name typed into the name field as the path it names: taken as it
+    // stands, so that every character a file name may hold (quotes, which
+    // the Qt dialog reads as a list of names, included) names that file;
+    // "~/" is the home folder. Empty when nothing is typed.
+    QString typedPath() const {
+        const auto* edit = part<QLineEdit>("fileNameEdit");
+        QString text = edit ? edit->text() : QString();
+        if (text.isEmpty())
+            return {};
+        if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/")))
+            text = QDir::homePath() + text.mid(1);
+        return QDir(m_dialog->directory()).absoluteFilePath(text);
+    }
+
     void accept() {
-        const QStringList files = m_dialog->selectedFiles();
-        if (files.isEmpty() || files.first().isEmpty())
-            return;
-        QString path = files.first();
+        QString path = typedPath();
+        if (path.isEmpty()) {
+            const QStringList files = m_dialog->selectedFiles();
+            if (files.isEmpty() || files.first().isEmpty())
+                return;
+            path = files.first();
+        }
         if (QFileInfo(path).isDir()) {
             m_dialog->setDirectory(path);
             if (auto* edit = part<QLineEdit>("fileNameEdit"))

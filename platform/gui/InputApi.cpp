@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 using platform::WindowManager;
@@ -447,13 +448,91 @@ std::unique_ptr<QKeyEvent> qtKeyOf(UINT message, WPARAM wParam) {
     return nullptr;
 }
 
-UINT virtualKeyFromQt(int key, bool keypad) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return static_cast<UINT>('A' + (key - Qt::Key_A));
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return keypad ? static_cast<UINT>(VK_NUMPAD0 + (key - Qt::Key_0)) : static_cast<UINT>('0' + (key - Qt::Key_0));
+namespace {
+
+// The key at each place of the keyboard that gives a character, by its
+// Linux input code (an X or Wayland key code less 8), as the US layout
+// names them: the virtual key of a place stays the same whatever the
+// layout or Shift make of it, so that Shift+3 is '3' whether it types '#'
+// or '§', and the key right of L is VK_OEM_1 whether it types ';' or 'ö'.
+UINT virtualKeyAtPlace(quint32 inputCode) {
+    static constexpr std::pair<quint32, UINT> kPlaces[] = {
+        {2, '1'},           {3, '2'},           {4, '3'},           {5, '4'},          {6, '5'},
+        {7, '6'},           {8, '7'},           {9, '8'},           {10, '9'},         {11, '0'},
+        {12, VK_OEM_MINUS}, {13, VK_OEM_PLUS},  {16, 'Q'},          {17, 'W'},         {18, 'E'},
+        {19, 'R'},          {20, 'T'},          {21, 'Y'},          {22, 'U'},         {23, 'I'},
+        {24, 'O'},          {25, 'P'},          {26, VK_OEM_4},     {27, VK_OEM_6},    {30, 'A'},
+        {31, 'S'},          {32, 'D'},          {33, 'F'},          {34, 'G'},         {35, 'H'},
+        {36, 'J'},          {37, 'K'},          {38, 'L'},          {39, VK_OEM_1},    {40, VK_OEM_7},
+        {41, VK_OEM_3},     {43, VK_OEM_5},     {44, 'Z'},          {45, 'X'},         {46, 'C'},
+        {47, 'V'},          {48, 'B'},          {49, 'N'},          {50, 'M'},         {51, VK_OEM_COMMA},
+        {52, VK_OEM_PERIOD}, {53, VK_OEM_2},    {57, VK_SPACE},     {86, VK_OEM_102},
+    };
+    for (const auto& [code, vk] : kPlaces)
+        if (code == inputCode)
+            return vk;
+    return 0;
+}
+
+// The key that gives a character on the US layout, for key events that do
+// not say where the key lies (a platform without key codes, a key that a
+// program made up): the shifted characters name their unshifted key.
+UINT virtualKeyOfUsCharacter(int key) {
+    switch (key) {
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return '8';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return VK_OEM_PLUS;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return VK_OEM_7;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_Space: return VK_SPACE;
+    default: return 0;
+    }
+}
+
+// The keys that do not type, and the keypad's.
+UINT virtualKeyOfNamedKey(int key, bool keypad) {
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return static_cast<UINT>(VK_F1 + (key - Qt::Key_F1));
+    if (keypad) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return static_cast<UINT>(VK_NUMPAD0 + (key - Qt::Key_0));
+        switch (key) {
+        case Qt::Key_Asterisk: return VK_MULTIPLY;
+        case Qt::Key_Plus: return VK_ADD;
+        case Qt::Key_Minus: return VK_SUBTRACT;
+        case Qt::Key_Period:
+        case Qt::Key_Comma: return VK_DECIMAL;
+        case Qt::Key_Slash: return VK_DIVIDE;
+        default: break;
+        }
+    }
     switch (key) {
     case Qt::Key_Escape: return VK_ESCAPE;
     case Qt::Key_Tab:
@@ -465,6 +544,7 @@ UINT virtualKeyFromQt(int key, bool keypad) {
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Pause: return VK_PAUSE;
     case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Clear: return VK_CLEAR;
     case Qt::Key_Home: return VK_HOME;
     case Qt::Key_End: return VK_END;
     case Qt::Key_Left: return VK_LEFT;
@@ -475,35 +555,46 @@ UINT virtualKeyFromQt(int key, bool keypad) {
     case Qt::Key_PageDown: return VK_NEXT;
     case Qt::Key_Shift: return VK_SHIFT;
     case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr: return VK_MENU;
-    case Qt::Key_Meta: return VK_LWIN;
+    case Qt::Key_Alt: return VK_MENU;
+    // AltGr chooses a key's third character: it is no Alt, so that what it
+    // types stays text and its release opens no menu.
+    case Qt::Key_AltGr: return VK_RMENU;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L: return VK_LWIN;
+    case Qt::Key_Super_R: return VK_RWIN;
     case Qt::Key_Menu: return VK_APPS;
     case Qt::Key_CapsLock: return VK_CAPITAL;
     case Qt::Key_NumLock: return VK_NUMLOCK;
     case Qt::Key_ScrollLock: return VK_SCROLL;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Asterisk: return keypad ? VK_MULTIPLY : VK_OEM_PLUS;
-    case Qt::Key_Plus: return keypad ? VK_ADD : VK_OEM_PLUS;
-    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
-    case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
-    case Qt::Key_Slash: return keypad ? VK_DIVIDE : VK_OEM_2;
-    case Qt::Key_Comma: return VK_OEM_COMMA;
-    case Qt::Key_Equal: return VK_OEM_PLUS;
-    case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return VK_OEM_1;
-    case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return VK_OEM_3;
-    case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return VK_OEM_4;
-    case Qt::Key_Backslash:
-    case Qt::Key_Bar: return VK_OEM_5;
-    case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return VK_OEM_6;
-    case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return VK_OEM_7;
     default: return 0;
     }
+}
+
+} // namespace
+
+UINT virtualKeyOf(int key, bool keypad, quint32 nativeScanCode, bool typesText) {
+    // Letters are the layout's (Qt names the Latin letter of a key, as
+    // Windows gives the layout's letter keys their letter).
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<UINT>('A' + (key - Qt::Key_A));
+    if (const UINT named = virtualKeyOfNamedKey(key, keypad))
+        return named;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return static_cast<UINT>('0' + (key - Qt::Key_0));
+    if (nativeScanCode > 8)
+        if (const UINT place = virtualKeyAtPlace(nativeScanCode - 8))
+            return place;
+    if (const UINT us = virtualKeyOfUsCharacter(key))
+        return us;
+    // A key of no known place that types (a letter of another alphabet, a
+    // character a tool made up a key for) still comes as a key, with its
+    // text, as the system's "packet" key.
+    return typesText ? VK_PACKET : 0;
+}
+
+UINT virtualKeyOf(const QKeyEvent& event) {
+    return virtualKeyOf(event.key(), event.modifiers() & Qt::KeypadModifier, event.nativeScanCode(),
+                        !event.text().isEmpty());
 }
 
 } // namespace platform

@@ -59,7 +59,20 @@ void fireHoverIfDue();
 // Forgets a window going away (capture, focus and tracking).
 void forgetInputWindow(HWND hwnd);
 
-UINT virtualKeyFromQt(int qtKey, bool keypad);
+// The virtual key of a Qt key event: the key's own for the keys that do not
+// type and for letters, the place's on the keyboard (VK_OEM_... for
+// punctuation, the digit for the digit row whatever Shift makes of it) for
+// the rest, and VK_PACKET for a key that types but lies nowhere known.
+// nativeScanCode: the desktop's key code (an input code plus 8), 0 when
+// unknown. 0 for a key that neither has a place nor types.
+UINT virtualKeyOf(int qtKey, bool keypad, quint32 nativeScanCode, bool typesText);
+UINT virtualKeyOf(const QKeyEvent& event);
+// The text a key press types once the desktop's compose table has seen
+// it: a dead key, or a key of a compose sequence not yet whole, types
+// nothing; the key that completes a sequence types what it composes; any
+// other key types its own text. keysym: the key's symbol as the desktop
+// names it (0 when unknown: the key types its own text).
+std::wstring composedText(quint32 keysym, const std::wstring& text);
 // The Qt event a key message of the queue stands for, for a Qt widget that
 // takes keys the queue holds (the hosted file dialog's parts, an open
 // menu): characters come as WM_CHAR, editing and moving keys (and Ctrl with

@@ -194,7 +194,7 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool press = event->type() == QEvent::KeyPress;
         if (press || !key->isAutoRepeat())
-            noteKeyTakenByMenu(virtualKeyFromQt(key->key(), key->modifiers() & Qt::KeypadModifier), press);
+            noteKeyTakenByMenu(virtualKeyOf(*key), press);
         if (!press)
             return false;
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || key->text().size() != 1)

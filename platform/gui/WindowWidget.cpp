@@ -79,6 +79,11 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setMouseTracking(true);
     // Focus belongs to the window model (SetFocus); Qt only routes keys.
     setFocusPolicy(Qt::NoFocus);
+    // No input method of Qt's stands between the keys and the window: it
+    // would hand what it composes over ahead of the keys typed before it.
+    // The layer composes dead keys and compose sequences itself, in order
+    // (composedText).
+    setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 bool WindowWidget::event(QEvent* event) {
@@ -173,15 +178,14 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     syncModifiersFrom(event);
-    const UINT vk = virtualKeyFromQt(event->key(), event->modifiers() & Qt::KeypadModifier);
-    keyInput(vk, true, event->isAutoRepeat(), event->text().toStdWString());
+    keyInput(virtualKeyOf(*event), true, event->isAutoRepeat(),
+             composedText(event->nativeVirtualKey(), event->text().toStdWString()));
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
-    const UINT vk = virtualKeyFromQt(event->key(), event->modifiers() & Qt::KeypadModifier);
-    keyInput(vk, false, false);
+    keyInput(virtualKeyOf(*event), false, false);
     syncModifiersFrom(event);
 }
 

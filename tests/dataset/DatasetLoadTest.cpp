@@ -306,6 +306,10 @@ TEST_F(DatasetLoadTest, AFailedReplacingLoadKeepsTheLoadedDataset)
     writeFile(dir / numbered("sizes", 1, "bmp"), greyBmp(5, 4, [](int, int) { return 1; }));
     writeSeries("gap", 2);
     writeSeries("gap", 2, 4, 4, {}, 4);
+    // A backslash in a path separates folders, so the stack's own folder
+    // does not list this one.
+    writeSeries("back\\slash", 2);
+    const std::wstring backslashed = (dir / numbered("back\\slash", 1, "bmp")).wstring();
     VxmTestFile cut = twoVolumes();
     auto vxmBytes = cut.build();
     vxmBytes.resize(vxmBytes.size() - 5);
@@ -329,6 +333,8 @@ TEST_F(DatasetLoadTest, AFailedReplacingLoadKeepsTheLoadedDataset)
         {"a slice of another size", (dir / "sizes0002.bmp").wstring(), 1, L"sizes0001.bmp"},
         {"a missing slice", (dir / "gap0001.bmp").wstring(), 1, L"gap0003.bmp"},
         {"a VXM file cut short", (dir / "cut.vxm").wstring(), 1, L"is not a valid VXM file."},
+        {"a numbered name its folder does not list", backslashed, 1,
+         L"An error occurred during loading of the volume data.\r\nThe file '" + backslashed + L"' could not be read."},
     };
     loadFirst();
     for (const Case& c : cases) {

@@ -276,6 +276,20 @@ TEST_F(CurveWndTest, MarkersGoWhenDroppedFarOutsideOrDoubleClicked)
     EXPECT_EQ(wnd.getMarkers().size(), 2u);
 }
 
+// A menu asked for from the keyboard opens at the marker last pressed, else
+// at the window's corner; a click on the window gives it the keys for that.
+TEST_F(CurveWndTest, AMenuFromTheKeyboardOpensAtTheMarkerLastPressed)
+{
+    tf().getTransform(TransferFunction::Opacity)->setKnots({{0, 0}, {0.5f, 0.5f}, {1, 1}});
+    show();
+    EXPECT_EQ(wnd.keyboardMenuPoint(), CPoint(0, 0));
+    const CPoint middle = wnd.getMarkers()[1];
+    down(middle.x, middle.y);
+    up(middle.x, middle.y);
+    EXPECT_EQ(::GetFocus(), wnd.GetSafeHwnd());
+    EXPECT_EQ(wnd.keyboardMenuPoint(), wnd.getMarkers()[1]);
+}
+
 // One second of moves every 10 ms: the press, about every 100 ms, and the
 // release notify.
 TEST_F(CurveWndTest, DragNotifiesAtMostEvery100Milliseconds)

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -273,6 +274,130 @@ TEST(Input, KeysGoToTheFocusAndAltMakesSystemKeys) {
               (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR,
                                  WM_SYSKEYUP, WM_SYSKEYUP}));
     EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
+// Every key the desktop reports comes as a key with a virtual key, and every
+// character it types as WM_CHAR: shifted punctuation, AltGr's characters,
+// letters of other alphabets, characters beyond 16 bits, whether or not
+// the desktop says where the key lies (nativeScanCode: an input code + 8).
+TEST(Input, EveryKeyComesWithAVirtualKeyAndEveryCharacterItTypes) {
+    struct Row {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode;
+        QString text;
+        UINT vk;
+    };
+    const Row rows[] = {
+        {Qt::Key_NumberSign, Qt::ShiftModifier, 4 + 8, "#", '3'},
+        {Qt::Key_Underscore, Qt::ShiftModifier, 12 + 8, "_", VK_OEM_MINUS},
+        {Qt::Key_Question, Qt::ShiftModifier, 53 + 8, "?", VK_OEM_2},
+        {Qt::Key_Dollar, Qt::ShiftModifier, 0, "$", '4'},
+        {Qt::Key_ParenLeft, Qt::ShiftModifier, 0, "(", '9'},
+        {Qt::Key_ParenRight, Qt::ShiftModifier, 0, ")", '0'},
+        {Qt::Key_Exclam, Qt::ShiftModifier, 0, "!", '1'},
+        {Qt::Key_At, Qt::ShiftModifier, 0, "@", '2'},
+        {Qt::Key_Less, Qt::ShiftModifier, 0, "<", VK_OEM_COMMA},
+        {Qt::Key_Asterisk, Qt::ShiftModifier, 0, "*", '8'},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, 55 + 8, "*", VK_MULTIPLY},
+        {Qt::Key_Adiaeresis, Qt::NoModifier, 40 + 8, QString::fromUtf8("\xc3\xa4"), VK_OEM_7},
+        {Qt::Key_Eacute, Qt::NoModifier, 0, QString::fromUtf8("\xc3\xa9"), VK_PACKET},
+        {Qt::Key_unknown, Qt::NoModifier, 255, QString::fromUtf8("\xf0\x9f\x98\x80"), VK_PACKET},
+        {Qt::Key_At, Qt::GroupSwitchModifier, 16 + 8, "@", 'Q'},
+        {Qt::Key_Z, Qt::NoModifier, 21 + 8, "z", 'Z'},
+    };
+    Scene s;
+    SetFocus(s.child);
+    QWidget* widget = platform::windowWidget(s.child);
+    ASSERT_NE(widget, nullptr);
+    pump();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        log().clear();
+        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, row.scanCode, 0, 0, row.text);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, row.key, row.modifiers, row.scanCode, 0, 0, row.text);
+        QApplication::sendEvent(widget, &release);
+        pump();
+        ASSERT_EQ(messagesOf({WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR}, s.child),
+                  (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+        EXPECT_EQ(lastOf(WM_KEYDOWN)->wParam, row.vk);
+        EXPECT_EQ(lastOf(WM_KEYUP)->wParam, row.vk);
+        EXPECT_EQ(lastOf(WM_CHAR)->wParam, WPARAM(row.text.toStdU32String()[0]));
+    }
+
+    // AltGr is no Alt: what it types stays text.
+    log().clear();
+    QKeyEvent altGr(QEvent::KeyPress, Qt::Key_AltGr, Qt::NoModifier, 108, 0, 0);
+    QApplication::sendEvent(widget, &altGr);
+    pump();
+    EXPECT_EQ(messagesOf({WM_KEYDOWN, WM_SYSKEYDOWN}, s.child), (std::vector<UINT>{WM_KEYDOWN}));
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    QKeyEvent altGrUp(QEvent::KeyRelease, Qt::Key_AltGr, Qt::NoModifier, 108, 0, 0);
+    QApplication::sendEvent(widget, &altGrUp);
+
+    // Dead keys and compose sequences (the desktop's table for the locale):
+    // the keys that begin or go on with a sequence type nothing, the one
+    // that ends it types what it composes, in order with the keys around.
+    struct Stroke {
+        Qt::Key key;
+        quint32 keysym;
+        const char* text;
+    };
+    const Stroke strokes[] = {
+        {Qt::Key_A, 0x61, "a"},           {Qt::Key_Dead_Acute, 0xfe51, ""}, {Qt::Key_E, 0x65, "e"},
+        {Qt::Key_Shift, 0xffe1, ""},      {Qt::Key_Dead_Diaeresis, 0xfe57, ""}, {Qt::Key_U, 0x55, "U"},
+        {Qt::Key_Multi_key, 0xff20, ""},  {Qt::Key_O, 0x6f, "o"},        {Qt::Key_Slash, 0x2f, "/"},
+        {Qt::Key_B, 0x62, "b"},
+    };
+    log().clear();
+    for (const Stroke& k : strokes) {
+        QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, 0, k.keysym, 0, QString::fromUtf8(k.text));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, 0, k.keysym, 0, QString::fromUtf8(k.text));
+        QApplication::sendEvent(widget, &release);
+    }
+    pump();
+    std::u32string typed;
+    for (const Logged& m : log())
+        if (m.hwnd == s.child && m.message == WM_CHAR)
+            typed += static_cast<char32_t>(m.wParam);
+    EXPECT_EQ(typed, U"a\u00e9\u00dc\u00f8b");
+}
+
+// Shift+F10 and the menu key ask the focus window for its context menu at
+// no point (-1, -1); unanswered, the request goes up to the parent.
+TEST(Input, ShiftF10AndTheMenuKeyAskTheFocusForItsContextMenu) {
+    Scene s;
+    SetFocus(s.child);
+    pump();
+    const LPARAM noPoint = static_cast<LPARAM>(static_cast<DWORD>(-1));
+    for (const bool menuKey : {false, true}) {
+        log().clear();
+        if (menuKey) {
+            platform::keyInput(VK_APPS, true, false);
+            pump();
+            EXPECT_TRUE(messagesOf({WM_CONTEXTMENU}).empty());  // asked at the release
+            platform::keyInput(VK_APPS, false, false);
+        } else {
+            platform::keyInput(VK_SHIFT, true, false);
+            platform::keyInput(VK_F10, true, false);
+            platform::keyInput(VK_F10, false, false);
+            platform::keyInput(VK_SHIFT, false, false);
+        }
+        pump();
+        ASSERT_EQ(messagesOf({WM_CONTEXTMENU}, s.child).size(), 1u);
+        const Logged* request = lastOf(WM_CONTEXTMENU);
+        EXPECT_EQ(request->hwnd, s.top);
+        EXPECT_EQ(request->wParam, reinterpret_cast<WPARAM>(s.child));
+        EXPECT_EQ(request->lParam, noPoint);
+    }
+    // F10 alone asks for nothing.
+    log().clear();
+    platform::keyInput(VK_F10, true, false);
+    platform::keyInput(VK_F10, false, false);
+    pump();
+    EXPECT_TRUE(messagesOf({WM_CONTEXTMENU}).empty());
 }
 
 TEST(Input, TheWheelTurnsTheWindowUnderThePointerWhicheverHasTheFocus) {
