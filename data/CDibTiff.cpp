@@ -80,6 +80,11 @@ bool readLayout(SliceFile& file, TiffLayout& layout) {
     return true;
 }
 
+// The readers take one sample per pixel, which is also what a file without
+// the tag holds. Any other count, whatever its type (an SLONG of -1 among
+// them), is refused rather than read as a picture of another width.
+bool oneSamplePerPixel(const TiffLayout& layout) { return layout.samplesPerPixel.value_or(1) == 1; }
+
 // The colour count of a BlackIsZero (256) or palette image; nothing for
 // other photometric interpretations and for unusable palettes.
 std::optional<std::uint64_t> colorCount(const TiffLayout& layout, std::int64_t photometric) {
@@ -227,7 +232,7 @@ int readTiffInfo(const std::wstring& path, BITMAPINFOHEADER* header) {
         if (!readLayout(file, layout))
             return 0;
         std::optional<std::uint64_t> colors;
-        if (layout.compression.value_or(0) == 1 && layout.samplesPerPixel.value_or(0) <= 1)
+        if (layout.compression.value_or(0) == 1 && oneSamplePerPixel(layout))
             colors = colorCount(layout, layout.photometric.value_or(0));
         if (!colors) {
             showMessage(L"Not supported file type");
@@ -274,7 +279,7 @@ int CDib::readTiff(const std::wstring& path) {
         if (!readLayout(file, layout))
             return 0;
         std::optional<std::uint64_t> colors;
-        if (layout.compression.value_or(1) == 1)
+        if (layout.compression.value_or(1) == 1 && oneSamplePerPixel(layout))
             colors = colorCount(layout, layout.photometric.value_or(1));
         if (!colors) {
             showMessage(L"Not supported file type");

@@ -21,7 +21,7 @@ struct Layout {
     std::int64_t bitsPerSample = 0;
     std::int64_t compression = 0;
     std::int64_t photometric = 1;
-    std::int64_t samplesPerPixel = 0;
+    std::int64_t samplesPerPixel = 1; // absent: one
     std::int64_t rowsPerStrip = 0; // 0: absent, the whole image is one strip
     std::optional<Entry> stripOffsets;
     std::optional<Entry> stripByteCounts;
@@ -68,7 +68,7 @@ Refusal readLayout(SliceFile& file, Layout& layout) {
         default: break;
         }
     }
-    if (layout.compression != 1 || layout.samplesPerPixel > 1)
+    if (layout.compression != 1 || layout.samplesPerPixel != 1)
         return Refusal::type;
     if (layout.photometric != 1 && layout.photometric != 3)
         return Refusal::type;

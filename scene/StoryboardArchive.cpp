@@ -55,10 +55,12 @@ bool isElementName(std::string_view name)
     return false;
 }
 
-// The elements the writer stores through pointers, and so the only ones
-// whose objects it tracks: the scene's cutting shape, the curves of a
+// The elements the writer stores through pointers, and so of the only
+// classes it may track: the scene's cutting shape, the curves of a
 // transfer function (six element names for one class) and the transfer
-// function of the oldest key frames.
+// function of the oldest key frames. A writer that has that last pointer
+// tracks the transfer functions of the later key frames too, which it
+// stores by value under the same name.
 std::string_view pointerKind(std::string_view name)
 {
     if (name == "cuttingShape" || name == "transFunct")
@@ -93,7 +95,8 @@ long parseCount(std::string_view text)
 // the attributes must be those the writer writes: classes numbered in
 // increasing order, tracked only where the writer stores pointers, a class
 // referred to only by elements of the kind that introduced it, and every
-// tracked object numbered as the next new one. The element names are the
+// object of a tracked class numbered as the next new one, also where the
+// element does not name its class. The element names are the
 // file's own, which the library does not compare with those it expects:
 // GuardedArchive below checks the numbers against the library's.
 class AttributeCheck {
@@ -118,6 +121,15 @@ public:
                 tracked = known->tracked;
             } else if (kind == "cuttingShape" || kind == "Transform") {
                 refuseAttributes(); // a pointer always names its class
+            } else {
+                // A later object of a class read before, tracked as its
+                // class is: the writer tracks every transfer function when
+                // it stores any through a pointer, and then numbers those
+                // it stores by value too.
+                const std::string_view own = kind.empty() ? name : kind;
+                const auto known = std::find_if(classes.begin(), classes.end(),
+                                                [own](const ClassNote& note) { return note.kind == own; });
+                tracked = known != classes.end() && known->tracked;
             }
         } else if (classId == "-1") {
             // A null pointer carries nothing else.

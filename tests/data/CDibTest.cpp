@@ -535,34 +535,53 @@ TEST_F(CDibFiles, BadTiffFilesShowTheirMessage) {
     base.width = 2;
     base.height = 2;
     base.pixels = {1, 2, 3, 4};
+    // infoMessage: what the header reader says of the same file, where it
+    // refuses it too.
     struct Case {
         const char* name;
         std::string bytes;
         const wchar_t* message;
+        const wchar_t* infoMessage = nullptr;
     };
     std::vector<Case> cases;
-    auto with = [&](const char* name, auto change, const wchar_t* message) {
+    auto with = [&](const char* name, auto change, const wchar_t* message, const wchar_t* infoMessage = nullptr) {
         TiffSpec spec = base;
         change(spec);
-        cases.push_back({name, makeTiff(spec), message});
+        cases.push_back({name, makeTiff(spec), message, infoMessage});
+    };
+    // SamplesPerPixel in a field of another type than SHORT.
+    auto samples = [](WORD type, std::uint32_t value) {
+        return [=](TiffSpec& s) {
+            s.samplesPerPixel.reset();
+            s.extraTags.push_back({277, type, 1, value});
+        };
     };
     std::string bigEndian = makeTiff(base);
     bigEndian[0] = bigEndian[1] = 'M';
-    cases.push_back({"big-endian", bigEndian, L"Invalid tiff file"});
-    cases.push_back({"short", "II*", L"Invalid tiff file"});
+    cases.push_back({"big-endian", bigEndian, L"Invalid tiff file", L"Invalid tiff file"});
+    cases.push_back({"short", "II*", L"Invalid tiff file", L"Invalid tiff file"});
     std::string farDirectory = makeTiff(base);
     farDirectory[7] = 0x70;
-    cases.push_back({"directory past the end", farDirectory, L"Read error 1"});
+    cases.push_back({"directory past the end", farDirectory, L"Read error 1", L"Read error 1"});
     const std::string valid = makeTiff(base);
-    cases.push_back({"truncated directory", valid.substr(0, valid.size() - 20), L"Read error 1"});
-    with("planar", [](TiffSpec& s) { s.planarConfiguration = 2; }, L"Not supported file structure");
-    with("compressed", [](TiffSpec& s) { s.compression = 5; }, L"Not supported file type");
-    with("RGB", [](TiffSpec& s) { s.photometric = 2; }, L"Not supported file type");
+    cases.push_back({"truncated directory", valid.substr(0, valid.size() - 20), L"Read error 1", L"Read error 1"});
+    with("planar", [](TiffSpec& s) { s.planarConfiguration = 2; }, L"Not supported file structure",
+         L"Not supported file structure");
+    with("compressed", [](TiffSpec& s) { s.compression = 5; }, L"Not supported file type", L"Not supported file type");
+    with("RGB", [](TiffSpec& s) { s.photometric = 2; }, L"Not supported file type", L"Not supported file type");
+    // Only one sample per pixel is read: the others would be taken for
+    // pixels of their own.
+    with("three samples", [](TiffSpec& s) { s.samplesPerPixel = 3; }, L"Not supported file type",
+         L"Not supported file type");
+    with("no samples", samples(9, 0), L"Not supported file type", L"Not supported file type");
+    with("-1 samples", samples(9, 0xFFFFFFFFu), L"Not supported file type", L"Not supported file type");
+    with("INT32_MIN samples", samples(9, 0x80000000u), L"Not supported file type", L"Not supported file type");
+    with("65537 samples", samples(4, 0x10001u), L"Not supported file type", L"Not supported file type");
     with("12 bits", [](TiffSpec& s) { s.bitsPerSample = 12; }, L"Not supported color depth");
     with("huge palette", [](TiffSpec& s) {
         s.photometric = 3;
         s.colorMap.assign(3 * 300, 0);
-    }, L"Not supported file type");
+    }, L"Not supported file type", L"Not supported file type");
     with("zero width", [](TiffSpec& s) { s.width = 0; }, L"Invalid tiff file");
     with("huge", [](TiffSpec& s) { s.width = s.height = 0x10000; }, L"Invalid tiff file");
     with("strip past the end", [](TiffSpec& s) { s.extraTags.push_back({273, 4, 1, 0x7FFF0000}); },
@@ -574,14 +593,47 @@ TEST_F(CDibFiles, BadTiffFilesShowTheirMessage) {
         s.extraTags.push_back({278, 4, 1, 1});
     }, L"Invalid tiff file");
     with("resolution outside", [](TiffSpec& s) { s.extraTags.push_back({282, 5, 1, 0x7FFFFFF0}); },
-         L"Read error 1");
+         L"Read error 1", L"Read error 1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        platform::MessageBoxCapture boxes;
-        CDib dib;
-        EXPECT_EQ(dib.read(file("bad.tif", c.bytes), imgFileTif, 0), 0);
-        EXPECT_EQ(texts(boxes), std::vector<std::wstring>{c.message});
+        const std::wstring path = file("bad.tif", c.bytes);
+        {
+            platform::MessageBoxCapture boxes;
+            CDib dib;
+            EXPECT_EQ(dib.read(path, imgFileTif, 0), 0);
+            EXPECT_EQ(texts(boxes), std::vector<std::wstring>{c.message});
+        }
+        if (c.infoMessage) {
+            platform::MessageBoxCapture boxes;
+            BITMAPINFOHEADER info{};
+            EXPECT_EQ(readImgInfo(path, &info, imgFileTif), 0);
+            EXPECT_EQ(texts(boxes), std::vector<std::wstring>{c.infoMessage});
+        }
     }
+}
+
+// One sample per pixel reads the same in every integer field type, and a
+// file without the tag holds one.
+TEST_F(CDibFiles, TiffOfOneSamplePerPixelIsReadWhateverTheFieldType) {
+    TiffSpec spec;
+    spec.width = 2;
+    spec.height = 1;
+    spec.pixels = {7, 9};
+    spec.samplesPerPixel.reset();
+    const std::pair<const char*, std::vector<TiffTag>> forms[] = {
+        {"absent", {}}, {"LONG", {{277, 4, 1, 1}}}, {"SLONG", {{277, 9, 1, 1}}}, {"SSHORT", {{277, 8, 1, 1}}}};
+    for (const auto& [name, tags] : forms) {
+        SCOPED_TRACE(name);
+        spec.extraTags = tags;
+        const std::wstring path = file("one.tif", makeTiff(spec));
+        CDib dib;
+        ASSERT_EQ(dib.read(path, imgFileTif, 0), 1);
+        EXPECT_EQ(pixel(dib, 1, 0), 9);
+        BITMAPINFOHEADER info{};
+        EXPECT_EQ(readImgInfo(path, &info, imgFileTif), 1);
+        EXPECT_EQ(info.biWidth, 2);
+    }
+    EXPECT_TRUE(m_boxes.shown().empty());
 }
 
 TEST_F(CDibFiles, TiffInfoIsStricterThanTheSliceReader) {

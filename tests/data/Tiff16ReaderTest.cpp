@@ -66,6 +66,16 @@ TEST(Tiff16Reader, ReadsEveryStripByItsOwnOffsetAndTheTagsByTheirTypes) {
 
     spec.extraTags = {{65280, 9, 1, static_cast<std::uint32_t>(-2000)}};
     EXPECT_EQ(readBytes(dravo::slicefiles::makeTiff(spec)).slice->hounsfieldAtZero, -2000);
+
+    // One sample per pixel, stated as an SLONG or left to the default.
+    spec.samplesPerPixel.reset();
+    for (const std::vector<dravo::slicefiles::TiffTag>& tags :
+         {std::vector<dravo::slicefiles::TiffTag>{}, {{277, 9, 1, 1}}}) {
+        spec.extraTags = tags;
+        const Read one = readBytes(dravo::slicefiles::makeTiff(spec));
+        ASSERT_TRUE(one.slice) << tags.size();
+        EXPECT_EQ(one.slice->pixels[11], 2);
+    }
 }
 
 TEST(Tiff16Reader, RefusesWhatItCannotReadWithItsMessage) {
@@ -79,6 +89,13 @@ TEST(Tiff16Reader, RefusesWhatItCannotReadWithItsMessage) {
         change(spec);
         return dravo::slicefiles::makeTiff(spec);
     };
+    // SamplesPerPixel as an SLONG.
+    auto samples = [](std::uint32_t value) {
+        return [=](TiffSpec& s) {
+            s.samplesPerPixel.reset();
+            s.extraTags = {{277, 9, 1, value}};
+        };
+    };
     std::string bigEndian = with([](TiffSpec&) {});
     bigEndian[0] = bigEndian[1] = 'M';
     // The picture's byte counts claim less than it needs.
@@ -90,6 +107,9 @@ TEST(Tiff16Reader, RefusesWhatItCannotReadWithItsMessage) {
         {"compressed", with([](TiffSpec& s) { s.compression = 5; }), L"Not supported file type"},
         {"no compression tag", with([](TiffSpec& s) { s.compression.reset(); }), L"Not supported file type"},
         {"RGB", with([](TiffSpec& s) { s.samplesPerPixel = 3; }), L"Not supported file type"},
+        {"no samples", with(samples(0)), L"Not supported file type"},
+        {"-1 samples", with(samples(0xFFFFFFFFu)), L"Not supported file type"},
+        {"INT32_MIN samples", with(samples(0x80000000u)), L"Not supported file type"},
         {"photometric RGB", with([](TiffSpec& s) { s.photometric = 2; }), L"Not supported file type"},
         {"8 bits", with([](TiffSpec& s) { s.bitsPerSample = 8; }), L"It's not the 16 bit image"},
         {"huge width", with([](TiffSpec& s) { s.extraTags = {{256, 4, 1, 0x7FFFFFFFu}}; }), L"Read error 1"},

@@ -6,10 +6,12 @@
 #include "FakeAppServices.h"
 #include "GlCuttingBox.h"
 #include "StoryboardArchive.h"
+#include "TestSupport.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,11 @@
 namespace {
 
 using dravo::test::FakeAppServices;
+using dravo::test::readFile;
+using dravo::test::TempDir;
+using dravo::test::writeFile;
+
+void expectSameKeyFrames(const FlightRecStoryboard& saved, const FlightRecStoryboard& loaded);
 
 std::string save(const FlightRecStoryboard& storyboard)
 {
@@ -171,8 +178,15 @@ TEST(StoryboardArchive, RoundTripKeepsScenesChannelsAndFunctions)
     }
 
     const FlightRecStoryboard loaded = load(text);
-    ASSERT_EQ(loaded.getNrKeyFrames(), 4);
-    for (int idx = 1; idx <= 4; ++idx) {
+    expectSameKeyFrames(saved, loaded);
+    // Saving what was read gives the same file.
+    EXPECT_EQ(save(loaded), text);
+}
+
+void expectSameKeyFrames(const FlightRecStoryboard& saved, const FlightRecStoryboard& loaded)
+{
+    ASSERT_EQ(loaded.getNrKeyFrames(), saved.getNrKeyFrames());
+    for (int idx = 1; idx <= saved.getNrKeyFrames(); ++idx) {
         SCOPED_TRACE(idx);
         const GlScene& a = saved[idx].glScene;
         const GlScene& b = loaded[idx].glScene;
@@ -202,16 +216,60 @@ TEST(StoryboardArchive, RoundTripKeepsScenesChannelsAndFunctions)
 
         const std::vector<VolChannelKeyFrame>& ca = saved[idx].volChannels;
         const std::vector<VolChannelKeyFrame>& cb = loaded[idx].volChannels;
-        ASSERT_EQ(cb.size(), 2u);
-        for (std::size_t c = 0; c < 2; ++c) {
+        ASSERT_EQ(cb.size(), ca.size());
+        for (std::size_t c = 0; c < ca.size(); ++c) {
             EXPECT_EQ(cb[c].isActive, ca[c].isActive);
             EXPECT_EQ(cb[c].weight, ca[c].weight);
             EXPECT_EQ(cb[c].cuttingMode, ca[c].cuttingMode);
             expectSameFunction(cb[c].transFunct, ca[c].transFunct);
         }
     }
-    // Saving what was read gives the same file.
+}
+
+// A build that also stores transfer functions through pointers makes the
+// archive library track every one: the first of the storyboard introduces
+// the class as tracked, and the later ones carry an object number and no
+// class. Such a file reads as the same key frames; within it, a function's
+// number must still be the next new one.
+TEST(StoryboardArchive, ReadsTheTransferFunctionsOfAWriterThatTracksThem)
+{
+    FakeAppServices app;
+    const FlightRecStoryboard saved = richStoryboard();
+    const std::string text = save(saved);
+    const TempDir dir;
+    writeFile(dir / "own.sb", text);
+    const std::string command = std::string(DRAVO_TRACKING_STORYBOARD_WRITER) + " '" + (dir / "own.sb").string() +
+                                "' '" + (dir / "tracked.sb").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string tracked = readFile(dir / "tracked.sb");
+    const std::size_t first = tracked.find("<transFunct class_id=");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LT(tracked.find("tracking_level=\"1\"", first), tracked.find('>', first));
+    const std::size_t later = tracked.find("<transFunct object_id=\"_", first);
+    ASSERT_NE(later, std::string::npos) << tracked;
+
+    const FlightRecStoryboard loaded = load(tracked);
+    expectSameKeyFrames(saved, loaded);
     EXPECT_EQ(save(loaded), text);
+
+    const std::string laterTag = tracked.substr(later, tracked.find('>', later) + 1 - later);
+    const std::size_t firstNumber = tracked.find("object_id=\"_", first) + 12;
+    const std::string firstId = tracked.substr(firstNumber, tracked.find('"', firstNumber) - firstNumber);
+    const std::pair<const char*, std::string> refused[] = {
+        {"a later function without its number", "<transFunct>"},
+        {"a later function numbered as the first", "<transFunct object_id=\"_" + firstId + "\">"},
+        {"a later function referring to the first", "<transFunct object_id_reference=\"_" + firstId + "\">"},
+        {"a later function naming a class", "<transFunct class_id_reference=\"4\" " + laterTag.substr(12)},
+    };
+    for (const auto& [name, tag] : refused) {
+        SCOPED_TRACE(name);
+        std::string edited = tracked;
+        replaceFirst(edited, laterTag, tag);
+        FlightRecStoryboard kept = saved;
+        std::istringstream in(edited);
+        EXPECT_THROW(readStoryboard(in, kept), std::runtime_error);
+        EXPECT_EQ(kept.getNrKeyFrames(), 4);
+    }
 }
 
 // A storyboard of one key frame as an early release wrote it: archive
