@@ -4,12 +4,16 @@
 #include "CAviMaker.h"
 
 #include "AviCompressors.h"
+#include "AviLibraries.h"
 
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "MessageBox.h"
+#include "Paths.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,26 @@ HWND mainWindow() {
     return main ? main->GetSafeHwnd() : nullptr;
 }
 
+// FFmpeg writes the AVI files. Without its libraries no codec can be chosen
+// and nothing is written: the user learns which library could not be loaded
+// and which packages bring them.
+void reportMissingLibrary(const platform::AviLibraryFailure& failure) {
+    const std::vector<std::string> libraries = platform::aviLibraryFiles();
+    std::wstring packages;
+    for (size_t i = 0; i < libraries.size(); ++i) {
+        if (i > 0)
+            packages += i + 1 == libraries.size() ? L" and " : L", ";
+        packages += platform::fromNativePath(platform::debianPackageOf(libraries[i]));
+    }
+    std::wstring text = L"An AVI movie cannot be written: FFmpeg's library " +
+                        platform::fromNativePath(failure.library) + L" could not be loaded";
+    if (!failure.reason.empty())
+        text += L" (" + platform::fromNativePath(failure.reason) + L")";
+    text += L".\n\nInstall the packages " + packages +
+            L" to write AVI movies. Movies of numbered BMP, JPEG or PNG images need no FFmpeg.";
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+}
+
 } // namespace
 
 CAviMaker::CAviMaker() {
@@ -48,8 +72,11 @@ int CAviMaker::Open(const std::wstring& path, const BITMAPINFOHEADER& header, in
     m_frameSize = 0;
     if (m_file)
         Close();
-    if (AVIFileOpenW(&m_file, path.c_str(), OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK)
+    if (AVIFileOpenW(&m_file, path.c_str(), OF_WRITE | OF_CREATE, nullptr) != AVIERR_OK) {
+        if (const auto missing = platform::aviLibraryFailure())
+            reportMissingLibrary(*missing);
         return openFileFailed;
+    }
     if (fps < 1)
         return openStreamFailed;
     const AVISTREAMINFOW info = streamHeader(header, fps);

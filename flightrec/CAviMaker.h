@@ -26,6 +26,8 @@ public:
 
     // Frames of the given format (rows bottom-up) at fps frames a second.
     // Frames of 1, 4 or 8 bits index the palette (missing entries are black).
+    // Without FFmpeg's libraries it says which one is missing and what to
+    // install, and gives openFileFailed before any codec is chosen.
     int Open(const std::wstring& path, const BITMAPINFOHEADER& header, int fps,
              std::span<const RGBQUAD> palette = {});
     // One frame of the frame size given by Open; true when written.

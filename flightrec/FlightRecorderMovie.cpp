@@ -268,7 +268,9 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
     CAviMaker avi;
     std::vector<BYTE> aviFrame;
     std::wstring aviTemp;
+    bool hadMovie = false;
     if (movieType == Avi) {
+        hadMovie = PathFileExistsW(path.c_str()) != FALSE;
         aviTemp = reserveMovieName(path);
         const BITMAPINFOHEADER header = RenderContext::getInstance()->getBitmapInfoHeader().bmiHeader;
         aviFrame.resize(static_cast<std::size_t>(header.biSizeImage));
@@ -376,8 +378,9 @@ int FlightRecorder::createMovie(const std::wstring& path, int movieType)
         if (cancelled || writeFailed) {
             DeleteFileW(aviTemp.c_str());
             if (writeFailed)
-                reportError(L"An error was encountered during writing of the movie " + path +
-                            L".\nThe movie was removed.");
+                reportError(L"An error was encountered during writing of the movie " + path + L".\n" +
+                            (hadMovie ? L"The new movie could not be written; the file that was there is unchanged."
+                                      : L"No movie was written."));
         } else {
             ShellExecuteW(m_host.getMainWindow(), L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         }

@@ -1,5 +1,6 @@
 #include "MessageBoxDialog.h"
 
+#include "ClipboardApi.h"
 #include "DialogApi.h"
 #include "GdiApi.h"
 #include "IconApi.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 
 namespace platform {
@@ -181,11 +183,47 @@ DialogTemplate boxTemplate(const MessageBoxRequest& request) {
     return t;
 }
 
-// The dialog manager's keyboard, and a button's underlined letter pressing
-// it without Alt, as message boxes do.
+// The box as text, as Ctrl+C copies it: caption, text and buttons between
+// lines of dashes.
+std::wstring boxText(const MessageBoxRequest& request) {
+    const std::wstring dashes = L"---------------------------\r\n";
+    std::wstring buttons;
+    for (int answer : messageBoxButtons(request.style)) {
+        std::wstring text = buttonText(answer);
+        text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
+        buttons += text + L"   ";
+    }
+    return dashes + request.caption + L"\r\n" + dashes + request.text + L"\r\n" + dashes + buttons + L"\r\n" +
+           dashes;
+}
+
+void copyToClipboard(const std::wstring& text) {
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (void* p = block ? GlobalLock(block) : nullptr) {
+        std::memcpy(p, text.c_str(), bytes);
+        GlobalUnlock(block);
+        if (!SetClipboardData(CF_UNICODETEXT, block))
+            GlobalFree(block);
+    } else if (block) {
+        GlobalFree(block);
+    }
+    CloseClipboard();
+}
+
+// The dialog manager's keyboard, a button's underlined letter pressing it
+// without Alt, and Ctrl+C copying the box's text, as message boxes do.
 bool boxMessage(HWND dialog, MSG* msg) {
-    if (msg->message == WM_KEYDOWN && (msg->hwnd == dialog || IsChild(dialog, msg->hwnd)) &&
-        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+    const bool inBox = msg->hwnd == dialog || IsChild(dialog, msg->hwnd);
+    if (msg->message == WM_KEYDOWN && inBox && msg->wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_MENU) >= 0) {
+        copyToClipboard(boxText(*boxOf(dialog)->request));
+        return true;
+    }
+    if (msg->message == WM_KEYDOWN && inBox && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
         for (int answer : messageBoxButtons(boxOf(dialog)->request->style)) {
             const std::wstring text = buttonText(answer);
             const auto amp = text.find(L'&');

@@ -176,6 +176,10 @@ bool offeredFor(const AviCompressor& c, media::EncoderSettings settings) {
 // encoder's start-up.
 std::vector<AviCompressor> compressorsFor(const media::EncoderSettings& settings) {
     const auto& all = allCompressors();
+    // Without FFmpeg there is nothing to try: the list holds only the
+    // layer's own codecs, which take any frames.
+    if (!media::ffmpegLoads())
+        return all;
     std::vector<char> offered(all.size(), 0);
     std::atomic<size_t> next{0};
     auto work = [&] {

@@ -5,6 +5,9 @@
 // protocols); linked to the program they would all be loaded and relocated
 // at every start, for the few sessions that write a movie.
 
+#include <stdexcept>
+#include <string>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -88,9 +91,21 @@ struct FfmpegFunctions {
 #undef DRAVO_FFMPEG_POINTER
 };
 
+// A library that could not be loaded, and the loader's reason.
+class FfmpegLoadError : public std::runtime_error {
+public:
+    FfmpegLoadError(std::string library, std::string reason);
+    const std::string& library() const { return m_library; }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_library;
+    std::string m_reason;
+};
+
 // The table, its libraries loaded by the first call (from any thread).
-// Throws std::runtime_error, saying why, when they cannot be loaded: the
-// program runs without them until a movie is asked for.
+// Throws FfmpegLoadError when they cannot be loaded: the program runs
+// without them until a movie is asked for.
 const FfmpegFunctions& ffmpeg();
 // Whether ffmpeg() has its table, loading it if need be.
 bool ffmpegLoads();

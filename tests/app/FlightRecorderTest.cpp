@@ -766,19 +766,30 @@ TEST_F(FlightRecorderAviTest, AFailedOrCancelledMovieKeepsTheOldOne)
     }
     EXPECT_TRUE(m_boxes->shown().empty());
     EXPECT_TRUE(m_opened.empty());
-    {
-        SCOPED_TRACE("full disk");
+    // The message says what became of the movie and of the file that was
+    // there, if any.
+    for (const bool oldMovie : {true, false}) {
+        SCOPED_TRACE(oldMovie ? "full disk, with a movie there" : "full disk, with no movie there");
         dravo::test::FullDisk disk;
         if (!disk.isReal())
             GTEST_SKIP() << "no small file system can be mounted here";
-        dravo::test::writeFile(disk / "cut.avi", old);
+        if (oldMovie)
+            dravo::test::writeFile(disk / "cut.avi", old);
         disk.fill();
+        const std::size_t before = m_boxes->shown().size();
         platform::AviCompressorAnswer answer(comptypeDIB);
         createMovie(disk / "cut.avi", Avi);
-        ASSERT_EQ(m_boxes->shown().size(), 1u);
-        EXPECT_NE(m_boxes->shown()[0].text.find(L"error was encountered during writing"), std::wstring::npos);
-        EXPECT_EQ(dravo::test::readFile(disk / "cut.avi"), old);
-        EXPECT_EQ(filesIn(disk.path()), (std::set<std::string>{"cut.avi", "filler"}));
+        ASSERT_EQ(m_boxes->shown().size(), before + 1);
+        EXPECT_EQ(m_boxes->shown()[before].text,
+                  L"An error was encountered during writing of the movie " + (disk / "cut.avi").wstring() + L".\n" +
+                      (oldMovie ? L"The new movie could not be written; the file that was there is unchanged."
+                                : L"No movie was written."));
+        if (oldMovie) {
+            EXPECT_EQ(dravo::test::readFile(disk / "cut.avi"), old);
+            EXPECT_EQ(filesIn(disk.path()), (std::set<std::string>{"cut.avi", "filler"}));
+        } else {
+            EXPECT_EQ(filesIn(disk.path()), std::set<std::string>{"filler"});
+        }
         EXPECT_TRUE(m_opened.empty());
     }
     EXPECT_EQ(recorder().currentKeyFrame, 1);

@@ -8,7 +8,10 @@
 # second of the in-between ones, lies between the key frames (each key
 # frame is farther from the other than from it, and it is neither), and
 # the program hands the movie to the desktop to open.
-# Usage: dravo_movie.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+# Onto a small full disk over an old movie, the message (copied from the
+# box with Ctrl+C) says that the new movie could not be written and that
+# the file that was there is unchanged, and so it is.
+# Usage: dravo_movie.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE CLIPBOARD_TEXT
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs and the movie's
 # key frames and middle frame are kept there.
 set -euo pipefail
@@ -29,6 +32,7 @@ dravo=$1
 window_image=$2
 close_window=$3
 sample=$4
+clipboard_text=$5
 
 make_workspace
 alive() { kill -0 "$pid" 2>/dev/null; }
@@ -200,7 +204,12 @@ if mount -t tmpfs -o size=256k tmpfs "$work/full" 2>/dev/null; then
     find_named '^Dravo$'
   }
   poll 600 told || fail "no message says that the movie could not be written (other windows: $(other_windows))"
-  xdotool windowfocus --sync "$found"
+  box=$found
+  read_box_text "$clipboard_text" "$box" || fail "the message's text cannot be copied from the box"
+  expected="An error was encountered during writing of the movie $work/full/flight.avi.
+The new movie could not be written; the file that was there is unchanged."
+  [ "$box_text" = "$expected" ] || fail "the message says '$box_text'"
+  xdotool windowfocus --sync "$box"
   idle || fail "the program does not become idle (other windows: $(other_windows))"
   xdotool key Return
   box_gone() { ! find_named '^Dravo$'; }

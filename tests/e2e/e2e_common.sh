@@ -197,3 +197,23 @@ at_rest() {
   idle || return 1
   geometry "$1" && [ "$before" = "$X $Y $WIDTH $HEIGHT" ]
 }
+
+# Reads the text of the program's message box $1 as a user can copy it:
+# Ctrl+C in the box puts its caption, text and buttons on the clipboard
+# between lines of dashes, and CLIPBOARD_TEXT (the helper clipboard_text)
+# reads the clipboard back. Leaves the box's text (its lines joined by
+# newlines, the caption and buttons left out) in box_text.
+# Usage: read_box_text CLIPBOARD_TEXT BOX
+read_box_text() {
+  local reader=$1 box=$2 copied=
+  "$reader" --clear || return 1
+  xdotool windowfocus --sync "$box" 2>/dev/null || return 1
+  idle || return 1
+  xdotool key ctrl+c
+  copied_from_box() {
+    copied=$("$reader" 2>/dev/null | tr -d '\r') || return 1
+    [ "$(sed -n 2p <<<"$copied")" = "$(xdotool getwindowname "$box" 2>/dev/null)" ]
+  }
+  poll 30 copied_from_box || return 1
+  box_text=$(awk '/^-+$/ { dashes++; next } dashes == 2' <<<"$copied")
+}

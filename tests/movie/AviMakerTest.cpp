@@ -3,6 +3,7 @@
 #include "CAviMaker.h"
 
 #include "AviCompressors.h"
+#include "AviLibraries.h"
 #include "MessageBoxCapture.h"
 #include "MovieProbe.h"
 #include "Paths.h"
@@ -11,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <signal.h>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -422,6 +426,90 @@ TEST(AviMakerDeathTest, FailedFrameWriteIsReported) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir dir;
     EXPECT_EXIT(writePastFileSizeLimit(dir / "full.avi"), testing::ExitedWithCode(0), "");
+}
+
+// Run with FFmpeg's codec library shadowed by an empty file on the library
+// path, in the death test's own process, which ends with the number of
+// checks that failed: the codec list holds the layer's own codecs, and an
+// AVI is refused before any codec is chosen, with one message that names
+// the library and the packages to install; the file at the path stays.
+[[noreturn]] void openWithoutFfmpeg(const fs::path& file) {
+    int failed = 0;
+    const auto check = [&failed](bool ok, const std::string& what) {
+        if (!ok) {
+            std::fprintf(stderr, "failed: %s\n", what.c_str());
+            ++failed;
+        }
+    };
+    const std::vector<std::string> libraries = platform::aviLibraryFiles();
+    const std::string codecLibrary = libraries.at(1);
+    const std::optional<platform::AviLibraryFailure> failure = platform::aviLibraryFailure();
+    check(failure && failure->library == codecLibrary && failure->reason.find(codecLibrary) != std::string::npos,
+          "the codec library is what could not be loaded: " +
+              (failure ? failure->library + " (" + failure->reason + ")" : "nothing"));
+
+    std::vector<DWORD> handlers;
+    for (const auto& c : offered(64, 48, 12))
+        handlers.push_back(c.handler);
+    check(handlers == std::vector<DWORD>{comptypeDIB, comptypeRLE}, "only the layer's own codecs are offered");
+
+    const std::string old = dravo::test::readFile(file);
+    platform::MessageBoxCapture boxes;
+    platform::AviCompressorAnswer answer(comptypeDIB);
+    {
+        CAviMaker maker;
+        check(maker.Open(platform::fromNativePath(file.string()), header24(64, 48), 25) == CAviMaker::openFileFailed,
+              "the file cannot be opened");
+        check(!maker.AddFrame(testFrame(64, 48).data()), "no frame is written");
+        maker.Close();
+    }
+    check(answer.asked() == 0, "no codec is asked for");
+    const std::vector<platform::MessageBoxRequest> shown = boxes.shown();
+    check(shown.size() == 1, "one message is shown, not " + std::to_string(shown.size()));
+    if (!shown.empty()) {
+        const std::wstring& text = shown[0].text;
+        const std::wstring expected = L"An AVI movie cannot be written: FFmpeg's library " +
+                                      platform::fromNativePath(codecLibrary) + L" could not be loaded (";
+        std::wstring packages;
+        for (size_t i = 0; i < libraries.size(); ++i)
+            packages += (i == 0 ? L"" : i + 1 == libraries.size() ? L" and " : L", ") +
+                        platform::fromNativePath(platform::debianPackageOf(libraries[i]));
+        check(text.rfind(expected, 0) == 0 &&
+                  text.find(L"Install the packages " + packages + L" to write AVI movies.") != std::wstring::npos,
+              "the message names the library and the packages: " + platform::toNativePath(text));
+        check(shown[0].style == (MB_OK | MB_ICONERROR), "the message is an error");
+    }
+    check(dravo::test::readFile(file) == old, "the file at the path is unchanged");
+    check(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()) == 1,
+          "no other file is made");
+    std::_Exit(failed);
+}
+
+TEST(AviMakerDeathTest, WithoutFfmpegAnAviIsRefusedWithOneMessageAndOnlyTheOwnCodecsAreListed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    TempDir shadow;
+    dravo::test::writeFile(shadow / platform::aviLibraryFiles().at(1), "");
+    dravo::test::writeFile(dir / "movie.avi", "last week's movie");
+    // The death test's process starts with the library path it is given.
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    ::setenv("LD_LIBRARY_PATH", (shadow.path().string() + (saved ? ":" + *saved : std::string())).c_str(), 1);
+    EXPECT_EXIT(openWithoutFfmpeg(dir / "movie.avi"), testing::ExitedWithCode(0), "");
+    if (saved)
+        ::setenv("LD_LIBRARY_PATH", saved->c_str(), 1);
+    else
+        ::unsetenv("LD_LIBRARY_PATH");
+}
+
+TEST(AviLibraries, DebianPackagesAreNamedAfterTheLibraryAndItsMajorVersion) {
+    struct Case {
+        const char* library;
+        const char* package;
+    };
+    for (const Case& c : {Case{"libavcodec.so.59", "libavcodec59"}, Case{"libswscale.so.6", "libswscale6"},
+                          Case{"libavutil.so.57.28.100", "libavutil57"}, Case{"libx264.so.164", "libx264-164"}})
+        EXPECT_EQ(platform::debianPackageOf(c.library), c.package) << c.library;
 }
 
 } // namespace

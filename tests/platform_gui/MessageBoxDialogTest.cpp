@@ -1,3 +1,4 @@
+#include "ClipboardApi.h"
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
 #include "MessageBoxCapture.h"
@@ -166,6 +167,40 @@ TEST_F(MessageBoxDialog, ShowsItsCaptionTextAndButtonsWhileTheOwnerIsDisabled) {
     EXPECT_EQ(caption, L"Dravo");
     EXPECT_FALSE(ownerEnabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(block)))
+            text = p;
+        GlobalUnlock(block);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Ctrl+C copies the box as text and leaves it open; C alone is no answer.
+TEST_F(MessageBoxDialog, CtrlCCopiesCaptionTextAndButtons) {
+    const Step ctrlC = [](HWND) {
+        platform::keyInput(VK_CONTROL, true, false);
+        platform::keyInput('C', true, false);
+        platform::keyInput('C', false, false);
+        platform::keyInput(VK_CONTROL, false, false);
+    };
+    const int answer = runBox({key('C'), ctrlC, idle(), key(VK_RETURN)}, [] {
+        return MessageBoxW(nullptr, L"The disk is full.\nNothing was written.", L"Dravo", MB_YESNO | MB_ICONERROR);
+    });
+    EXPECT_EQ(answer, IDYES);
+    EXPECT_EQ(clipboardText(), L"---------------------------\r\n"
+                               L"Dravo\r\n"
+                               L"---------------------------\r\n"
+                               L"The disk is full.\nNothing was written.\r\n"
+                               L"---------------------------\r\n"
+                               L"Yes   No   \r\n"
+                               L"---------------------------\r\n");
 }
 
 TEST_F(MessageBoxDialog, TheBoxLoopDispatchesOtherWindowsMessagesAndHandsOnAQuit) {
