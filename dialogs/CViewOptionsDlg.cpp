@@ -54,6 +54,7 @@ BEGIN_MESSAGE_MAP(CViewOptionsDlg, CDialog)
     ON_CONTROL(STN_CLICKED, IDC_CUBE_COLOR, onCubeColor)
     ON_CONTROL(EN_KILLFOCUS, IDC_CUBE_IMAGES, applyCubeImagesName)
     ON_CONTROL(EN_KILLFOCUS, IDC_CUBE_SIZE, applyCubeSize)
+    ON_MESSAGE(msgReportMissingCubeImage, onReportMissingCubeImage)
     ON_UPDATE_COMMAND_UI(IDC_VIEW_ANGLE_TEXT, onUpdateViewAngleText)
     ON_UPDATE_COMMAND_UI(IDC_BCKGRND_COLOR, onUpdateBckgrndColor)
     ON_UPDATE_COMMAND_UI(IDC_CUBE_COLOR, onUpdateCubeColor)
@@ -193,14 +194,19 @@ void CViewOptionsDlg::onCubeColor()
 // keeps the name, and the user learns which image was missing.
 void CViewOptionsDlg::applyCubeImagesName()
 {
-    if (!IsWindowVisible())
+    // Emptying and disabling the field after a failed load takes the focus
+    // from it while it is losing the focus already: the notice that brings
+    // must not apply the emptied field as a new name.
+    if (m_applyingCubeImages || !IsWindowVisible())
         return;
     UpdateData(TRUE);
     const std::wstring name = m_cubeImagesText.GetStdString();
     if (name == record().getCubeImagesBaseFilename())
         return;
+    m_applyingCubeImages = true;
     record().setCubeImagesBaseFilename(name);
-    if (record().loadCubeImages()) {
+    const bool loaded = record().loadCubeImages();
+    if (loaded) {
         m_bckgrndType = ViewBackgroundSettings::imageCube;
     } else {
         m_bckgrndType = ViewBackgroundSettings::colorFill;
@@ -208,9 +214,27 @@ void CViewOptionsDlg::applyCubeImagesName()
     }
     refreshControls();
     record().setBckgrndType(m_bckgrndType);
+    m_applyingCubeImages = false;
     notifyMainWindow(UWM_BCKGRND_CHANGED);
-    if (m_bckgrndType == ViewBackgroundSettings::colorFill)
-        reportMissingCubeImage(record().getFailedCubeImage());
+    // Said once the focus has settled: a box shown while the focus moves
+    // would take it in the middle of the move.
+    if (!loaded) {
+        m_missingCubeImage = record().getFailedCubeImage();
+        PostMessage(msgReportMissingCubeImage, 0, 0);
+    }
+}
+
+LRESULT CViewOptionsDlg::onReportMissingCubeImage(WPARAM, LPARAM)
+{
+    // The field and "Reload image" are disabled now: a focus left on
+    // either goes to the background choice that took their place.
+    const HWND focus = ::GetFocus();
+    if (!focus || (::IsChild(m_hWnd, focus) && !::IsWindowEnabled(focus))) {
+        if (CWnd* colorFill = GetDlgItem(IDC_COLOR_FILL))
+            GotoDlgCtrl(colorFill);
+    }
+    reportMissingCubeImage(m_missingCubeImage);
+    return 0;
 }
 
 void CViewOptionsDlg::reportMissingCubeImage(const std::wstring& path)

@@ -10,6 +10,8 @@
 #include "CPersistWnd.h"
 #include "ControlClasses.h"
 
+#include <string>
+
 class CCmdUI;
 
 class CViewOptionsDlg : public CDialog, public CPersistWnd<&viewOptionsPersistKey, 0, 0, 0> {
@@ -21,6 +23,8 @@ public:
     // The cube size the size field accepts.
     static constexpr int minCubeSize = 6;
     static constexpr int maxCubeSize = 32;
+    // Posted to itself after a cube-images name that did not load.
+    static constexpr UINT msgReportMissingCubeImage = WM_APP + 1;
 
     CViewOptionsDlg();
 
@@ -53,6 +57,7 @@ protected:
     void onBckgrndType();
     void onBckgrndColor();
     void onCubeColor();
+    LRESULT onReportMissingCubeImage(WPARAM, LPARAM);
 
     void onUpdateViewAngleText(CCmdUI* cmdUI);
     void onUpdateBckgrndColor(CCmdUI* cmdUI);
@@ -74,4 +79,7 @@ private:
     float m_cubeSize = 16.0f;
     CString m_cubeSizeText;
     CSize m_initialSize;
+    bool m_applyingCubeImages = false;
+    // The face image that the last name failed on, for the report.
+    std::wstring m_missingCubeImage;
 };

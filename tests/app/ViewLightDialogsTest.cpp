@@ -184,6 +184,7 @@ TEST_F(ViewLightDialogsTest, CubeImagesThatDoNotLoadFallBackToTheColourFill)
     EXPECT_EQ(text(viewOptions(), 1039), L"");
     EXPECT_EQ(background().getCubeImagesBaseFilename(), L"no-such-faces-");
     EXPECT_FALSE(scene().getBckgrndBox().isVisible());
+    pump();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, L"The image file " + m_app->getAppDir() +
                                          L"no-such-faces-right.bmp of the image cube was not found.");
@@ -191,7 +192,63 @@ TEST_F(ViewLightDialogsTest, CubeImagesThatDoNotLoadFallBackToTheColourFill)
     // The same name again changes nothing and says nothing more.
     viewOptions().SetDlgItemText(1039, L"no-such-faces-");
     viewOptions().applyCubeImagesName();
+    pump();
     EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+// The field is left as a user leaves it: the focus moves on (Tab, or a
+// click on "Reload image"), or Enter applies it; the bar docked or
+// floating. The failed load empties and disables the field while it loses
+// the focus, and that must not count as a second, empty name: the colour
+// fill stays chosen, the record keeps the name, the box names the image.
+TEST_F(ViewLightDialogsTest, ANameLeftWithTheFocusFallsBackToTheColourFillAndSaysSo)
+{
+    struct Case {
+        const char* how;
+        bool floating;
+        bool enter;
+    };
+    const Case cases[] = {{"focus to Reload image, docked", false, false},
+                          {"Enter, docked", false, true},
+                          {"focus to Reload image, floating", true, false}};
+    CSizingControlBarCF& bar = m_frame->getViewOptionsBar();
+    CViewOptionsDlg& dlg = viewOptions();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.floating && !bar.IsFloating()) {
+            bar.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, -6));
+            pump();
+            ASSERT_TRUE(bar.IsFloating());
+        }
+        platform::MessageBoxCapture boxes;
+        background().setCubeImagesBaseFilename(L"");
+        dlg.SetDlgItemText(1039, L"");
+        ::CheckRadioButton(dlg.m_hWnd, 1036, 1038, 1038);
+        click(dlg, 1038);
+        ASSERT_EQ(background().getBckgrndType(), ViewBackgroundSettings::imageCube);
+        ::SetFocus(::GetDlgItem(dlg.m_hWnd, 1039));
+        dlg.SetDlgItemText(1039, L"mycube.png");
+        if (c.enter)
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        else
+            ::SetFocus(::GetDlgItem(dlg.m_hWnd, 1044));
+        pump();
+
+        EXPECT_EQ(background().getBckgrndType(), ViewBackgroundSettings::colorFill);
+        EXPECT_FALSE(scene().getBckgrndBox().isVisible());
+        EXPECT_EQ(::IsDlgButtonChecked(dlg.m_hWnd, 1036), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(::IsDlgButtonChecked(dlg.m_hWnd, 1038), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_EQ(text(dlg, 1039), L"");
+        EXPECT_FALSE(enabled(dlg, 1039));
+        EXPECT_EQ(background().getCubeImagesBaseFilename(), L"mycube.png");
+        // The keys go on to a control that takes them, not to a disabled
+        // one.
+        const HWND focus = ::GetFocus();
+        EXPECT_TRUE(::IsChild(dlg.m_hWnd, focus) && ::IsWindowEnabled(focus)) << ::GetDlgCtrlID(focus);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text,
+                  L"The image file " + m_app->getAppDir() + L"mycube.pngright.bmp of the image cube was not found.");
+    }
 }
 
 TEST_F(ViewLightDialogsTest, EachLightingSliderReachesTheScene)

@@ -2,7 +2,8 @@
 // of the window (half its width and height) or all of it as a binary PPM
 // file, the share of pixels in which two such files differ (from a column
 // on), how many pixels of a colour lie in a column range of one file, and
-// the box around the first run of columns holding a colour, the mean
+// the box around the first run of columns holding a colour (or around all
+// of its pixels), the mean
 // brightness or colour of a box and how far apart two files are on
 // average. Given a row range too, differ, count and extent look only at
 // that box; differ-at compares a box of one file with a box of the same
@@ -13,6 +14,7 @@
 //        window_image differ-at FILE X Y FILE X Y W H   (prints the share, 0 to 1)
 //        window_image count FILE X0 X1 R G B [Y0 Y1]   (prints the count)
 //        window_image extent FILE X0 X1 R G B [Y0 Y1]   (prints "left top right bottom")
+//        window_image extent-all FILE X0 X1 R G B [Y0 Y1]   (the same around every pixel of the colour)
 //        window_image mean FILE X0 X1 Y0 Y1   (prints the mean of (R + G + B) / 3, 0 to 255)
 //        window_image rgb FILE X0 X1 Y0 Y1   (prints the means of R, G and B)
 //        window_image distance FILE FILE   (prints the mean difference of a colour value, 0 to 255)
@@ -164,8 +166,9 @@ int count(int argc, char** argv)
 
 // The box around the pixels of a colour in the first run of columns, from
 // X0 on and before X1, that hold it (a drawn curve fills such a run; what
-// lies beyond a gap is left out); fails when there are none.
-int extent(int argc, char** argv)
+// lies beyond a gap is left out), or with firstRun false around all of
+// them; fails when there are none.
+int extent(int argc, char** argv, bool firstRun)
 {
     Image image;
     if (!readPpm(argv[2], image))
@@ -187,7 +190,7 @@ int extent(int argc, char** argv)
         if (found) {
             left = left < 0 ? x : left;
             right = x;
-        } else if (left >= 0) {
+        } else if (left >= 0 && firstRun) {
             break;
         }
     }
@@ -283,7 +286,9 @@ int main(int argc, char** argv)
     if ((argc == 8 || argc == 10) && std::string(argv[1]) == "count")
         return count(argc, argv);
     if ((argc == 8 || argc == 10) && std::string(argv[1]) == "extent")
-        return extent(argc, argv);
+        return extent(argc, argv, true);
+    if ((argc == 8 || argc == 10) && std::string(argv[1]) == "extent-all")
+        return extent(argc, argv, false);
     if (argc == 7 && std::string(argv[1]) == "mean")
         return mean(argv, true);
     if (argc == 7 && std::string(argv[1]) == "rgb")
@@ -302,7 +307,7 @@ int main(int argc, char** argv)
         return changed(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                        argc == 7 ? std::atoi(argv[6]) : INT_MAX);
     std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0 [X1 Y0 Y1]] | "
-                         "differ-at FILE X Y FILE X Y W H | count|extent FILE X0 X1 R G B [Y0 Y1] | "
+                         "differ-at FILE X Y FILE X Y W H | count|extent|extent-all FILE X0 X1 R G B [Y0 Y1] | "
                          "mean|rgb FILE X0 X1 Y0 Y1 | distance FILE FILE | changed FILE FILE X0 Y0 [Y1]\n");
     return 2;
 }

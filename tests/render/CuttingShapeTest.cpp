@@ -9,6 +9,7 @@
 #include "GlCuttingWedge.h"
 #include "VolumeFrame.h"
 
+#include "FakeAppServices.h"
 #include "ShapeFixtures.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +390,54 @@ TEST(CuttingShape, TakenExtentsAreAssignedBeforeTheyAreClamped)
     EXPECT_NEAR(wedgeFromHigh->getWedge().frontBottom[2], 1.6f, kEps);
     EXPECT_NEAR(wedgeFromHigh->getWedge().zTop, 1.9f, kEps);
 
+}
+
+// The switches of the shape menu and "Reset Shape" one after the other, as
+// a user makes them, on the scene's own shape: each new shape takes the
+// pose of the one before (a cylinder moved into the volume hands its place
+// on to the wedge) and its extents by the rules of its class.
+TEST(CuttingShape, SwitchedShapesTakeTheirPlaceAndExtentsFromTheShapeBefore)
+{
+    dravo::test::FakeAppServices app;
+    GlScene& scene = app.getScene();
+    const auto cylinder = [&] { return dynamic_cast<GlCuttingCylinder*>(scene.getCuttingShape()); };
+    const auto wedge = [&] { return dynamic_cast<GlCuttingWedge*>(scene.getCuttingShape()); };
+    const P moved(0.45f, 0.65f, 0.75f);
+    const float tan30 = std::tan(std::numbers::pi_v<float> / 6.0f);
+
+    // The scene starts with the box in the volume's corner.
+    ASSERT_EQ(scene.getCuttingShape()->getType(), cuttingBox);
+    scene.setCuttingShapeType(cuttingCylinder);
+    ASSERT_NE(cylinder(), nullptr);
+    expectCylinder(*cylinder(), 0.5f, -0.5f, 0.5f);
+    expectPoint(P(1, 1, 1), cylinder()->getTranslation());
+    cylinder()->setTranslation(moved);
+
+    for (int type : {cuttingWedge, cuttingPrism}) {
+        SCOPED_TRACE(type);
+        scene.setCuttingShapeType(type);
+        ASSERT_NE(wedge(), nullptr);
+        EXPECT_EQ(wedge()->getType(), type);
+        // Apex on the cylinder's axis, front at its radius, 45 degrees.
+        expectWedge(*wedge(), 0.5f, 0.5f, -0.5f, 0.5f);
+        expectPoint(moved, wedge()->getTranslation());
+        EXPECT_TRUE(wedge()->isVisible());
+        EXPECT_FALSE(wedge()->getBallController().getQuaternion() != UnitQuaternion());
+    }
+
+    scene.getCuttingShape()->reset();
+    expectWedge(*wedge(), 0.9999999f * tan30, 0.9999999f, -0.999f, 0.999f);
+    expectPoint(P(0, 0, 0), wedge()->getTranslation());
+
+    scene.setCuttingShapeType(cuttingWedge);
+    ASSERT_NE(wedge(), nullptr);
+    EXPECT_EQ(wedge()->getConstraint(), 0);
+    expectWedge(*wedge(), 0.9999999f * tan30, 0.9999999f, -0.999f, 0.999f);
+
+    scene.setCuttingShapeType(cuttingCylinder);
+    ASSERT_NE(cylinder(), nullptr);
+    expectCylinder(*cylinder(), 0.9999999f * tan30, -0.999f, 0.999f);
+    expectPoint(P(0, 0, 0), cylinder()->getTranslation());
 }
 
 TEST(CuttingShape, InterpolatesOnlyTowardTheSameKindOfShape)

@@ -1,6 +1,8 @@
 #include "ChannelFixtures.h"
 #include "FakeAppServices.h"
+#include "GlCuttingCylinder.h"
 #include "GlCuttingShape.h"
+#include "GlCuttingWedge.h"
 #include "GlFloatRenderTarget.h"
 #include "GlScene.h"
 #include "GlTest.h"
@@ -10,6 +12,7 @@
 #include "MatrixOps.h"
 #include "RenderContext.h"
 #include "ShaderSetup.h"
+#include "Vec3.h"
 #include "VolumeFixtures.h"
 
 #include <gtest/gtest.h>
@@ -661,6 +664,156 @@ TEST_F(VolumeCuttingTest, ACuttingSphereRemovesItsInsideOrEverythingElse)
 // volume in two: per pixel the two attenuations add up to the whole one,
 // and each removes a part of the image. The shapes sit off centre so that
 // both parts show.
+// The part of a ray, from t0 to t1 along it, that lies inside a convex set.
+struct Span {
+    float t0 = -1e9f;
+    float t1 = 1e9f;
+    float length() const { return std::max(0.0f, t1 - t0); }
+};
+
+// Narrows the span to the side n · p <= offset of a plane.
+void clipSpan(Span& s, const Veldran::Math::Vec3& o, const Veldran::Math::Vec3& d, const Veldran::Math::Vec3& n,
+              float offset)
+{
+    const float dn = d.dot(n);
+    const float on = o.dot(n);
+    if (std::fabs(dn) < 1e-9f) {
+        if (on > offset)
+            s.t1 = s.t0;
+        return;
+    }
+    const float t = (offset - on) / dn;
+    if (dn > 0.0f)
+        s.t1 = std::min(s.t1, t);
+    else
+        s.t0 = std::max(s.t0, t);
+}
+
+// Where the ray under a window point runs inside the cutting shape, worked
+// out from the shape's own extents in its own frame; both rays start on the
+// near plane, and the placements are rigid, so their t are one measure.
+Span shapeSpan(GlCuttingShape& shape, CPoint point)
+{
+    using Veldran::Math::Vec3;
+    const GlObject::PickRay ray = shape.getPickRay(point);
+    const Vec3& o = ray.origin;
+    const Vec3& d = ray.direction;
+    Span s;
+    if (const auto* wedge = dynamic_cast<const GlCuttingWedge*>(&shape)) {
+        for (int face = 0; face < 5; ++face) {
+            Vec3 n;
+            float offset = 0.0f;
+            wedge->getWedge().getNormal(face, n, offset, wedge->getConstraint() == 1);
+            clipSpan(s, o, d, n, offset);
+        }
+        return s;
+    }
+    const auto* cylinder = dynamic_cast<const GlCuttingCylinder*>(&shape);
+    if (!cylinder) {
+        ADD_FAILURE() << "a shape of type " << shape.getType();
+        return Span{0, 0};
+    }
+    float r = 0, base = 0, top = 0;
+    cylinder->getExtents(r, base, top);
+    clipSpan(s, o, d, Vec3(0, 0, 1), top);
+    clipSpan(s, o, d, Vec3(0, 0, -1), -base);
+    // (o + t d)² in x and y at most r².
+    const float a = d[0] * d[0] + d[1] * d[1];
+    const float b = 2.0f * (o[0] * d[0] + o[1] * d[1]);
+    const float c = o[0] * o[0] + o[1] * o[1] - r * r;
+    const float disc = b * b - 4.0f * a * c;
+    if (a < 1e-9f || disc < 0.0f) {
+        if (c > 0.0f)
+            s.t1 = s.t0;
+        return s;
+    }
+    s.t0 = std::max(s.t0, (-b - std::sqrt(disc)) / (2.0f * a));
+    s.t1 = std::min(s.t1, (-b + std::sqrt(disc)) / (2.0f * a));
+    return s;
+}
+
+// The shape switched, moved and reset as a user does it from the menu, at
+// every step taking from the volume just what lies inside the shape: with
+// "keep only the inside" each pixel keeps the share of its ray through the
+// block that runs inside the shape, and cutting the inside away leaves the
+// rest. The shapes come out of one another without a reset in between,
+// so that a switch that reached the renderer wrongly would show.
+TEST_F(VolumeCuttingTest, EveryShapeOfASwitchSequenceCutsWhereItLies)
+{
+    using Veldran::Math::Vec3;
+    GlScene& scene = app->scene;
+    const std::vector<float> whole = attenuation();
+    const CglCube<float> block = GlVolumeData::getBbox();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"cylinder from the box",
+         [&] {
+             scene.setCuttingShapeType(cuttingCylinder);
+             // Where a drag would have left it: off the axis, inside the
+             // block.
+             scene.getCuttingShape()->setTranslation({0.3f, 0.2f, 0.4f});
+         }},
+        {"wedge from the moved cylinder", [&] { scene.setCuttingShapeType(cuttingWedge); }},
+        {"prism from that wedge", [&] { scene.setCuttingShapeType(cuttingPrism); }},
+        {"prism reset", [&] { scene.getCuttingShape()->reset(); }},
+        {"wedge from the reset prism", [&] { scene.setCuttingShapeType(cuttingWedge); }},
+        {"cylinder from that wedge", [&] { scene.setCuttingShapeType(cuttingCylinder); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        GlCuttingShape& shape = *scene.getCuttingShape();
+        app->mngr.getVolChannel(0).setCuttingMode(2);
+        const std::vector<float> inside = attenuation();
+        app->mngr.getVolChannel(0).setCuttingMode(1);
+        const std::vector<float> outside = attenuation();
+        app->mngr.getVolChannel(0).setCuttingMode(0);
+
+        scene.resize(kWidth, kHeight);
+        scene.getView().setProjection();
+        int sampled = 0;
+        int throughShape = 0;
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const float w = at(whole, x, y);
+                if (w < 0.1f)
+                    continue;
+                const CPoint point(x, kHeight - y);
+                const GlObject::PickRay ray = scene.getVolume().getPickRay(point);
+                Span inBlock;
+                const float high[3] = {block.rtb.x, block.rtb.y, block.rtb.z};
+                const float low[3] = {block.lbf.x, block.lbf.y, block.lbf.z};
+                for (int axis = 0; axis < 3; ++axis) {
+                    Vec3 n(0, 0, 0);
+                    n[axis] = 1.0f;
+                    clipSpan(inBlock, ray.origin, ray.direction, n, high[axis]);
+                    n[axis] = -1.0f;
+                    clipSpan(inBlock, ray.origin, ray.direction, n, -low[axis]);
+                }
+                if (inBlock.length() < 0.2f)
+                    continue;
+                Span both = shapeSpan(shape, point);
+                both.t0 = std::max(both.t0, inBlock.t0);
+                both.t1 = std::min(both.t1, inBlock.t1);
+                const float share = both.length() / inBlock.length();
+                ++sampled;
+                throughShape += share > 0.2f ? 1 : 0;
+                if (std::fabs(at(inside, x, y) / w - share) > 0.15f ||
+                    std::fabs(at(outside, x, y) / w - (1.0f - share)) > 0.15f)
+                    ++wrong;
+            }
+        ASSERT_GT(sampled, kWidth * kHeight / 4);
+        // The shape takes a fair part of the picture: a fifth of the ray or
+        // more runs inside it at many pixels.
+        EXPECT_GT(throughShape, sampled / 50);
+        EXPECT_LE(wrong, sampled / 25) << sampled;
+    }
+}
+
 TEST_F(VolumeCuttingTest, EveryShapeSplitsTheVolumeBetweenItsTwoModes)
 {
     const std::vector<float> whole = attenuation();

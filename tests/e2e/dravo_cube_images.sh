@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The image cube given a name whose face images are not there, with real
+# keys and clicks, the view options docked and then floating: after
+# "Image cube", a name typed into its field and left with Tab, or a full
+# path typed and "Reload image" clicked, brings a message box; once it is
+# answered the choice is "Color fill" again, the field is empty and the
+# view shows the colour fill, as before "Image cube" was chosen. Closing the
+# main window while such a box is up ends the program cleanly.
+# Usage: dravo_cube_images.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+# With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+dravo=$1
+window_image=$2
+close_window=$3
+sample=$4
+
+make_workspace
+start_window_manager
+start_dravo "$sample" 2>"$work/stderr"
+xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
+loaded() {
+  local title
+  title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
+  case "$title" in bone*) return 0 ;; *) return 1 ;; esac
+}
+poll 240 loaded || fail "the sample did not load within 240 s"
+
+settled_all() { settled "$window_image" "$work/$1.ppm" grab-all; }
+settle() { poll 120 settled_all "$1" || fail "the main window does not settle ($1)"; }
+# The share of the box X0 X1 Y0 Y1 in which read-backs $1 and $2 differ.
+box_share() { "$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$3" "$4" "$5" "$6"; }
+above() { awk -v s="$1" -v t="$2" 'BEGIN { exit !(s > t) }'; }
+
+# A message box of the program: a window captioned "Dravo", much smaller
+# than the main window.
+box=
+find_box() {
+  kill -0 "$pid" 2>/dev/null || fail "dravo ended (while waiting for a message box)"
+  box=
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Dravo$' 2>/dev/null); do
+    geometry "$w" || continue
+    if [ "$HEIGHT" -lt 300 ]; then
+      box=$w
+      return 0
+    fi
+  done
+  return 1
+}
+box_gone() { ! xdotool search --all --onlyvisible --pid "$pid" --name '^Dravo$' 2>/dev/null | grep -qx "$box"; }
+# Waits for the box, keeps a picture of the screen with it and answers it
+# with a click on its lone button, OK, at the middle of its bottom.
+answer_box() {
+  poll 60 find_box || fail "no message box about the missing image after $1"
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/cube-box-$2.png" 2>/dev/null
+  geometry "$box" || fail "the message box went away by itself ($1)"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT - 23)) click 1
+  poll 30 box_gone || fail "the message box is still there after a click on OK ($1)"
+}
+
+# The view options, docked below the transfer-function editor: the three
+# background choices, the name field and "Reload image". Checked against
+# the start: the radio buttons' column and the field with the button below
+# it read back as they did, and so does the view right of the bars.
+radios="25 45 462 530"
+field="150 262 507 560"
+same_as_start() {
+  local what
+  for what in "$radios" "$field" "360 1024 30 700"; do
+    # shellcheck disable=SC2086
+    share=$(box_share plain "$1" $what)
+    [ "$share" = 0.0000 ] || fail "$2: the view options or the view differ from the start in the box $what ($share)"
+  done
+}
+
+settle plain
+xdotool mousemove --sync 35 524 click 1
+settle image
+# shellcheck disable=SC2086
+above "$(box_share plain image $radios)" 0 || fail "a click on Image cube does not choose it"
+
+xdotool mousemove --sync 206 524 click 1 key End shift+Home type --delay 40 mycube.png
+xdotool key Tab
+answer_box "a name left with Tab" tab
+settle after_tab
+same_as_start after_tab "a name left with Tab"
+echo "a name whose images are missing, left with Tab, was reported and the colour fill chosen again"
+
+xdotool mousemove --sync 35 524 click 1
+settle image_again
+xdotool mousemove --sync 206 524 click 1 key End shift+Home type --delay 40 /nonexistent/dravo/cube
+xdotool mousemove --sync 204 550 click 1
+answer_box "a click on Reload image" reload
+settle after_reload
+same_as_start after_reload "a path and a click on Reload image"
+echo "a full path whose images are missing, with Reload image, was reported and the colour fill chosen again"
+
+# Floated by a double click on its caption and put beside the main window.
+tool_window() {
+  tool=$(xdotool search --all --onlyvisible --pid "$pid" --name 'View Options$' 2>/dev/null | head -n 1)
+  [ -n "$tool" ]
+}
+xdotool mousemove --sync 60 356
+idle || fail "the program did not take the move onto the caption"
+xdotool click --repeat 2 --delay 80 1
+poll 30 tool_window || fail "a double click on the caption did not float the view options"
+poll 30 at_rest "$tool" || fail "the floating view options do not come to rest"
+xdotool windowmove --sync "$tool" 1040 100
+poll 30 at_rest "$tool" || fail "the floating view options do not come to rest beside the main window"
+geometry "$tool"
+fx=$X fy=$Y
+tool_settled() { grab_idle "$window_image" "$work/$1.ppm" "$tool" grab-all; }
+float_settle() {
+  poll 120 tool_settled "float_$1" || fail "the floating view options do not settle ($1)"
+  settle "main_$1"
+}
+float_settle plain
+xdotool mousemove --sync $((fx + 40)) $((fy + 178)) click 1
+float_settle image
+above "$(box_share float_plain float_image 30 50 115 190)" 0 || fail "a click on Image cube in the floating bar does not choose it"
+xdotool mousemove --sync $((fx + 208)) $((fy + 177)) click 1 key End shift+Home type --delay 40 othercube.png
+xdotool key Tab
+answer_box "a name left with Tab in the floating bar" float
+float_settle after
+for what in "30 50 115 190" "150 262 165 215"; do
+  # shellcheck disable=SC2086
+  share=$(box_share float_plain float_after $what)
+  [ "$share" = 0.0000 ] || fail "floating: the view options differ from before Image cube in the box $what ($share)"
+done
+share=$(box_share main_plain main_after 0 1024 0 740)
+[ "$share" = 0.0000 ] || fail "floating: the main window differs from before Image cube ($share)"
+echo "floating, a name whose images are missing was reported and the colour fill chosen again"
+
+# Once more, and the main window closed while the box is up.
+xdotool mousemove --sync $((fx + 40)) $((fy + 178)) click 1
+float_settle image_last
+xdotool mousemove --sync $((fx + 208)) $((fy + 177)) click 1 key End shift+Home type --delay 40 lastcube.png
+xdotool key Tab
+poll 60 find_box || fail "no message box about the missing image before the close"
+stop_dravo
+if grep -E "ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: .*Sanitizer" "$work/stderr" >&2; then
+  fail "the program reported an error when it was closed with the message box up"
+fi
+echo "closed cleanly while the message box was up"
