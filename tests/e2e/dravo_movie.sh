@@ -7,8 +7,12 @@
 # The AVI is run-length coded and holds the 5 frames; its middle frame, the
 # second of the in-between ones, lies between the key frames (each key
 # frame is farther from the other than from it, and it is neither), and
-# the program hands the movie to the desktop to open.
-# Usage: dravo_movie.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+# the program hands the movie to the desktop to open. From the sample's load
+# to the end no window shows on the screen but those the program shows: its
+# main window, the progress dialog, the recorder, the file dialog (and its
+# list of names), the compression dialog and message boxes, each a window of
+# its own; no child window passes for one.
+# Usage: dravo_movie.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE WINDOW_LIST
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs and the movie's
 # key frames and middle frame are kept there.
 set -euo pipefail
@@ -29,6 +33,7 @@ dravo=$1
 window_image=$2
 close_window=$3
 sample=$4
+window_list=$5
 
 make_workspace
 alive() { kill -0 "$pid" 2>/dev/null; }
@@ -45,6 +50,8 @@ chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
 start_dravo "$sample"
+"$window_list" "$pid" >"$work/windows" &
+lister=$!
 loaded() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "bone - Dravo" ] && settled "$window_image" "$work/sample.ppm"; }
 poll 180 loaded || fail "the sample does not show (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
 echo "the sample is loaded"
@@ -217,3 +224,10 @@ else
 fi
 
 stop_dravo
+# The list ends with the program. Untitled windows (the progress dialog, the
+# list of names) are named after the program.
+wait "$lister" || fail "the program's windows could not be listed"
+shown=$(sort -u "$work/windows")
+strays=$(grep -v -E "^top-level [0-9]+x[0-9]+ '(.* - Dravo|Dravo| Flight Recorder|Save As|Video Compression|dravo)'\$" <<<"$shown" || true)
+[ -z "$strays" ] || fail "windows the program does not show were on the screen: $strays"
+echo "only the program's own windows were shown: $(tr '\n' ';' <<<"$shown")"
