@@ -62,6 +62,15 @@ void CVolRenderApp::closeWhenDatasetOpened()
         return;
     m_closeAfterOpening = true;
     LoadProgress::cancelAll(true);
+    // The load may be waiting in one of its dialogs (a RAW description, an
+    // 8-bit window) or in a message box over one: each is cancelled, the
+    // innermost first, so that the load ends without an answer.
+    std::vector<HWND> waiting;
+    const HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    for (HWND w = GetActiveWindow(); w && w != main; w = GetWindow(w, GW_OWNER))
+        waiting.push_back(w);
+    for (HWND w : waiting)
+        PostMessageW(w, WM_COMMAND, IDCANCEL, 0);
 }
 
 bool CVolRenderApp::openDatasetNow(const std::wstring& path, int nrDigits, int centralXyPercent,

@@ -147,8 +147,8 @@ bool CImportRaw::convertValueWindow(int dataType, const std::wstring& minor, con
     }
 }
 
-bool CImportRaw::dimensionsMakeSense(const RawDataInfo& info) {
-    return info.height > 0 && info.width > 0 && info.zSize > 0 && (info.zStep != 0 || info.zSize < 2);
+bool CImportRaw::dimensionsMakeSense(const RawDataInfo& info, bool editZ) {
+    return info.height > 0 && info.width > 0 && info.zSize > 0 && (info.zStep != 0 || (!editZ && info.zSize < 2));
 }
 
 void CImportRaw::DoDataExchange(CDataExchange* dx) {
@@ -256,7 +256,7 @@ void CImportRaw::OnOK() {
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!dimensionsMakeSense(m_rawInfo)) {
+    if (!dimensionsMakeSense(m_rawInfo, m_editZ)) {
         AfxMessageBox(L"Check the values entered: one or more don't make sense.", MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -21,6 +21,8 @@ DRAVO_PACKAGES=(
   xdotool libx11-dev x11-xkb-utils
   # a window manager for them, as a user's desktop has, and its root-window check
   openbox x11-utils
+  # a text reader (OCR) for what the end-to-end tests read off the screen
+  tesseract-ocr tesseract-ocr-eng
   # a comma-decimal locale, for the tests of locale-independent numbers
   locales
 )

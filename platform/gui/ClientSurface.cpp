@@ -4,13 +4,50 @@
 #include "WindowInternals.h"
 #include "WindowWidget.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace platform {
+namespace {
+
+// Qt gives every native window what the desktop reads off an application's
+// window: a name (the program's, for want of a title), class, machine,
+// process and protocols. On this child they made the view's surface
+// pass for a window of its own, named after the program and as large as the
+// view, to every tool that lists the program's windows. A child window
+// carries none of them.
+void dropApplicationWindowProperties(WId id) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !id)
+        return;
+    xcb_connection_t* connection = x11->connection();
+    static constexpr std::array<const char*, 10> names{
+        "WM_NAME",           "_NET_WM_NAME",     "WM_ICON_NAME", "_NET_WM_ICON_NAME", "WM_CLASS",
+        "WM_CLIENT_MACHINE", "WM_CLIENT_LEADER", "_NET_WM_PID",  "WM_PROTOCOLS",      "WM_HINTS"};
+    std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        cookies[i] = xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    const auto window = static_cast<xcb_window_t>(id);
+    for (const xcb_intern_atom_cookie_t& cookie : cookies) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+        if (reply && reply->atom != XCB_ATOM_NONE)
+            xcb_delete_property(connection, window, reply->atom);
+    }
+    xcb_flush(connection);
+}
+
+} // namespace
 
 ClientSurface::ClientSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NativeWindow);
@@ -36,6 +73,13 @@ void ClientSurface::keepFrame(const std::uint32_t* pixels, int width, int height
         const std::uint32_t* source = pixels + std::size_t(height - 1 - row) * std::size_t(width);
         std::memcpy(m_frame.scanLine(row), source, std::size_t(width) * 4);
     }
+}
+
+bool ClientSurface::event(QEvent* event) {
+    // Sent whenever Qt makes the native window, the first one included.
+    if (event->type() == QEvent::WinIdChange)
+        dropApplicationWindowProperties(internalWinId());
+    return QWidget::event(event);
 }
 
 // An expose finds Qt's copy of this widget's pixels older than the frames

@@ -5,7 +5,8 @@
 // the window system exposes part of it (a menu, tooltip or dialog closed
 // over it, on a server that keeps no copy of hidden pixels), it shows that
 // frame again without asking the program to render anew. Before the first
-// frame it shows black, never pixels nobody drew.
+// frame it shows black, never pixels nobody drew. To the desktop it is a
+// plain child window: it carries no name, class or process of its own.
 
 #include <QImage>
 #include <QWidget>
@@ -23,6 +24,7 @@ public:
     const QImage& frame() const { return m_frame; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

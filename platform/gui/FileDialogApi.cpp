@@ -42,7 +42,7 @@ constexpr wchar_t kKeysClass[] = L"HostedFileDialogKeys";
 thread_local DWORD t_lastError = 0;
 
 struct Filter {
-    QString text;  // as the Qt dialog shows it
+    QString text;  // the description, then the patterns as Qt reads them
     QStringList patterns;
 };
 
@@ -367,6 +367,10 @@ private:
         dialog->setFileMode(m_save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         // Windows matches the patterns without regard to case.
         dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+        // Qt takes a filter's patterns from its text's last parentheses; the
+        // list of types shows the description alone, as the program wrote
+        // it ("BMP files (.bmp)", not "BMP files (.bmp) (*.bmp)").
+        dialog->setOption(QFileDialog::HideNameFilterDetails);
         QStringList names;
         for (const Filter& f : m_filters)
             names << f.text;
@@ -374,6 +378,13 @@ private:
             dialog->setNameFilters(names);
             m_filterIndex = std::clamp<int>(static_cast<int>(m_ofn->nFilterIndex), 1, static_cast<int>(names.size()));
             dialog->selectNameFilter(names[m_filterIndex - 1]);
+            // Qt finds the type by its description, which two types may
+            // share: the one at the given place is chosen as a user would.
+            auto* types = dialog->findChild<QComboBox*>(QLatin1String("fileTypeCombo"));
+            if (types && types->currentIndex() != m_filterIndex - 1) {
+                types->setCurrentIndex(m_filterIndex - 1);
+                emit types->activated(m_filterIndex - 1);
+            }
         }
         const std::wstring initial = m_ofn->lpstrFile ? m_ofn->lpstrFile : L"";
         QString folder = m_ofn->lpstrInitialDir && *m_ofn->lpstrInitialDir ? QString::fromStdWString(m_ofn->lpstrInitialDir)

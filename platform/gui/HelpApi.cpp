@@ -3,7 +3,6 @@
 #include "MessageBox.h"
 #include "Win32.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -27,16 +26,10 @@ bool showsHelp(UINT command, bool html) {
 }
 
 // A request for help must not end in silence: the user learns that there
-// is none to show.
-void tellNoHelp(LPCWSTR helpFile) {
-    std::wstring text = L"No help is installed.";
-    const std::wstring path = helpFile ? helpFile : L"";
-    // The file without the "::/topic" of a compiled help file or the
-    // ">window" that may follow.
-    const std::wstring file = path.substr(0, std::min(path.find(L"::"), path.find(L'>')));
-    if (!file.empty())
-        text += L"\n\nThe help file " + file + L" cannot be opened.";
-    AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
+// is none to show. The help file the program names is not shipped, and its
+// name means nothing to the user.
+void tellNoHelp() {
+    AfxMessageBox(L"No help is installed.", MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace
@@ -45,14 +38,14 @@ BOOL WinHelpW(HWND caller, LPCWSTR helpFile, UINT command, ULONG_PTR data) {
     report(caller, helpFile, command, data, false);
     if (!showsHelp(command, false))
         return TRUE;
-    tellNoHelp(helpFile);
+    tellNoHelp();
     return FALSE;
 }
 
 HWND HtmlHelpW(HWND caller, LPCWSTR helpFile, UINT command, DWORD_PTR data) {
     report(caller, helpFile, command, data, true);
     if (showsHelp(command, true))
-        tellNoHelp(helpFile);
+        tellNoHelp();
     return nullptr;
 }
 

@@ -391,7 +391,7 @@ TEST_F(CommandTableTest, EachEnabledCommandDoesWhatItsRowSaysAndItsMarkFollows)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].helpFile.ends_with(L"::/controls_direct.htm>controls"));
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].text.starts_with(L"No help is installed."));
+    EXPECT_EQ(boxes.shown()[0].text, L"No help is installed.");
 }
 
 // The commands that open a modal dialog open it, and the program goes on

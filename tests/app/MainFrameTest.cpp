@@ -692,15 +692,16 @@ TEST_F(MainFrameTest, MenuLettersAndAltF4WorkWhileTheViewHasTheFocus)
 
 // Help Topics and F1 ask for the help file's contents; Shift+F1 and a click
 // on the view ask for the view's topic. No help file is shipped, so each
-// request tells the user that no help is installed; an observer sees where
-// the requests went.
+// request tells the user that no help is installed, in those words alone (the
+// help file's name means nothing to the user); an observer sees where the
+// requests went.
 TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTopic)
 {
     platform::MessageBoxCapture boxes;
     auto noHelpBoxes = [&] {
         std::size_t n = 0;
         for (const platform::MessageBoxRequest& box : boxes.shown())
-            n += box.text.starts_with(L"No help is installed.") ? 1 : 0;
+            n += box.text == L"No help is installed." ? 1 : 0;
         return n;
     };
     std::vector<platform::HelpRequest> requests;
@@ -727,7 +728,6 @@ TEST_F(MainFrameTest, HelpCommandsAskTheHelpFileForContentsOrTheClickedWindowsTo
         EXPECT_EQ(r.command, HH_DISPLAY_TOPIC);
     }
     EXPECT_EQ(noHelpBoxes(), 2u);
-    EXPECT_NE(boxes.shown().back().text.find(helpFile), std::wstring::npos);
 
     // The click waits in the queue when context-help mode starts.
     requests.clear();

@@ -152,6 +152,57 @@ TEST(ImportRaw, TheDialogShowsTheDescriptionAndRefusesWhatMakesNoSense) {
     EXPECT_FALSE(raw.enabled(1587));
 }
 
+// A z spacing is a whole number of pixels; 0 stacks the slices on one another
+// (a "0.025" in a ".hdr" file reads as 0). Where the user can set it (one
+// file holding the volume) it is refused whatever the number of slices; a
+// numbered series takes its spacing from its file names, and keeps loading
+// with the spacing its ".hdr" file gives.
+TEST(ImportRaw, AZSpacingOf0IsRefusedWhereItPlacesTheSlices) {
+    struct Case {
+        const char* name;
+        std::int32_t width, zSize;
+        std::uint32_t zStep;
+        bool editZ, accepted;
+    };
+    const Case cases[] = {
+        {"one file, one slice, spacing 0", 32, 1, 0, true, false},
+        {"one file, 16 slices, spacing 0", 32, 16, 0, true, false},
+        {"one file, 16 slices, spacing 2", 32, 16, 2, true, true},
+        {"one file, width 0", 0, 16, 1, true, false},
+        {"a series whose file says one slice, spacing 0", 32, 1, 0, false, true},
+        {"a series whose file says 16 slices, spacing 0", 32, 16, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        RawDataInfo info;
+        info.width = c.width;
+        info.height = 32;
+        info.zSize = c.zSize;
+        info.zStep = c.zStep;
+        EXPECT_EQ(CImportRaw::dimensionsMakeSense(info, c.editZ), c.accepted) << c.name;
+    }
+
+    // In the dialog: 0 typed over the spacing of a one-slice volume is
+    // refused and the dialog stays open; 2 is taken, with its z step.
+    Open<CImportRaw> raw;
+    raw.dialog.m_editZ = true;
+    raw.dialog.m_rawInfo.width = raw.dialog.m_rawInfo.height = 32;
+    raw.dialog.m_rawInfo.pixelSize[0] = 0.02;
+    ASSERT_TRUE(raw.create());
+    EXPECT_TRUE(raw.enabled(1585));
+    EXPECT_EQ(raw.text(1585), L"1");
+    platform::MessageBoxCapture boxes;
+    raw.type(1585, L"0", EN_CHANGE);
+    raw.command(IDOK);
+    EXPECT_EQ(texts(boxes), std::vector<std::wstring>{L"Check the values entered: one or more don't make sense."});
+    EXPECT_TRUE(raw.dialog.IsWindowVisible());
+    raw.type(1585, L"2", EN_CHANGE);
+    raw.command(IDOK);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_FALSE(raw.dialog.IsWindowVisible());
+    EXPECT_EQ(raw.dialog.m_rawInfo.zStep, 2u);
+    EXPECT_DOUBLE_EQ(raw.dialog.m_rawInfo.pixelSize[2], 0.04);
+}
+
 // --- DICOM conversion ---
 
 TEST(DcmConversion, HistogramBinsCoverTheDomainAndHoldEveryIndexInside) {

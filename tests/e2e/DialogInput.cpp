@@ -11,7 +11,11 @@
 //       "X Y ticked|clear";
 //   dialog_input selection WINDOW-ID
 //       finds the selected (highlighted) row of a list in the window and
-//       prints a point on it: "X Y".
+//       prints a point on it: "X Y";
+//   dialog_input text-image WINDOW-ID FILE
+//       writes what the window shows, three times as large and smoothed, as
+//       a PNG file for a text reader (OCR), which reads a screen's small
+//       letters badly, and prints the window's place on the screen: "X Y".
 
 #include "DcmBuilder.h"
 #include "SliceFiles.h"
@@ -225,6 +229,23 @@ int findSelection(const char* window)
     return 0;
 }
 
+int writeTextImage(const char* window, const char* file)
+{
+    Pixels px;
+    int rootX = 0, rootY = 0;
+    if (!grab(window, px, rootX, rootY))
+        return 1;
+    QImage image(px.width, px.height, QImage::Format_RGB32);
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x)
+            image.setPixel(x, y, static_cast<QRgb>(px.at(x, y)) | 0xFF000000u);
+    if (!image.scaled(px.width * 3, px.height * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+             .save(QString::fromUtf8(file), "PNG"))
+        return 1;
+    std::printf("%d %d\n", rootX, rootY);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -238,7 +259,9 @@ int main(int argc, char** argv)
         return findCheckBox(argv[2], argc == 4 ? std::atoi(argv[3]) : 0);
     if (command == "selection" && argc == 3)
         return findSelection(argv[2]);
+    if (command == "text-image" && argc == 4)
+        return writeTextImage(argv[2], argv[3]);
     std::fprintf(stderr, "usage: dialog_input write-data FOLDER | write-import-data FOLDER | "
-                         "check-box WINDOW-ID [N] | selection WINDOW-ID\n");
+                         "check-box WINDOW-ID [N] | selection WINDOW-ID | text-image WINDOW-ID FILE\n");
     return 2;
 }

@@ -7,11 +7,15 @@
 # The AVI is run-length coded and holds the 5 frames; its middle frame, the
 # second of the in-between ones, lies between the key frames (each key
 # frame is farther from the other than from it, and it is neither), and
-# the program hands the movie to the desktop to open.
+# the program hands the movie to the desktop to open. From the sample's load
+# to the end no window shows on the screen but those the program shows: its
+# main window, the progress dialog, the recorder, the file dialog (and its
+# list of names), the compression dialog and message boxes, each a window of
+# its own; no child window passes for one.
 # Onto a small full disk over an old movie, the message (copied from the
 # box with Ctrl+C) says that the new movie could not be written and that
 # the file that was there is unchanged, and so it is.
-# Usage: dravo_movie.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE CLIPBOARD_TEXT
+# Usage: dravo_movie.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE CLIPBOARD_TEXT WINDOW_LIST
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs and the movie's
 # key frames and middle frame are kept there.
 set -euo pipefail
@@ -33,6 +37,7 @@ window_image=$2
 close_window=$3
 sample=$4
 clipboard_text=$5
+window_list=$6
 
 make_workspace
 alive() { kill -0 "$pid" 2>/dev/null; }
@@ -49,6 +54,8 @@ chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
 start_dravo "$sample"
+"$window_list" "$pid" >"$work/windows" &
+lister=$!
 loaded() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "bone - Dravo" ] && settled "$window_image" "$work/sample.ppm"; }
 poll 180 loaded || fail "the sample does not show (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
 echo "the sample is loaded"
@@ -226,3 +233,10 @@ else
 fi
 
 stop_dravo
+# The list ends with the program. Untitled windows (the progress dialog, the
+# list of names) are named after the program.
+wait "$lister" || fail "the program's windows could not be listed"
+shown=$(sort -u "$work/windows")
+strays=$(grep -v -E "^top-level [0-9]+x[0-9]+ '(.* - Dravo|Dravo| Flight Recorder|Save As|Video Compression|dravo)'\$" <<<"$shown" || true)
+[ -z "$strays" ] || fail "windows the program does not show were on the screen: $strays"
+echo "only the program's own windows were shown: $(tr '\n' ';' <<<"$shown")"

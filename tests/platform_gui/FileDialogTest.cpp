@@ -42,9 +42,8 @@ std::wstring wide(const std::filesystem::path& p) {
 // runs the next step.
 class PickDialog : public CFileDialog {
 public:
-    PickDialog()
-        : CFileDialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                      L"BMP files (.bmp)|*.bmp|RAW files (.raw)|*.raw||") {
+    explicit PickDialog(LPCWSTR filter = L"BMP files (.bmp)|*.bmp|RAW files (.raw)|*.raw||")
+        : CFileDialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter) {
         m_ofn.Flags |= OFN_ENABLETEMPLATE;
         m_ofn.lpTemplateName = MAKEINTRESOURCEW(kChildTemplate);
     }
@@ -204,6 +203,37 @@ TEST(FileDialog, ChildTemplateSeesTheSelectionAndMayRefuseTheChoice) {
                                         [](const auto& n) { return n.first == UINT(CDN_SELCHANGE); });
     ASSERT_NE(selection, dlg.notices.end());
     EXPECT_EQ(selection->second, scan);  // the selection is readable while it is notified
+}
+
+// The list of types shows each description as the program wrote it, the
+// patterns only filtering the files; a type whose description another one
+// shares is still chosen by its place.
+TEST(FileDialog, TheTypeListShowsEachDescriptionAsGiven) {
+    TempDir dir;
+    PickDialog dlg(L"BMP files (.bmp)|*.bmp|All Files (*.*)|*.*|Images|*.bmp;*.png|Images|*.raw||");
+    const std::wstring folder = wide(dir.path());
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    dlg.m_ofn.nFilterIndex = 4;
+    dlg.steps.push_back([&](PickDialog& d) {
+        QFileDialog* files = fileDialogOf(d.m_hWnd);
+        auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* model = files->findChild<QFileSystemModel*>();
+        EXPECT_TRUE(types && model);
+        if (types && model) {
+            std::vector<std::string> shown;
+            for (int i = 0; i < types->count(); ++i)
+                shown.push_back(types->itemText(i).toStdString());
+            EXPECT_EQ(shown, (std::vector<std::string>{"BMP files (.bmp)", "All Files (*.*)", "Images", "Images"}));
+            EXPECT_EQ(types->currentIndex(), 3);
+            EXPECT_EQ(model->nameFilters(), QStringList{"*.raw"});
+            types->setCurrentIndex(2);  // as the user's choice
+            emit types->activated(2);
+            EXPECT_EQ(model->nameFilters(), (QStringList{"*.bmp", "*.png"}));
+        }
+        d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
+        return true;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST(FileDialog, AClickOnAChildTemplatesCheckBoxTogglesIt) {

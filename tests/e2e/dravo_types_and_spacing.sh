@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Two dialogs of the real program with a window manager, read as a user
+# reads them (a text reader, OCR, on what the screen shows):
+# 1. started on a one-slice RAW volume whose ".hdr" file gives its z spacing
+#    as a length ("0.025", which reads as 0 pixels), "Import Raw Data"
+#    refuses the spacing: 0 typed into its field and Enter show "Check the
+#    values entered: one or more don't make sense." and the dialog stays
+#    open; 2 typed in then loads the volume;
+# 2. the list of file types of Load Volume, opened with a click, shows each
+#    type as the program describes it ("BMP files (.bmp)"), without its
+#    pattern added a second time;
+# and closing the main window in the middle of each (the list open; the
+# refusal on screen) ends the program with code 0.
+# Usage: dravo_types_and_spacing.sh DRAVO CLOSE_WINDOW DIALOG_INPUT
+# With DRAVO_KEEP_IMAGES naming a folder, what was read is kept there.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+dravo=$1
+close_window=$2
+dialog_input=$3
+
+command -v tesseract >/dev/null || fail "tesseract is missing (scripts/deps.sh installs it)"
+make_workspace
+start_window_manager
+mkdir -p "$work/data" "$work/config/tmp"
+"$dialog_input" write-import-data "$work/data" || fail "cannot write the test data"
+cp "$work/data/volume.raw" "$work/data/thin.raw"
+printf '[Raw data]\nData type=unsigned short\nPixel size (um)=100\nWidth=32\nHeight=32\nZ size=1\nZ spacing=0.025\n' \
+  >"$work/data/thin.hdr"
+export DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb
+
+alive() { kill -0 "$pid" 2>/dev/null; }
+# The window manager puts each top-level window into a frame of its own,
+# so the program's windows are looked for at any depth.
+find_named() {
+  alive || fail "dravo ended (while waiting for a window named '$1')"
+  found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$found" ]
+}
+gone() { ! xdotool search --all --onlyvisible --pid "$pid" --name "$1" >/dev/null 2>&1; }
+program_windows() { xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | sort || true; }
+# The first window of the program that was not there before ($before).
+new_window() {
+  alive || fail "dravo ended while a new window was awaited"
+  found=$(comm -13 <(echo "$before") <(program_windows) | head -n 1)
+  [ -n "$found" ]
+}
+# What window $1 shows, read into $read (blank lines left out); its place
+# on the screen is left in WX and WY.
+read_window() {
+  local place
+  place=$("$dialog_input" text-image "$1" "$work/$2.png") || return 1
+  read -r WX WY <<<"$place"
+  read=$(tesseract "$work/$2.png" - --psm 6 2>/dev/null | sed '/^[[:space:]]*$/d')
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work/$2.png" "$DRAVO_KEEP_IMAGES"/ 2>/dev/null
+  return 0
+}
+start_on() {
+  "$dravo" "$1" &
+  pid=$!
+  poll 300 find_named 'Import Raw Data' || fail "no Import Raw Data dialog within 300 s"
+  dialog=$found
+  poll 120 find_named ' - Dravo$' || fail "no main window beside the Import Raw Data dialog"
+  window=$found
+  idle "$dialog" || fail "the program does not become idle"
+}
+# Types $1 over the Z spacing field (its place in the dialog's 260 x 140
+# units) and presses Enter.
+type_spacing() {
+  geometry "$dialog"
+  xdotool mousemove --sync $((X + 221 * WIDTH / 260)) $((Y + 61 * HEIGHT / 140)) click 1
+  xdotool key --delay 50 End shift+Home
+  xdotool type --delay 50 "$1"
+  idle "$dialog" || fail "the program does not become idle"
+  before=$(program_windows)
+  xdotool key Return
+}
+# Spacing 0 refused: a message box says so and the dialog stays.
+refused() {
+  type_spacing 0
+  poll 60 new_window || fail "0 as the z spacing is taken without a word"
+  box=$found
+  poll 30 read_box || fail "the message is not the refusal: '$read'"
+  find_named 'Import Raw Data' || fail "the dialog closed with the refusal"
+  echo "0 as the z spacing is refused: '$read'"
+}
+read_box() {
+  idle "$box" && read_window "$box" refusal && grep -qF "Check the values entered: one or more don't make sense." <<<"$read"
+}
+
+# 1. The refusal, then a spacing of 2 loads the slice.
+start_on "$work/data/thin.raw"
+refused
+xdotool windowfocus --sync "$box"
+xdotool key Return
+box_closed() { ! xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | grep -qx "$box"; }
+poll 30 box_closed || fail "the message does not close on Enter"
+find_named 'Import Raw Data' || fail "the dialog closed with the message"
+type_spacing 2
+poll 60 gone 'Import Raw Data' || fail "a z spacing of 2 is not taken"
+titled() { alive && [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "thin - Dravo" ]; }
+poll 300 titled || fail "the volume is not shown (caption '$(xdotool getwindowname "$window")')"
+echo "a z spacing of 2 is taken and the volume is shown"
+
+# 2. The list of file types, opened by a click on the field right of its
+# label "Files of type:". A click on the view gives the main window the keys.
+geometry "$window"
+xdotool mousemove --sync $((X + WIDTH * 3 / 4)) $((Y + HEIGHT / 2)) click 1
+idle || fail "the program does not become idle"
+xdotool key ctrl+o
+poll 120 find_named 'Load Volume' || fail "no Load Volume dialog within 120 s of Ctrl+O"
+dialog=$found
+label() {
+  idle "$dialog" && read_window "$dialog" load
+  read -r lx ly lw lh < <(tesseract "$work/load.png" - tsv 2>/dev/null |
+    awk -F'\t' '$12 == "type:" { print $7, $8, $9, $10; exit }') && [ -n "${lh:-}" ]
+}
+poll 60 label || fail "no label 'Files of type:' in Load Volume: '$read'"
+before=$(program_windows)
+xdotool mousemove --sync $((WX + (lx + lw) / 3 + 80)) $((WY + (ly + lh / 2) / 3)) click 1
+poll 30 new_window || fail "a click on the file types opens no list"
+list=$found
+expected="All supported files (.bmp;.jpg;.png;.tif;.vxm;.dcm;.raw;.isq)
+BMP files (.bmp)
+JPEG files (.jpg)
+PNG files (.png)
+TIFF files (.tif)
+VXM files (.vxm)
+DICOM files (.dcm)
+RAW files (.raw)
+ISQ files (.isq)"
+types_read() { idle "$dialog" && read_window "$list" types && [ "$read" = "$expected" ]; }
+poll 30 types_read || fail "the file types read '$(tr '\n' '|' <<<"$read")', not '$(tr '\n' '|' <<<"$expected")'"
+echo "the file types read as the program describes them: $(tr '\n' '|' <<<"$read")"
+# The main window closed with the list open.
+stop_dravo
+echo "closing the main window with the list of file types open ends the program"
+
+# 3. The main window closed while the refusal is on screen.
+start_on "$work/data/thin.raw"
+refused
+stop_dravo
+echo "closing the main window while the refusal shows ends the program"
