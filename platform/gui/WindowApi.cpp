@@ -144,7 +144,22 @@ void syncWidget(Window& w) {
     if (!w.widget)
         return;
     w.widget->syncing = true;
-    w.widget->setGeometry(widgetGeometry(w));
+    const QRect geometry = widgetGeometry(w);
+    // A top-level window that the desktop may not size keeps the size of
+    // its window as the widget's least and greatest: the window manager
+    // then offers neither sizing nor maximising for it.
+    if (!w.isChild()) {
+        if (platform::sizableByDesktop(w)) {
+            const QSize unlimited(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            if (w.widget->minimumSize() != QSize(0, 0) || w.widget->maximumSize() != unlimited) {
+                w.widget->setMinimumSize(0, 0);
+                w.widget->setMaximumSize(unlimited);
+            }
+        } else if (w.widget->minimumSize() != geometry.size() || w.widget->maximumSize() != geometry.size()) {
+            w.widget->setFixedSize(geometry.size());
+        }
+    }
+    w.widget->setGeometry(geometry);
     w.widget->placeClientSurface(QRect(w.clientRect.left, w.clientRect.top, w.clientWidth(), w.clientHeight()));
     w.widget->setVisible((w.style & WS_VISIBLE) != 0);
     w.widget->syncing = false;
@@ -390,6 +405,19 @@ HWND topLevelOf(HWND hwnd) {
 }
 
 } // namespace
+
+namespace platform {
+
+bool sizableByDesktop(const Window& w) {
+    return isTopLevelFramedByDesktop(w.style) && (w.style & (WS_THICKFRAME | WS_MAXIMIZEBOX));
+}
+
+void restoreWidgetGeometry(HWND hwnd) {
+    if (Window* w = manager().find(hwnd); w && !w->isChild())
+        syncWidget(*w);
+}
+
+} // namespace platform
 
 ATOM RegisterClassW(const WNDCLASSW* wc) {
     return wc ? manager().registerClass(*wc) : 0;
