@@ -140,6 +140,19 @@ QRect widgetGeometry(const Window& w) {
     return r;
 }
 
+// Whether the widget of a window shows. An owned tool window (a floating
+// bar's frame, a tool dialog) shows only once its owner does: the desktop's
+// window manager takes a window mapped before its owner for one of its own,
+// and then stacks the owner over it whenever the owner is raised.
+bool shownOnDesktop(const Window& w) {
+    if (!(w.style & WS_VISIBLE))
+        return false;
+    if (w.isChild() || !(w.exStyle & WS_EX_TOOLWINDOW))
+        return true;
+    const Window* owner = manager().find(w.parent);
+    return !owner || (owner->style & WS_VISIBLE);
+}
+
 void syncWidget(Window& w) {
     if (!w.widget)
         return;
@@ -161,8 +174,18 @@ void syncWidget(Window& w) {
     }
     w.widget->setGeometry(geometry);
     w.widget->placeClientSurface(QRect(w.clientRect.left, w.clientRect.top, w.clientWidth(), w.clientHeight()));
-    w.widget->setVisible((w.style & WS_VISIBLE) != 0);
+    w.widget->setVisible(shownOnDesktop(w));
     w.widget->syncing = false;
+}
+
+// The owned tool windows that waited for their owner to show (see
+// shownOnDesktop) come up after it.
+void showOwnedToolWindows(const Window& owner) {
+    const std::vector<HWND> owned = owner.owned;
+    for (HWND h : owned)
+        if (Window* w = manager().find(h); w && (w->exStyle & WS_EX_TOOLWINDOW) && w->widget &&
+                                           w->widget->isVisible() != shownOnDesktop(*w))
+            syncWidget(*w);
 }
 
 void syncChildWidgets(Window& w) {
@@ -782,6 +805,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!wasVisible && (w->style & WS_VISIBLE)) {
         platform::requestNonClientPaint(*w);
         platform::invalidateWholeClient(*w, true);
+        if (!w->isChild())
+            showOwnedToolWindows(*w);
     }
     // What a child no longer covers is the parent's to paint again.
     if (wasVisible && w->isChild() && !(flags & SWP_NOREDRAW)) {

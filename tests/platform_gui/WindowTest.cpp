@@ -448,3 +448,24 @@ TEST(Window, WindowsTheDesktopMayNotSizeKeepTheirSize) {
     EXPECT_EQ(mainWidget->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     DestroyWindow(main);
 }
+
+TEST(Window, AnOwnedToolWindowShowsOnTheDesktopOnlyAfterItsOwner) {
+    // A window manager takes a window mapped before its owner for one of
+    // its own and stacks the owner over it.
+    const HWND main = CreateWindowExW(0, recorderClass(), L"main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                      nullptr, nullptr, nullptr);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"", WS_POPUP | WS_SYSMENU | WS_VISIBLE,
+                                      30, 40, 200, 100, main, nullptr, nullptr, nullptr);
+    const HWND box = CreateWindowExW(0, recorderClass(), L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 30,
+                                     40, 200, 100, main, nullptr, nullptr, nullptr);
+    pump();
+    QWidget* toolWidget = platform::windowWidget(tool);
+    ASSERT_TRUE(toolWidget && platform::windowWidget(box));
+    EXPECT_TRUE(IsWindowVisible(tool));
+    EXPECT_FALSE(toolWidget->isVisible());
+    EXPECT_TRUE(platform::windowWidget(box)->isVisible()) << "a box of a hidden owner still shows";
+    ShowWindow(main, SW_SHOW);
+    pump();
+    EXPECT_TRUE(toolWidget->isVisible());
+    DestroyWindow(main);
+}
