@@ -8,9 +8,9 @@
 # 2. The floating bar's frame, a tool window (Movements) and a message box
 #    (F1's) offer no maximise to the window manager, and a request to
 #    maximise them leaves their size alone.
-# Closed in the middle of this (the reopened bar floating, a drag of its
-# caption with a tool window open), the program ends with code 0 and no
-# sanitizer report.
+# Closed in the middle of this (the reopened bar floating, the Options menu
+# open, a drag of the bar's caption with a tool window open), the program
+# ends with code 0 and no sanitizer report.
 # Usage: dravo_floating_bar.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs and screenshots are
 # kept there.
@@ -181,7 +181,13 @@ float_view_options
 poll 30 read_floating floated-fresh || fail "the floating bar does not settle after a restart"
 dialog_shown floated-fresh || fail "the floating bar (${fw}x$fh) does not show its dialog after a restart"
 close_and_reopen floated-fresh 2
-close_cleanly "with the bar floating after a restart"
+# Closed while the Options menu is open, the bar floating.
+# (The menu is a pop-up that the window manager does not frame, so it is
+# found among the windows straight on the screen.)
+xdotool mousemove --sync $((main_x + 90)) $((main_y + 8)) click 1
+menu_shown() { [ -n "$(other_windows)" ]; }
+poll 30 menu_shown || fail "a click on Options opened no menu"
+close_cleanly "with the Options menu open and the bar floating"
 
 # Restarted with those settings, the bar floats where it was closed.
 start
