@@ -19,8 +19,9 @@ DRAVO_PACKAGES=(
   # the end-to-end test drives the program through the X server, with the
   # keyboard layouts it types on
   xdotool libx11-dev x11-xkb-utils
-  # a window manager for them, as a user's desktop has, and its root-window check
-  openbox x11-utils
+  # a window manager for them, as a user's desktop has, its root-window check,
+  # and requests to it as a desktop's own tools send them
+  openbox x11-utils wmctrl
   # a text reader (OCR) for what the end-to-end tests read off the screen
   tesseract-ocr tesseract-ocr-eng
   # a comma-decimal locale, for the tests of locale-independent numbers

@@ -178,8 +178,13 @@ void showBarNow(CControlBar* bar, BOOL show) {
     bar->SetWindowPos(nullptr, 0, 0, 0, 0,
                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
     bar->DelayShow(show);  // clears a pending change
-    if (CMiniDockFrameWnd* frame = floatingFrameOf(bar))
+    if (CMiniDockFrameWnd* frame = floatingFrameOf(bar)) {
+        // The frame takes its bar's size before it is shown, so that the
+        // desktop never shows it at another.
+        if (show)
+            frame->RecalcLayout();
         frame->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+    }
 }
 
 } // namespace
@@ -449,8 +454,19 @@ CControlBar* CMiniDockFrameWnd::firstBar() const {
     return nullptr;
 }
 
+CControlBar* CMiniDockFrameWnd::firstVisibleBar() const {
+    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
+        if (isBarEntry(m_wndDockBar.m_arrBars[i]) && static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i])->IsVisible())
+            return static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
+    return nullptr;
+}
+
 void CMiniDockFrameWnd::RecalcLayout(BOOL) {
     if (!m_hWnd || !m_wndDockBar.m_hWnd)
+        return;
+    // Without a bar in sight the frame is hidden: it keeps its size for the
+    // bar's return.
+    if (!firstVisibleBar())
         return;
     // The frame fits its one bar: the dock bar measures it, then the frame
     // takes that size around its client area.

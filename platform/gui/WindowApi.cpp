@@ -140,14 +140,52 @@ QRect widgetGeometry(const Window& w) {
     return r;
 }
 
+// Whether the widget of a window shows. An owned tool window (a floating
+// bar's frame, a tool dialog) shows only once its owner does: the desktop's
+// window manager takes a window mapped before its owner for one of its own,
+// and then stacks the owner over it whenever the owner is raised.
+bool shownOnDesktop(const Window& w) {
+    if (!(w.style & WS_VISIBLE))
+        return false;
+    if (w.isChild() || !(w.exStyle & WS_EX_TOOLWINDOW))
+        return true;
+    const Window* owner = manager().find(w.parent);
+    return !owner || (owner->style & WS_VISIBLE);
+}
+
 void syncWidget(Window& w) {
     if (!w.widget)
         return;
     w.widget->syncing = true;
-    w.widget->setGeometry(widgetGeometry(w));
+    const QRect geometry = widgetGeometry(w);
+    // A top-level window that the desktop may not size keeps the size of
+    // its window as the widget's least and greatest: the window manager
+    // then offers neither sizing nor maximising for it.
+    if (!w.isChild()) {
+        if (platform::sizableByDesktop(w)) {
+            const QSize unlimited(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            if (w.widget->minimumSize() != QSize(0, 0) || w.widget->maximumSize() != unlimited) {
+                w.widget->setMinimumSize(0, 0);
+                w.widget->setMaximumSize(unlimited);
+            }
+        } else if (w.widget->minimumSize() != geometry.size() || w.widget->maximumSize() != geometry.size()) {
+            w.widget->setFixedSize(geometry.size());
+        }
+    }
+    w.widget->setGeometry(geometry);
     w.widget->placeClientSurface(QRect(w.clientRect.left, w.clientRect.top, w.clientWidth(), w.clientHeight()));
-    w.widget->setVisible((w.style & WS_VISIBLE) != 0);
+    w.widget->setVisible(shownOnDesktop(w));
     w.widget->syncing = false;
+}
+
+// The owned tool windows that waited for their owner to show (see
+// shownOnDesktop) come up after it.
+void showOwnedToolWindows(const Window& owner) {
+    const std::vector<HWND> owned = owner.owned;
+    for (HWND h : owned)
+        if (Window* w = manager().find(h); w && (w->exStyle & WS_EX_TOOLWINDOW) && w->widget &&
+                                           w->widget->isVisible() != shownOnDesktop(*w))
+            syncWidget(*w);
 }
 
 void syncChildWidgets(Window& w) {
@@ -390,6 +428,19 @@ HWND topLevelOf(HWND hwnd) {
 }
 
 } // namespace
+
+namespace platform {
+
+bool sizableByDesktop(const Window& w) {
+    return isTopLevelFramedByDesktop(w.style) && (w.style & (WS_THICKFRAME | WS_MAXIMIZEBOX));
+}
+
+void restoreWidgetGeometry(HWND hwnd) {
+    if (Window* w = manager().find(hwnd); w && !w->isChild())
+        syncWidget(*w);
+}
+
+} // namespace platform
 
 ATOM RegisterClassW(const WNDCLASSW* wc) {
     return wc ? manager().registerClass(*wc) : 0;
@@ -754,6 +805,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!wasVisible && (w->style & WS_VISIBLE)) {
         platform::requestNonClientPaint(*w);
         platform::invalidateWholeClient(*w, true);
+        if (!w->isChild())
+            showOwnedToolWindows(*w);
     }
     // What a child no longer covers is the parent's to paint again.
     if (wasVisible && w->isChild() && !(flags & SWP_NOREDRAW)) {

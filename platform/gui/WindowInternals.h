@@ -55,6 +55,17 @@ RECT desktopFrameMargins(HWND hwnd);
 // included, inside the work area of the monitor at the rectangle's centre.
 POINT centredInWorkArea(HWND hwnd, const RECT& over);
 
+// Whether the desktop may size a top-level window: one it frames with a
+// sizing border or a maximise box. The widgets of the others (dialogs,
+// message boxes, tool windows, and frameless pop-ups such as a floating
+// bar's frame, which the program sizes itself) keep their window's size as
+// their least and greatest, so that the window manager offers neither
+// sizing nor maximising for them; a size it reports for them all the same
+// (a maximised state, a late report of an old size) is not taken.
+bool sizableByDesktop(const Window& w);
+// Puts the widget of a top-level window back at its window's rectangle.
+void restoreWidgetGeometry(HWND hwnd);
+
 // Translates a local widget position into screen coordinates of the model.
 POINT widgetToScreen(const Window& w, int x, int y);
 

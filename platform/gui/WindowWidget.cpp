@@ -212,8 +212,45 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
     if (syncing || !w || !isWindow())
         return;
     const QRect g = geometry();
-    if (g.width() != w->windowWidth() || g.height() != w->windowHeight())
-        SetWindowPos(m_hwnd, nullptr, 0, 0, g.width(), g.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (g.width() == w->windowWidth() && g.height() == w->windowHeight())
+        return;
+    // The desktop sized a window that it may not size: a late report of a
+    // size the program has since changed (a floating bar's frame shown and
+    // sized at once), or a window manager that does not keep to the size
+    // hints. The window keeps its size, and the widget goes back to it once
+    // Qt has finished with this event.
+    if (!sizableByDesktop(*w)) {
+        putBackLater();
+        return;
+    }
+    SetWindowPos(m_hwnd, nullptr, 0, 0, g.width(), g.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || syncing || !isWindow())
+        return;
+    // Maximised or made full-screen by the desktop although the window
+    // offers no maximise: back to its own rectangle.
+    const Window* w = findWindow(m_hwnd);
+    if (w && !sizableByDesktop(*w) && !(w->style & WS_MAXIMIZE) &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        putBackLater();
+}
+
+void WindowWidget::putBackLater() {
+    const HWND hwnd = m_hwnd;
+    QMetaObject::invokeMethod(
+        this,
+        [this, hwnd] {
+            if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+                syncing = true;
+                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+                syncing = false;
+            }
+            restoreWidgetGeometry(hwnd);
+        },
+        Qt::QueuedConnection);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

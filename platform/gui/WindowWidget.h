@@ -44,12 +44,17 @@ protected:
     void leaveEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Puts the widget back at its window's rectangle, in its normal state,
+    // once the Qt event being handled is over.
+    void putBackLater();
+
     HWND m_hwnd;
     int m_eventDepth = 0;
     ClientSurface* m_clientSurface = nullptr;  // a child: Qt deletes it

@@ -391,3 +391,81 @@ TEST(Window, AnUnownedActiveWindowHandsTheActivationToTheTopmostWindowThatCanTak
     DestroyWindow(hidden);
     DestroyWindow(main);
 }
+
+TEST(Window, WindowsTheDesktopMayNotSizeKeepTheirSize) {
+    const HWND main = CreateWindowExW(0, recorderClass(), L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                                      nullptr, nullptr, nullptr, nullptr);
+    struct Case {
+        const char* what;
+        DWORD exStyle;
+        DWORD style;
+    };
+    const Case cases[] = {
+        {"a message box", 0, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME},
+        {"a tool window", WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU},
+        {"a floating bar's frame", WS_EX_TOOLWINDOW, WS_POPUP | WS_SYSMENU},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HWND hwnd = CreateWindowExW(c.exStyle, recorderClass(), L"", c.style | WS_VISIBLE, 30, 40, 200, 100,
+                                          main, nullptr, nullptr, nullptr);
+        pump();
+        QWidget* widget = platform::windowWidget(hwnd);
+        ASSERT_NE(widget, nullptr);
+        // Its least and greatest size are its size, and follow the program.
+        EXPECT_EQ(widget->minimumSize(), QSize(200, 100));
+        EXPECT_EQ(widget->maximumSize(), QSize(200, 100));
+        SetWindowPos(hwnd, nullptr, 0, 0, 250, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(widget->minimumSize(), QSize(250, 120));
+        EXPECT_EQ(widget->maximumSize(), QSize(250, 120));
+        EXPECT_EQ(widget->size(), QSize(250, 120));
+
+        // A size the desktop reports all the same, late or maximised, is not
+        // taken: the widget goes back to the window's.
+        log().clear();
+        QWindow* shown = widget->windowHandle();
+        ASSERT_NE(shown, nullptr);
+        shown->resize(60, 30);
+        EXPECT_TRUE(pumpUntil([&] { return shown->size() == QSize(250, 120) && widget->size() == QSize(250, 120); }));
+        widget->setWindowState(Qt::WindowMaximized);
+        EXPECT_TRUE(pumpUntil([&] {
+            return !(widget->windowState() & Qt::WindowMaximized) && widget->size() == QSize(250, 120);
+        }));
+        RECT rect;
+        GetWindowRect(hwnd, &rect);
+        EXPECT_EQ(rect.left, 30);
+        EXPECT_EQ(rect.top, 40);
+        EXPECT_EQ(rect.right - rect.left, 250);
+        EXPECT_EQ(rect.bottom - rect.top, 120);
+        EXPECT_TRUE(messagesOf({WM_SIZE, WM_MOVE}, hwnd).empty());
+        DestroyWindow(hwnd);
+    }
+    // The main window, with its sizing border and maximise box, has no such
+    // limits.
+    QWidget* mainWidget = platform::windowWidget(main);
+    ASSERT_NE(mainWidget, nullptr);
+    EXPECT_EQ(mainWidget->minimumSize(), QSize(0, 0));
+    EXPECT_EQ(mainWidget->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    DestroyWindow(main);
+}
+
+TEST(Window, AnOwnedToolWindowShowsOnTheDesktopOnlyAfterItsOwner) {
+    // A window manager takes a window mapped before its owner for one of
+    // its own and stacks the owner over it.
+    const HWND main = CreateWindowExW(0, recorderClass(), L"main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                      nullptr, nullptr, nullptr);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"", WS_POPUP | WS_SYSMENU | WS_VISIBLE,
+                                      30, 40, 200, 100, main, nullptr, nullptr, nullptr);
+    const HWND box = CreateWindowExW(0, recorderClass(), L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 30,
+                                     40, 200, 100, main, nullptr, nullptr, nullptr);
+    pump();
+    QWidget* toolWidget = platform::windowWidget(tool);
+    ASSERT_TRUE(toolWidget && platform::windowWidget(box));
+    EXPECT_TRUE(IsWindowVisible(tool));
+    EXPECT_FALSE(toolWidget->isVisible());
+    EXPECT_TRUE(platform::windowWidget(box)->isVisible()) << "a box of a hidden owner still shows";
+    ShowWindow(main, SW_SHOW);
+    pump();
+    EXPECT_TRUE(toolWidget->isVisible());
+    DestroyWindow(main);
+}

@@ -290,6 +290,33 @@ TEST_F(SizingBars, FloatingBarsKeepTheirSizeAndTheirFrameIsSizedByItsBorder) {
     frame.DockControlBar(&bars[2], AFX_IDW_DOCKBAR_LEFT);
 }
 
+TEST_F(SizingBars, AFloatingBarClosedByItsFrameComesBackWhereItWasAndAsLarge) {
+    bars[2].m_sizeFloat = CSize(250, 180);
+    frame.FloatControlBar(&bars[2], CPoint(300, 200));
+    pump();
+    CWnd* mini = bars[2].GetParentFrame();
+    ASSERT_NE(mini, nullptr);
+    const CRect shown = windowRect(*mini);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        mini->SendMessage(WM_CLOSE);
+        pump();
+        EXPECT_FALSE(bars[2].IsVisible());
+        EXPECT_FALSE(mini->IsWindowVisible());
+        // Hidden, the frame keeps its size: shown again, the desktop never
+        // sees it at another.
+        EXPECT_EQ(windowRect(*mini), shown);
+        frame.ShowControlBar(&bars[2], TRUE, FALSE);
+        pump();
+        ASSERT_EQ(bars[2].GetParentFrame(), mini);
+        EXPECT_TRUE(mini->IsWindowVisible());
+        EXPECT_EQ(windowRect(*mini), shown);
+        EXPECT_EQ(windowRect(bars[2]).Size(), CSize(250, 180));
+        EXPECT_EQ(bars[2].getSizeFloat(), CSize(250, 180));
+    }
+    frame.DockControlBar(&bars[2], AFX_IDW_DOCKBAR_LEFT);
+}
+
 TEST_F(SizingBars, TheCloseButtonHidesTheBarOnlyWhenReleasedOnIt) {
     // Docked on the left: the caption runs along the top, the button at
     // its right end.
