@@ -36,6 +36,8 @@ public:
     void SetText(const wchar_t* text) override;
     // Whether the user pressed Cancel or Esc.
     int IsCancelled() override;
+    // The bar that shows the progress and its text.
+    const CProgress& bar() const { return m_progress; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

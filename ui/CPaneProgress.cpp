@@ -5,9 +5,9 @@
 #include "CStatusBar.h"
 #include "CWinApp.h"
 #include "IconApi.h"
-#include "Time.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -69,7 +69,6 @@ int CPaneProgress::SetStep(int step) {
 }
 
 void CPaneProgress::SetRange(int lower, int upper) {
-    m_shownAt.reset();
     if (dialogUp())
         m_infoDlg.SetRange(lower, upper);
     if (m_created)
@@ -81,25 +80,10 @@ int CPaneProgress::StepIt() {
     if (m_textPane < 0 || !bar)
         return 0;
     const int previous = CProgressCtrl::StepIt();
-    if (stepShown(previous) && showPercent(*bar, previous) && dialogUp())
+    // The dialog's bar draws only when its filled part moves a pixel.
+    if (showPercent(*bar, previous) && dialogUp())
         m_infoDlg.SetPos(GetPos());
     return previous;
-}
-
-bool CPaneProgress::stepShown(int position) {
-    // A load steps once a slice, hundreds of times a second; each text shown
-    // costs the caption, the pane and the dialog a repaint sent to the
-    // screen. A screen shows no more than a frame's worth anyway.
-    constexpr ULONGLONG kFrameMs = 16;
-    int lower = 0;
-    int upper = 0;
-    GetRange(lower, upper);
-    const ULONGLONG now = GetTickCount64();
-    const bool lastItem = static_cast<long long>(position) + 1 >= upper;
-    if (m_shownAt && now - *m_shownAt < kFrameMs && !lastItem)
-        return false;
-    m_shownAt = now;
-    return true;
 }
 
 int CPaneProgress::SetPos(int position) {
@@ -117,11 +101,18 @@ bool CPaneProgress::showPercent(CStatusBar& bar, int position) {
     GetRange(lower, upper);
     if (upper <= lower)
         return false;
+    // A load steps once a slice, hundreds of times a second, and each text
+    // written costs a repaint of the pane, the caption or the dialog; the
+    // percentage changes far less often.
     const CString text = percentText(position, lower, upper);
-    bar.SetPaneText(m_textPane, text, TRUE);
+    if (bar.GetPaneText(m_textPane) != text)
+        bar.SetPaneText(m_textPane, text, TRUE);
     showAsTitle(text);
-    if (dialogUp())
-        m_infoDlg.SetText(text);
+    if (dialogUp()) {
+        const wchar_t* shown = m_infoDlg.bar().text();
+        if (!shown || std::wcscmp(shown, text) != 0)
+            m_infoDlg.SetText(text);
+    }
     return true;
 }
 
@@ -149,6 +140,6 @@ CString CPaneProgress::percentText(int position, int lower, int upper) const {
 
 void CPaneProgress::showAsTitle(LPCWSTR text) {
     if (CFrameWnd* frame = mainFrame())
-        if (CDocument* document = frame->GetActiveDocument())
+        if (CDocument* document = frame->GetActiveDocument(); document && document->GetTitle() != text)
             document->SetTitle(text);
 }

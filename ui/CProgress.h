@@ -27,6 +27,10 @@ public:
     // A null text removes the text.
     void SetText(const wchar_t* text) override;
 
+    // What the bar shows: its text (null when none) and its position.
+    const wchar_t* text() const { return m_text ? m_text->c_str() : nullptr; }
+    int position() const { return m_pos; }
+
     // Neither repaints.
     void setVertical(int vertical) { m_vertical = vertical; }
     void setBarColor(COLORREF color) { m_barColor = color; }
