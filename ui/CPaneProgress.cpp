@@ -80,9 +80,7 @@ int CPaneProgress::StepIt() {
     if (m_textPane < 0 || !bar)
         return 0;
     const int previous = CProgressCtrl::StepIt();
-    // The dialog's bar draws only when its filled part moves a pixel.
-    if (showPercent(*bar, previous) && dialogUp())
-        m_infoDlg.SetPos(GetPos());
+    showPercent(*bar, previous, GetPos(), false);
     return previous;
 }
 
@@ -90,30 +88,29 @@ int CPaneProgress::SetPos(int position) {
     CStatusBar* bar = statusBar();
     if (m_textPane < 0 || !bar)
         return 0;
-    if (showPercent(*bar, position) && dialogUp())
-        m_infoDlg.SetPos(position);
+    showPercent(*bar, position, position, true);
     return CProgressCtrl::SetPos(position);
 }
 
-bool CPaneProgress::showPercent(CStatusBar& bar, int position) {
+void CPaneProgress::showPercent(CStatusBar& bar, int position, int dialogPosition, bool moveDialog) {
     int lower = 0;
     int upper = 0;
     GetRange(lower, upper);
     if (upper <= lower)
-        return false;
+        return;
     // A load steps once a slice, hundreds of times a second, and each text
-    // written costs a repaint of the pane, the caption or the dialog; the
-    // percentage changes far less often.
+    // written costs a repaint sent to the screen, of the pane, the caption
+    // or the dialog: a text is written only where it changes, and a step
+    // moves the dialog's bar with its text, in one repaint.
     const CString text = percentText(position, lower, upper);
     if (bar.GetPaneText(m_textPane) != text)
         bar.SetPaneText(m_textPane, text, TRUE);
     showAsTitle(text);
     if (dialogUp()) {
         const wchar_t* shown = m_infoDlg.bar().text();
-        if (!shown || std::wcscmp(shown, text) != 0)
-            m_infoDlg.SetText(text);
+        if (moveDialog || !shown || std::wcscmp(shown, text) != 0)
+            m_infoDlg.showStep(dialogPosition, text);
     }
-    return true;
 }
 
 void CPaneProgress::SetText(const wchar_t* text) {

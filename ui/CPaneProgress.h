@@ -29,9 +29,10 @@ public:
     // Return the control's previous step, or 0 without a control.
     int SetStep(int step) override;
     // Return the control's previous position, or 0 when nothing was done.
-    // The pane, the caption and the dialog show every step; each of them
-    // is written only when its text changes, which the percentage does at
-    // most 101 times in a range however many steps it has.
+    // The pane, the caption and the dialog show every step's percentage;
+    // each is written only when its text changes, which happens at most 101
+    // times in a range however many steps it has, and the dialog's bar
+    // moves with its text.
     int StepIt() override;
     int SetPos(int position) override;
     void SetRange(int lower, int upper) override;
@@ -48,9 +49,10 @@ private:
     // item being worked on: position 0 of 4 is 25%.
     CString percentText(int position, int lower, int upper) const;
     // Shows the percentage at the position in the text pane, the caption
-    // and the dialog, where they show another text; false when the range is
-    // empty, which shows nothing.
-    bool showPercent(CStatusBar& bar, int position);
+    // and the dialog, each where it shows another text, and moves the
+    // dialog's bar to dialogPosition with its text (with moveDialog also
+    // when the text stays). An empty range shows nothing.
+    void showPercent(CStatusBar& bar, int position, int dialogPosition, bool moveDialog);
     // Makes the text the active document's title, so the caption shows it.
     void showAsTitle(LPCWSTR text);
 
