@@ -90,7 +90,7 @@ CWnd* CUGCtrl::editHost(int col, int row, RECT* rect) {
         return m_cellArea;
     }
     if (col < 0 && row >= 0)
-        return m_sideHeading->getCellRect(col, row, rect) == 0 ? m_sideHeading : nullptr;
+        return m_sideHeading->getCellRectAt(col, row, rect) == 0 ? m_sideHeading : nullptr;
     if (row < 0 && col >= 0 && row >= -m_info->m_topHdgRowCount && col < m_info->m_colCount) {
         m_topHeading->getCellRect(&col, &row, rect);
         return m_topHeading;

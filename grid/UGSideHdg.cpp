@@ -70,24 +70,65 @@ int CUGSideHdg::cellFromPoint(int x, int y, int* col, int* row, RECT* rect) {
     return 0;
 }
 
-int CUGSideHdg::getCellRect(int col, int row, RECT* rect) {
+int CUGSideHdg::getCellRect(int* colPtr, int* rowPtr, RECT* rect) {
     CUGGridInfo* info = m_info;
-    *rect = RECT{0, 0, 0, 0};
+    *rect = RECT{0, 0, info->m_sideHdgWidth, 0};
+    int col = *colPtr, row = *rowPtr;
     if (col < -info->m_sideHdgColCount || col > -1 || row < 0 || row >= info->m_rowCount)
         return 1;
-    for (int c = -info->m_sideHdgColCount; c < col; ++c)
-        rect->left += getHeadingColumnWidth(c);
-    rect->right = rect->left + getHeadingColumnWidth(col);
-    long long top = 0;
-    for (int r = info->shownRowAfter(-1); r < info->m_rowCount; r = info->shownRowAfter(r)) {
-        if (r == row) {
-            rect->top = static_cast<int>(std::min<long long>(top, INT_MAX));
-            rect->bottom = static_cast<int>(std::min<long long>(top + m_ctrl->rowHeight(r), INT_MAX));
-            return 0;
+    int endCol = col, endRow = row;
+    if (info->m_joinsEnabled) {
+        int c = col, r = row;
+        if (m_ctrl->getJoinedRange(&c, &r, &endCol, &endRow) == 0 && c >= -info->m_sideHdgColCount && r >= 0) {
+            *colPtr = col = c;
+            *rowPtr = row = r;
+        } else {
+            endCol = col;
+            endRow = row;
         }
-        top += m_ctrl->rowHeight(r);
     }
-    return 1;
+    // A block that reaches on into the cells shows its heading part here.
+    endCol = std::min(endCol, -1);
+    int x = 0;
+    for (int c = -info->m_sideHdgColCount; c <= -1; ++c) {
+        if (c == col)
+            rect->left = x;
+        x += getHeadingColumnWidth(c);
+        if (c == endCol) {
+            rect->right = x;
+            break;
+        }
+    }
+    // The rows in view, from the first to the last of the block: a block
+    // whose first rows are scrolled out above starts at the top of the
+    // scrolling rows.
+    rect->top = rect->bottom = row >= info->m_lockedRows ? info->m_lockedRowsHeight : 0;
+    bool shown = false;
+    long long top = 0;
+    for (int r = info->shownRowAfter(-1); r < info->m_rowCount && r <= endRow; r = info->shownRowAfter(r)) {
+        const long long bottom = top + m_ctrl->rowHeight(r);
+        if (r >= row) {
+            if (!shown)
+                rect->top = static_cast<int>(std::min<long long>(top, INT_MAX));
+            rect->bottom = static_cast<int>(std::min<long long>(bottom, INT_MAX));
+            shown = true;
+        }
+        top = bottom;
+    }
+    return shown ? 0 : 1;
+}
+
+void CUGSideHdg::hintBlocksCutAt(int row) {
+    CUGGridInfo* info = m_info;
+    if (!info->m_joinsEnabled || row < 0 || row >= info->m_rowCount)
+        return;
+    CUGCell cell;
+    for (int col = -info->m_sideHdgColCount; col <= -1; ++col) {
+        int origin = 0, colOffset = 0, rowOffset = 0;
+        m_ctrl->readCell(col, row, &cell);
+        if (cell.getJoinOrigin(&origin, &colOffset, &rowOffset) == 0 && !origin && rowOffset < 0)
+            m_drawHints.addCell(col, row);
+    }
 }
 
 void CUGSideHdg::repaintAll() {
@@ -126,10 +167,15 @@ void CUGSideHdg::moved() {
         GetClientRect(&scroll);
         scroll.top += info->m_lockedRowsHeight;
         dc->ScrollDC(0, -dy, &scroll, &scroll, nullptr, nullptr);
-        if (dy > 0)
+        if (dy > 0) {
             m_drawHints.addRange(first, m_lastDrawnRow, 0, info->m_rowCount);
-        else
+            // A joined block cut by the top of the scrolling rows is drawn
+            // again over the rows still in view: the pixels scrolled up hold
+            // its rows that went out of view.
+            hintBlocksCutAt(info->m_topRow);
+        } else {
             m_drawHints.addRange(first, 0, 0, info->m_prevTopRow);
+        }
     }
     m_drawHints.addRange(first, info->m_prevRow, 0, info->m_prevRow);
     m_drawHints.addRange(first, info->m_curRow, 0, info->m_curRow);
@@ -161,14 +207,8 @@ void CUGSideHdg::drawHeading(CDC* dc) {
         int x = 0;
         for (int col = -info->m_sideHdgColCount; col <= -1; ++col) {
             const int w = getHeadingColumnWidth(col);
-            if (m_drawHints.isInRange(col, row) && w > 0) {
-                RECT rect{x, y, x + w, y + h};
-                m_ctrl->readComposedCell(col, row, &cell);
-                CUGCellType* type = m_ctrl->getCellTypeByIndex(cell.getCellTypeIndex());
-                const int saved = dc->SaveDC();
-                type->draw(dc, &rect, col, row, &cell, 0, 0);
-                dc->RestoreDC(saved);
-            }
+            if (m_drawHints.isInRange(col, row) && w > 0)
+                drawCell(dc, col, row, RECT{x, y, x + w, y + h}, cell);
             x += w;
         }
         y += h;
@@ -182,6 +222,28 @@ void CUGSideHdg::drawHeading(CDC* dc) {
     }
     if (oldFont)
         dc->SelectObject(oldFont);
+}
+
+void CUGSideHdg::drawCell(CDC* dc, int col, int row, RECT rect, CUGCell& cell) {
+    m_ctrl->readComposedCell(col, row, &cell);
+    if (m_info->m_joinsEnabled && cell.hasProperty(CELLPROP_JOIN)) {
+        // A joined block is drawn once, from its first cell, over its rows.
+        int c = col, r = row;
+        getCellRect(&c, &r, &rect);
+        if (m_drawHints.isDrawn(c, r))
+            return;
+        m_drawHints.addDrawn(c, r);
+        if (c != col || r != row)
+            m_ctrl->readComposedCell(c, r, &cell);
+        col = c;
+        row = r;
+        if (rect.left >= rect.right || rect.top >= rect.bottom)
+            return;
+    }
+    CUGCellType* type = m_ctrl->getCellTypeByIndex(cell.getCellTypeIndex());
+    const int saved = dc->SaveDC();
+    type->draw(dc, &rect, col, row, &cell, 0, 0);
+    dc->RestoreDC(saved);
 }
 
 // ---- sizing zones ---------------------------------------------------------------------

@@ -79,6 +79,11 @@ void CInfoDlg::SetText(const wchar_t* text) {
     m_progress.SetText(text);
 }
 
+void CInfoDlg::showStep(int position, const wchar_t* text) {
+    pumpMessages();
+    m_progress.showStep(position, text);
+}
+
 int CInfoDlg::IsCancelled() {
     if (::IsWindow(m_hWnd))
         pumpMessages();

@@ -34,8 +34,13 @@ public:
     int SetPos(int position) override;
     void SetRange(int lower, int upper) override;
     void SetText(const wchar_t* text) override;
+    // Lets pending messages through, then gives the bar a new position and
+    // text together: one repaint where SetPos and SetText make two.
+    void showStep(int position, const wchar_t* text);
     // Whether the user pressed Cancel or Esc.
     int IsCancelled() override;
+    // The bar that shows the progress and its text.
+    const CProgress& bar() const { return m_progress; }
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

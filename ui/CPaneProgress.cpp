@@ -5,9 +5,9 @@
 #include "CStatusBar.h"
 #include "CWinApp.h"
 #include "IconApi.h"
-#include "Time.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -69,7 +69,6 @@ int CPaneProgress::SetStep(int step) {
 }
 
 void CPaneProgress::SetRange(int lower, int upper) {
-    m_shownAt.reset();
     if (dialogUp())
         m_infoDlg.SetRange(lower, upper);
     if (m_created)
@@ -81,48 +80,37 @@ int CPaneProgress::StepIt() {
     if (m_textPane < 0 || !bar)
         return 0;
     const int previous = CProgressCtrl::StepIt();
-    if (stepShown(previous) && showPercent(*bar, previous) && dialogUp())
-        m_infoDlg.SetPos(GetPos());
+    showPercent(*bar, previous, GetPos(), false);
     return previous;
-}
-
-bool CPaneProgress::stepShown(int position) {
-    // A load steps once a slice, hundreds of times a second; each text shown
-    // costs the caption, the pane and the dialog a repaint sent to the
-    // screen. A screen shows no more than a frame's worth anyway.
-    constexpr ULONGLONG kFrameMs = 16;
-    int lower = 0;
-    int upper = 0;
-    GetRange(lower, upper);
-    const ULONGLONG now = GetTickCount64();
-    const bool lastItem = static_cast<long long>(position) + 1 >= upper;
-    if (m_shownAt && now - *m_shownAt < kFrameMs && !lastItem)
-        return false;
-    m_shownAt = now;
-    return true;
 }
 
 int CPaneProgress::SetPos(int position) {
     CStatusBar* bar = statusBar();
     if (m_textPane < 0 || !bar)
         return 0;
-    if (showPercent(*bar, position) && dialogUp())
-        m_infoDlg.SetPos(position);
+    showPercent(*bar, position, position, true);
     return CProgressCtrl::SetPos(position);
 }
 
-bool CPaneProgress::showPercent(CStatusBar& bar, int position) {
+void CPaneProgress::showPercent(CStatusBar& bar, int position, int dialogPosition, bool moveDialog) {
     int lower = 0;
     int upper = 0;
     GetRange(lower, upper);
     if (upper <= lower)
-        return false;
+        return;
+    // A load steps once a slice, hundreds of times a second, and each text
+    // written costs a repaint sent to the screen, of the pane, the caption
+    // or the dialog: a text is written only where it changes, and a step
+    // moves the dialog's bar with its text, in one repaint.
     const CString text = percentText(position, lower, upper);
-    bar.SetPaneText(m_textPane, text, TRUE);
+    if (bar.GetPaneText(m_textPane) != text)
+        bar.SetPaneText(m_textPane, text, TRUE);
     showAsTitle(text);
-    if (dialogUp())
-        m_infoDlg.SetText(text);
-    return true;
+    if (dialogUp()) {
+        const wchar_t* shown = m_infoDlg.bar().text();
+        if (moveDialog || !shown || std::wcscmp(shown, text) != 0)
+            m_infoDlg.showStep(dialogPosition, text);
+    }
 }
 
 void CPaneProgress::SetText(const wchar_t* text) {
@@ -149,6 +137,6 @@ CString CPaneProgress::percentText(int position, int lower, int upper) const {
 
 void CPaneProgress::showAsTitle(LPCWSTR text) {
     if (CFrameWnd* frame = mainFrame())
-        if (CDocument* document = frame->GetActiveDocument())
+        if (CDocument* document = frame->GetActiveDocument(); document && document->GetTitle() != text)
             document->SetTitle(text);
 }

@@ -11,8 +11,6 @@
 #include "ControlClasses.h"
 #include "IPlgProgress.h"
 
-#include <optional>
-
 class CStatusBar;
 
 class CPaneProgress : public CProgressCtrl, public IPlgProgress {
@@ -31,9 +29,10 @@ public:
     // Return the control's previous step, or 0 without a control.
     int SetStep(int step) override;
     // Return the control's previous position, or 0 when nothing was done.
-    // The texts and the dialog follow a step when the last they showed is a
-    // display frame (16 ms) old, at the first step of a range and at its
-    // last item; the pane's own bar follows every step.
+    // The pane, the caption and the dialog show every step's percentage;
+    // each is written only when its text changes, which happens at most 101
+    // times in a range however many steps it has, and the dialog's bar
+    // moves with its text.
     int StepIt() override;
     int SetPos(int position) override;
     void SetRange(int lower, int upper) override;
@@ -50,10 +49,10 @@ private:
     // item being worked on: position 0 of 4 is 25%.
     CString percentText(int position, int lower, int upper) const;
     // Shows the percentage at the position in the text pane, the caption
-    // and the dialog; false when the range is empty, which shows nothing.
-    bool showPercent(CStatusBar& bar, int position);
-    // Whether a step from the position shows in the texts and the dialog.
-    bool stepShown(int position);
+    // and the dialog, each where it shows another text, and moves the
+    // dialog's bar to dialogPosition with its text (with moveDialog also
+    // when the text stays). An empty range shows nothing.
+    void showPercent(CStatusBar& bar, int position, int dialogPosition, bool moveDialog);
     // Makes the text the active document's title, so the caption shows it.
     void showAsTitle(LPCWSTR text);
 
@@ -62,7 +61,4 @@ private:
     CString m_prefix;
     HICON m_icon;
     int m_created = 0;
-    // When a step last showed in the texts (GetTickCount64), none yet in
-    // this range when empty.
-    std::optional<ULONGLONG> m_shownAt;
 };

@@ -67,6 +67,15 @@ void CProgress::SetText(const wchar_t* text) {
     repaint();
 }
 
+void CProgress::showStep(int position, const wchar_t* text) {
+    m_pos = position;
+    if (text)
+        m_text = text;
+    else
+        m_text.reset();
+    repaint();
+}
+
 bool CProgress::Look::operator==(const Look& other) const {
     return EqualRect(&filled, &other.filled) && text == other.text && backColor == other.backColor &&
            barColor == other.barColor && textColor == other.textColor;

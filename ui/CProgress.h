@@ -26,6 +26,12 @@ public:
     void SetRange(int lower, int upper) override;
     // A null text removes the text.
     void SetText(const wchar_t* text) override;
+    // A new position and text at once, with at most one repaint.
+    void showStep(int position, const wchar_t* text);
+
+    // What the bar shows: its text (null when none) and its position.
+    const wchar_t* text() const { return m_text ? m_text->c_str() : nullptr; }
+    int position() const { return m_pos; }
 
     // Neither repaints.
     void setVertical(int vertical) { m_vertical = vertical; }

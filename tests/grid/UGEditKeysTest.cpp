@@ -119,7 +119,7 @@ TEST(UGEditKeys, HeadingCellsAreEditedInTheirHeading) {
         EXPECT_EQ(editor->GetParent(), c.host);
         RECT cell{}, placed{};
         if (c.col < 0)
-            grid->m_sideHeading->getCellRect(c.col, c.row, &cell);
+            grid->m_sideHeading->getCellRectAt(c.col, c.row, &cell);
         else
             grid->m_topHeading->getCellRectAt(c.col, c.row, &cell);
         editor->GetWindowRect(&placed);

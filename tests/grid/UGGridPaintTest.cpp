@@ -192,6 +192,104 @@ TEST(UGGridPaint, SideHeadingScrollsWithTheCellsAndDrawsOnlyUncoveredRows) {
     check("current row only");
 }
 
+// Heading rows 1 and 2 joined: one cell 40 pixels high, drawn once from
+// its first cell (its colour over both rows, no line between them, the text
+// centred on the line), and found from either row by its rectangle.
+TEST(UGGridPaint, SideHeadingDrawsAJoinedBlockOnceOverItsRows) {
+    auto grid = paintedGrid(5, 20);
+    ASSERT_EQ(grid->setSideHeadingTotalWidth(40), 0);
+    CUGSideHdg& side = *grid->m_sideHeading;
+    const COLORREF first = RGB(255, 210, 210);
+    grid->setCellBackColorAt(-1, 1, first);
+    grid->setCellTextAt(-1, 1, L"H");
+    grid->setCellAlignmentAt(-1, 1, UG_ALIGNCENTER | UG_ALIGNVCENTER);
+    grid->setCellBackColorAt(-1, 2, RGB(210, 210, 255));
+    grid->setCellTextAt(-1, 2, L"2");
+    ASSERT_EQ(grid->joinCells(-1, 1, -1, 2), 0);
+
+    auto same = [](const RECT& a, const RECT& b) {
+        return EqualRect(&a, &b) ? ::testing::AssertionSuccess()
+                                 : ::testing::AssertionFailure() << a.left << "," << a.top << "," << a.right << ","
+                                                                 << a.bottom;
+    };
+    int col = -1, row = 2;
+    RECT rect{};
+    EXPECT_EQ(side.getCellRect(&col, &row, &rect), 0);
+    EXPECT_EQ(col, -1);
+    EXPECT_EQ(row, 1);
+    EXPECT_TRUE(same(rect, RECT{0, 20, 40, 60}));
+    EXPECT_EQ(side.getCellRectAt(-1, 1, &rect), 0);
+    EXPECT_TRUE(same(rect, RECT{0, 20, 40, 60}));
+    EXPECT_EQ(side.getCellRectAt(-1, 3, &rect), 0);
+    EXPECT_TRUE(same(rect, RECT{0, 60, 40, 80}));
+    // A click reports the row under the pointer: a row heading stands for
+    // its own row.
+    EXPECT_EQ(side.cellFromPoint(10, 45, &col, &row, &rect), 0);
+    EXPECT_EQ(col, -1);
+    EXPECT_EQ(row, 2);
+    EXPECT_TRUE(same(rect, RECT{0, 40, 40, 60}));
+
+    side.Invalidate(TRUE);
+    side.UpdateWindow();
+    gridtest::savePngIfAsked(side.GetSafeHwnd(), "side-heading-joined");
+    const HWND hwnd = side.GetSafeHwnd();
+    for (int y : {22, 30, 39, 40, 50, 57})
+        EXPECT_EQ(gridtest::clientPixel(hwnd, 3, y), first) << y;
+    auto darkIn = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 40; ++x)
+                n += dark(gridtest::clientPixel(hwnd, x, y)) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(darkIn(32, 40), 0);
+    EXPECT_GT(darkIn(40, 48), 0);
+    EXPECT_EQ(darkIn(22, 30) + darkIn(50, 58), 0) << "one short text, centred over both rows";
+    // Without joins each row is a cell of its own again.
+    grid->enableCellJoining(0);
+    side.Invalidate(TRUE);
+    side.UpdateWindow();
+    EXPECT_EQ(gridtest::clientPixel(hwnd, 30, 50), RGB(210, 210, 255));
+}
+
+// A joined heading block moves with the cells: scrolled on with the pixels
+// when it stays in view, drawn again over its rows in view when the top of
+// the view cuts it, and what the heading shows is what a full repaint draws.
+TEST(UGGridPaint, AJoinedSideHeadingBlockScrollsWithTheCells) {
+    auto grid = paintedGrid(5, 60);
+    for (int r = 0; r < 60; ++r)
+        grid->setCellTextAt(-1, r, std::to_wstring(r).c_str());
+    const COLORREF block = RGB(255, 210, 210);
+    grid->setCellBackColorAt(-1, 3, block);
+    ASSERT_EQ(grid->joinCells(-1, 3, -1, 5), 0);
+    CWnd& side = *grid->m_sideHeading;
+    const HWND hwnd = side.GetSafeHwnd();
+    side.Invalidate(TRUE);
+    side.UpdateWindow();
+    struct Step {
+        int topRow;
+        int top, bottom;  // where the block shows
+    };
+    for (const Step& step : {Step{1, 40, 100}, Step{2, 20, 80}, Step{4, 0, 40}, Step{5, 0, 20}, Step{6, 0, 0},
+                             Step{4, 0, 40}, Step{0, 60, 120}}) {
+        grid->setTopRow(step.topRow);
+        ASSERT_EQ(grid->topRow(), step.topRow);
+        RECT pending;
+        EXPECT_FALSE(::GetUpdateRect(hwnd, &pending, FALSE)) << step.topRow;
+        const auto fast = gridtest::clientPixels(hwnd);
+        for (int y = 1; y < 130; ++y) {
+            const bool inside = y > step.top + 1 && y < step.bottom - 2;
+            if (inside || y < step.top - 2 || y > step.bottom + 1) {
+                EXPECT_EQ(gridtest::clientPixel(hwnd, 3, y) == block, inside)
+                    << "top row " << step.topRow << ", y " << y;
+            }
+        }
+        side.Invalidate(TRUE);
+        side.UpdateWindow();
+        EXPECT_TRUE(fast == gridtest::clientPixels(hwnd)) << "top row " << step.topRow;
+    }
+}
+
 // The heavy frame of the current cell: black outline with a white one
 // inside and a black one two pixels out, a handle on the bottom-right
 // corner, grey in the gaps; round a selected block of several cells it

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <span>
@@ -47,6 +46,12 @@ class TestFrame : public CFrameWnd {
 public:
     // Each title update, and whether the frame was enabled then.
     static inline std::vector<bool> titleUpdates;
+    // How often the document's title was written into the caption.
+    static inline int titleWrites = 0;
+    void OnUpdateFrameTitle(BOOL addToTitle) override {
+        ++titleWrites;
+        CFrameWnd::OnUpdateFrameTitle(addToTitle);
+    }
 
 protected:
     LRESULT onUpdateTitle(WPARAM, LPARAM) {
@@ -104,8 +109,7 @@ protected:
     bool cancelShown() const { return !::SendMessageW(cancelBar(), TB_ISBUTTONHIDDEN, IDCANCEL, 0); }
     bool cancelEnabled() const { return ::SendMessageW(cancelBar(), TB_ISBUTTONENABLED, IDCANCEL, 0) != 0; }
 
-    // Time stands still unless a test moves it: every step falls within the
-    // display frame of the one before.
+    // Time stands still: the steps come faster than any screen refreshes.
     platform::ManualClock clock;
     TestApp app;
     CFrameWnd* frame = nullptr;
@@ -146,10 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The percentage counts the item being worked on: the position
         // before the step, plus one.
         TextCase{"firstOf200", 200, [](CPaneProgress& p) { p.StepIt(); }, {L"Loading 0%"}},
-        // Steps within a display frame of the one shown before show nothing
-        // new, but the last item always shows.
         TextCase{"fourSteps", 4, [](CPaneProgress& p) { p.StepIt(); },
-                 {L"Loading 25%", L"Loading 25%", L"Loading 25%", L"Loading 100%"}},
+                 {L"Loading 25%", L"Loading 50%", L"Loading 75%", L"Loading 100%"}},
         TextCase{"lastPosition", 10, [](CPaneProgress& p) { p.SetPos(9); }, {L"Loading 100%"}},
         TextCase{"pastTheEnd", 10, [](CPaneProgress& p) { p.SetPos(50); }, {L"Loading 100%"}},
         TextCase{"beforeTheStart", 10, [](CPaneProgress& p) { p.SetPos(-5); }, {L"Loading 0%"}},
@@ -184,35 +186,46 @@ TEST_F(PaneProgress, WhileUpItCoversThePaneDisablesTheMainWindowAndMarksTheTextP
     EXPECT_EQ(p.SetPos(3), 1);
 }
 
-TEST_F(PaneProgress, StepsFasterThanADisplayFrameShowTheLatestOnceAFrameHasPassed) {
-    using std::chrono::milliseconds;
+// Time stands still here: four steps come as fast as a load's, and each
+// shows its figure at once in the pane, the caption and the dialog.
+TEST_F(PaneProgress, EveryStepShowsItsPercentageInThePaneTheCaptionAndTheDialog) {
     CPaneProgress& p = start();
-    p.SetRange(0, 99);
-    p.SetStep(1);
-    for (int i = 0; i < 10; ++i)
-        p.StepIt();
-    EXPECT_EQ(pane0(), L"Loading 1%");
-    EXPECT_EQ(docTitle(), L"Loading 1%");
-    // The pane's own bar follows every step.
-    EXPECT_EQ(p.GetPos(), 10);
-    clock.advance(milliseconds(15));
-    p.StepIt();
-    EXPECT_EQ(pane0(), L"Loading 1%");
-    clock.advance(milliseconds(1));
-    p.StepIt();
-    EXPECT_EQ(pane0(), L"Loading 12%");
-    EXPECT_EQ(docTitle(), L"Loading 12%");
-    // A new range shows its first step at once, and its last item.
     p.SetRange(0, 4);
-    p.SetPos(0);
+    p.SetStep(1);
+    for (const std::wstring expected : {L"Loading 25%", L"Loading 50%", L"Loading 75%", L"Loading 100%"}) {
+        p.StepIt();
+        EXPECT_EQ(pane0(), expected);
+        EXPECT_EQ(docTitle(), expected);
+        CString caption;
+        frame->GetWindowText(caption);
+        EXPECT_NE(std::wstring(caption).find(expected), std::wstring::npos) << std::wstring(caption).c_str();
+        const wchar_t* dialogText = p.infoDlg().bar().text();
+        EXPECT_EQ(std::wstring(dialogText ? dialogText : L"(none)"), expected);
+    }
+    EXPECT_EQ(p.infoDlg().bar().position(), 4);
+}
+
+// A load steps hundreds of times a second: the texts are written when the
+// percentage changes, 101 times in a range at most, while the bars follow
+// every step. A text that something else wrote over is put back at the
+// next step.
+TEST_F(PaneProgress, TheTextsAreWrittenOnlyWhenWhatTheyShowChanges) {
+    CPaneProgress& p = start();
+    p.SetRange(0, 1000);
+    p.SetStep(1);
+    TestFrame::titleWrites = 0;
+    for (int i = 0; i < 500; ++i)
+        p.StepIt();
+    EXPECT_EQ(pane0(), L"Loading 50%");
     status.SetPaneText(0, L"other");
     p.StepIt();
-    EXPECT_EQ(pane0(), L"Loading 25%");
-    p.StepIt();
-    p.StepIt();
-    EXPECT_EQ(pane0(), L"Loading 25%");
-    p.StepIt();
-    EXPECT_EQ(pane0(), L"Loading 100%");
+    EXPECT_EQ(pane0(), L"Loading 50%");
+    for (int i = 501; i < 1000; ++i)
+        p.StepIt();
+    EXPECT_EQ(docTitle(), L"Loading 100%");
+    EXPECT_LE(TestFrame::titleWrites, 101);
+    EXPECT_EQ(p.GetPos(), 1000);
+    EXPECT_EQ(p.infoDlg().bar().position(), 1000);
 }
 
 TEST_F(PaneProgress, AnEmptyRangeShowsNoPercentage) {

@@ -111,6 +111,8 @@ TEST(ProgressBar, RepaintsOnlyWhenTheFilledPartOrTheTextChanges) {
         {"no text", [&] { bar.SetText(nullptr); }, true},
         {"a range that moves the filled part", [&] { bar.SetRange(0, 100); bar.SetPos(11); }, true},
         {"a position back onto the same pixel", [&] { bar.SetPos(11); }, false},
+        {"a step and a text at once", [&] { bar.showStep(12, L"C"); }, true},
+        {"the same step and text", [&] { bar.showStep(12, L"C"); }, false},
     };
     for (const Change& change : changes) {
         scribble();
