@@ -31,6 +31,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -473,6 +474,25 @@ BOOL DrawMenuBar(HWND hwnd) {
     return TRUE;
 }
 
+namespace platform {
+namespace {
+
+// The context menus running their loops now, with their owners.
+std::vector<std::pair<HWND, QPointer<QMenu>>>& trackedMenus() {
+    static std::vector<std::pair<HWND, QPointer<QMenu>>> menus;
+    return menus;
+}
+
+} // namespace
+
+void closePopupMenusOf(HWND owner) {
+    for (auto& [hwnd, menu] : trackedMenus())
+        if (hwnd == owner && menu)
+            menu->close();
+}
+
+} // namespace platform
+
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAMS*) {
     platform::Window* w = platform::findWindow(owner);
     if (!w || !w->widget || !platform::findMenu(menu))
@@ -491,7 +511,10 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAM
         at.ry() -= size.height();
     else if (flags & TPM_VCENTERALIGN)
         at.ry() -= size.height() / 2;
+    auto& tracked = platform::trackedMenus();
+    tracked.emplace_back(owner, QPointer<QMenu>(&qmenu));
     QAction* chosen = qmenu.exec(at);
+    std::erase_if(tracked, [&](const auto& entry) { return entry.second == &qmenu || !entry.second; });
     const UINT id = chosen ? chosen->data().toUInt() : 0;
     if (!(flags & TPM_NONOTIFY) && IsWindow(owner))
         platform::menuClosed(owner);

@@ -400,6 +400,7 @@ void freeWindow(HWND hwnd) {
         DestroyMenu(menu);
     }
     DestroyMenu(std::exchange(w->systemMenu, nullptr));
+    platform::closePopupMenusOf(hwnd);
     if (w->windowClass)
         --w->windowClass->windowCount;
     platform::forgetWindowState(hwnd);

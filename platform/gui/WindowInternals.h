@@ -73,6 +73,9 @@ POINT widgetToScreen(const Window& w, int x, int y);
 // window gets a menu, removed with it, kept at the top of the window.
 void attachMenuBar(HWND hwnd, HMENU menu);
 void detachMenuBar(HWND hwnd);
+// Closes the context menus (TrackPopupMenu) that a window going away owns,
+// so that their loops end with it rather than hold up the program.
+void closePopupMenusOf(HWND owner);
 void placeMenuBar(Window& w);
 // Opens the popup of the menu bar whose mnemonic is key; false when none
 // has it. The keys already waiting in the queue were typed into the menu:

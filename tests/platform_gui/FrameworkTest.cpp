@@ -590,6 +590,28 @@ TEST_F(FrameworkTest, APopupMenuReturnsOrPostsTheChosenCommand) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"frame"}));
 }
 
+// A context menu whose owner goes away (the main window closed while the
+// menu is up) closes with it, so that its loop does not hold the program.
+TEST_F(FrameworkTest, AContextMenuClosesWhenItsOwnerGoesAway) {
+    const HWND owner = guitest::createChild(frame->GetSafeHwnd(), 7, 0, 0, 10, 10);
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    popup.AppendMenu(MF_STRING, 202, L"&Frame");
+    bool safetyNetUsed = false;
+    QTimer::singleShot(0, [owner] { DestroyWindow(owner); });
+    // Only if the menu stayed up: close it, so that the test fails rather
+    // than hangs.
+    QTimer::singleShot(20000, [&safetyNetUsed] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            safetyNetUsed = true;
+            menu->close();
+        }
+    });
+    EXPECT_EQ(TrackPopupMenu(popup.GetSafeHmenu(), TPM_RETURNCMD, 10, 10, 0, owner, nullptr), 0);
+    EXPECT_FALSE(safetyNetUsed);
+    EXPECT_FALSE(IsWindow(owner));
+}
+
 TEST_F(FrameworkTest, AKeyReleasedWhileAMenuIsOpenIsUpAfterIt) {
     // Alt pressed before the menu opened reached the window as a message;
     // its release, typed while the menu was up, went to the menu alone.
