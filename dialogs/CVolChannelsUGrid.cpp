@@ -3,16 +3,21 @@
 #include "CglRGB.h"
 #include "ColorDialog.h"
 #include "ColourConversion.h"
+#include "GdiApi.h"
+#include "PaintApi.h"
+#include "TextApi.h"
 #include "PrivateMessages.h"
 #include "UGCheckBoxType.h"
 #include "UGDropListType.h"
 #include "UGGrid.h"
+#include "UGGridInfo.h"
 #include "VolChannelMngr.h"
 #include "VolChannelSet.h"
 #include "WindowApi.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -153,14 +158,40 @@ void CVolChannelsUGrid::fitColumns()
         total += std::max(width, 0);
     if (total <= 0 || area.Width() <= 0)
         return;
+    int spread[nrColumns];
     int given = 0;
     for (int col = 0; col < nrColumns; ++col) {
-        const int width = col + 1 == nrColumns ? area.Width() - given
-                                               : std::max(widths[col], 0) * area.Width() / total;
-        setColumnWidth(col, std::max(width, 0));
-        given += width;
+        spread[col] = col + 1 == nrColumns ? area.Width() - given : std::max(widths[col], 0) * area.Width() / total;
+        given += spread[col];
     }
+    // The cutting-mode names are drawn left of the drop button: the column
+    // holds the widest of them with the text margin on both sides, taking
+    // what it lacks from the label column (the fonts the grid's font maps to
+    // are wider than those its widths were chosen for).
+    const int lacking = std::min(cutClipWidth() - spread[colCutClip], spread[colLabel]);
+    if (lacking > 0) {
+        spread[colCutClip] += lacking;
+        spread[colLabel] -= lacking;
+    }
+    for (int col = 0; col < nrColumns; ++col)
+        setColumnWidth(col, std::max(spread[col], 0));
     adjustLayout();
+}
+
+int CVolChannelsUGrid::cutClipWidth()
+{
+    HDC dc = ::GetDC(m_hWnd);
+    const HGDIOBJ old = ::SelectObject(dc, m_font->GetSafeHandle());
+    int widest = 0;
+    for (const wchar_t* name : cutClipNames) {
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, name, static_cast<int>(std::wcslen(name)), &size);
+        widest = std::max<int>(widest, size.cx);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    const int margin = m_info ? m_info->m_textMargin : 4;
+    return widest + 2 * margin + ::GetSystemMetrics(SM_CXVSCROLL) + 1;
 }
 
 int CVolChannelsUGrid::nrActiveChannels() const

@@ -58,6 +58,9 @@ public:
     // hue of the choice and the result is true.
     bool chooseColor(COLORREF& color);
     void fitColumns();
+    // The width the cutting-mode column needs for its widest name beside
+    // the drop button.
+    int cutClipWidth();
     int getSpinTypeIndex() const { return m_spinIndex; }
 
     // The grid's notifications.

@@ -1,5 +1,6 @@
 #include "IdleSign.h"
 
+#include "LayoutReport.h"
 #include "MessageQueue.h"
 
 #include <QAbstractEventDispatcher>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace platform {
 namespace {
@@ -28,7 +31,9 @@ class IdleSign final : public QAbstractNativeEventFilter {
 public:
     explicit IdleSign(xcb_connection_t* connection)
         : m_connection(connection), m_query(internAtom(connection, "_DRAVO_IDLE_QUERY")),
-          m_answer(internAtom(connection, "_DRAVO_IDLE")) {}
+          m_answer(internAtom(connection, "_DRAVO_IDLE")),
+          m_layoutQuery(internAtom(connection, "_DRAVO_LAYOUT_QUERY")),
+          m_layout(internAtom(connection, "_DRAVO_LAYOUT")), m_utf8(internAtom(connection, "UTF8_STRING")) {}
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t")
@@ -37,26 +42,40 @@ public:
         if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->atom != m_query || change->state != XCB_PROPERTY_NEW_VALUE)
+        if (change->state != XCB_PROPERTY_NEW_VALUE)
             return false;
-        const auto cookie = xcb_get_property(m_connection, 0, change->window, m_query, XCB_ATOM_CARDINAL, 0, 1);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
-        if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4) {
-            m_window = change->window;
-            m_number = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-            m_pending = true;
+        if (change->atom == m_query) {
+            if (const auto number = readNumber(change->window, m_query)) {
+                m_window = change->window;
+                m_number = *number;
+                m_pending = true;
+            }
+        } else if (change->atom == m_layoutQuery) {
+            if (const auto number = readNumber(change->window, m_layoutQuery)) {
+                m_layoutWindow = change->window;
+                m_layoutNumber = *number;
+                m_layoutPending = true;
+            }
         }
         return false;
     }
 
     // Qt's loop is about to sleep: nothing is posted, painted or due.
     void idle() {
-        if (!m_pending || MessageQueue::instance().hasAnything())
+        if ((!m_pending && !m_layoutPending) || MessageQueue::instance().hasAnything())
             return;
-        m_pending = false;
-        m_answered = true;
-        answer(m_number);
+        if (m_layoutPending) {
+            m_layoutPending = false;
+            const std::string text = std::to_string(m_layoutNumber) + "\n" + describeWindowLayout();
+            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_layoutWindow, m_layout, m_utf8, 8,
+                                static_cast<std::uint32_t>(text.size()), text.data());
+            xcb_flush(m_connection);
+        }
+        if (m_pending) {
+            m_pending = false;
+            m_answered = true;
+            answer(m_number);
+        }
     }
 
     void work() {
@@ -67,6 +86,15 @@ public:
     }
 
 private:
+    std::optional<std::uint32_t> readNumber(xcb_window_t window, xcb_atom_t property) {
+        const auto cookie = xcb_get_property(m_connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+            return std::nullopt;
+        return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    }
+
     void answer(std::uint32_t value) {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, m_answer, XCB_ATOM_CARDINAL, 32, 1,
                             &value);
@@ -76,10 +104,16 @@ private:
     xcb_connection_t* m_connection;
     xcb_atom_t m_query;
     xcb_atom_t m_answer;
+    xcb_atom_t m_layoutQuery;
+    xcb_atom_t m_layout;
+    xcb_atom_t m_utf8;
     xcb_window_t m_window = 0;
     std::uint32_t m_number = 0;
     bool m_pending = false;   // a query waits for the next idle moment
     bool m_answered = false;  // _DRAVO_IDLE holds a number
+    xcb_window_t m_layoutWindow = 0;
+    std::uint32_t m_layoutNumber = 0;
+    bool m_layoutPending = false;  // a layout query waits for the next idle moment
 };
 
 IdleSign* g_sign = nullptr;

@@ -11,6 +11,12 @@
 // _DRAVO_IDLE to 0 again. So "_DRAVO_IDLE is my number, before and after I
 // read the window back" means the picture read back is final. Without a
 // query nothing is written.
+//
+// In the same way a number written into _DRAVO_LAYOUT_QUERY is answered,
+// at the next moment with nothing left to do, by the text property
+// _DRAVO_LAYOUT of that window: the number on a line of its own, then
+// where every window of the program lies (describeWindowLayout in
+// LayoutReport.h).
 
 namespace platform {
 

@@ -401,6 +401,34 @@ TEST_F(VolumeManager, CuttingModeIsPickedFromTheDropList)
     EXPECT_EQ(text(4, 1), L"Cut");
 }
 
+// Each cutting-mode name stands whole left of the drop button, with room
+// between its last letter and the button: the widest, "None", as the
+// others.
+TEST_F(VolumeManager, CuttingModeNamesKeepClearOfTheDropButton)
+{
+    ASSERT_NO_FATAL_FAILURE(load(3));
+    grid().updateCutClipCell(2, cuttingClip);
+    grid().redrawAll();
+    grid().m_cellArea->UpdateWindow();
+    const int button = ::GetSystemMetrics(SM_CXVSCROLL);
+    for (int row = 1; row < 3; ++row) {
+        const CRect rect = cellRect(4, row);
+        const std::wstring wide = text(4, row);
+        const std::string name(wide.begin(), wide.end());
+        const int buttonLeft = rect.right - 1 - button;
+        int lastInk = -1;
+        for (int x = rect.left; x < buttonLeft; ++x)
+            for (int y = rect.top + 2; y < rect.bottom - 2; ++y) {
+                const std::uint32_t rgb = dravo::test::clientPixel(grid().m_cellArea->GetSafeHwnd(), x, y);
+                if (((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) < 300)
+                    lastInk = x;
+            }
+        EXPECT_GT(lastInk, rect.left) << "no text in the cell of row " << row << " (" << name << ")";
+        EXPECT_GE(buttonLeft - lastInk, 3)
+            << "\"" << name << "\" ends " << buttonLeft - lastInk << " pixels left of the drop button";
+    }
+}
+
 // The legend lists the active, labelled channels and the colour bar shows
 // an active one, whatever the grid switches or renames.
 TEST_F(VolumeManager, LegendAndColourBarFollowTheGrid)

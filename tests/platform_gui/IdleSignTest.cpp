@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 using namespace guitest;
 
@@ -25,13 +26,25 @@ public:
     Script() : m_connection(xcb_connect(nullptr, nullptr)) {
         m_query = atom("_DRAVO_IDLE_QUERY");
         m_answer = atom("_DRAVO_IDLE");
+        m_layoutQuery = atom("_DRAVO_LAYOUT_QUERY");
+        m_layout = atom("_DRAVO_LAYOUT");
     }
     ~Script() { xcb_disconnect(m_connection); }
 
-    void ask(xcb_window_t window, std::uint32_t number) {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_query, XCB_ATOM_CARDINAL, 32, 1,
-                            &number);
+    void ask(xcb_window_t window, std::uint32_t number, bool forLayout = false) {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, forLayout ? m_layoutQuery : m_query,
+                            XCB_ATOM_CARDINAL, 32, 1, &number);
         xcb_flush(m_connection);
+    }
+
+    std::string layout(xcb_window_t window) {
+        const auto cookie = xcb_get_property(m_connection, 0, window, m_layout, XCB_ATOM_ANY, 0, 1u << 20);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 8)
+            return {};
+        return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                           static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
     }
 
     std::optional<std::uint32_t> answer(xcb_window_t window) {
@@ -54,6 +67,8 @@ private:
     xcb_connection_t* m_connection;
     xcb_atom_t m_query;
     xcb_atom_t m_answer;
+    xcb_atom_t m_layoutQuery;
+    xcb_atom_t m_layout;
 };
 
 } // namespace
@@ -104,5 +119,41 @@ TEST(IdleSign, AnswersOnceEverythingBeforeTheQueryIsDoneAndClearsAtTheNextMessag
     // read this connection's request first.
     EXPECT_TRUE(pumpUntil([&] { return script.answer(xw) == 0u; }))
         << "the message that ended the loop clears the answer";
+    DestroyWindow(w);
+}
+
+// A layout query is answered with the query's number and then a line for
+// each window, its child's too.
+TEST(IdleSign, AnswersALayoutQueryWithTheNumberAndEveryWindow) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the sign needs Qt's xcb platform";
+    platform::installIdleSign();
+    const HWND w = createTopLevel(0, 0, 40, 40);
+    const HWND child = createChild(w, 5, 1, 2, 10, 10);
+    SetWindowTextW(child, L"the child");
+    pump();
+    const auto xw = static_cast<xcb_window_t>(platform::windowWidget(w)->winId());
+    Script script;
+    script.ask(xw, 9, true);
+    // As above: the loop must wait in GetMessage for the answer to come.
+    std::string answer;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        answer = script.layout(xw);
+        if (answer.rfind("9\n", 0) == 0)
+            PostMessageW(w, WM_USER + 2, 0, 0);
+    });
+    look.start(10);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [w] { PostMessageW(w, WM_USER + 2, 0, 0); });
+    deadline.start(60000);
+    MSG msg;
+    do {
+        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+        DispatchMessageW(&msg);
+    } while (msg.message != WM_USER + 2);
+    EXPECT_EQ(answer.rfind("9\n", 0), 0u) << answer;
+    EXPECT_NE(answer.find(" 5 Recorder the child\n"), std::string::npos) << answer;
     DestroyWindow(w);
 }
