@@ -48,6 +48,8 @@ function(dravo_unoptimized_in_debug target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
 endfunction()
 
+set(DRAVO_RUN_SHUFFLED ${PROJECT_SOURCE_DIR}/tests/support/run-shuffled)
+
 # dravo_test(<folder label> LIBS libs...): one test executable for the .cpp
 # files of the current folder, registered with ctest under the folder's label.
 function(dravo_test label)
@@ -65,12 +67,14 @@ function(dravo_test label)
   gtest_discover_tests(${exe}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label} ENVIRONMENT "${ARG_ENV}")
-  # The whole executable once more, in one process and a random order (the
-  # seed is in its output): a test that leaves state behind for a later one
-  # fails here, where each test alone would pass.
-  add_test(NAME ${label}.whole COMMAND ${exe} --gtest_shuffle)
+  # The whole executable once more, in one process, in a random order and
+  # twice over: a test that leaves state behind for a later one, or for its
+  # own next run, fails here, where each test alone would pass. The wrapper
+  # prints the seed and how to replay the order.
+  add_test(NAME ${label}.whole
+    COMMAND ${DRAVO_RUN_SHUFFLED} ${label}.whole $<TARGET_FILE:${exe}> --gtest_repeat=2)
   set_tests_properties(${label}.whole PROPERTIES
-    LABELS ${label} ENVIRONMENT "${ARG_ENV}" COST 500 TIMEOUT 2400)
+    LABELS ${label} ENVIRONMENT "${ARG_ENV}" COST 500 TIMEOUT 3600)
 endfunction()
 
 # dravo_embed_resources(<target> [TYPE <type>] <id>=<file> ...)

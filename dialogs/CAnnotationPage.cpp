@@ -7,6 +7,7 @@
 #include "ColourConversion.h"
 #include "GlScene.h"
 #include "GlView.h"
+#include "PrivateMessages.h"
 
 #include <string>
 

@@ -14,10 +14,6 @@
 #include <functional>
 #include <map>
 
-#ifndef UWM_REDRAW_VIEW
-#define UWM_REDRAW_VIEW (WM_USER + 0x02)
-#endif
-
 class CCmdUI;
 class GlScene;
 class VolChannelMngr;

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,8 @@ protected:
             m_events.push_back(event);
             if (m_onEvent)
                 m_onEvent(event);
+            if (event == PumpMessages)
+                stopARunPastTheDeadline();
         });
     }
     void TearDown() override
@@ -116,6 +119,7 @@ protected:
 
     void send(int command, const std::function<void(FlightRecorderData&)>& edit = {})
     {
+        m_sent = std::chrono::steady_clock::now();
         FlightRecorderData record = recorder();
         if (edit)
             edit(record);
@@ -143,6 +147,19 @@ protected:
         return cmdUI.enabled;
     }
 
+    // A run that should end by itself but plays on (a frame count off by
+    // one never reaches the last key frame) is stopped once the deadline has
+    // passed since the last command, and the test fails instead of hanging.
+    void stopARunPastTheDeadline()
+    {
+        if (std::chrono::steady_clock::now() - m_sent <= dravo::test::kWaitDeadline)
+            return;
+        ADD_FAILURE() << "the run was still going " << dravo::test::kWaitDeadline.count()
+                      << " s after the last command: stopped";
+        send(Stop);
+    }
+
+    std::chrono::steady_clock::time_point m_sent = std::chrono::steady_clock::now();
     TempDir m_data;
     std::unique_ptr<platform::MessageBoxCapture> m_boxes;
     std::vector<int> m_events;

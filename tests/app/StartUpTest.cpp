@@ -53,6 +53,11 @@ TEST(StartUp, ShowsTheMainWindowAndKeepsTheSceneSettings)
         app.getScene().getView().setFovAngle(35.0f);
         GlLabels::addLabel(1, L"added");
         DestroyWindow(main);
+        // The program's message loop ends on the quit that the frame posts
+        // as it goes; so does the test's.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
         EXPECT_EQ(app.ExitInstance(), 0);
     }
     EXPECT_EQ(readSettingsText(L"View", L"FovAngle", L""), L"35");

@@ -65,7 +65,13 @@ TEST(Input, ButtonsCarryKeyFlagsAndClientCoordinates) {
     pump();
     EXPECT_EQ(lastOf(WM_LBUTTONUP)->wParam, WPARAM(MK_SHIFT));
     EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+    // Shift goes up again, and the thread's key state hears of it with the
+    // next mouse message, as after a user's release: left down, it would
+    // turn a later test's Tab into Shift+Tab.
     platform::syncModifiers(false, false, false);
+    mouse(121, 125);
+    pump();
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
 }
 
 TEST(Input, DoubleClicksOnlyForClassesThatAskForThem) {

@@ -152,16 +152,20 @@ TEST(Print, PageCallsOutOfOrderOrOffPrintersFail) {
 
 namespace {
 
-// Answers the page set-up dialog once it is up: landscape and OK, or Cancel.
-void answerPageSetup(bool landscape) {
-    QTimer::singleShot(0, [landscape] {
+enum class PageAnswer { Cancel, Portrait, Landscape };
+
+// Answers the page set-up dialog once it is up: an orientation and OK, or
+// Cancel.
+void answerPageSetup(PageAnswer answer) {
+    QTimer::singleShot(0, [answer] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        if (!landscape) {
+        if (answer == PageAnswer::Cancel) {
             dialog->reject();
             return;
         }
-        auto* button = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
+        auto* button = dialog->findChild<QRadioButton*>(
+            answer == PageAnswer::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
         ASSERT_NE(button, nullptr);
         button->click();
         dialog->accept();
@@ -183,12 +187,17 @@ TEST(Print, PrintSetupChoosesThePageOfLaterJobs) {
     dravo::test::TempDir dir;
     platform::setPrintToFileForTesting((dir / "setup.pdf").wstring(), 72);
     EXPECT_FALSE(printerPageIsLandscape());
-    answerPageSetup(false);
+    answerPageSetup(PageAnswer::Cancel);
     EXPECT_FALSE(platform::runPageSetupDialog(nullptr));
     EXPECT_FALSE(printerPageIsLandscape());
-    answerPageSetup(true);
+    answerPageSetup(PageAnswer::Landscape);
     EXPECT_TRUE(platform::runPageSetupDialog(nullptr));
     EXPECT_TRUE(platform::pageSetupIsLandscape());
     EXPECT_TRUE(printerPageIsLandscape());
+    // Back to portrait, as the process's later print jobs expect.
+    answerPageSetup(PageAnswer::Portrait);
+    EXPECT_TRUE(platform::runPageSetupDialog(nullptr));
+    EXPECT_FALSE(platform::pageSetupIsLandscape());
+    EXPECT_FALSE(printerPageIsLandscape());
     platform::setPrintToFileForTesting(L"", 0);
 }

@@ -3,10 +3,16 @@
 // sandbox folder of its own: the registry store and the temporary folder
 // point into it, so tests never touch the user's settings or each other.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 namespace dravo::test {
+
+// How long a test waits for what it expects (a window, a file, the end of a
+// run) before it gives up and fails: generous enough for a busy machine,
+// well short of the test's own timeout.
+inline constexpr std::chrono::seconds kWaitDeadline{60};
 
 // The process's sandbox folder (made before the first test runs).
 const std::filesystem::path& sandboxDir();

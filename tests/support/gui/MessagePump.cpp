@@ -1,6 +1,7 @@
 #include "MessagePump.h"
 
 #include "MessageApi.h"
+#include "TestSupport.h"
 
 #include <chrono>
 #include <thread>
@@ -18,13 +19,12 @@ void pump() {
 }
 
 bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& pumpOnce) {
-    constexpr auto deadline = std::chrono::seconds(60);
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         pumpOnce();
         if (done())
             return true;
-        if (std::chrono::steady_clock::now() - start > deadline)
+        if (std::chrono::steady_clock::now() - start > kWaitDeadline)
             return false;
         std::this_thread::yield();
     }
