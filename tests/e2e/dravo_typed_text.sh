@@ -142,9 +142,9 @@ echo "the menu key opens the colour bar's menu at its corner"
 stop_dravo
 
 # The label's text, as saved with the settings at exit (quoted, with '\'
-# and '"' escaped).
+# and '"' escaped, and the text value's closing zero written out).
 expected=${label//\\/\\\\}
 expected=${expected//\"/\\\"}
 saved=$(grep -F 'V "String_0" 1 ' "$work/config/registry" | head -n 1) || fail "no label was saved"
-[ "$saved" = "V \"String_0\" 1 \"$expected\"" ] || fail "the label's text is not what was typed: $saved"
+[ "$saved" = "V \"String_0\" 1 \"$expected\\u{0}\"" ] || fail "the label's text is not what was typed: $saved"
 echo "the label holds every character typed, the dead keys' too, in order"
