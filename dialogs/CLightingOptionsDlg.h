@@ -98,7 +98,6 @@ protected:
 
 private:
     void createToolBar();
-    void makeRoomBelowToolBar(int placeholderBottom, int toolBarBottom);
     void refreshControls();
     void redrawView();
     void notifyMainWindow(UINT message);
