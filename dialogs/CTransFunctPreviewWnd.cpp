@@ -31,8 +31,6 @@ BEGIN_MESSAGE_MAP(CTransFunctPreviewWnd, CWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_CONTEXTMENU()
-    ON_WM_SETFOCUS()
-    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 void CTransFunctPreviewWnd::repaint()
@@ -161,6 +159,4 @@ void CTransFunctPreviewWnd::OnPaint()
     CBitmap* old = cache.SelectObject(&m_bar);
     dc.BitBlt(0, 0, client.Width(), client.Height(), &cache, 0, 0, SRCCOPY);
     cache.SelectObject(old);
-    if (::GetFocus() == m_hWnd)
-        dc.DrawFocusRect(&client);
 }

@@ -40,8 +40,6 @@ protected:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);
     void OnContextMenu(CWnd* wnd, CPoint screenPoint);
-    void OnSetFocus(CWnd*) { repaint(); }
-    void OnKillFocus(CWnd*) { repaint(); }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 

@@ -64,8 +64,6 @@ BEGIN_MESSAGE_MAP(CTransFunctWnd, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
     ON_WM_CONTEXTMENU()
-    ON_WM_SETFOCUS()
-    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CTransFunctWnd::CTransFunctWnd()
@@ -649,9 +647,5 @@ void CTransFunctWnd::OnPaint()
     if (m_transFunct) {
         drawCurve(dc, m_activeType, size);
         drawMarkers(dc);
-    }
-    if (::GetFocus() == m_hWnd) {
-        const CRect client(0, 0, size.cx, size.cy);
-        dc.DrawFocusRect(&client);
     }
 }

@@ -110,8 +110,6 @@ protected:
     void OnMouseMove(UINT flags, CPoint point);
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnContextMenu(CWnd* wnd, CPoint screenPoint);
-    void OnSetFocus(CWnd*) { repaint(); }
-    void OnKillFocus(CWnd*) { repaint(); }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
