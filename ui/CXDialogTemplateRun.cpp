@@ -49,21 +49,6 @@ std::wstring helpFile() {
     return dot == std::wstring::npos ? std::wstring() : path.substr(0, dot) + L".hlp";
 }
 
-bool putOnClipboard(const std::wstring& text) {
-    if (!OpenClipboard(nullptr))
-        return false;
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    if (auto* p = static_cast<wchar_t*>(block ? GlobalLock(block) : nullptr)) {
-        std::memcpy(p, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-        GlobalUnlock(block);
-        if (!SetClipboardData(CF_UNICODETEXT, block))
-            GlobalFree(block);
-    }
-    CloseClipboard();
-    return true;
-}
-
 } // namespace
 
 int CXDialogTemplate::display() {
@@ -377,7 +362,7 @@ bool CXDialogTemplate::copyHandler(const MSG& msg) {
         return false;
     if (!IsWindow(m_hwnd) || GetActiveWindow() != m_hwnd || (msg.hwnd != m_hwnd && !IsChild(m_hwnd, msg.hwnd)))
         return false;
-    putOnClipboard(clipboardText());
+    platform::setClipboardText(clipboardText());
     return true;
 }
 

@@ -220,3 +220,18 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 HWND GetClipboardOwner() {
     return IsWindow(clipboard().owner) ? clipboard().owner : nullptr;
 }
+
+namespace platform {
+
+bool setClipboardText(const std::wstring& text) {
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    HGLOBAL block = unicodeBlock(text);
+    if (block && !SetClipboardData(CF_UNICODETEXT, block))
+        GlobalFree(block);
+    CloseClipboard();
+    return block != nullptr;
+}
+
+} // namespace platform

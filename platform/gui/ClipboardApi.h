@@ -9,6 +9,8 @@
 #include "GlobalMemory.h"
 #include "Win32.h"
 
+#include <string>
+
 BOOL OpenClipboard(HWND newOwner);
 BOOL CloseClipboard();
 // Frees every format and makes the opener the owner.
@@ -19,3 +21,11 @@ HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 HWND GetClipboardOwner();
+
+namespace platform {
+
+// Puts text alone on the clipboard (as CF_UNICODETEXT), as a window's copy
+// command does; false when the clipboard cannot be opened.
+bool setClipboardText(const std::wstring& text);
+
+} // namespace platform

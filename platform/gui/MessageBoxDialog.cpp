@@ -15,7 +15,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstring>
 #include <cwctype>
 
 namespace platform {
@@ -197,30 +196,13 @@ std::wstring boxText(const MessageBoxRequest& request) {
            dashes;
 }
 
-void copyToClipboard(const std::wstring& text) {
-    if (!OpenClipboard(nullptr))
-        return;
-    EmptyClipboard();
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (void* p = block ? GlobalLock(block) : nullptr) {
-        std::memcpy(p, text.c_str(), bytes);
-        GlobalUnlock(block);
-        if (!SetClipboardData(CF_UNICODETEXT, block))
-            GlobalFree(block);
-    } else if (block) {
-        GlobalFree(block);
-    }
-    CloseClipboard();
-}
-
 // The dialog manager's keyboard, a button's underlined letter pressing it
 // without Alt, and Ctrl+C copying the box's text, as message boxes do.
 bool boxMessage(HWND dialog, MSG* msg) {
     const bool inBox = msg->hwnd == dialog || IsChild(dialog, msg->hwnd);
     if (msg->message == WM_KEYDOWN && inBox && msg->wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
         GetKeyState(VK_MENU) >= 0) {
-        copyToClipboard(boxText(*boxOf(dialog)->request));
+        setClipboardText(boxText(*boxOf(dialog)->request));
         return true;
     }
     if (msg->message == WM_KEYDOWN && inBox && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
