@@ -18,8 +18,9 @@ DRAVO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the end-to-end test drives the program through the X server
   xdotool libx11-dev
-  # a window manager for them, as a user's desktop has, and its root-window check
-  openbox x11-utils
+  # a window manager for them, as a user's desktop has, its root-window check,
+  # and a way to restore a maximised window
+  openbox x11-utils wmctrl
   # a comma-decimal locale, for the tests of locale-independent numbers
   locales
 )

@@ -18,6 +18,7 @@ sample=$4
 make_workspace
 start_window_manager free-alt-drag
 start_dravo "$sample"
+restore_window || fail "the main window was not restored from its first start's maximised state"
 xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
 loaded() {
   local title
