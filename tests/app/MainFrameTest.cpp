@@ -462,10 +462,11 @@ TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneOnlyWhereTheViewK
             const int lowest = inSight();
             EXPECT_GT(lowest, client.top) << when;
             // Cut short, a bar still shows its caption.
-            if (cut && bar == &m_frame->getViewOptionsBar())
+            if (cut && bar == &m_frame->getViewOptionsBar()) {
                 EXPECT_GT(lowest, client.bottom) << when;
-            else if (!cut)
+            } else if (!cut) {
                 EXPECT_LE(lowest, client.bottom) << when;
+            }
             EXPECT_LT(window.top, room.bottom) << when;
             lefts.push_back(window.left - room.left);
         }
