@@ -19,8 +19,9 @@ sample=$4
 
 make_workspace
 start_dravo "$sample"
-# A window that leaves the three docked bars room for their whole dialogs.
-xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
+# A window that leaves the three docked bars room for their whole dialogs
+# in one column, beside a view wider than high.
+xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1280 1000
 loaded() {
   local title
   title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
