@@ -10,7 +10,9 @@
 #include "GlScene.h"
 #include "HelpApi.h"
 #include "PrivateMessages.h"
+#include "RegistryStore.h"
 #include "Resources.h"
+#include "ScreenLayout.h"
 #include "ShellApi.h"
 #include "TextApi.h"
 #include "VersionInfo.h"
@@ -230,6 +232,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 int CMainFrame::OnCreate(LPCREATESTRUCT createStruct)
 {
+    m_firstStart = !registryValueExists(AppConstants::applicationKey, mainWndPersistKey,
+                                        persist_wnd::sideNames[0]);
     restorePlacement(this);
     if (BitmapMenu<CFrameWnd>::OnCreate(createStruct) == -1)
         return -1;
@@ -254,6 +258,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT createStruct)
     addToolBar(&m_menuImageToolBar);
     checkLaunchVersion();
     return 0;
+}
+
+int CMainFrame::firstShowCommand() const
+{
+    return m_firstStart && platform::desktopManagesWindows() ? SW_SHOWMAXIMIZED : SW_SHOW;
 }
 
 bool CMainFrame::createMainToolBar()

@@ -68,6 +68,11 @@ public:
     void updateCuttingModeButtons();
 
     void updateDataSizePane();
+    // How the application shows the frame: maximised at the first start
+    // (no placement kept yet) where a window manager can do it, so that the
+    // bars' dialogs stand whole beside the view on a small screen; as it
+    // was placed otherwise.
+    int firstShowCommand() const;
     void updateCameraPosPane();
     void updateViewAnglePane();
     void updateObjectPosPane();
@@ -291,6 +296,8 @@ private:
     // Never shown: it only gives the menu the images of the lighting items.
     CToolBar m_menuImageToolBar;
     CMenu* m_dropDownMenu = nullptr;
+    // No placement was kept when the frame was made.
+    bool m_firstStart = false;
     CVolChannelMngrBar m_volChannelMngrBar;
     CTransFunctEditorBar m_transFunctEditorBar;
     CViewOptionsBar m_viewOptionsBar;

@@ -108,7 +108,8 @@ BOOL CVolRenderApp::InitInstance()
     RenderContext::getInstance()->updateViewport();
     loadLogoImage();
 
-    m_pMainWnd->ShowWindow(SW_SHOW);
+    const auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    m_pMainWnd->ShowWindow(frame ? frame->firstShowCommand() : SW_SHOW);
     m_pMainWnd->UpdateWindow();
     setMainWindowIcon();
     ::PostMessage(getMainWindow(), UWM_UPDATE_TITLE, 0, 0);

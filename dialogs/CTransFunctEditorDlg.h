@@ -48,8 +48,10 @@ public:
     static constexpr int sliderMax = 4095;
     // The two ends of the range stay this many slider positions apart.
     static constexpr int minSliderGap = 128;
-    // The least height of the curve window when the bar is made smaller.
-    static constexpr int minCurveHeight = 60;
+    // The least height of the curve window when the bar is made smaller:
+    // enough to place and drag markers; a column without that room for it
+    // puts the bars below the editor in a column of their own.
+    static constexpr int minCurveHeight = 150;
     static constexpr const wchar_t* fileFilter = L"Transfer Function (*.tf)|*.tf|All Files (*.*)|*.*||";
     static constexpr const wchar_t* fileExtension = L"tf";
 

@@ -2,7 +2,6 @@
 
 #include "Win32.h"
 
-#include <algorithm>
 
 BEGIN_MESSAGE_MAP(CVolChannelMngrBar, CDialogHostBar)
     ON_WM_CREATE()
@@ -22,17 +21,10 @@ int CVolChannelMngrBar::OnCreate(LPCREATESTRUCT cs)
     if (!m_dlg.Create(this))
         return -1;
     m_dlg.ShowWindow(SW_SHOW);
-    // However the column is shared, the grid's heading and its first rows
-    // stay in sight (its rows are as high as its heading).
-    CSize least = m_dlg.getInitialSize();
-    CVolChannelsUGrid& grid = m_dlg.getGrid();
-    if (grid.GetSafeHwnd()) {
-        CRect gridRect;
-        grid.GetWindowRect(&gridRect);
-        m_dlg.ScreenToClient(&gridRect);
-        least.cy = std::min<int>(least.cy, gridRect.top + (1 + rowsInSight) * grid.topHeadingHeight() + 4);
-    }
-    fitToDialog(m_dlg.getInitialSize(), least);
+    // The bar keeps its whole dialog, the grid's heading and four rows,
+    // while the bars of its column share their length: the others give up
+    // their room first, and what does not fit goes on in another column.
+    fitToDialog(m_dlg.getInitialSize(), m_dlg.getInitialSize());
     return 0;
 }
 

@@ -12,9 +12,6 @@ public:
     ~CVolChannelMngrBar() override;
     CVolChannelMngrDlg& getDlg() { return m_dlg; }
 
-    // The grid rows the bar keeps in sight in a shared column.
-    static constexpr int rowsInSight = 3;
-
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnSize(UINT type, int cx, int cy);

@@ -19,4 +19,9 @@ std::vector<Monitor> monitors();
 // Replaces Qt's screens until called with an empty list.
 void setMonitorsForTesting(std::vector<Monitor> layout);
 
+// Whether a window manager runs on the desktop, which frames, places,
+// maximises and restores top-level windows; without one a request to
+// maximise a window changes nothing that the user sees.
+bool desktopManagesWindows();
+
 } // namespace platform

@@ -894,6 +894,10 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         w->style = (w->style | WS_MINIMIZE) & ~DWORD(WS_MAXIMIZE);
     else if (cmdShow == SW_RESTORE || cmdShow == SW_SHOWNORMAL)
         w->style &= ~DWORD(WS_MINIMIZE | WS_MAXIMIZE);
+    // A window that comes up maximised asks the desktop for that before it
+    // is mapped, so that it never shows at its normal size first.
+    if (show && !wasVisible && (w->style & WS_MAXIMIZE) && w->widget && !w->isChild())
+        w->widget->setWindowState(Qt::WindowMaximized);
     if (show != wasVisible) {
         SendMessageW(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         const bool activate = show && cmdShow != SW_SHOWNA && cmdShow != SW_SHOWNOACTIVATE &&

@@ -253,6 +253,33 @@ void WindowWidget::putBackLater() {
         Qt::QueuedConnection);
 }
 
+// The desktop maximises, minimises and restores a window too (from its
+// title bar or its window menu): the window's state follows what the user
+// sees, so that IsZoomed and the saved placement tell the truth.
+void WindowWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isWindow())
+        return;
+    Window* w = findWindow(m_hwnd);
+    if (!w)
+        return;
+    const Qt::WindowStates states = windowState();
+    DWORD style = w->style & ~DWORD(WS_MINIMIZE | WS_MAXIMIZE);
+    if (states & Qt::WindowMinimized)
+        style |= WS_MINIMIZE;
+    else if (states & Qt::WindowMaximized)
+        style |= WS_MAXIMIZE;
+    if (style == w->style)
+        return;
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) {
+        const QRect normal = normalGeometry();
+        w->normalRect = normal.isValid() ? RECT{normal.left(), normal.top(), normal.left() + normal.width(),
+                                                normal.top() + normal.height()}
+                                         : w->windowRect;
+    }
+    w->style = style;
+}
+
 void WindowWidget::closeEvent(QCloseEvent* event) {
     // The window decides: WM_CLOSE's default destroys it.
     event->ignore();

@@ -402,14 +402,15 @@ TEST_F(MainFrameTest, ADoubleClickOnTheCaptionFloatsTheBarWithoutItsBandAndBack)
     EXPECT_EQ(clientInWindow(options).top, band.top);
 }
 
-// At the default size the three bars do not fit one column, and a second
-// column would leave the view a sliver: the three share the one column,
-// the manager and the editor in sight down to their lowest control, the
-// view options (the lowest bar) cut short. A window as short but wider
-// has room for the view beside a second column: the view options go on
-// there, every dialog in sight. A taller window has room for one column
-// again, and so has the column once the volume manager goes; a restart
-// lays the bars out as before.
+// In a window that fills a 1024 x 768 screen the editor and the view
+// options share one column, every dialog whole and the curve above its
+// least height; with the volume manager the three do not fit one column,
+// and the view options go on in a second one beside a view at least 300
+// pixels wide. A taller window has room for one column again, and so has
+// the column once the volume manager goes. Where a second column would
+// leave the view a sliver (a small window), the bars share the one column
+// and the lowest are cut short, their captions in sight. A restart lays
+// the bars out as before.
 TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneOnlyWhereTheViewKeepsRoom)
 {
     const auto sizeFrame = [&](int width, int height) {
@@ -438,12 +439,7 @@ TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneOnlyWhereTheViewK
         }
         return lowest;
     };
-    const auto gridRows = [&] {
-        CVolChannelsUGrid& grid = m_frame->getVolChannelMngrDlg().getGrid();
-        CRect r;
-        grid.GetWindowRect(&r);
-        return r.top + (1 + CVolChannelMngrBar::rowsInSight) * grid.topHeadingHeight();
-    };
+    const auto gridRows = [&] { return lowestControl(m_frame->getVolChannelMngrDlg()); };
     // With cut, the last bar may be cut short: its caption shows.
     const auto columns = [&](const char* when, bool cut = false) {
         std::vector<int> lefts;
@@ -465,51 +461,61 @@ TEST_F(MainFrameTest, BarsThatDoNotFitTheColumnGoOnInASecondOneOnlyWhereTheViewK
             EXPECT_LE(client.bottom, room.bottom) << when;
             const int lowest = inSight();
             EXPECT_GT(lowest, client.top) << when;
-            if (cut && bar == &m_frame->getViewOptionsBar())
+            // Cut short, a bar still shows its caption.
+            if (cut && bar == &m_frame->getViewOptionsBar()) {
                 EXPECT_GT(lowest, client.bottom) << when;
-            else
+            } else if (!cut) {
                 EXPECT_LE(lowest, client.bottom) << when;
+            }
+            EXPECT_LT(window.top, room.bottom) << when;
             lefts.push_back(window.left - room.left);
         }
-        // The view keeps its room beside the bars.
+        // The view keeps its room beside the bars, and the curve its height
+        // while the dialogs are whole.
         CRect view;
         m_view->GetWindowRect(&view);
-        EXPECT_GE(view.Width(), 240) << when;
+        EXPECT_GE(view.Width(), cut ? 240 : 300) << when;
+        CRect curve;
+        m_frame->getTransFunctEditorDlg().GetDlgItem(CTransFunctEditorDlg::idCurveWnd)->GetWindowRect(&curve);
+        if (!cut) {
+            EXPECT_GE(curve.Height(), CTransFunctEditorDlg::minCurveHeight) << when;
+        }
         return lefts;
     };
 
-    sizeFrame(768, 560);
+    // What a maximised window has on a 1024 x 768 screen.
+    sizeFrame(1024, 749);
     const std::vector<int> oneColumn = columns("at start");
     ASSERT_EQ(oneColumn.size(), 2u);
     EXPECT_EQ(oneColumn[0], oneColumn[1]);
     ASSERT_NO_FATAL_FAILURE(showManager(true));
-    const std::vector<int> shared = columns("with the manager", true);
-    EXPECT_EQ(shared, std::vector<int>(3, oneColumn[0]));
-
-    sizeFrame(1000, 560);
-    const std::vector<int> wrapped = columns("in a wider window");
+    const std::vector<int> wrapped = columns("with the manager");
     ASSERT_EQ(wrapped.size(), 3u);
     EXPECT_EQ(wrapped[0], wrapped[1]);
     EXPECT_GT(wrapped[2], wrapped[1]);
-    sizeFrame(1000, 760);
-    EXPECT_EQ(columns("in a larger window"), std::vector<int>(3, wrapped[0]));
+
+    sizeFrame(1024, 1000);
+    EXPECT_EQ(columns("in a taller window"), std::vector<int>(3, wrapped[0]));
     sizeFrame(768, 560);
-    EXPECT_EQ(columns("back at the default size", true), shared);
+    const std::vector<int> shared = columns("in a small window", true);
+    EXPECT_EQ(shared, std::vector<int>(3, oneColumn[0]));
+    sizeFrame(1024, 749);
+    EXPECT_EQ(columns("back at the first size"), wrapped);
     ASSERT_NO_FATAL_FAILURE(showManager(false));
     EXPECT_EQ(columns("without the manager"), oneColumn);
     ASSERT_NO_FATAL_FAILURE(showManager(true));
-    EXPECT_EQ(columns("with the manager again", true), shared);
+    EXPECT_EQ(columns("with the manager again"), wrapped);
 
     ASSERT_NO_FATAL_FAILURE(restartApp());
     // The new view draws nothing either.
     viewProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(m_view->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countPaints)));
-    sizeFrame(768, 560);
+    sizeFrame(1024, 749);
     EXPECT_EQ(columns("after a restart"), oneColumn);
     ASSERT_NO_FATAL_FAILURE(showManager(true));
-    EXPECT_EQ(columns("after a restart, with the manager", true), shared);
-    sizeFrame(1000, 560);
-    EXPECT_EQ(columns("after a restart, in a wider window"), wrapped);
+    EXPECT_EQ(columns("after a restart, with the manager"), wrapped);
+    sizeFrame(768, 560);
+    EXPECT_EQ(columns("after a restart, in a small window", true), shared);
 }
 
 TEST_F(MainFrameTest, EveryWindowsCommandIsEnabledOnTheToolbarToo)

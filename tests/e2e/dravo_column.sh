@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# The real program at its default size (768 x 560) on a desktop with a
-# window manager: the view shows the logo whole; F1 says that no help is
-# installed; the transfer-function editor's right edge can
-# be dragged along the bar's whole height, beside its sliders too. With a
-# two-channel dataset the volume manager joins the column, which has no
-# room for all three bars: a second column would leave the view a sliver,
-# so the three share the one column and the view keeps its width; a
-# restart lays the three bars out as before once the dataset is loaded
+# The real program on a desktop with a window manager, maximised at its
+# first start: the view shows the logo whole; F1 says that no help is
+# installed; the transfer-function editor's right edge can be dragged
+# along the bar's whole height, beside its sliders too. With a two-channel
+# dataset the volume manager joins the column, which has no room for all
+# three bars: the view options go on in a second column beside the view;
+# a restart lays the three bars out as before once the dataset is loaded
 # again.
 # Usage: dravo_column.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW TWO_CHANNEL_SAMPLE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
@@ -44,8 +43,11 @@ captions_shown() {
   [ "$shown" -gt "$2" ]
 }
 
+screen_w=$(xwininfo -root | awk '/^ *Width:/ { print $2 }')
 start
-[ "$WIDTH" -eq 768 ] || fail "the main window starts $WIDTH pixels wide, not 768"
+# Maximised: as wide as the screen once the window manager has done it.
+full_width() { geometry && [ "$WIDTH" -eq "$screen_w" ]; }
+poll 30 full_width || fail "the main window starts $WIDTH pixels wide, not as wide as the screen ($screen_w)"
 poll 60 captions_shown start 40 || fail "no bar caption on the left of the window"
 two_captions=$shown
 # The view options' dialog as the one column shows it whole, below the
@@ -139,9 +141,8 @@ echo "the editor's edge took all $drags drags along its height ($row to $width p
 
 
 # The two-channel sample: the volume manager joins the column, which has no
-# room for all three bars. A second column would leave the view a sliver:
-# the three bars stay in the one column (the view options, the lowest, cut
-# short, their caption still in sight), and the view keeps its room.
+# room for all three bars: the view options go on in a second column, and
+# the view keeps its room beside it.
 loaded() {
   local title
   title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
@@ -152,22 +153,22 @@ second_column() {
   "$window_image" grab-all "$window" "$work/$1.ppm" || return 1
   read -r sl st sr sb < <("$window_image" extent "$work/$1.ppm" "$width" "$WIDTH" 191 205 219) || return 1
 }
-# The captions of the column, their box in cl ct cr cb, and below the view
-# options' caption at the one-channel layout (the volume manager above it).
-three_bars_in_one_column() {
-  settled "$window_image" "$work/middle.ppm" && captions_shown loaded 40 && ! second_column loaded || return 1
+# The captions of both columns, their box in cl ct cr cb; the second
+# column's starts at its top, beside the volume manager's.
+three_bars_in_two_columns() {
+  settled "$window_image" "$work/middle.ppm" && captions_shown loaded 40 && second_column loaded || return 1
   read -r cl ct cr cb < <("$window_image" extent "$work/loaded.ppm" 0 "$WIDTH" 191 205 219) || return 1
-  [ "$cb" -gt "$options_caption_end" ]
+  [ "$st" -le $((ct + 2)) ]
 }
 start "$two_channel"
 poll 240 loaded || fail "the two-channel sample did not load within 240 s"
-poll 240 three_bars_in_one_column ||
-  fail "the three bars do not share one column after a load of two channels (captions ${cl:-?}..${cr:-?} x ${ct:-?}..${cb:-?}, second column at ${sl:-none})"
+poll 240 three_bars_in_two_columns ||
+  fail "the three bars do not stand in two columns after a load of two channels (captions ${cl:-?}..${cr:-?} x ${ct:-?}..${cb:-?}, second column at ${sl:-none})"
 view_width=$((WIDTH - cr - 5))
 [ "$view_width" -ge 240 ] || fail "the view is $view_width pixels wide beside the bars"
-echo "the three bars share one column, the view options' caption at y $cb, and the view is $view_width pixels wide"
+echo "the view options stand in a second column from x $sl, and the view is $view_width pixels wide"
 cp "$work/loaded.ppm" "$work/first-load.ppm"
-[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/column-three.png" 2>/dev/null || true
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/column-two.png" 2>/dev/null || true
 stop_dravo
 
 # Without the volume manager after a restart the bars fit one column.
@@ -181,7 +182,7 @@ stop_dravo
 start "$two_channel"
 poll 240 loaded || fail "the two-channel sample did not load after a restart"
 same_bars() {
-  three_bars_in_one_column || return 1
+  three_bars_in_two_columns || return 1
   "$window_image" grab-all "$window" "$work/again.ppm" || return 1
   share=$("$window_image" differ "$work/first-load.ppm" "$work/again.ppm" 0 $((cr + 1)) 0 $((HEIGHT - 30))) || return 1
   awk -v s="$share" 'BEGIN { exit !(s < 0.001) }'

@@ -29,6 +29,7 @@ start_window_manager
 mkdir -p "$work/data"
 "$dialog_input" write-data "$work/data" || fail "cannot write the test data"
 start_dravo "$sample"
+restore_window || fail "the main window was not restored from its first start's maximised state"
 xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
 loaded() {
   local title

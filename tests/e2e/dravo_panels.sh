@@ -19,8 +19,9 @@ sample=$4
 
 make_workspace
 start_dravo "$sample"
-# A window that leaves the three docked bars room for their whole dialogs.
-xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
+# A window that leaves the three docked bars room for their whole dialogs
+# in one column, beside a view wider than high.
+xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1280 1000
 loaded() {
   local title
   title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
@@ -33,8 +34,15 @@ click() {
   xdotool mousemove --sync "$1" "$2" click 1
 }
 
-# The view lies right of the docked bars.
-view_from=360
+# The view lies right of the docked bars: its box in the main window, which
+# lies at the screen's corner, in view_from, view_right, view_top and
+# view_bottom (the last column and row inside it).
+view_box_of() {
+  local view
+  view=$(xwininfo -id "$window" -children | awk '/^ +0x[0-9a-f]+ / { print $1; exit }')
+  [ -n "$view" ] && geometry "$view" || return 1
+  view_from=$X view_right=$((X + WIDTH - 1)) view_top=$Y view_bottom=$((Y + HEIGHT - 1))
+}
 # True when the main window is alone on screen and its whole picture,
 # read back into $1.ppm while the program is idle, is final.
 settled_all() { settled "$window_image" "$work/$1.ppm" grab-all; }
@@ -56,13 +64,14 @@ colour_of() {
   read -r r g b <<<"$means"
 }
 # The view's red above its grey: the second channel's red in the volume.
-view_box=("$view_from" 1020 45 715)
 red_excess() {
   colour_of "$1" "${view_box[@]}" || return 1
   red=$(awk -v r="$r" -v g="$g" -v b="$b" 'BEGIN { print r - (g + b) / 2 }')
 }
 
 poll 240 settled_all start || fail "the view of the sample does not settle"
+view_box_of || fail "no view in the main window"
+view_box=("$view_from" "$view_right" "$view_top" "$view_bottom")
 red_excess start
 awk -v e="$red" 'BEGIN { exit !(e > 2) }' || fail "the second channel's red does not show in the view ($red)"
 # The second channel's box in the volume manager's grid.
@@ -74,15 +83,17 @@ no_red() {
 poll 30 no_red || fail "switching the second channel off left its red in the view (${red:-no} above the grey)"
 echo "switching the second channel off took its red from the view (${red} above the grey)"
 poll 120 settled_all channel || fail "the window does not settle after the channel was switched off"
-# "Color cube" among the view options' backgrounds, 130 pixels below the
-# view options' caption, the lowest caption on the left (where the bars
-# share the column out decides its place).
-read -r _ _ _ options_caption_end < <("$window_image" extent "$work/channel.ppm" 0 340 191 205 219) ||
-  fail "no bar caption on the left of the window"
-click 36 $((options_caption_end + 130))
+# "Color cube" among the view options' backgrounds, where the program says
+# the button lies (how the bars share the side decides its place).
+read_layout || fail "the program gave no layout"
+read -r cube_x cube_y < <(awk 'NR > 1 && $3 == 1 && $13 == "Button" && $14 == "Color" && $15 == "cube" {
+  print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' "$work/layout.txt")
+[ -n "$cube_x" ] || fail "no \"Color cube\" button in the view options"
+click "$cube_x" "$cube_y"
 # The volume leaves the view's top corners free: black before, the cube's
 # blue (0, 47, 76 in its default colours) after.
-top_corners=(364 394 46 58 990 1020 46 58)
+top_corners=($((view_from + 4)) $((view_from + 34)) $((view_top + 1)) $((view_top + 13))
+  $((view_right - 32)) $((view_right - 2)) $((view_top + 1)) $((view_top + 13)))
 corner_colour() {
   colour_of "$1" "${top_corners[@]:$(($2 * 4)):4}"
 }
@@ -136,7 +147,7 @@ poll 120 settled_all both || fail "the window does not settle after the channel 
 appeared() {
   poll 120 settled_all "$1" || fail "the window does not settle after $3"
   local box
-  box=$("$window_image" changed "$work/$2.ppm" "$work/$1.ppm" "$view_from" "${4:-45}" "${5:-715}") ||
+  box=$("$window_image" changed "$work/$2.ppm" "$work/$1.ppm" "$view_from" "${4:-$view_top}" "${5:-$view_bottom}") ||
     fail "$3 did not change the view"
   read -r left top right bottom r g b <<<"$box"
 }

@@ -73,6 +73,22 @@ idle() {
   poll 60 answered_idle "${1:-}"
 }
 
+# Asks the program where its windows lie once it has done everything sent
+# to it so far (as idle does, through window $1, the main window when none
+# is given) and leaves its answer in $work/layout.txt: the query's number on
+# the first line, then a line for each window of the program (see
+# platform/gui/LayoutReport.h).
+read_layout() {
+  local query=$((RANDOM * 32768 + RANDOM + 1)) target=${1:-$window}
+  xprop -id "$target" -f _DRAVO_LAYOUT_QUERY 32c -set _DRAVO_LAYOUT_QUERY "$query" 2>/dev/null || return 1
+  layout_answered() {
+    xprop -id "$target" _DRAVO_LAYOUT 2>/dev/null |
+      sed -e '1s/^[^"]*"//' -e '$s/"$//' -e 's/\\n/\n/g' >"$work/layout.txt" || return 1
+    [ "$(head -n 1 "$work/layout.txt")" = "$query" ]
+  }
+  poll 60 layout_answered
+}
+
 # Reads a window back with WINDOW_IMAGE into FILE while the program is idle
 # (WINDOW is the main window when not given, HOW "grab" for its inside or
 # "grab-all" for its frame too; the inside when not given). True when the
@@ -117,7 +133,7 @@ remove_workspace() {
   [ "$BASHPID" = "$workspace_owner" ] || return 0
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && cp "$work"/*.ppm "$DRAVO_KEEP_IMAGES"/ 2>/dev/null || true
   # A small file system a failed script mounted there (a full disk) goes
   # too, so that the folder can be removed and no mount is left behind.
   local mounted
@@ -175,6 +191,18 @@ start_window_manager() {
   wm_pid=$!
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
   poll 60 wm_running || fail "openbox did not start within 60 s"
+}
+
+# The main window comes up maximised at a first start under a window
+# manager: a script that wants it at a size of its own restores it first
+# (the manager ignores a new size for a maximised window) and waits until
+# the manager has done it.
+restore_window() {
+  command -v wmctrl >/dev/null || fail "wmctrl is missing (scripts/deps.sh installs it)"
+  local restored=${1:-$window}
+  wmctrl -i -r "$restored" -b remove,maximized_vert,maximized_horz || return 1
+  not_maximized() { ! xprop -id "$restored" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED; }
+  poll 30 not_maximized
 }
 
 # Leaves the place and size of the inside of window $1 (the main window when
