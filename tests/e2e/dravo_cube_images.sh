@@ -18,7 +18,7 @@ sample=$4
 make_workspace
 start_window_manager
 start_dravo "$sample" 2>"$work/stderr"
-restore_window || fail "the main window was not restored from its first start\'s maximised state"
+restore_window || fail "the main window was not restored from its first start's maximised state"
 xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
 loaded() {
   local title

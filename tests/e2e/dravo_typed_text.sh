@@ -37,7 +37,7 @@ for n in 0000 0001 0002 0003; do
 done
 
 start_dravo
-restore_window || fail "the main window was not restored from its first start\'s maximised state"
+restore_window || fail "the main window was not restored from its first start's maximised state"
 xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
 idle || fail "the program does not settle after its start"
 
