@@ -226,18 +226,6 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
     SetWindowPos(m_hwnd, nullptr, 0, 0, g.width(), g.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void WindowWidget::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || syncing || !isWindow())
-        return;
-    // Maximised or made full-screen by the desktop although the window
-    // offers no maximise: back to its own rectangle.
-    const Window* w = findWindow(m_hwnd);
-    if (w && !sizableByDesktop(*w) && !(w->style & WS_MAXIMIZE) &&
-        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        putBackLater();
-}
-
 void WindowWidget::putBackLater() {
     const HWND hwnd = m_hwnd;
     QMetaObject::invokeMethod(
@@ -255,15 +243,22 @@ void WindowWidget::putBackLater() {
 
 // The desktop maximises, minimises and restores a window too (from its
 // title bar or its window menu): the window's state follows what the user
-// sees, so that IsZoomed and the saved placement tell the truth.
+// sees, so that IsZoomed and the saved placement tell the truth. A window
+// that offers no maximise and is maximised or made full-screen all the same
+// goes back to its own rectangle.
 void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !isWindow())
+    if (event->type() != QEvent::WindowStateChange || syncing || !isWindow())
         return;
     Window* w = findWindow(m_hwnd);
     if (!w)
         return;
     const Qt::WindowStates states = windowState();
+    if (!sizableByDesktop(*w) && !(w->style & WS_MAXIMIZE) &&
+        (states & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        putBackLater();
+        return;
+    }
     DWORD style = w->style & ~DWORD(WS_MINIMIZE | WS_MAXIMIZE);
     if (states & Qt::WindowMinimized)
         style |= WS_MINIMIZE;
