@@ -175,11 +175,47 @@ void CLightingOptionsDlg::createToolBar()
     CRect place;
     m_toolBarPlaceholder.GetWindowRect(&place);
     ScreenToClient(&place);
+    const int placeholderBottom = place.bottom;
     place.right = place.left + size.cx + 4;
     place.bottom = place.top + size.cy + 4;
     m_toolBarPlaceholder.MoveWindow(&place);
     m_toolBar.MoveWindow(&place);
     m_toolBarPlaceholder.ShowWindow(SW_HIDE);
+    makeRoomBelowToolBar(placeholderBottom, place.bottom);
+}
+
+// A toolbar taller than its placeholder would cover the top of what lies
+// below it, the "Light color :" caption first: the controls below move
+// down by the difference, keeping the gap the placeholder had above them,
+// and the window grows by as much.
+void CLightingOptionsDlg::makeRoomBelowToolBar(int placeholderBottom, int toolBarBottom)
+{
+    CRect client;
+    GetClientRect(&client);
+    int below = client.bottom;
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (child == &m_toolBar || child == &m_toolBarPlaceholder)
+            continue;
+        CRect r;
+        child->GetWindowRect(&r);
+        ScreenToClient(&r);
+        below = std::min<int>(below, r.top);
+    }
+    const int shift = toolBarBottom + std::max(0, below - placeholderBottom) - below;
+    if (shift <= 0)
+        return;
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (child == &m_toolBar || child == &m_toolBarPlaceholder)
+            continue;
+        CRect r;
+        child->GetWindowRect(&r);
+        ScreenToClient(&r);
+        r.OffsetRect(0, shift);
+        child->MoveWindow(&r, FALSE);
+    }
+    CRect window;
+    GetWindowRect(&window);
+    SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() + shift, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CLightingOptionsDlg::DoDataExchange(CDataExchange* dx)

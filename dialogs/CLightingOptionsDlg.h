@@ -98,6 +98,7 @@ protected:
 
 private:
     void createToolBar();
+    void makeRoomBelowToolBar(int placeholderBottom, int toolBarBottom);
     void refreshControls();
     void redrawView();
     void notifyMainWindow(UINT message);

@@ -251,6 +251,39 @@ TEST_F(ViewLightDialogsTest, ANameLeftWithTheFocusFallsBackToTheColourFillAndSay
     }
 }
 
+// The toolbar at the window's top covers nothing: the "Light color :"
+// group's caption and every other control lie below it, and all of them
+// inside the window.
+TEST_F(ViewLightDialogsTest, TheLightingToolbarLeavesEveryControlWholeBelowIt)
+{
+    ASSERT_NO_FATAL_FAILURE(showLighting());
+    CWnd* toolBar = lighting().GetDlgItem(AFX_IDW_TOOLBAR);
+    ASSERT_NE(toolBar, nullptr);
+    CRect bar;
+    toolBar->GetWindowRect(&bar);
+    CRect client;
+    lighting().GetClientRect(&client);
+    lighting().ClientToScreen(&client);
+    int shown = 0;
+    for (CWnd* child = lighting().GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        if (child == toolBar || !child->IsWindowVisible())
+            continue;
+        ++shown;
+        CRect r;
+        child->GetWindowRect(&r);
+        CString name;
+        child->GetWindowText(name);
+        const std::wstring wide = name.GetStdString();
+        const std::string label = std::to_string(child->GetDlgCtrlID()) + " \"" + std::string(wide.begin(), wide.end()) + "\"";
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(&r, &bar)) << label << " lies under the toolbar";
+        CRect inside;
+        inside.IntersectRect(&r, &client);
+        EXPECT_EQ(inside, r) << label << " is cut by the window's edge";
+    }
+    EXPECT_GT(shown, 20);
+}
+
 TEST_F(ViewLightDialogsTest, EachLightingSliderReachesTheScene)
 {
     ASSERT_NO_FATAL_FAILURE(showLighting());

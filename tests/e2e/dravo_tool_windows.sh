@@ -41,9 +41,6 @@ tool_window() {
   [ -n "$tool" ]
 }
 
-# The read-outs of the material's red, green, blue, emission, diffuse and
-# specular sliders, in the lighting window: left, right, top and bottom.
-readouts=(265 308 262 412)
 # True once more than $1 pixels of the read-outs are white, the ground of
 # an enabled read-out (a disabled one's is grey); the count is left in
 # white.
@@ -58,11 +55,23 @@ readouts_white() {
 poll 60 settled "$window_image" "$work/main.ppm" || fail "the main window does not settle"
 click_at "$main_x" "$main_y" 411 29
 poll 30 tool_window Lighting || fail "the bulb button opened no lighting window"
-# Away from the view, over the docked bars.
-xdotool windowmove --sync "$tool" 0 321
+# Away from the view, over the docked bars, and whole on the screen.
+eval "$(xdotool getwindowgeometry --shell "$tool")"
+screen_h=$(xwininfo -root | awk '/^ *Height:/ { print $2 }')
+xdotool windowmove --sync "$tool" 0 $((screen_h - HEIGHT < 321 ? screen_h - HEIGHT : 321))
 eval "$(xdotool getwindowgeometry --shell "$tool")"
 tool_x=$X
 tool_y=$Y
+# The read-outs of the material's red, green, blue, emission, diffuse and
+# specular sliders, in the lighting window: left, right, top and bottom,
+# from the red one (1122) down to the specular one (1131).
+read_layout || fail "the program gave no layout"
+readouts=($(awk -v x="$tool_x" -v y="$tool_y" '
+  NR > 1 && $2 == 0 && $13 == "#32770" && $14 == "Lighting" { lighting = $1 }
+  NR > 1 && lighting && $2 == lighting && $12 == 1122 { l = $4 - x; t = $5 - y }
+  NR > 1 && lighting && $2 == lighting && $12 == 1131 { r = $6 - x; b = $7 - y }
+  END { if (r) print l, r, t, b }' "$work/layout.txt"))
+[ ${#readouts[@]} -eq 4 ] || fail "the lighting window's read-outs are not in the layout"
 tool_shown() { "$window_image" grab-all "$tool" "$work/lighting.ppm"; }
 poll 30 tool_shown || fail "the lighting window cannot be read back"
 ! readouts_white 100 || fail "the material read-outs are white ($white pixels) before surface lighting is on"
