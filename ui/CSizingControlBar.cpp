@@ -231,11 +231,20 @@ BOOL CSizingControlBar::shareRowLength(int available, BOOL horizontal) {
     std::vector<CSizingControlBar*> bars;
     rowSizingBars(bars);
     int delta = freeLength - actual;
-    if (bars.size() == 1) {
-        if (delta != 0) {
-            bars.front()->m_holdLength = FALSE;
-            bars.front()->setLength(bars.front()->length() + delta);
+    // A bar just shown holds its length for this sharing only, even when
+    // nothing is to share: a hold left over would make it share the next
+    // difference with the bar shown then, whose length would then depend on
+    // what was shown before.
+    struct ReleaseHolds {
+        const std::vector<CSizingControlBar*>& bars;
+        ~ReleaseHolds() {
+            for (CSizingControlBar* bar : bars)
+                bar->m_holdLength = FALSE;
         }
+    } releaseHolds{bars};
+    if (bars.size() == 1) {
+        if (delta != 0)
+            bars.front()->setLength(bars.front()->length() + delta);
         return TRUE;
     }
     for (CSizingControlBar* bar : bars) {

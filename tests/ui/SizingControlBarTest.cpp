@@ -163,6 +163,24 @@ TEST_F(SizingBars, NewBarsShareTheirRowAndGetTheirEdges) {
     settle();
     EXPECT_EQ(bars[1].getSizeVert().cy, kept);
     EXPECT_EQ(heightSum() - 2 * 3, dock.Height() - 2);
+
+    // The same after another bar was shown where its length fitted: that
+    // show holds nothing back the next time a bar joins the row (the
+    // program shows its bars again at every load), so that the length a
+    // bar keeps is the same however often it is hidden and shown.
+    const CPoint edge = edgeBelow(0);
+    dragEdge(edge, CPoint(edge.x, edge.y - 60));
+    const int longer = bars[1].getSizeVert().cy;
+    ASSERT_EQ(longer, kept + 60);
+    frame.ShowControlBar(&bars[1], FALSE, FALSE);
+    settle();
+    frame.ShowControlBar(&bars[0], TRUE, FALSE);
+    frame.ShowControlBar(&bars[2], TRUE, FALSE);
+    settle();
+    frame.ShowControlBar(&bars[1], TRUE, FALSE);
+    settle();
+    EXPECT_EQ(bars[1].getSizeVert().cy, longer);
+    EXPECT_EQ(heightSum() - 2 * 3, dock.Height() - 2);
 }
 
 // Both drag modes: live (the windows follow at once) and with the XOR line.
