@@ -102,7 +102,11 @@ tool_window() {
   tool=$(xdotool search --all --onlyvisible --pid "$pid" --name 'View Options$' 2>/dev/null | head -n 1)
   [ -n "$tool" ]
 }
-xdotool mousemove --sync 60 356
+# Its caption, at the top of the bar (1563) where the program lays it out.
+read_layout || fail "the program gave no layout"
+caption_y=$(awk 'NR > 1 && $3 == 1 && $12 == 1563 { print $5 + 8; exit }' "$work/layout.txt")
+[ -n "$caption_y" ] || fail "the view options bar is not in the layout"
+xdotool mousemove --sync 60 "$caption_y"
 idle || fail "the program did not take the move onto the caption"
 xdotool click --repeat 2 --delay 80 1
 poll 30 tool_window || fail "a double click on the caption did not float the view options"
