@@ -183,7 +183,12 @@ drag() {
 
 view_x=$((main_x + main_w * 2 / 3))
 view_y=$((main_y + main_h / 2))
+# The lowest caption is the view options bar's, wherever the last docking
+# laid it out.
 float_view_options() {
+  poll 30 caption_box || fail "no bar caption on the left of the main window"
+  view_options_caption_y=$((main_y + cb - 6))
+  view_options_left=$((main_x + cl))
   drag $((view_options_left + 40)) "$view_options_caption_y" "$view_x" "$view_y"
   poll 30 tool_window 'View Options' || fail "the view options bar dragged onto the view does not float"
   floating=$tool
