@@ -121,14 +121,23 @@ annotations() {
   "$@"
   click 433 29
 }
+# Its tab at $1 and a click at $2,$3 on the page, for the window at 335,284;
+# wherever the window comes up, the clicks follow it.
 tab() {
-  ann_window() { [ -n "$(other_windows)" ]; }
+  local ann
+  ann_window() {
+    ann=$(xdotool search --maxdepth 1 --onlyvisible --pid "$pid" --name 'Annotations$' 2>/dev/null |
+      grep -vx "$window" | head -n 1)
+    [ -n "$ann" ]
+  }
   poll 30 ann_window || fail "the annotations window did not open"
-  click "$1" 303
+  poll 30 at_rest "$ann" || fail "the annotations window does not come to rest"
+  click $(($1 + X - 335)) $((303 + Y - 284))
+  click $(($2 + X - 335)) $(($3 + Y - 284))
 }
-add_label() { tab 462; click 680 344; }
-show_legend() { tab 400; click 391 339; }
-show_colour_bar() { tab 530; click 397 339; }
+add_label() { tab 462 680 344; }
+show_legend() { tab 400 391 339; }
+show_colour_bar() { tab 530 397 339; }
 # The second channel back on, for the legend to list both.
 red_excess cube
 red_of_cube=$red
