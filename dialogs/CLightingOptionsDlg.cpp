@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -192,24 +194,21 @@ void CLightingOptionsDlg::makeRoomBelowToolBar(int placeholderBottom, int toolBa
 {
     CRect client;
     GetClientRect(&client);
-    int below = client.bottom;
+    std::vector<std::pair<CWnd*, CRect>> below;
+    int top = client.bottom;
     for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
         if (child == &m_toolBar || child == &m_toolBarPlaceholder)
             continue;
         CRect r;
         child->GetWindowRect(&r);
         ScreenToClient(&r);
-        below = std::min<int>(below, r.top);
+        below.emplace_back(child, r);
+        top = std::min<int>(top, r.top);
     }
-    const int shift = toolBarBottom + std::max(0, below - placeholderBottom) - below;
+    const int shift = toolBarBottom + std::max(0, top - placeholderBottom) - top;
     if (shift <= 0)
         return;
-    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-        if (child == &m_toolBar || child == &m_toolBarPlaceholder)
-            continue;
-        CRect r;
-        child->GetWindowRect(&r);
-        ScreenToClient(&r);
+    for (auto& [child, r] : below) {
         r.OffsetRect(0, shift);
         child->MoveWindow(&r, FALSE);
     }
