@@ -3,12 +3,14 @@
 #include "ClientSurface.h"
 
 #include "Win32.h"
+#include "InputApi.h"
 #include "InputTranslation.h"
 #include "MessageApi.h"
 #include "WindowApi.h"
 #include "WindowInternals.h"
 #include "WindowManager.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -248,6 +250,23 @@ void WindowWidget::putBackLater() {
 // goes back to its own rectangle.
 void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && !IsWindowEnabled(m_hwnd)) {
+        // The desktop gave the keyboard to a window that a modal dialog
+        // disables (a click on it): the keys go back to the dialog, as they
+        // never leave it where the desktop knows disabled windows.
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                const HWND active = GetActiveWindow();
+                if (Window* a = findWindow(active); a && a->widget && a->widget->isVisible() &&
+                                                    IsWindowEnabled(active))
+                    a->widget->activateWindow();
+                else if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->activateWindow();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange || syncing || !isWindow())
         return;
     Window* w = findWindow(m_hwnd);

@@ -167,11 +167,14 @@ idle || fail "the program did not settle with Load Volume open"
 # A click on the main window beside the dialog (its status bar) leaves the
 # dialog above it: the window manager knows whose dialog it is.
 xdotool mousemove --sync 20 730 click 1
-main_active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$window")" ]; }
-poll 30 main_active || fail "the click on the main window beside Load Volume did not reach the window manager"
+idle || fail "the program did not take the click on the main window"
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
 [ "${stacking##* }" != "$(printf '0x%x' "$window")" ] ||
   fail "Load Volume went behind the main window at a click on it (stacking, lowest first: $stacking)"
+# The window manager gives the main window the keyboard at the click; the
+# program gives it back to the dialog, which stays the active window.
+dialog_active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$dialog")" ]; }
+poll 30 dialog_active || fail "the keyboard did not go back to Load Volume after a click on the main window"
 xdotool type --delay 1 "$work/data/sli"
 list_shown() { [ -n "$(other_windows)" ]; }
 poll 30 list_shown || fail "no list of completions for a part of a name typed into Load Volume"
