@@ -26,7 +26,6 @@ namespace {
 constexpr UINT_PTR kCountdownTimer = 1;
 constexpr UINT_PTR kDelayTimer = 2;
 constexpr UINT kTimedOut = 0x80000000u;
-const std::wstring kDashes = L"---------------------------\r\n";
 
 std::wstring windowText(HWND hwnd, int maxCount) {
     std::wstring text(static_cast<std::size_t>(maxCount) + 1, L'\0');
@@ -367,15 +366,12 @@ bool CXDialogTemplate::copyHandler(const MSG& msg) {
 }
 
 std::wstring CXDialogTemplate::clipboardText() const {
-    std::wstring text = kDashes + windowText(m_hwnd, 1000) + L"\r\n" + kDashes;
-    if (HWND message = GetDlgItem(m_hwnd, kTextId))
-        text += windowText(message, 4000) + L"\r\n" + kDashes;
-    for (HWND child = GetWindow(m_hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!isButtonClass(child))
-            continue;
-        std::wstring caption = windowText(child, 199);
-        caption.erase(std::remove(caption.begin(), caption.end(), L'&'), caption.end());
-        text += caption + L"   ";
-    }
-    return text + L"\r\n" + kDashes;
+    std::optional<std::wstring> message;
+    if (HWND text = GetDlgItem(m_hwnd, kTextId))
+        message = windowText(text, 4000);
+    std::vector<std::wstring> buttons;
+    for (HWND child = GetWindow(m_hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (isButtonClass(child))
+            buttons.push_back(windowText(child, 199));
+    return platform::messageBoxClipboardText(windowText(m_hwnd, 1000), message, buttons);
 }

@@ -170,7 +170,6 @@ protected:
 
 private:
     CControlBar* firstBar() const;
-    CControlBar* firstVisibleBar() const;
     // Local loops while the button is down: sizing by a border, pressing
     // the close button (true when released on it).
     void sizeByBorder(UINT hitTest, CPoint start);

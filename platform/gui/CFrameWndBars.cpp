@@ -454,19 +454,12 @@ CControlBar* CMiniDockFrameWnd::firstBar() const {
     return nullptr;
 }
 
-CControlBar* CMiniDockFrameWnd::firstVisibleBar() const {
-    for (int i = 1; i < m_wndDockBar.m_arrBars.GetSize(); ++i)
-        if (isBarEntry(m_wndDockBar.m_arrBars[i]) && static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i])->IsVisible())
-            return static_cast<CControlBar*>(m_wndDockBar.m_arrBars[i]);
-    return nullptr;
-}
-
 void CMiniDockFrameWnd::RecalcLayout(BOOL) {
     if (!m_hWnd || !m_wndDockBar.m_hWnd)
         return;
     // Without a bar in sight the frame is hidden: it keeps its size for the
     // bar's return.
-    if (!firstVisibleBar())
+    if (CControlBar* bar = firstBar(); !bar || !bar->IsVisible())
         return;
     // The frame fits its one bar: the dock bar measures it, then the frame
     // takes that size around its client area.

@@ -1,21 +1,16 @@
 #include "ClientSurface.h"
 
+#include "DesktopX11.h"
 #include "PaintApi.h"
 #include "WindowInternals.h"
 #include "WindowWidget.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace platform {
 namespace {
@@ -27,23 +22,13 @@ namespace {
 // view, to every tool that lists the program's windows. A child window
 // carries none of them.
 void dropApplicationWindowProperties(WId id) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !id)
+    xcb_connection_t* connection = desktopConnection();
+    if (!connection || !id)
         return;
-    xcb_connection_t* connection = x11->connection();
-    static constexpr std::array<const char*, 10> names{
-        "WM_NAME",           "_NET_WM_NAME",     "WM_ICON_NAME", "_NET_WM_ICON_NAME", "WM_CLASS",
-        "WM_CLIENT_MACHINE", "WM_CLIENT_LEADER", "_NET_WM_PID",  "WM_PROTOCOLS",      "WM_HINTS"};
-    std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        cookies[i] = xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-    const auto window = static_cast<xcb_window_t>(id);
-    for (const xcb_intern_atom_cookie_t& cookie : cookies) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-        if (reply && reply->atom != XCB_ATOM_NONE)
-            xcb_delete_property(connection, window, reply->atom);
-    }
+    for (const char* name : {"WM_NAME", "_NET_WM_NAME", "WM_ICON_NAME", "_NET_WM_ICON_NAME", "WM_CLASS",
+                             "WM_CLIENT_MACHINE", "WM_CLIENT_LEADER", "_NET_WM_PID", "WM_PROTOCOLS", "WM_HINTS"})
+        if (const xcb_atom_t atom = internAtom(connection, name, true); atom != XCB_ATOM_NONE)
+            xcb_delete_property(connection, static_cast<xcb_window_t>(id), atom);
     xcb_flush(connection);
 }
 

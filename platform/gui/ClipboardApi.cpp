@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -232,6 +233,19 @@ bool setClipboardText(const std::wstring& text) {
         GlobalFree(block);
     CloseClipboard();
     return block != nullptr;
+}
+
+std::wstring messageBoxClipboardText(const std::wstring& caption, const std::optional<std::wstring>& text,
+                                     const std::vector<std::wstring>& buttons) {
+    const std::wstring dashes = L"---------------------------\r\n";
+    std::wstring out = dashes + caption + L"\r\n" + dashes;
+    if (text)
+        out += *text + L"\r\n" + dashes;
+    for (std::wstring button : buttons) {
+        button.erase(std::remove(button.begin(), button.end(), L'&'), button.end());
+        out += button + L"   ";
+    }
+    return out + L"\r\n" + dashes;
 }
 
 } // namespace platform

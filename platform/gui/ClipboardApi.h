@@ -9,7 +9,9 @@
 #include "GlobalMemory.h"
 #include "Win32.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 BOOL OpenClipboard(HWND newOwner);
 BOOL CloseClipboard();
@@ -27,5 +29,9 @@ namespace platform {
 // Puts text alone on the clipboard (as CF_UNICODETEXT), as a window's copy
 // command does; false when the clipboard cannot be opened.
 bool setClipboardText(const std::wstring& text);
+// A message box as its Ctrl+C copies it: the caption, the text (when the
+// box has one) and the buttons without their '&', between lines of dashes.
+std::wstring messageBoxClipboardText(const std::wstring& caption, const std::optional<std::wstring>& text,
+                                     const std::vector<std::wstring>& buttons);
 
 } // namespace platform

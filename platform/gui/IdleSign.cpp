@@ -1,5 +1,6 @@
 #include "IdleSign.h"
 
+#include "DesktopX11.h"
 #include "LayoutReport.h"
 #include "MessageQueue.h"
 
@@ -8,24 +9,14 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace platform {
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 class IdleSign final : public QAbstractNativeEventFilter {
 public:
@@ -123,14 +114,12 @@ IdleSign* g_sign = nullptr;
 void installIdleSign() {
     if (g_sign || !qGuiApp)
         return;
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = desktopConnection();
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qGuiApp->thread());
-    if (!x11 || !x11->connection() || !dispatcher)
+    if (!connection || !dispatcher)
         return;
     // Lives as long as the program.
-    g_sign = new IdleSign(x11->connection());
+    g_sign = new IdleSign(connection);
     qGuiApp->installNativeEventFilter(g_sign);
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qGuiApp, [] { g_sign->idle(); });
 }

@@ -182,18 +182,12 @@ DialogTemplate boxTemplate(const MessageBoxRequest& request) {
     return t;
 }
 
-// The box as text, as Ctrl+C copies it: caption, text and buttons between
-// lines of dashes.
+// The box as text, as Ctrl+C copies it.
 std::wstring boxText(const MessageBoxRequest& request) {
-    const std::wstring dashes = L"---------------------------\r\n";
-    std::wstring buttons;
-    for (int answer : messageBoxButtons(request.style)) {
-        std::wstring text = buttonText(answer);
-        text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
-        buttons += text + L"   ";
-    }
-    return dashes + request.caption + L"\r\n" + dashes + request.text + L"\r\n" + dashes + buttons + L"\r\n" +
-           dashes;
+    std::vector<std::wstring> buttons;
+    for (int answer : messageBoxButtons(request.style))
+        buttons.push_back(buttonText(answer));
+    return messageBoxClipboardText(request.caption, request.text, buttons);
 }
 
 // The dialog manager's keyboard, a button's underlined letter pressing it

@@ -243,32 +243,37 @@ void WindowWidget::putBackLater() {
         Qt::QueuedConnection);
 }
 
+namespace {
+
+// The desktop gave the keyboard to a window that a modal dialog disables (a
+// click on it): the keys go back to the dialog, as they never leave it
+// where the desktop knows disabled windows.
+void giveKeysBackToActiveWindow() {
+    const HWND active = GetActiveWindow();
+    if (Window* a = findWindow(active); a && a->widget && a->widget->isVisible() && IsWindowEnabled(active))
+        a->widget->activateWindow();
+    else if (QWidget* modal = QApplication::activeModalWidget())
+        modal->activateWindow();
+}
+
+} // namespace
+
+void WindowWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (!isWindow())
+        return;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !IsWindowEnabled(m_hwnd))
+        QMetaObject::invokeMethod(this, [] { giveKeysBackToActiveWindow(); }, Qt::QueuedConnection);
+    else if (event->type() == QEvent::WindowStateChange && !syncing)
+        followDesktopState();
+}
+
 // The desktop maximises, minimises and restores a window too (from its
 // title bar or its window menu): the window's state follows what the user
 // sees, so that IsZoomed and the saved placement tell the truth. A window
 // that offers no maximise and is maximised or made full-screen all the same
 // goes back to its own rectangle.
-void WindowWidget::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && !IsWindowEnabled(m_hwnd)) {
-        // The desktop gave the keyboard to a window that a modal dialog
-        // disables (a click on it): the keys go back to the dialog, as they
-        // never leave it where the desktop knows disabled windows.
-        QMetaObject::invokeMethod(
-            this,
-            [] {
-                const HWND active = GetActiveWindow();
-                if (Window* a = findWindow(active); a && a->widget && a->widget->isVisible() &&
-                                                    IsWindowEnabled(active))
-                    a->widget->activateWindow();
-                else if (QWidget* modal = QApplication::activeModalWidget())
-                    modal->activateWindow();
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    if (event->type() != QEvent::WindowStateChange || syncing || !isWindow())
-        return;
+void WindowWidget::followDesktopState() {
     Window* w = findWindow(m_hwnd);
     if (!w)
         return;

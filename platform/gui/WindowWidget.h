@@ -54,6 +54,8 @@ private:
     // Puts the widget back at its window's rectangle, in its normal state,
     // once the Qt event being handled is over.
     void putBackLater();
+    // Takes the maximised or minimised state the desktop gave the window.
+    void followDesktopState();
 
     HWND m_hwnd;
     int m_eventDepth = 0;

@@ -40,14 +40,11 @@ Loaded load()
     // The libraries loaded before a failure stay: unloaded, the memory
     // their initialisers took would be lost, and the next try takes them
     // as they are.
-    const auto fail = [](const std::string& library, const std::string& reason) {
-        throw FfmpegLoadError(library, reason);
-    };
     for (const std::string& name : libraryFiles()) {
         void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = ::dlerror();
-            fail(name, why ? why : "");
+            throw FfmpegLoadError(name, why ? why : "");
         }
         loaded.handles.push_back(handle);
     }
@@ -57,8 +54,7 @@ Loaded load()
                 return address;
         // A build of the libraries other than the one of these major
         // versions: named after the format library, which the others serve.
-        fail(libraryFiles()[kFormatLibrary], std::string("it has no function ") + name);
-        return nullptr;
+        throw FfmpegLoadError(libraryFiles()[kFormatLibrary], std::string("it has no function ") + name);
     };
 #define DRAVO_FFMPEG_FIND(name) loaded.functions.name = reinterpret_cast<decltype(loaded.functions.name)>(find(#name));
     DRAVO_FFMPEG_FUNCTIONS(DRAVO_FFMPEG_FIND)
@@ -84,12 +80,7 @@ const FfmpegFunctions& ffmpeg()
 
 bool ffmpegLoads()
 {
-    try {
-        ffmpeg();
-        return true;
-    } catch (const FfmpegLoadError&) {
-        return false;
-    }
+    return !aviLibraryFailure();
 }
 
 } // namespace platform::media

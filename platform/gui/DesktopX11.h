@@ -1,0 +1,17 @@
+#pragma once
+// The X server behind Qt's windows, for what Qt has no call for: the
+// properties of windows and of the root window.
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+// Qt's connection to the X server; null on any other platform (the
+// offscreen one of the tests).
+xcb_connection_t* desktopConnection();
+// The atom of a name. With onlyIfExists a name the server does not know
+// yet gives XCB_ATOM_NONE (no window can have such a property) instead of
+// a new atom.
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyIfExists = false);
+
+} // namespace platform
