@@ -1,3 +1,4 @@
+#include "DesktopX11.h"
 #include "GuiTestSupport.h"
 #include "IdleSign.h"
 
@@ -11,7 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,10 +25,10 @@ namespace {
 class Script {
 public:
     Script() : m_connection(xcb_connect(nullptr, nullptr)) {
-        m_query = atom("_DRAVO_IDLE_QUERY");
-        m_answer = atom("_DRAVO_IDLE");
-        m_layoutQuery = atom("_DRAVO_LAYOUT_QUERY");
-        m_layout = atom("_DRAVO_LAYOUT");
+        m_query = platform::internAtom(m_connection, "_DRAVO_IDLE_QUERY");
+        m_answer = platform::internAtom(m_connection, "_DRAVO_IDLE");
+        m_layoutQuery = platform::internAtom(m_connection, "_DRAVO_LAYOUT_QUERY");
+        m_layout = platform::internAtom(m_connection, "_DRAVO_LAYOUT");
     }
     ~Script() { xcb_disconnect(m_connection); }
 
@@ -57,19 +58,36 @@ public:
     }
 
 private:
-    xcb_atom_t atom(const char* name) {
-        const auto cookie = xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(m_connection, cookie, nullptr), &std::free);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
-
     xcb_connection_t* m_connection;
     xcb_atom_t m_query;
     xcb_atom_t m_answer;
     xcb_atom_t m_layoutQuery;
     xcb_atom_t m_layout;
 };
+
+// Waits in GetMessage, as the program's loop does, until done() says that
+// the answer has come: a Qt timer looks for it while GetMessage waits (a
+// message would clear it) and then posts the message that ends the loop,
+// as it does after a generous deadline.
+void waitInGetMessage(HWND w, const std::function<bool()>& done) {
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (done()) {
+            look.stop();
+            PostMessageW(w, WM_USER + 2, 0, 0);
+        }
+    });
+    look.start(10);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [w] { PostMessageW(w, WM_USER + 2, 0, 0); });
+    deadline.start(60000);
+    MSG msg;
+    do {
+        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+        DispatchMessageW(&msg);
+    } while (msg.message != WM_USER + 2);
+}
 
 } // namespace
 
@@ -92,27 +110,8 @@ TEST(IdleSign, AnswersOnceEverythingBeforeTheQueryIsDoneAndClearsAtTheNextMessag
     });
     PostMessageW(w, WM_USER + 1, 0, 0);
     script.ask(xw, 7);
-    // Qt's timer looks at the answer while GetMessage waits (a message
-    // would clear it) and ends the loop with a message once it is there,
-    // or after a generous deadline.
     bool answered = false;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (!answered && script.answer(xw) == 7u) {
-            answered = true;
-            PostMessageW(w, WM_USER + 2, 0, 0);
-        }
-    });
-    look.start(10);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [w] { PostMessageW(w, WM_USER + 2, 0, 0); });
-    deadline.start(60000);
-    MSG msg;
-    do {
-        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
-        DispatchMessageW(&msg);
-    } while (msg.message != WM_USER + 2);
+    waitInGetMessage(w, [&] { return answered = script.answer(xw) == 7u; });
     EXPECT_TRUE(answered);
     EXPECT_NE(whileHandling, 7u) << "answered before the message posted ahead of the query was handled";
     // The program has sent the clearing change, but the server may still
@@ -135,24 +134,11 @@ TEST(IdleSign, AnswersALayoutQueryWithTheNumberAndEveryWindow) {
     const auto xw = static_cast<xcb_window_t>(platform::windowWidget(w)->winId());
     Script script;
     script.ask(xw, 9, true);
-    // As above: the loop must wait in GetMessage for the answer to come.
     std::string answer;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
+    waitInGetMessage(w, [&] {
         answer = script.layout(xw);
-        if (answer.rfind("9\n", 0) == 0)
-            PostMessageW(w, WM_USER + 2, 0, 0);
+        return answer.rfind("9\n", 0) == 0;
     });
-    look.start(10);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [w] { PostMessageW(w, WM_USER + 2, 0, 0); });
-    deadline.start(60000);
-    MSG msg;
-    do {
-        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
-        DispatchMessageW(&msg);
-    } while (msg.message != WM_USER + 2);
     EXPECT_EQ(answer.rfind("9\n", 0), 0u) << answer;
     EXPECT_NE(answer.find(" 5 Recorder the child\n"), std::string::npos) << answer;
     DestroyWindow(w);
