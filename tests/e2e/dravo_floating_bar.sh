@@ -59,20 +59,6 @@ caption_box() {
   [ "${cb:--1}" -gt "${ct:-0}" ]
 }
 
-# Presses at $1,$2, drags in steps to $3,$4 and releases, each step once
-# the program has taken the one before.
-drag() {
-  xdotool mousemove --sync "$1" "$2"
-  idle || fail "the program did not take the pointer's move to $1,$2"
-  xdotool mousedown 1
-  local step
-  for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
-    idle || fail "the program did not follow the drag"
-  done
-  xdotool mouseup 1
-}
-
 # The floating bar's frame in floating, at rest; its place and size in
 # fx, fy, fw, fh.
 floating_at_rest() {

@@ -166,21 +166,6 @@ poll 30 no_tool_window Movements || fail "the movements window does not close"
 
 # ---- 2. A floating bar's own caption docks it again
 
-# Presses at $1,$2, drags in steps to $3,$4 and releases.
-drag() {
-  # The press follows once the program has taken the pointer's move onto
-  # the start, as a hand rests before it presses.
-  xdotool mousemove --sync "$1" "$2"
-  idle || fail "the program did not take the pointer's move to $1,$2"
-  xdotool mousedown 1
-  local step
-  for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
-    idle || fail "the program did not follow the drag"
-  done
-  xdotool mouseup 1
-}
-
 view_x=$((main_x + main_w * 2 / 3))
 view_y=$((main_y + main_h / 2))
 # The lowest caption is the view options bar's, wherever the last docking

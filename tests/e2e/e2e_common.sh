@@ -89,6 +89,22 @@ read_layout() {
   poll 60 layout_answered
 }
 
+# Presses the left button at $1,$2, drags in eight steps to $3,$4 and
+# releases. The press follows once the program has taken the pointer's move
+# onto the start, as a hand rests before it presses, and each step once the
+# program has taken the one before.
+drag() {
+  xdotool mousemove --sync "$1" "$2"
+  idle || fail "the program did not take the pointer's move to $1,$2"
+  xdotool mousedown 1
+  local step
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
+    idle || fail "the program did not follow the drag"
+  done
+  xdotool mouseup 1
+}
+
 # Reads a window back with WINDOW_IMAGE into FILE while the program is idle
 # (WINDOW is the main window when not given, HOW "grab" for its inside or
 # "grab-all" for its frame too; the inside when not given). True when the
