@@ -13,7 +13,6 @@ sample=$4
 
 make_workspace
 start_window_manager
-alive() { kill -0 "$pid" 2>/dev/null; }
 # The window manager puts each top-level window into a frame of its own,
 # so the program's windows are looked for at any depth.
 find_named() {
@@ -39,12 +38,6 @@ close_and_check() {
 }
 
 # The recorder's read-back differs from $1.ppm.
-recorder_changed() {
-  alive || fail "dravo ended while the recorder was used"
-  "$window_image" grab "$recorder" "$work/recorder.ppm" || return 1
-  apart "$window_image" "$work/$1.ppm" "$work/recorder.ppm" 0
-}
-recorder_settled() { grab_idle "$window_image" "$work/$1.ppm" "$recorder"; }
 placed() {
   recorder_settled no_keys || return 1
   geometry "$recorder" || return 1

@@ -21,7 +21,6 @@ mkdir -p "$work/data" "$work/config/tmp"
 "$dialog_input" write-data "$work/data" || fail "cannot write the test data"
 export DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb
 
-alive() { kill -0 "$pid" 2>/dev/null; }
 
 # The first visible window whose name matches $1, in the variable found.
 found=

@@ -19,7 +19,6 @@ make_workspace
 mkdir "$work/sample"
 cp "$(dirname "$sample")"/*.tif "$work/sample/"
 sample=$work/sample/$(basename "$sample")
-alive() { kill -0 "$pid" 2>/dev/null; }
 find_named() {
   found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
   [ -n "$found" ]

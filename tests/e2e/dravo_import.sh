@@ -22,7 +22,6 @@ mkdir -p "$work/data" "$work/config/tmp"
 "$dialog_input" write-import-data "$work/data" || fail "cannot write the test data"
 export DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb
 
-alive() { kill -0 "$pid" 2>/dev/null; }
 found=
 find_named() {
   alive || fail "dravo ended (while waiting for a window named '$1')"

@@ -40,7 +40,6 @@ clipboard_text=$5
 window_list=$6
 
 make_workspace
-alive() { kill -0 "$pid" 2>/dev/null; }
 find_named() {
   found=$(xdotool search --all --maxdepth 1 --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
   [ -n "$found" ]
@@ -72,16 +71,6 @@ recorder=$found
 click_dlu() {
   alive || fail "dravo ended while the recorder was used"
   xdotool mousemove --sync $((rec_x + $1 * rec_w / 183)) $((rec_y + $2 * rec_h / 315)) click 1
-}
-
-# The recorder's read-back differs from $1.ppm.
-recorder_changed() {
-  "$window_image" grab "$recorder" "$work/recorder.ppm" || return 1
-  apart "$window_image" "$work/$1.ppm" "$work/recorder.ppm" 0
-}
-# The recorder read back into $1.ppm while the program is idle.
-recorder_settled() {
-  grab_idle "$window_image" "$work/$1.ppm" "$recorder"
 }
 
 # The window is mapped first and then given its place and size.

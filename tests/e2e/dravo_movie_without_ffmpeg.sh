@@ -19,7 +19,6 @@ clipboard_text=$4
 sample=$5
 
 make_workspace
-alive() { kill -0 "$pid" 2>/dev/null; }
 find_named() {
   found=$(xdotool search --all --maxdepth 1 --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
   [ -n "$found" ]
@@ -54,12 +53,6 @@ click_dlu() {
   alive || fail "dravo ended while the recorder was used"
   xdotool mousemove --sync $((rec_x + $1 * rec_w / 183)) $((rec_y + $2 * rec_h / 315)) click 1
 }
-recorder_changed() {
-  alive || fail "dravo ended while the recorder was used"
-  "$window_image" grab "$recorder" "$work/recorder.ppm" || return 1
-  apart "$window_image" "$work/$1.ppm" "$work/recorder.ppm" 0
-}
-recorder_settled() { grab_idle "$window_image" "$work/$1.ppm" "$recorder"; }
 placed() {
   recorder_settled no_keys || return 1
   eval "$(xdotool getwindowgeometry --shell "$recorder")"

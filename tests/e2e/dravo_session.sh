@@ -20,7 +20,6 @@ export DRAVO_CONFIG_DIR=$config TMPDIR=$config/tmp QT_QPA_PLATFORM=xcb
 "$dravo" "$sample" &
 pid=$!
 
-alive() { kill -0 "$pid" 2>/dev/null; }
 
 window=
 find_window() {

@@ -29,7 +29,6 @@ printf '[Raw data]\nData type=unsigned short\nPixel size (um)=100\nWidth=32\nHei
   >"$work/data/thin.hdr"
 export DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb
 
-alive() { kill -0 "$pid" 2>/dev/null; }
 # The window manager puts each top-level window into a frame of its own,
 # so the program's windows are looked for at any depth.
 find_named() {

@@ -89,6 +89,18 @@ read_layout() {
   poll 60 layout_answered
 }
 
+# True while the program runs.
+alive() { kill -0 "$pid" 2>/dev/null; }
+
+# The flight recorder's window (in recorder) read back: changed since the
+# read-back $1.ppm, or settled into $1.ppm while the program is idle.
+recorder_changed() {
+  alive || fail "dravo ended while the recorder was used"
+  "$window_image" grab "$recorder" "$work/recorder.ppm" || return 1
+  apart "$window_image" "$work/$1.ppm" "$work/recorder.ppm" 0
+}
+recorder_settled() { grab_idle "$window_image" "$work/$1.ppm" "$recorder"; }
+
 # Presses the left button at $1,$2, drags in eight steps to $3,$4 and
 # releases. The press follows once the program has taken the pointer's move
 # onto the start, as a hand rests before it presses, and each step once the
