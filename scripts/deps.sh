@@ -5,7 +5,7 @@ DRAVO_PACKAGES=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config
   # user interface, OpenGL
-  qt6-base-dev qt6-qpa-plugins libxkbcommon-dev libegl-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev libglew-dev
+  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libxkbcommon-dev libxkbcommon-x11-dev xkb-data libegl-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev libglew-dev
   # libraries the code calls
   libboost-dev libboost-serialization-dev zlib1g-dev
   libjpeg62-turbo-dev libpng-dev libexif-dev libdeflate-dev

@@ -20,6 +20,7 @@
 #include <QChildEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -103,10 +104,6 @@ public:
 
     void watch(QWidget* widget) {
         widget->installEventFilter(this);
-        // Dead keys and compose sequences come as keys too, composed by the
-        // layer in order with the rest (a Qt input method would put what it
-        // composes into the field ahead of the keys still queued).
-        widget->setAttribute(Qt::WA_InputMethodEnabled, false);
         for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             watch(child);
     }
@@ -127,6 +124,8 @@ protected:
                 watch(child);
             return false;
         }
+        if (type == QEvent::InputMethod && object != m_host && m_host)
+            return redirectCommit(static_cast<QWidget*>(object), static_cast<QInputMethodEvent*>(event));
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         if (object == m_host)
@@ -138,6 +137,21 @@ protected:
     }
 
 private:
+    // What an input method commits goes through the host's queue too, as
+    // characters in order with the keys; the part keeps the text being
+    // composed, which it shows.
+    bool redirectCommit(QWidget* part, QInputMethodEvent* event) {
+        if (event->commitString().isEmpty())
+            return false;
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QCoreApplication::sendEvent(part, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(event->commitString());
+        if (m_host)
+            QCoreApplication::sendEvent(m_host, &commit);
+        return true;
+    }
+
     QPointer<QWidget> m_host;
     int m_replaying = 0;
 };

@@ -126,7 +126,7 @@ void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    MessageQueue::instance().postInput(msg);
+    MessageQueue::instance().postInput(msg, {}, heldModifiers());
 }
 
 bool inClientOf(HWND hwnd, POINT screen) {
@@ -312,6 +312,18 @@ void syncModifiers(bool shift, bool control, bool alt) {
     k[VK_MENU] = alt;
 }
 
+void takeModifiersFromDesktop(bool shift, bool control, bool alt) {
+    syncModifiers(shift, control, alt);
+    setSyncKey(VK_SHIFT, shift);
+    setSyncKey(VK_CONTROL, control);
+    setSyncKey(VK_MENU, alt);
+}
+
+int heldModifiers() {
+    const auto& k = keys().async;
+    return (k[VK_SHIFT] ? kShiftHeld : 0) | (k[VK_CONTROL] ? kControlHeld : 0) | (k[VK_MENU] ? kAltHeld : 0);
+}
+
 void keyInput(UINT vk, bool down, bool autoRepeat, const std::wstring& text) {
     if (vk == 0 || vk > 0xFE)
         return;
@@ -335,7 +347,17 @@ void keyInput(UINT vk, bool down, bool autoRepeat, const std::wstring& text) {
     msg.message = message;
     msg.wParam = vk;
     msg.lParam = static_cast<LPARAM>(static_cast<DWORD>(lParam));
-    MessageQueue::instance().postKey(msg, down ? text : std::wstring());
+    MessageQueue::instance().postKey(msg, down ? text : std::wstring(), heldModifiers());
+}
+
+void textInput(const std::wstring& text) {
+    for (const wchar_t c : text) {
+        MSG msg;
+        msg.message = WM_CHAR;
+        msg.wParam = static_cast<WPARAM>(static_cast<std::uint32_t>(c));
+        msg.lParam = 1;
+        MessageQueue::instance().postKey(msg, {}, -1);
+    }
 }
 
 HWND keyboardTarget() {
@@ -351,7 +373,15 @@ void noteKeyTakenByMenu(UINT vk, bool down) {
     setSyncKey(vk, down);
 }
 
-void noteRetrievedMessage(const MSG& msg) {
+void noteRetrievedMessage(const MSG& msg, int modifiers) {
+    // The modifiers held with the input, as the desktop reported them with
+    // it: a release the program never saw (the window manager took it)
+    // leaves no key down behind.
+    if (modifiers >= 0) {
+        setSyncKey(VK_SHIFT, modifiers & kShiftHeld);
+        setSyncKey(VK_CONTROL, modifiers & kControlHeld);
+        setSyncKey(VK_MENU, modifiers & kAltHeld);
+    }
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -572,20 +602,86 @@ UINT virtualKeyOfNamedKey(int key, bool keypad) {
 
 } // namespace
 
-UINT virtualKeyOf(int key, bool keypad, quint32 nativeScanCode, bool typesText) {
+namespace {
+
+// The key named after a character a key of the layout types: a letter, a
+// digit, or punctuation that has a key of its own on the US layout (on its
+// own or with Shift there). The shifted digits of the US layout ("!", "@"
+// ...) name no key: their own keys elsewhere are no digits.
+UINT virtualKeyOfCharacter(char32_t c) {
+    if (c >= U'a' && c <= U'z')
+        return static_cast<UINT>('A' + (c - U'a'));
+    if (c >= U'A' && c <= U'Z')
+        return static_cast<UINT>(c);
+    if (c >= U'0' && c <= U'9')
+        return static_cast<UINT>(c);
+    switch (c) {
+    case U',': case U'<': return VK_OEM_COMMA;
+    case U'.': case U'>': return VK_OEM_PERIOD;
+    case U';': case U':': return VK_OEM_1;
+    case U'/': case U'?': return VK_OEM_2;
+    case U'`': case U'~': return VK_OEM_3;
+    case U'[': case U'{': return VK_OEM_4;
+    case U'\\': case U'|': return VK_OEM_5;
+    case U']': case U'}': return VK_OEM_6;
+    case U'\'': case U'"': return VK_OEM_7;
+    case U'-': case U'_': return VK_OEM_MINUS;
+    case U'=': case U'+': return VK_OEM_PLUS;
+    default: return 0;
+    }
+}
+
+bool isDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+
+// What the layout says of the key: a letter on its own level, a digit on
+// either level (the digit row of layouts that type punctuation there
+// without Shift), else the punctuation it types on its own.
+UINT virtualKeyOfLevels(KeyLevels levels) {
+    const char32_t plain = keyLevelCharacter(levels.plain);
+    const char32_t shifted = keyLevelCharacter(levels.shifted);
+    if ((plain >= U'a' && plain <= U'z') || (plain >= U'A' && plain <= U'Z'))
+        return virtualKeyOfCharacter(plain);
+    if (isDigit(plain))
+        return static_cast<UINT>(plain);
+    if (isDigit(shifted))
+        return static_cast<UINT>(shifted);
+    return virtualKeyOfCharacter(plain);
+}
+
+} // namespace
+
+UINT virtualKeyOf(int key, bool keypad, quint32 nativeScanCode, bool typesText, KeyLevels levels) {
     // Letters are the layout's (Qt names the Latin letter of a key, as
     // Windows gives the layout's letter keys their letter).
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return static_cast<UINT>('A' + (key - Qt::Key_A));
     if (const UINT named = virtualKeyOfNamedKey(key, keypad))
         return named;
+    const UINT place = nativeScanCode > 8 ? virtualKeyAtPlace(nativeScanCode - 8) : 0;
+    // The key between the left Shift and Z of European keyboards has no US
+    // counterpart and keeps its own code, whatever it types.
+    if (place == VK_OEM_102)
+        return place;
+    if (const UINT layout = virtualKeyOfLevels(levels))
+        return layout;
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return static_cast<UINT>('0' + (key - Qt::Key_0));
-    if (nativeScanCode > 8)
-        if (const UINT place = virtualKeyAtPlace(nativeScanCode - 8))
+    if (levels.plain || levels.shifted) {
+        // The layout knows the key, and it types nothing of the above (a
+        // letter of another alphabet, an accented one, a dead key): its place.
+        if (place)
             return place;
-    if (const UINT us = virtualKeyOfUsCharacter(key))
-        return us;
+    } else {
+        // Without the layout the event's character names the key, and only
+        // after its place: a key event of the US layout's shifted
+        // characters comes with the shifted character.
+        if (place)
+            return place;
+        if (const UINT us = virtualKeyOfUsCharacter(key))
+            return us;
+    }
     // A key of no known place that types (a letter of another alphabet, a
     // character a tool made up a key for) still comes as a key, with its
     // text, as the system's "packet" key.
@@ -593,8 +689,9 @@ UINT virtualKeyOf(int key, bool keypad, quint32 nativeScanCode, bool typesText) 
 }
 
 UINT virtualKeyOf(const QKeyEvent& event) {
-    return virtualKeyOf(event.key(), event.modifiers() & Qt::KeypadModifier, event.nativeScanCode(),
-                        !event.text().isEmpty());
+    const quint32 keycode = event.nativeScanCode();
+    return virtualKeyOf(event.key(), event.modifiers() & Qt::KeypadModifier, keycode, !event.text().isEmpty(),
+                        keyLevelsOf(keycode, event.nativeModifiers(), event.nativeVirtualKey()));
 }
 
 } // namespace platform

@@ -32,6 +32,10 @@ void wheelInput(POINT screen, int delta, bool horizontal);
 void mouseLeftWindows();
 // text: the characters the key gives (TranslateMessage posts them).
 void keyInput(UINT virtualKey, bool down, bool autoRepeat, const std::wstring& text = {});
+// Text an input method committed: each character comes as WM_CHAR to the
+// window that has the keys when it is taken from the queue, in order with
+// the keys queued around it.
+void textInput(const std::wstring& text);
 // Local files dropped at a screen point: the window there that accepts
 // files, or its nearest parent that does, gets WM_DROPFILES (posted).
 // False when no window takes them.
@@ -39,14 +43,24 @@ bool dropFiles(POINT screen, const std::vector<std::wstring>& files);
 // Modifier keys as Qt reports them with every event, so that the key state
 // stays right even when the key event itself went to another program.
 void syncModifiers(bool shift, bool control, bool alt);
+// The modifier keys held, as the desktop has them now (a window of the
+// program got the keyboard): both key states take them, since the presses
+// and releases in between went to another program or the window manager
+// (Alt+Tab away and back).
+void takeModifiersFromDesktop(bool shift, bool control, bool alt);
+// The modifier keys held with an input message, which the synchronous key
+// state takes when the message is retrieved (bits of ModifierKeys).
+enum ModifierKeys { kShiftHeld = 1, kControlHeld = 2, kAltHeld = 4 };
+int heldModifiers();
 
 // The window that takes keys now: the focus window, else the active one;
 // null when there is none or it takes no input (disabled).
 HWND keyboardTarget();
 
 // Called by the queue for every message it removes: the synchronous key
-// state (GetKeyState) follows the messages the program has taken.
-void noteRetrievedMessage(const MSG& msg);
+// state (GetKeyState) follows the messages the program has taken, and the
+// modifier keys held with an input message (-1: none were noted).
+void noteRetrievedMessage(const MSG& msg, int modifiers = -1);
 // A key that an open menu took straight from Qt, never a message: both key
 // states follow it, as the system's menu loop leaves them. Otherwise Alt
 // released while the menu opened by Alt+letter is up would stay down for
@@ -59,13 +73,35 @@ void fireHoverIfDue();
 // Forgets a window going away (capture, focus and tracking).
 void forgetInputWindow(HWND hwnd);
 
-// The virtual key of a Qt key event: the key's own for the keys that do not
-// type and for letters, the place's on the keyboard (VK_OEM_... for
-// punctuation, the digit for the digit row whatever Shift makes of it) for
-// the rest, and VK_PACKET for a key that types but lies nowhere known.
-// nativeScanCode: the desktop's key code (an input code plus 8), 0 when
-// unknown. 0 for a key that neither has a place nor types.
-UINT virtualKeyOf(int qtKey, bool keypad, quint32 nativeScanCode, bool typesText);
+// What a key of the keyboard layout types on its own and with Shift (X
+// key symbols; 0 where the layout has none).
+struct KeyLevels {
+    quint32 plain = 0;
+    quint32 shifted = 0;
+};
+// The levels of the key with the desktop's key code in the layout group of
+// the X key state nativeModifiers; none when the keymap is unknown (a
+// platform without one) or does not know the key. typedKeysym: the symbol
+// the key event typed, to notice a keymap that has changed since it was read.
+KeyLevels keyLevelsOf(quint32 keycode, quint32 nativeModifiers, quint32 typedKeysym);
+// Tests: a layout by its names ("fr", "us" with "dvorak") in place of the
+// desktop's; an empty layout goes back to the desktop's.
+void useKeyboardLayoutForTesting(const std::string& layout, const std::string& variant = {});
+// The character of a key symbol, 0 for none.
+char32_t keyLevelCharacter(quint32 keysym);
+
+// The virtual key of a Qt key event, as the system names keys: a key that
+// types a letter has the letter's, the keys that do not type their own, a
+// key that types a digit (on its own or with Shift) the digit's, and a key
+// that types punctuation the code of what it types (VK_OEM_COMMA for ",",
+// VK_OEM_1 for ";" ...) whatever its place; only a key that types nothing
+// known has the code of its place on the keyboard as the US layout names it
+// (the key right of L is VK_OEM_1 whether it types "ö" or "ç"), and a key
+// that types but lies nowhere known VK_PACKET. levels: what the key types
+// in the layout (keyLevelsOf); without them the character of the event
+// names the key. nativeScanCode: the desktop's key code (an input code
+// plus 8), 0 when unknown. 0 for a key that neither has a place nor types.
+UINT virtualKeyOf(int qtKey, bool keypad, quint32 nativeScanCode, bool typesText, KeyLevels levels = {});
 UINT virtualKeyOf(const QKeyEvent& event);
 // The text a key press types once the desktop's compose table has seen
 // it: a dead key, or a key of a compose sequence not yet whole, types

@@ -70,12 +70,12 @@ bool MessageQueue::post(const MSG& msg) {
     return true;
 }
 
-void MessageQueue::postInput(const MSG& msg, std::wstring text) {
-    append(Posted{msg, std::move(text)});
+void MessageQueue::postInput(const MSG& msg, std::wstring text, int modifiers) {
+    append(Posted{msg, std::move(text), false, modifiers});
 }
 
-void MessageQueue::postKey(const MSG& msg, std::wstring text) {
-    Posted posted{msg, std::move(text), true};
+void MessageQueue::postKey(const MSG& msg, std::wstring text, int modifiers) {
+    Posted posted{msg, std::move(text), true, modifiers};
     posted.msg.hwnd = nullptr;
     append(std::move(posted));
 }
@@ -177,6 +177,7 @@ bool MessageQueue::takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool r
         }
         if (matchesWindow(it->msg.hwnd, hwnd) && inRange(it->msg.message, first, last)) {
             msg = it->msg;
+            m_takenModifiers = it->modifiers;
             if (remove) {
                 if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
                     m_lastKeyDown = msg;
@@ -188,6 +189,7 @@ bool MessageQueue::takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool r
         }
         ++it;
     }
+    m_takenModifiers = -1;
     if (m_quitPending && !hwnd && inRange(WM_QUIT, first, last)) {
         msg = MSG{};
         msg.message = WM_QUIT;
@@ -255,7 +257,7 @@ bool MessageQueue::retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool rem
             m_lastTime = msg.time;
             m_lastPos = msg.pt;
             if (remove) {
-                noteRetrievedMessage(msg);
+                noteRetrievedMessage(msg, m_takenModifiers);
                 noteQueueWork();
             }
             runHooks(msg, remove);

@@ -27,12 +27,15 @@ public:
     // Thread-safe: a worker thread may post to the user-interface thread.
     bool post(const MSG& msg);
     // Input from Qt: a key-down carries the text its key produces, which
-    // TranslateMessage turns into WM_CHAR.
-    void postInput(const MSG& msg, std::wstring text = {});
+    // TranslateMessage turns into WM_CHAR. modifiers: the modifier keys held
+    // with the input (InputTranslation.h's ModifierKeys), which the key
+    // state takes when the message is retrieved; -1 for a message that is
+    // no input.
+    void postInput(const MSG& msg, std::wstring text = {}, int modifiers = -1);
     // A key message (its hwnd is ignored): it goes to the window that has
     // the focus when it is taken from the queue, so that keys typed ahead
     // of a click or a Tab that moves the focus follow the focus.
-    void postKey(const MSG& msg, std::wstring text);
+    void postKey(const MSG& msg, std::wstring text, int modifiers);
     // Characters made by TranslateMessage come before anything queued
     // after their key, as in Windows.
     void postCharacters(const std::vector<MSG>& chars);
@@ -88,6 +91,7 @@ private:
         MSG msg;
         std::wstring text;
         bool toFocus = false;  // a key, addressed when taken
+        int modifiers = -1;
     };
     struct Hook {
         HHOOK handle;
@@ -109,6 +113,7 @@ private:
     std::mutex m_mutex;
     std::deque<Posted> m_posted;
     MSG m_lastKeyDown{};
+    int m_takenModifiers = -1;
     std::wstring m_lastKeyText;
     bool m_quitPending = false;
     int m_quitCode = 0;

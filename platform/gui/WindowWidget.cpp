@@ -12,6 +12,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QKeyEvent>
@@ -72,6 +76,23 @@ void syncModifiersFrom(const QInputEvent* event) {
     syncModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
 }
 
+// Whenever a window of the program gets the keyboard, the modifier keys are
+// taken from the desktop: what was pressed or released while another
+// window had the keyboard (Alt released inside the window manager's Alt+Tab
+// or its window menu) never reached the program.
+void followDesktopKeyboard() {
+    static QPointer<QGuiApplication> watched;
+    if (!qGuiApp || watched == qGuiApp)
+        return;
+    watched = qGuiApp;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* window) {
+        if (!window)
+            return;
+        const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+        takeModifiersFromDesktop(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+    });
+}
+
 } // namespace
 
 WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
@@ -81,11 +102,11 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setMouseTracking(true);
     // Focus belongs to the window model (SetFocus); Qt only routes keys.
     setFocusPolicy(Qt::NoFocus);
-    // No input method of Qt's stands between the keys and the window: it
-    // would hand what it composes over ahead of the keys typed before it.
-    // The layer composes dead keys and compose sequences itself, in order
-    // (composedText).
-    setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Text that an input method commits comes as characters, in order with
+    // the keys (inputMethodEvent); where no input method composes, the layer
+    // composes dead keys and compose sequences itself (composedText).
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    followDesktopKeyboard();
 }
 
 bool WindowWidget::event(QEvent* event) {
@@ -189,6 +210,18 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
         return;
     keyInput(virtualKeyOf(*event), false, false);
     syncModifiersFrom(event);
+}
+
+// What an input method commits comes as WM_CHAR, through the queue that the
+// keys wait in. Qt hands the text over at once, while the keys typed before
+// it may still wait in Qt's own queue of window-system events: those go
+// first. The text being composed (the pre-edit) is not shown.
+void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty()) {
+        QWindowSystemInterface::flushWindowSystemEvents();
+        textInput(event->commitString().toStdWString());
+    }
+    event->accept();
 }
 
 void WindowWidget::leaveEvent(QEvent*) {

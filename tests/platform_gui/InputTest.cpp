@@ -9,9 +9,12 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,171 @@ TEST(Input, EveryKeyComesWithAVirtualKeyAndEveryCharacterItTypes) {
         if (m.hwnd == s.child && m.message == WM_CHAR)
             typed += static_cast<char32_t>(m.wParam);
     EXPECT_EQ(typed, U"a\u00e9\u00dc\u00f8b");
+}
+
+// With the layout known, a key is named after what it types: the letter,
+// the digit (on its own or with Shift), the punctuation's own code; only
+// what has no code of its own is named after the key's place. On AZERTY
+// the key that types "," lies where US has M: Ctrl+"," is no Ctrl+M.
+TEST(Input, KeysAreNamedAfterWhatTheyTypeInTheLayout) {
+    struct Row {
+        const char* layout;
+        const char* variant;
+        quint32 inputCode;
+        bool shift;
+        bool control;
+        Qt::Key key;
+        quint32 keysym;
+        const char* text;
+        UINT vk;
+    };
+    const Row rows[] = {
+        {"fr", "", 50, false, false, Qt::Key_Comma, 0x2c, ",", VK_OEM_COMMA},
+        {"fr", "", 50, false, true, Qt::Key_Comma, 0x2c, "", VK_OEM_COMMA},
+        {"fr", "", 50, true, false, Qt::Key_Question, 0x3f, "?", VK_OEM_COMMA},
+        {"fr", "", 39, false, false, Qt::Key_M, 0x6d, "m", 'M'},
+        {"fr", "", 16, false, true, Qt::Key_A, 0x61, "", 'A'},
+        {"fr", "", 2, false, false, Qt::Key_Ampersand, 0x26, "&", '1'},
+        {"fr", "", 3, true, false, Qt::Key_2, 0x32, "2", '2'},
+        {"fr", "", 51, false, false, Qt::Key_Semicolon, 0x3b, ";", VK_OEM_1},
+        {"fr", "", 53, false, false, Qt::Key_Exclam, 0x21, "!", VK_OEM_2},
+        {"fr", "", 40, false, false, Qt::Key_Ugrave, 0xf9, "\xc3\xb9", VK_OEM_7},
+        {"us", "dvorak", 17, false, false, Qt::Key_Comma, 0x2c, ",", VK_OEM_COMMA},
+        {"us", "dvorak", 18, false, true, Qt::Key_Period, 0x2e, "", VK_OEM_PERIOD},
+        {"us", "dvorak", 44, false, false, Qt::Key_Semicolon, 0x3b, ";", VK_OEM_1},
+        {"us", "dvorak", 16, true, false, Qt::Key_QuoteDbl, 0x22, "\"", VK_OEM_7},
+        {"us", "dvorak", 12, false, false, Qt::Key_BracketLeft, 0x5b, "[", VK_OEM_4},
+        {"us", "dvorak", 45, false, false, Qt::Key_Q, 0x71, "q", 'Q'},
+        {"de", "", 39, false, false, Qt::Key_Odiaeresis, 0xf6, "\xc3\xb6", VK_OEM_1},
+        {"de", "", 27, false, false, Qt::Key_Plus, 0x2b, "+", VK_OEM_PLUS},
+        {"de", "", 4, true, false, Qt::Key_section, 0xa7, "\xc2\xa7", '3'},
+        {"de", "", 86, false, false, Qt::Key_Less, 0x3c, "<", VK_OEM_102},
+        {"de", "", 21, false, false, Qt::Key_Z, 0x7a, "z", 'Z'},
+    };
+    Scene s;
+    SetFocus(s.child);
+    QWidget* widget = platform::windowWidget(s.child);
+    ASSERT_NE(widget, nullptr);
+    pump();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.layout) + "(" + row.variant + ") key " + std::to_string(row.inputCode));
+        platform::useKeyboardLayoutForTesting(row.layout, row.variant);
+        log().clear();
+        Qt::KeyboardModifiers modifiers;
+        quint32 state = 0;
+        if (row.shift) {
+            modifiers |= Qt::ShiftModifier;
+            state |= 0x1;
+        }
+        if (row.control) {
+            modifiers |= Qt::ControlModifier;
+            state |= 0x4;
+        }
+        const QString text = QString::fromUtf8(row.text);
+        QKeyEvent press(QEvent::KeyPress, row.key, modifiers, row.inputCode + 8, row.keysym, state, text);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, row.key, modifiers, row.inputCode + 8, row.keysym, state, text);
+        QApplication::sendEvent(widget, &release);
+        pump();
+        ASSERT_NE(lastOf(WM_KEYDOWN), nullptr);
+        EXPECT_EQ(lastOf(WM_KEYDOWN)->wParam, row.vk);
+        EXPECT_EQ(lastOf(WM_KEYUP)->wParam, row.vk);
+    }
+    platform::useKeyboardLayoutForTesting("");
+    platform::syncModifiers(false, false, false);
+}
+
+// The window manager takes the keys it acts on (Alt+Tab, Alt+Space): the
+// release of Alt never reaches the program. The next input says which
+// modifiers are held, and the key state follows it, so Ctrl+O after the
+// round trip is Ctrl+O, not Ctrl+Alt+O, and a click is no Alt+click.
+TEST(Input, TheKeyStateFollowsTheModifiersOfEachInput) {
+    Scene s;
+    SetFocus(s.child);
+    QWidget* widget = platform::windowWidget(s.child);
+    ASSERT_NE(widget, nullptr);
+    pump();
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, 64, 0xffe9, 0);
+    QApplication::sendEvent(widget, &alt);
+    pump();
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+
+    log().clear();
+    static SHORT altWithTheKey;
+    altWithTheKey = 0;
+    const auto probe = [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_KEYDOWN && msg->wParam == 'O')
+            altWithTheKey = GetKeyState(VK_MENU);
+        return 0;
+    };
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, probe, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, 37, 0xffe3, 0);
+    QApplication::sendEvent(widget, &control);
+    QKeyEvent o(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier, 32, 0x6f, 0x4);
+    QApplication::sendEvent(widget, &o);
+    pump();
+    EXPECT_EQ(messagesOf({WM_KEYDOWN, WM_SYSKEYDOWN}, s.child), (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN}));
+    EXPECT_GE(altWithTheKey, 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    QKeyEvent oUp(QEvent::KeyRelease, Qt::Key_O, Qt::ControlModifier, 32, 0x6f, 0x4);
+    QApplication::sendEvent(widget, &oUp);
+    QKeyEvent controlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, 37, 0xffe3, 0x4);
+    QApplication::sendEvent(widget, &controlUp);
+    pump();
+    UnhookWindowsHookEx(hook);
+
+    // Alt held again, released elsewhere: a plain click clears it too.
+    QApplication::sendEvent(widget, &alt);
+    pump();
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    pump();
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+}
+
+// What an input method commits (a word of another script, an emoji) comes
+// as characters, and in order with the keys typed around it, although Qt
+// hands the text over at once while the keys wait in its queue.
+TEST(Input, AnInputMethodsTextArrivesInOrderWithTheKeysAroundIt) {
+    Scene s;
+    SetFocus(s.child);
+    QWidget* widget = platform::windowWidget(s.child);
+    ASSERT_NE(widget, nullptr);
+    QWindow* window = platform::windowWidget(s.top)->windowHandle();
+    ASSERT_NE(window, nullptr);
+    pump();
+    EXPECT_TRUE(widget->testAttribute(Qt::WA_InputMethodEnabled));
+    log().clear();
+    const auto key = [&](Qt::Key k, const char* text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window, type, k, Qt::NoModifier, QString::fromUtf8(text));
+    };
+    const auto commit = [&](const char* text) {
+        QInputMethodEvent event;
+        event.setCommitString(QString::fromUtf8(text));
+        QApplication::sendEvent(widget, &event);
+    };
+    key(Qt::Key_A, "a");
+    commit("\xe4\xb8\xad\xe6\x96\x87");  // two Chinese characters
+    key(Qt::Key_B, "b");
+    key(Qt::Key_Space, " ");
+    commit("\xf0\x9f\x98\x80");  // an emoji beyond 16 bits
+    key(Qt::Key_C, "c");
+    pump();
+    std::u32string typed;
+    for (const Logged& m : log())
+        if (m.hwnd == s.child && m.message == WM_CHAR)
+            typed += static_cast<char32_t>(m.wParam);
+    EXPECT_EQ(typed, U"a\u4e2d\u6587b \U0001f600c");
 }
 
 // Shift+F10 and the menu key ask the focus window for its context menu at
