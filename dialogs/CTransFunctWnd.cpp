@@ -442,7 +442,17 @@ void CTransFunctWnd::OnContextMenu(CWnd*, CPoint screenPoint)
         return;
     m_mouseState = menuOpen;
     repaint();
+    const HWND hwnd = m_hWnd;
     menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
+    // Closing the main window while the menu is open destroys this window
+    // and this object with it.
+    if (!::IsWindow(hwnd))
+        return;
+    // The menu has closed, by a choice, by Escape or by a click elsewhere:
+    // the next press acts. Left in the menu's state, the window took the
+    // first click after Escape for the end of the menu and dropped it.
+    if (m_mouseState == menuOpen)
+        m_mouseState = idle;
 }
 
 BOOL CTransFunctWnd::OnCommand(WPARAM wParam, LPARAM lParam)
