@@ -5,6 +5,7 @@
 #include "CMenu.h"
 #include "ColorDialog.h"
 #include "CursorApi.h"
+#include "DialogHelpers.h"
 #include "InputApi.h"
 #include "StringConversion.h"
 #include "Time.h"
@@ -64,6 +65,8 @@ BEGIN_MESSAGE_MAP(CTransFunctWnd, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
     ON_WM_CONTEXTMENU()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CTransFunctWnd::CTransFunctWnd()
@@ -455,6 +458,19 @@ void CTransFunctWnd::OnContextMenu(CWnd*, CPoint screenPoint)
         m_mouseState = idle;
 }
 
+// The window is a tab stop: the focus shows as a dotted rectangle.
+void CTransFunctWnd::OnSetFocus(CWnd* old)
+{
+    CWnd::OnSetFocus(old);
+    repaint();
+}
+
+void CTransFunctWnd::OnKillFocus(CWnd* next)
+{
+    CWnd::OnKillFocus(next);
+    repaint();
+}
+
 BOOL CTransFunctWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
@@ -658,4 +674,5 @@ void CTransFunctWnd::OnPaint()
         drawCurve(dc, m_activeType, size);
         drawMarkers(dc);
     }
+    drawFocusInside(*this, dc, size);
 }

@@ -741,6 +741,34 @@ COLORREF pixel(CWnd& wnd, int x, int y)
     return color;
 }
 
+// The curve window and the colour bar, tab stops both, show the focus as a
+// dotted rectangle one pixel inside their edge: every other pixel of it
+// inverted while they have the focus, and nothing once it goes.
+TEST_F(EditorTest, CurveWindowAndColourBarShowTheFocus)
+{
+    select(0);
+    CWnd* const windows[] = {&dlg.getCurveWnd(), &dlg.getPreviewWnd()};
+    for (CWnd* wnd : windows) {
+        auto read = [wnd](int x, int y) {
+            pump();
+            HDC dc = ::GetDC(wnd->m_hWnd);
+            const COLORREF color = ::GetPixel(dc, x, y);
+            ::ReleaseDC(wnd->m_hWnd, dc);
+            return color;
+        };
+        const CPoint dotted(101, 1), between(102, 1), outside(100, 0);
+        const COLORREF before[] = {read(dotted.x, dotted.y), read(between.x, between.y), read(outside.x, outside.y)};
+        wnd->SetFocus();
+        EXPECT_EQ(read(dotted.x, dotted.y), RGB(255 - GetRValue(before[0]), 255 - GetGValue(before[0]),
+                                                255 - GetBValue(before[0])))
+            << "window " << wnd->GetDlgCtrlID();
+        EXPECT_EQ(read(between.x, between.y), before[1]);
+        EXPECT_EQ(read(outside.x, outside.y), before[2]);
+        dlg.GetDlgItem(1063)->SetFocus();
+        EXPECT_EQ(read(dotted.x, dotted.y), before[0]) << "window " << wnd->GetDlgCtrlID();
+    }
+}
+
 TEST_F(EditorTest, PreviewFollowsRangeBlendModeAndWeighting)
 {
     host.transFunct(0).getTransform(TransferFunction::L)->setKnots({{0, 1}, {1, 1}});

@@ -61,8 +61,12 @@ box_differs() {
   share=$("$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$3" "$4" "$5" "$6") || return 1
   awk -v s="$share" 'BEGIN { exit !(s > 0.002) }'
 }
-curve_like() { grab "$1" && ! box_differs "$2" "$1" "$left" "$((right + 1))" "$top" "$((bottom + 1))"; }
-curve_unlike() { grab "$1" && box_differs "$2" "$1" "$left" "$((right + 1))" "$top" "$((bottom + 1))"; }
+# The curve window (its client area is the curve's box) is compared inside
+# the dotted rectangle that shows its focus one pixel inside its edge: a
+# click gives it the focus, the first read-back was taken without.
+inside_focus() { echo "$((left + 2)) $((right - 1)) $((top + 2)) $((bottom - 1))"; }
+curve_like() { grab "$1" && ! box_differs "$2" "$1" $(inside_focus); }
+curve_unlike() { grab "$1" && box_differs "$2" "$1" $(inside_focus); }
 # Magenta pixels in an 11-pixel square around (x, y), where a marker
 # outlines one.
 marker_at() {
@@ -181,7 +185,7 @@ click_at "$((left + 150))" "$bar_y" 3
 wait_popup "a right-click on the colour bar"
 xdotool key Down Down Return
 bar_darker() {
-  grab bar-weighted && box_differs bar-plain bar-weighted "$left" "$((right + 1))" "$((bar_y - 3))" "$((bar_y + 4))"
+  grab bar-weighted && box_differs bar-plain bar-weighted "$((left + 2))" "$((right - 1))" "$((bar_y - 3))" "$((bar_y + 4))"
 }
 poll 30 bar_darker || fail "\"Use opacity-weighted colors\" left the colour bar as it was"
 echo "\"Use opacity-weighted colors\" changed $share of the colour bar"
