@@ -3,6 +3,7 @@
 #include "CDC.h"
 #include "CMemDC.h"
 #include "CMenu.h"
+#include "DialogHelpers.h"
 #include "TransFunctEditorHost.h"
 #include "TransFunctMessages.h"
 #include "TransferFunction.h"
@@ -31,6 +32,8 @@ BEGIN_MESSAGE_MAP(CTransFunctPreviewWnd, CWnd)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_CONTEXTMENU()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 void CTransFunctPreviewWnd::repaint()
@@ -108,6 +111,19 @@ void CTransFunctPreviewWnd::OnContextMenu(CWnd*, CPoint screenPoint)
         menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
 }
 
+// The bar is a tab stop: the focus shows as a dotted rectangle.
+void CTransFunctPreviewWnd::OnSetFocus(CWnd* old)
+{
+    CWnd::OnSetFocus(old);
+    repaint();
+}
+
+void CTransFunctPreviewWnd::OnKillFocus(CWnd* next)
+{
+    CWnd::OnKillFocus(next);
+    repaint();
+}
+
 BOOL CTransFunctPreviewWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
@@ -159,4 +175,5 @@ void CTransFunctPreviewWnd::OnPaint()
     CBitmap* old = cache.SelectObject(&m_bar);
     dc.BitBlt(0, 0, client.Width(), client.Height(), &cache, 0, 0, SRCCOPY);
     cache.SelectObject(old);
+    drawFocusInside(*this, dc, client.Size());
 }

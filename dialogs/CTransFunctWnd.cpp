@@ -5,6 +5,7 @@
 #include "CMenu.h"
 #include "ColorDialog.h"
 #include "CursorApi.h"
+#include "DialogHelpers.h"
 #include "InputApi.h"
 #include "StringConversion.h"
 #include "Time.h"
@@ -64,6 +65,8 @@ BEGIN_MESSAGE_MAP(CTransFunctWnd, CWnd)
     ON_WM_MOUSEMOVE()
     ON_WM_SETCURSOR()
     ON_WM_CONTEXTMENU()
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CTransFunctWnd::CTransFunctWnd()
@@ -442,7 +445,30 @@ void CTransFunctWnd::OnContextMenu(CWnd*, CPoint screenPoint)
         return;
     m_mouseState = menuOpen;
     repaint();
+    const HWND hwnd = m_hWnd;
     menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
+    // Closing the main window while the menu is open destroys this window
+    // and this object with it.
+    if (!::IsWindow(hwnd))
+        return;
+    // The menu has closed, by a choice, by Escape or by a click elsewhere:
+    // the next press acts. Left in the menu's state, the window took the
+    // first click after Escape for the end of the menu and dropped it.
+    if (m_mouseState == menuOpen)
+        m_mouseState = idle;
+}
+
+// The window is a tab stop: the focus shows as a dotted rectangle.
+void CTransFunctWnd::OnSetFocus(CWnd* old)
+{
+    CWnd::OnSetFocus(old);
+    repaint();
+}
+
+void CTransFunctWnd::OnKillFocus(CWnd* next)
+{
+    CWnd::OnKillFocus(next);
+    repaint();
 }
 
 BOOL CTransFunctWnd::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -648,4 +674,5 @@ void CTransFunctWnd::OnPaint()
         drawCurve(dc, m_activeType, size);
         drawMarkers(dc);
     }
+    drawFocusInside(*this, dc, size);
 }

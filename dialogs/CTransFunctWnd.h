@@ -110,6 +110,8 @@ protected:
     void OnMouseMove(UINT flags, CPoint point);
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnContextMenu(CWnd* wnd, CPoint screenPoint);
+    void OnSetFocus(CWnd* old);
+    void OnKillFocus(CWnd* next);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 

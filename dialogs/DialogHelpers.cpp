@@ -1,8 +1,10 @@
 #include "DialogHelpers.h"
 
+#include "CDC.h"
 #include "CDialog.h"
 #include "ColorDialog.h"
 #include "DialogApi.h"
+#include "InputApi.h"
 #include "Resources.h"
 #include "Win32.h"
 #include "XMessageBox.h"
@@ -88,4 +90,12 @@ void placeBesideOwnerCentre(CWnd& window, FirstPlace place)
     x = std::max<int>(work.left, std::min<int>(x, work.right - self.Width()));
     y = std::max<int>(work.top, std::min<int>(y, work.bottom - self.Height()));
     window.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void drawFocusInside(const CWnd& window, CDC& dc, SIZE size)
+{
+    if (!window.GetSafeHwnd() || ::GetFocus() != window.GetSafeHwnd() || size.cx < 3 || size.cy < 3)
+        return;
+    const RECT inside{1, 1, size.cx - 1, size.cy - 1};
+    dc.DrawFocusRect(&inside);
 }

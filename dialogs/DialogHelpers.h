@@ -1,10 +1,12 @@
 #pragma once
 // Small steps that several of the program's dialogs take alike.
 
+#include "WinGeometry.h"
 #include "WinTypes.h"
 
 #include <string>
 
+class CDC;
 class CDialog;
 class CWnd;
 
@@ -38,3 +40,9 @@ void alignWithFileNameLabel(CDialog& options, int optionId);
 // lie side by side rather than on top of each other. Inside the work area.
 enum class FirstPlace { LeftOfOwnerCentre, RightOfOwnerCentre };
 void placeBesideOwnerCentre(CWnd& window, FirstPlace place);
+
+// The focus of a window that draws itself, shown as the controls show theirs:
+// a dotted rectangle one pixel inside the edge of its client area (size),
+// drawn into dc when the window has the focus. The window repaints at
+// WM_SETFOCUS and WM_KILLFOCUS.
+void drawFocusInside(const CWnd& window, CDC& dc, SIZE size);

@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +146,34 @@ protected:
         up(x, y);
         wnd.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, at(x, y));
         up(x, y);
+    }
+    // Asks the window for its context menu as the desktop does (at a screen
+    // point, or at (-1, -1) from the keyboard), then closes the open menu
+    // with Escape, or with Return on the command given, and runs what that
+    // posted. Gives the screen point at which the menu showed, (-1, -1)
+    // when none did.
+    CPoint contextMenu(CPoint screen, UINT command = 0)
+    {
+        auto shown = std::make_shared<CPoint>(-1, -1);
+        QTimer::singleShot(0, [shown, command] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            *shown = CPoint(menu->pos().x(), menu->pos().y());
+            for (QAction* action : menu->actions())
+                if (command && action->data().toUInt() == command)
+                    menu->setActiveAction(action);
+            QKeyEvent key(QEvent::KeyPress, command ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(menu, &key);
+        });
+        wnd.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd.m_hWnd), at(screen.x, screen.y));
+        pump();
+        return *shown;
+    }
+    CPoint toScreen(CPoint client)
+    {
+        wnd.ClientToScreen(&client);
+        return client;
     }
 
     FakeHost host;
@@ -277,17 +310,39 @@ TEST_F(CurveWndTest, MarkersGoWhenDroppedFarOutsideOrDoubleClicked)
 }
 
 // A menu asked for from the keyboard opens at the marker last pressed, else
-// at the window's corner; a click on the window gives it the keys for that.
+// at the window's corner, on the screen where the window lies; a click on
+// the window gives it the keys for that.
 TEST_F(CurveWndTest, AMenuFromTheKeyboardOpensAtTheMarkerLastPressed)
 {
+    recorder.MoveWindow(30, 40, 640, 700);
+    wnd.MoveWindow(20, 10, kWidth, kHeight);
     tf().getTransform(TransferFunction::Opacity)->setKnots({{0, 0}, {0.5f, 0.5f}, {1, 1}});
     show();
-    EXPECT_EQ(wnd.keyboardMenuPoint(), CPoint(0, 0));
+    const CPoint keyboard(-1, -1);
+    EXPECT_EQ(contextMenu(keyboard), toScreen(CPoint(0, 0)));
     const CPoint middle = wnd.getMarkers()[1];
     down(middle.x, middle.y);
     up(middle.x, middle.y);
     EXPECT_EQ(::GetFocus(), wnd.GetSafeHwnd());
-    EXPECT_EQ(wnd.keyboardMenuPoint(), wnd.getMarkers()[1]);
+    EXPECT_EQ(contextMenu(keyboard), toScreen(middle));
+    // The mouse's menu opens where the mouse is.
+    EXPECT_EQ(contextMenu(toScreen(CPoint(300, 150))), toScreen(CPoint(300, 150)));
+}
+
+// The first click after the menu closed, with Escape or by a choice, acts
+// like any other: between markers it adds one.
+TEST_F(CurveWndTest, TheFirstClickAfterTheMenuActs)
+{
+    const UINT closings[] = {0, CTransFunctWnd::cmdUseSplines, CTransFunctWnd::cmdLogHistogram};
+    for (const UINT command : closings) {
+        tf().getTransform(TransferFunction::Opacity)->setKnots({{0, 0}, {1, 1}});
+        show();
+        ASSERT_NE(contextMenu(toScreen(CPoint(100, 20))), CPoint(-1, -1)) << "no menu opened";
+        EXPECT_EQ(wnd.getMouseState(), CTransFunctWnd::idle) << "closed by " << command;
+        down(200, 50);
+        up(200, 50);
+        EXPECT_EQ(opacity().size(), 3u) << "the first click after the menu closed by " << command;
+    }
 }
 
 // One second of moves every 10 ms: the press, about every 100 ms, and the
@@ -684,6 +739,34 @@ COLORREF pixel(CWnd& wnd, int x, int y)
     const COLORREF color = ::GetPixel(dc, x, y);
     ::ReleaseDC(wnd.m_hWnd, dc);
     return color;
+}
+
+// The curve window and the colour bar, tab stops both, show the focus as a
+// dotted rectangle one pixel inside their edge: every other pixel of it
+// inverted while they have the focus, and nothing once it goes.
+TEST_F(EditorTest, CurveWindowAndColourBarShowTheFocus)
+{
+    select(0);
+    CWnd* const windows[] = {&dlg.getCurveWnd(), &dlg.getPreviewWnd()};
+    for (CWnd* wnd : windows) {
+        auto read = [wnd](int x, int y) {
+            pump();
+            HDC dc = ::GetDC(wnd->m_hWnd);
+            const COLORREF color = ::GetPixel(dc, x, y);
+            ::ReleaseDC(wnd->m_hWnd, dc);
+            return color;
+        };
+        const CPoint dotted(101, 1), between(102, 1), outside(100, 0);
+        const COLORREF before[] = {read(dotted.x, dotted.y), read(between.x, between.y), read(outside.x, outside.y)};
+        wnd->SetFocus();
+        EXPECT_EQ(read(dotted.x, dotted.y), RGB(255 - GetRValue(before[0]), 255 - GetGValue(before[0]),
+                                                255 - GetBValue(before[0])))
+            << "window " << wnd->GetDlgCtrlID();
+        EXPECT_EQ(read(between.x, between.y), before[1]);
+        EXPECT_EQ(read(outside.x, outside.y), before[2]);
+        dlg.GetDlgItem(1063)->SetFocus();
+        EXPECT_EQ(read(dotted.x, dotted.y), before[0]) << "window " << wnd->GetDlgCtrlID();
+    }
 }
 
 TEST_F(EditorTest, PreviewFollowsRangeBlendModeAndWeighting)

@@ -4,7 +4,8 @@
 # window's upper left, under the closed "Channel :" list, adds a marker; a
 # double-click on it removes it; a right-click between markers opens the
 # curve's menu, on a marker one with "Remove marker" too, and its "Reset
-# active curve" brings the spoiled curve and the view back; a double-click
+# active curve" brings the spoiled curve and the view back; the first click
+# after the menu closed, with Escape or by a choice, adds a marker; a double-click
 # on the colour bar and its menu's "Reset range" bring a narrowed range
 # back, and its "Use opacity-weighted colors" darkens the bar. On the
 # two-channel sample: the "Cut/clip" list of the volume manager's last row
@@ -60,8 +61,12 @@ box_differs() {
   share=$("$window_image" differ "$work/$1.ppm" "$work/$2.ppm" "$3" "$4" "$5" "$6") || return 1
   awk -v s="$share" 'BEGIN { exit !(s > 0.002) }'
 }
-curve_like() { grab "$1" && ! box_differs "$2" "$1" "$left" "$((right + 1))" "$top" "$((bottom + 1))"; }
-curve_unlike() { grab "$1" && box_differs "$2" "$1" "$left" "$((right + 1))" "$top" "$((bottom + 1))"; }
+# The curve window (its client area is the curve's box) is compared inside
+# the dotted rectangle that shows its focus one pixel inside its edge: a
+# click gives it the focus, the first read-back was taken without.
+inside_focus() { echo "$((left + 2)) $((right - 1)) $((top + 2)) $((bottom - 1))"; }
+curve_like() { grab "$1" && ! box_differs "$2" "$1" $(inside_focus); }
+curve_unlike() { grab "$1" && box_differs "$2" "$1" $(inside_focus); }
 # Magenta pixels in an 11-pixel square around (x, y), where a marker
 # outlines one.
 marker_at() {
@@ -111,10 +116,9 @@ between_height=$POPUP_HEIGHT
 shot menu-between
 xdotool key Escape
 poll 30 popup_gone || fail "Escape left the curve's menu open"
-# The first press after a menu closed without a choice only ends the menu's
-# state; the next one, well apart from it, adds the marker.
-xdotool mousemove --window "$window" "$mx" "$my" click --repeat 2 --delay 800 1
-poll 30 marker_at "$mx" "$my" || fail "a click added no marker"
+# The first click after the menu closed acts: one click adds the marker.
+click_at "$mx" "$my"
+poll 30 marker_at "$mx" "$my" || fail "the first click after Escape closed the menu added no marker"
 click_at "$mx" "$my" 3
 wait_popup "a right-click on a marker"
 [ "$POPUP_HEIGHT" -gt "$between_height" ] ||
@@ -137,6 +141,17 @@ poll 60 view_shown reset-view "$view_from" || fail "the view did not settle afte
 share=$("$window_image" differ "$work/start-view.ppm" "$work/reset-view.ppm")
 awk -v s="$share" 'BEGIN { exit !(s < 0.005) }' || fail "the reset curve renders another view ($share changed)"
 echo "\"Reset active curve\" restored the curve and the view"
+
+# The first click after a choice in the menu acts too; the menu's first
+# entry, chosen with the mouse, takes that marker away again.
+click_at "$mx" "$my"
+poll 30 marker_at "$mx" "$my" || fail "the first click after a menu choice added no marker"
+click_at "$((left + 200))" "$((top + 20))" 3
+wait_popup "a right-click between markers"
+xdotool mousemove "$((POPUP_X + 20))" "$((POPUP_Y + 12))" click 1
+poll 30 popup_gone || fail "choosing \"Reset active curve\" left the menu open"
+poll 30 curve_like reset-again start || fail "\"Reset active curve\" left the marker (${share:-?} differs)"
+echo "the first click after Escape and after a choice added a marker"
 
 # The colour bar lies under the curve window, the upper range slider
 # between them; dragging the slider's thumb from the right end narrows the
@@ -170,7 +185,7 @@ click_at "$((left + 150))" "$bar_y" 3
 wait_popup "a right-click on the colour bar"
 xdotool key Down Down Return
 bar_darker() {
-  grab bar-weighted && box_differs bar-plain bar-weighted "$left" "$((right + 1))" "$((bar_y - 3))" "$((bar_y + 4))"
+  grab bar-weighted && box_differs bar-plain bar-weighted "$((left + 2))" "$((right - 1))" "$((bar_y - 3))" "$((bar_y + 4))"
 }
 poll 30 bar_darker || fail "\"Use opacity-weighted colors\" left the colour bar as it was"
 echo "\"Use opacity-weighted colors\" changed $share of the colour bar"

@@ -13,7 +13,8 @@
 # 3. The curve window of the transfer function editor: a right click opens
 #    its menu at the pointer; reached with Tab, Shift+F10 and the menu key
 #    open it at the window's corner; the colour bar's menu comes up at its
-#    own corner with the menu key.
+#    own corner with the menu key; after a click that adds a marker,
+#    Shift+F10 opens the curve window's menu at that marker.
 # 4. The main window closed while a context menu is open: the program ends
 #    cleanly.
 # Usage: dravo_typed_text.sh DRAVO CLOSE_WINDOW DIALOG_INPUT
@@ -138,6 +139,15 @@ open_menu "the menu key in the colour bar" xdotool key Menu
 [ "$menu_x" -lt 60 ] && [ "$menu_y" -ge 250 ] && [ "$menu_y" -le 290 ] ||
   fail "the menu key opened the colour bar's menu at $menu_x,$menu_y, not at its corner"
 echo "the menu key opens the colour bar's menu at its corner"
+close_menu
+# A click between the curve's markers adds one there and gives the curve
+# window the keys: Shift+F10 then opens its menu at that marker.
+xdotool mousemove --sync 150 200 click 1
+idle || fail "the program does not settle after a click on the curve window"
+open_menu "shift+F10 after a click in the curve window" xdotool key shift+F10
+[ "$menu_x" -ge 148 ] && [ "$menu_x" -le 152 ] && [ "$menu_y" -ge 198 ] && [ "$menu_y" -le 202 ] ||
+  fail "Shift+F10 opened the curve window's menu at $menu_x,$menu_y, not at the marker pressed (150,200)"
+echo "Shift+F10 opens the curve window's menu at the marker last pressed"
 
 # 4. The main window closed with the menu open.
 stop_dravo
