@@ -22,12 +22,14 @@
 #include "RenderContext.h"
 #include "Resources.h"
 #include "SceneViewBackground.h"
+#include "StringConversion.h"
 #include "TransferFunction.h"
 #include "TransFunctFile.h"
 #include "VolumeExport.h"
 #include "Wgl.h"
 #include "WindowApi.h"
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -103,7 +105,7 @@ BOOL CVolRenderApp::InitInstance()
     if (theCommandLineInfo.useLastActiveSettings() && !theCommandLineInfo.getFileName().empty())
         restoreLastActiveState();
 
-    m_viewBackgroundSettings.apply();
+    applyViewBackground();
     loadSceneSettings();
     RenderContext::getInstance()->updateViewport();
     loadLogoImage();
@@ -167,6 +169,23 @@ void CVolRenderApp::restoreLastActiveState()
         delete m_pendingLightingContext;
         m_pendingLightingContext = new LightingContext(context);
     }
+}
+
+// An image cube whose stored name loads no images would show its faces
+// bare: the start falls back to the colour fill, keeping the name, as the
+// name typed in the view options does when it fails. No box holds up the
+// start (nor a program started by a script); the reason goes to standard
+// error, as with a damaged settings file.
+void CVolRenderApp::applyViewBackground()
+{
+    if (m_viewBackgroundSettings.apply() ||
+        m_viewBackgroundSettings.getBckgrndType() != ViewBackgroundSettings::imageCube)
+        return;
+    m_viewBackgroundSettings.setBckgrndType(ViewBackgroundSettings::colorFill);
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+        frame->getViewOptionsBar().getDlg().cubeImagesNotLoaded();
+    const std::wstring reason = CViewOptionsDlg::missingCubeImageText(m_viewBackgroundSettings.getFailedCubeImage());
+    std::fprintf(stderr, "dravo: %s Starting with the colour fill.\n", wstringToUtf8(reason).c_str());
 }
 
 void CVolRenderApp::loadSceneSettings()

@@ -266,6 +266,8 @@ private:
 
     // Start-up step 13 for the switch "t" with a file.
     void restoreLastActiveState();
+    // Shows the stored view background once the scene exists.
+    void applyViewBackground();
     // Step 16 and its counterpart at shut-down.
     void loadSceneSettings();
     void saveSceneSettings();

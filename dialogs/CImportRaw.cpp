@@ -147,8 +147,17 @@ bool CImportRaw::convertValueWindow(int dataType, const std::wstring& minor, con
     }
 }
 
-bool CImportRaw::dimensionsMakeSense(const RawDataInfo& info, bool editZ) {
-    return info.height > 0 && info.width > 0 && info.zSize > 0 && (info.zStep != 0 || (!editZ && info.zSize < 2));
+UINT CImportRaw::fieldMakingNoSense(const RawDataInfo& info) {
+    if (info.width <= 0)
+        return IDC_WIDTH;
+    if (info.height <= 0)
+        return IDC_HEIGHT;
+    if (info.zSize <= 0)
+        return IDC_Z_SIZE;
+    // One slice has no neighbour to be apart from.
+    if (info.zStep == 0 && info.zSize >= 2)
+        return IDC_Z_SPACING;
+    return 0;
 }
 
 void CImportRaw::DoDataExchange(CDataExchange* dx) {
@@ -256,8 +265,13 @@ void CImportRaw::OnOK() {
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!dimensionsMakeSense(m_rawInfo, m_editZ)) {
+    if (const UINT field = fieldMakingNoSense(m_rawInfo)) {
         AfxMessageBox(L"Check the values entered: one or more don't make sense.", MB_OK | MB_ICONEXCLAMATION);
+        // The value meant, selected for typing over; a z field of a
+        // numbered series is disabled and cannot take it.
+        CWnd* edit = GetDlgItem(static_cast<int>(field));
+        if (edit && edit->IsWindowEnabled())
+            GotoDlgCtrl(edit);
         return;
     }
     EndDialog(IDOK);

@@ -29,12 +29,11 @@ public:
                                    RawDataInfo& info);
     // The smallest and largest value of a data type, as text for a message.
     static std::pair<std::wstring, std::wstring> valueLimits(int dataType);
-    // Width, height and z size given, and a z spacing, a whole number of
-    // pixels: 0 would lay the slices on one another. A numbered series
-    // (editZ false) takes its spacing from the numbers in its file names, so
-    // that one slice there needs none; where the user can set it, it is
-    // always asked for.
-    static bool dimensionsMakeSense(const RawDataInfo& info, bool editZ);
+    // The first edit whose value makes no sense (0 when all do): width,
+    // height and z size must be given, and a z spacing, a whole number of
+    // pixels, for two or more slices, whose 0 would lay them on one another.
+    // One slice needs no spacing: its ".hdr" file may well give 0.
+    static UINT fieldMakingNoSense(const RawDataInfo& info);
 
     bool m_editZ = false;
     CComboBox m_dataTypeCombo;

@@ -237,13 +237,28 @@ LRESULT CViewOptionsDlg::onReportMissingCubeImage(WPARAM, LPARAM)
     return 0;
 }
 
+std::wstring CViewOptionsDlg::missingCubeImageText(const std::wstring& path)
+{
+    return path.empty() ? L"The images of the image cube could not be loaded."
+           : PathFileExistsW(path.c_str())
+               ? L"The image file " + path + L" of the image cube could not be read."
+               : L"The image file " + path + L" of the image cube was not found.";
+}
+
 void CViewOptionsDlg::reportMissingCubeImage(const std::wstring& path)
 {
-    const std::wstring text = path.empty() ? L"The images of the image cube could not be loaded."
-                              : PathFileExistsW(path.c_str())
-                                  ? L"The image file " + path + L" of the image cube could not be read."
-                                  : L"The image file " + path + L" of the image cube was not found.";
-    AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(missingCubeImageText(path).c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The record fell back at the start: the dialog shows it as a name that
+// failed leaves it.
+void CViewOptionsDlg::cubeImagesNotLoaded()
+{
+    if (!GetSafeHwnd())
+        return;
+    m_bckgrndType = record().getBckgrndType();
+    m_cubeImagesText.Empty();
+    refreshControls();
 }
 
 // A text that is no whole number shows the current size again.

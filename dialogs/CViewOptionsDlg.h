@@ -40,8 +40,16 @@ public:
     // places, then the degree sign.
     static CString viewAngleText(int position);
 
+    // After a start whose stored cube-images name loaded nothing and which
+    // fell back to the colour fill: the choice follows the record and the
+    // field is emptied, as after a typed name that failed.
+    void cubeImagesNotLoaded();
+
     // The steps of leaving the two edit fields (also run by Enter).
     void applyCubeImagesName();
+    // What the user is told about a face image that did not load (path
+    // empty: a compiled-in face).
+    static std::wstring missingCubeImageText(const std::wstring& path);
     void reportMissingCubeImage(const std::wstring& path);
     void applyCubeSize();
 

@@ -2,9 +2,11 @@
 // to the scene's box, camera and volume, and what start-up applies.
 
 #include "AppConstants.h"
+#include "CViewOptionsDlg.h"
 #include "GlBckgrndBox.h"
 #include "GlScene.h"
 #include "ImageUtils.h"
+#include "MessageBoxCapture.h"
 #include "RegistryStore.h"
 #include "RunningApp.h"
 #include "ViewBackgroundScene.h"
@@ -83,6 +85,48 @@ TEST_F(ViewBackgroundTest, AStoredImageCubeIsDrawnWithItsFaceImagesFromTheStart)
                                  static_cast<int>(shown & 0xFF)};
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(got[i], expected[i], 12) << i;
+}
+
+// A stored image cube whose name loads nothing (the program closed while it
+// reported that name, say) would show the cube's faces bare. The start
+// falls back to the colour fill as the failed name did: the record keeps
+// the name, the view options show the colour fill with the field empty, and
+// no box holds up the start; the next start stays with the colour fill.
+TEST_F(ViewBackgroundTest, AStoredImageCubeWhoseImagesDoNotLoadStartsWithTheColourFill)
+{
+    platform::MessageBoxCapture boxes;
+    const COLORREF fill = RGB(20, 40, 60);
+    ASSERT_NO_FATAL_FAILURE(startApp([fill] {
+        writeRegistryInt(AppConstants::applicationKey, L"View", L"BckgrndType", ViewBackgroundSettings::imageCube);
+        writeRegistryInt(AppConstants::applicationKey, L"View", L"BckgrndColor", static_cast<int>(fill));
+        writeRegistryString(AppConstants::applicationKey, L"View", L"CubeImagesBaseFilename", L"no-such-faces-");
+    }));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "the start on the stored image cube" : "the next start");
+        pump();
+        EXPECT_EQ(background().getBckgrndType(), ViewBackgroundSettings::colorFill);
+        EXPECT_EQ(background().getCubeImagesBaseFilename(), L"no-such-faces-");
+        EXPECT_FALSE(boxShown());
+        CViewOptionsDlg& options = m_frame->getViewOptionsBar().getDlg();
+        EXPECT_EQ(::IsDlgButtonChecked(options.m_hWnd, 1036), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(::IsDlgButtonChecked(options.m_hWnd, 1038), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(options.m_hWnd, 1039)));
+        if (start == 0) {
+            CString field;
+            options.GetDlgItemText(1039, field);
+            EXPECT_EQ(field.GetStdString(), L"");
+        }
+        EXPECT_TRUE(boxes.shown().empty());
+
+        m_frame->redrawView();
+        CRect client;
+        m_view->GetClientRect(&client);
+        for (const CPoint at : {CPoint(2, 2), CPoint(client.Width() - 3, 2), client.CenterPoint()})
+            EXPECT_EQ(dravo::test::clientPixel(m_view->m_hWnd, at.x, at.y), 0x14283Cu) << at.x << "," << at.y;
+        if (start == 0) {
+            ASSERT_NO_FATAL_FAILURE(restartApp());
+        }
+    }
 }
 
 TEST_F(ViewBackgroundTest, LoadingTheCubeImagesSaysWhetherAllSixLoaded)

@@ -41,6 +41,21 @@ TEST(RawHdrFile, ReadsEveryKeyInAnyOrderAndCase) {
     EXPECT_DOUBLE_EQ(info.pixelSize[2], 0.06);
 }
 
+// A single slice's header may give no spacing, or one as a length, which
+// reads as 0 pixels: the 0 is kept, and so is the z step it makes.
+TEST(RawHdrFile, AZSpacingOf0ForOneSliceIsKept) {
+    for (const char* spacing : {"0", "0.025"}) {
+        SCOPED_TRACE(spacing);
+        const RawDataInfo info = readHdr(std::string("[Raw data]\nPixel size (um)=20\nWidth=32\nHeight=32\n"
+                                                     "Z size=1\nZ spacing=") +
+                                         spacing + "\n");
+        EXPECT_EQ(info.zSize, 1);
+        EXPECT_EQ(info.zStep, 0u);
+        EXPECT_DOUBLE_EQ(info.pixelSize[0], 0.02);
+        EXPECT_EQ(info.pixelSize[2], 0.0);
+    }
+}
+
 TEST(RawHdrFile, MissingOrUnknownValuesGiveTheDefaults) {
     struct Case {
         const char* text;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -273,6 +274,31 @@ TEST_F(DatasetLoadTest, ARawFileShorterThanItsDescriptionIsRefused)
     EXPECT_FALSE(open((dir / "short.raw").wstring()));
     EXPECT_FALSE(boxTexts().empty());
     EXPECT_EQ(channels().getVolChannel(0).getFileInfo().fileName, L"volume");
+}
+
+// One slice needs no spacing: its description's 0 (a z step of 0 mm) gives
+// the slice the depth of a pixel, as any single slice has, and a geometry
+// of finite numbers.
+TEST_F(DatasetLoadTest, AOneSliceRawVolumeWithoutSpacingTakesThePixelAsItsDepth)
+{
+    ScriptedImportUi ui;
+    RawDataInfo info;
+    info.width = 4;
+    info.height = 4;
+    info.zSize = 1;
+    info.zStep = 0;
+    info.pixelSize[0] = info.pixelSize[1] = 0.1;
+    ui.rawAnswer = info;
+    writeFile(dir / "slice.raw", std::string(16, '\x40'));
+    ASSERT_TRUE(open((dir / "slice.raw").wstring())) << testing::PrintToString(boxTexts());
+    const VolumeGeometryInfo& g = channels().getSet(0).getVolumeGeometryInfo();
+    EXPECT_EQ(g.dims.z, 1);
+    EXPECT_NEAR(g.voxelSize.z, 0.1f, 1e-6);
+    EXPECT_EQ(g.voxelSize.z, g.voxelSize.x);
+    const CglCube<float> box = g.getBbox();
+    for (float v : {g.position.z, box.lbf.x, box.lbf.z, box.rtb.z, box.getDiagonal()})
+        EXPECT_TRUE(std::isfinite(v)) << v;
+    EXPECT_EQ(channels().getVolChannel(0).getHistogram()[0x40], 16u);
 }
 
 // A small file whose header claims a huge image is a damaged file: it is

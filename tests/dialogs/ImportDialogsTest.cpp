@@ -5,6 +5,7 @@
 #include "CDcmFile.h"
 #include "DcmBuilder.h"
 #include "MessageBoxCapture.h"
+#include "RawHdrFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -152,25 +153,22 @@ TEST(ImportRaw, TheDialogShowsTheDescriptionAndRefusesWhatMakesNoSense) {
     EXPECT_FALSE(raw.enabled(1587));
 }
 
-// A z spacing is a whole number of pixels; 0 stacks the slices on one another
-// (a "0.025" in a ".hdr" file reads as 0). Where the user can set it (one
-// file holding the volume) it is refused whatever the number of slices; a
-// numbered series takes its spacing from its file names, and keeps loading
-// with the spacing its ".hdr" file gives.
-TEST(ImportRaw, AZSpacingOf0IsRefusedWhereItPlacesTheSlices) {
+// A z spacing is a whole number of pixels; 0 stacks two or more slices on
+// one another (a "0.025" in a ".hdr" file reads as 0), but one slice has no
+// neighbour and needs none. Each refusal puts the focus on the value meant.
+TEST(ImportRaw, AZSpacingOf0IsRefusedOnlyWhereItStacksSlices) {
     struct Case {
         const char* name;
         std::int32_t width, zSize;
         std::uint32_t zStep;
-        bool editZ, accepted;
+        UINT field;
     };
     const Case cases[] = {
-        {"one file, one slice, spacing 0", 32, 1, 0, true, false},
-        {"one file, 16 slices, spacing 0", 32, 16, 0, true, false},
-        {"one file, 16 slices, spacing 2", 32, 16, 2, true, true},
-        {"one file, width 0", 0, 16, 1, true, false},
-        {"a series whose file says one slice, spacing 0", 32, 1, 0, false, true},
-        {"a series whose file says 16 slices, spacing 0", 32, 16, 0, false, false},
+        {"one slice, spacing 0", 32, 1, 0, 0},
+        {"two slices, spacing 0", 32, 2, 0, 1585},
+        {"16 slices, spacing 2", 32, 16, 2, 0},
+        {"no slice", 32, 0, 1, 1584},
+        {"width 0, spacing 0", 0, 16, 0, 1582},
     };
     for (const Case& c : cases) {
         RawDataInfo info;
@@ -178,16 +176,19 @@ TEST(ImportRaw, AZSpacingOf0IsRefusedWhereItPlacesTheSlices) {
         info.height = 32;
         info.zSize = c.zSize;
         info.zStep = c.zStep;
-        EXPECT_EQ(CImportRaw::dimensionsMakeSense(info, c.editZ), c.accepted) << c.name;
+        EXPECT_EQ(CImportRaw::fieldMakingNoSense(info), c.field) << c.name;
     }
 
-    // In the dialog: 0 typed over the spacing of a one-slice volume is
-    // refused and the dialog stays open; 2 is taken, with its z step.
+    // In the dialog, one file holding the volume: spacing 0 for two slices
+    // is refused, the dialog stays open with the spacing selected; 2 is
+    // taken, with its z step; spacing 0 for one slice is taken as it is.
     Open<CImportRaw> raw;
     raw.dialog.m_editZ = true;
     raw.dialog.m_rawInfo.width = raw.dialog.m_rawInfo.height = 32;
+    raw.dialog.m_rawInfo.zSize = 2;
     raw.dialog.m_rawInfo.pixelSize[0] = 0.02;
     ASSERT_TRUE(raw.create());
+    raw.dialog.GotoDlgCtrl(raw.dialog.GetDlgItem(1578));
     EXPECT_TRUE(raw.enabled(1585));
     EXPECT_EQ(raw.text(1585), L"1");
     platform::MessageBoxCapture boxes;
@@ -195,12 +196,34 @@ TEST(ImportRaw, AZSpacingOf0IsRefusedWhereItPlacesTheSlices) {
     raw.command(IDOK);
     EXPECT_EQ(texts(boxes), std::vector<std::wstring>{L"Check the values entered: one or more don't make sense."});
     EXPECT_TRUE(raw.dialog.IsWindowVisible());
+    EXPECT_EQ(::GetFocus(), raw.dialog.GetDlgItem(1585)->m_hWnd);
+    DWORD start = 0, end = 0;
+    raw.dialog.SendDlgItemMessage(1585, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 1u);
     raw.type(1585, L"2", EN_CHANGE);
     raw.command(IDOK);
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_FALSE(raw.dialog.IsWindowVisible());
     EXPECT_EQ(raw.dialog.m_rawInfo.zStep, 2u);
     EXPECT_DOUBLE_EQ(raw.dialog.m_rawInfo.pixelSize[2], 0.04);
+
+    // One slice from a ".hdr" file that gives spacing 0, whether the file
+    // holds the volume or is a slice of a numbered series.
+    TempDir dir;
+    writeFile(dir / "slice.hdr", "[Raw data]\nWidth=32\nHeight=32\nZ size=1\nZ spacing=0\nPixel size (um)=20\n");
+    for (bool editZ : {true, false}) {
+        Open<CImportRaw> one;
+        one.dialog.m_editZ = editZ;
+        readRawHdrFile((dir / "slice.hdr").wstring(), one.dialog.m_rawInfo);
+        ASSERT_TRUE(one.create());
+        EXPECT_EQ(one.text(1585), L"0");
+        one.command(IDOK);
+        EXPECT_FALSE(one.dialog.IsWindowVisible()) << editZ;
+        EXPECT_EQ(one.dialog.m_rawInfo.zSize, 1);
+        EXPECT_EQ(one.dialog.m_rawInfo.zStep, 0u);
+    }
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 // --- DICOM conversion ---

@@ -5,7 +5,10 @@
 # path typed and "Reload image" clicked, brings a message box; once it is
 # answered the choice is "Color fill" again, the field is empty and the
 # view shows the colour fill, as before "Image cube" was chosen. Closing the
-# main window while such a box is up ends the program cleanly.
+# main window while such a box is up ends the program cleanly and keeps the
+# colour fill with the name that failed; a start on "Image cube" with that
+# name stored falls back to the colour fill, without a box: "Color fill"
+# is chosen and the view's corners show no bare cube faces.
 # Usage: dravo_cube_images.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 set -euo pipefail
@@ -148,3 +151,50 @@ if grep -E "ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: .*Sanitizer" 
   fail "the program reported an error when it was closed with the message box up"
 fi
 echo "closed cleanly while the message box was up"
+
+# What that close stored: the colour fill, and the name that failed.
+view_value() { awk -v name="\"$1\"" '/^K / { v = $NF == "\"View\"" } v && $1 == "V" && $2 == name { print $4 }' "$work/config/registry"; }
+[ "$(view_value BckgrndType)" = x00000000 ] || fail "the close stored the background type $(view_value BckgrndType), not the colour fill"
+[ "$(view_value CubeImagesBaseFilename)" = '"lastcube.png\u{0}"' ] || fail "the close did not keep the name that failed"
+
+# A start on "Image cube" with that name stored, as seen once after such a
+# close: it falls back to the colour fill, without a box, and says why on
+# standard error; the view shows no bare cube faces.
+sed -i '/^K "Software" "Veldran" "Dravo" "View"$/,/^K /s/^V "BckgrndType" 4 x00000000$/V "BckgrndType" 4 x02000000/' "$work/config/registry"
+[ "$(view_value BckgrndType)" = x02000000 ] || fail "could not store the image cube"
+start_dravo 2>"$work/stderr"
+idle || fail "the program does not become idle after its start"
+! find_box || fail "a message box holds up the start"
+read_layout || fail "the program gave no layout"
+read -r vl vt vr vb < <(awk 'NR > 1 && $3 == 1 && $12 == 59648 { print $4, $5, $6, $7; exit }' "$work/layout.txt")
+[ -n "${vb:-}" ] || fail "the view is not in the layout"
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+"$window_image" grab-all "$root" "$work/restart.ppm" || fail "cannot read the screen back"
+# Each corner of the view, clear of the logo and the axes, shows the colour
+# fill (black), not the bare faces of a cube without its images.
+for corner in "$((vl + 2)) $((vl + 22)) $((vt + 2)) $((vt + 22))" "$((vr - 22)) $((vr - 2)) $((vt + 2)) $((vt + 22))" \
+  "$((vl + 2)) $((vl + 22)) $((vb - 22)) $((vb - 2))" "$((vr - 22)) $((vr - 2)) $((vb - 22)) $((vb - 2))"; do
+  # shellcheck disable=SC2086
+  read -r red green blue < <("$window_image" rgb "$work/restart.ppm" $corner)
+  above 40 "$red" && above 40 "$green" && above 40 "$blue" ||
+    fail "the view's corner $corner shows $red $green $blue, not the colour fill: the image cube drawn without its images"
+done
+# "Color fill" is chosen: its indicator, a square at the left of the
+# button, holds the dot and is darker than that of "Image cube".
+indicator_mean() {
+  local l t b
+  read -r l t b < <(awk -v id="$1" 'NR > 1 && $3 == 1 && $12 == id && $13 == "Button" { print $4, $5, $7; exit }' "$work/layout.txt")
+  [ -n "${b:-}" ] || fail "the radio button $1 is not in the layout"
+  "$window_image" mean "$work/restart.ppm" "$l" $((l + b - t)) "$t" "$b"
+}
+fill_mean=$(indicator_mean 1036)
+image_mean=$(indicator_mean 1038)
+above "$image_mean" "$fill_mean" || fail "the view options do not show Color fill chosen ($fill_mean, Image cube $image_mean)"
+grep -qF "of the image cube was not found. Starting with the colour fill." "$work/stderr" ||
+  fail "the start does not say why it shows the colour fill: $(cat "$work/stderr")"
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/cube-restart.png" 2>/dev/null
+echo "a start on the image cube with that name showed the colour fill, chosen in the view options, without a box"
+stop_dravo
+if grep -E "ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: .*Sanitizer" "$work/stderr" >&2; then
+  fail "the program reported an error after a start on the image cube whose images do not load"
+fi

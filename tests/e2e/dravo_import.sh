@@ -7,6 +7,9 @@
 #    ticked asks for the window in "Convert to 8-bit Data"; Enter on its OK
 #    button loads the stack as 8-bit data, which is shown in place of the
 #    volume;
+# 3. Load Volume on a RAW volume of one slice whose ".hdr" file gives no z
+#    spacing (0): Enter accepts it in "Import Raw Data", as one slice needs
+#    none, and the slice is shown;
 # then the program is closed and must end with code 0.
 # With DRAVO_KEEP_IMAGES naming a folder, the read-backs are kept there.
 # Usage: dravo_import.sh DRAVO CLOSE_WINDOW DIALOG_INPUT WINDOW_IMAGE
@@ -20,6 +23,9 @@ window_image=$4
 make_workspace
 mkdir -p "$work/data" "$work/config/tmp"
 "$dialog_input" write-import-data "$work/data" || fail "cannot write the test data"
+cp "$work/data/volume.raw" "$work/data/slice.raw"
+printf '[Raw data]\nData type=unsigned short\nPixel size (um)=100\nWidth=32\nHeight=32\nZ size=1\nZ spacing=0\n' \
+  >"$work/data/slice.hdr"
 export DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb
 
 found=
@@ -58,17 +64,22 @@ poll 300 titled "volume - Dravo" || fail "the RAW volume is not shown (caption '
 poll 180 settled "$window_image" "$work/raw.ppm" || fail "the view of the RAW volume does not settle"
 echo "the RAW volume was imported through its dialog and shown"
 
-# Load Volume on the first TIFF slice, "Convert to 8-bit data" ticked. The
-# keyboard reaches the main window right after the load, without a click.
-xdotool windowfocus --sync "$window"
-xdotool key ctrl+o
-poll 120 find_named 'Load Volume' || fail "no Load Volume dialog within 120 s of Ctrl+O"
-dialog=$found
-xdotool windowfocus --sync "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/data/"
-xdotool key Return
-xdotool type --delay 20 "deep0001.tif"
+# Load Volume (Ctrl+O) with file $1 of the data folder typed into it. The
+# keyboard reaches the main window right after a load, without a click.
+load_volume() {
+  xdotool windowfocus --sync "$window"
+  xdotool key ctrl+o
+  poll 120 find_named 'Load Volume' || fail "no Load Volume dialog within 120 s of Ctrl+O"
+  dialog=$found
+  xdotool windowfocus --sync "$dialog"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$work/data/"
+  xdotool key Return
+  xdotool type --delay 20 "$1"
+}
+
+# Load Volume on the first TIFF slice, "Convert to 8-bit data" ticked.
+load_volume deep0001.tif
 # A click on the highlighted file selects it for the options, which then
 # offer "Convert to 8-bit data" above "Mark as discrete data".
 select_file() {
@@ -94,6 +105,16 @@ poll 300 titled "deep - Dravo" || fail "the TIFF stack is not shown (caption '$(
 poll 180 settled "$window_image" "$work/tiff.ppm" || fail "the view of the TIFF stack does not settle"
 apart "$window_image" "$work/raw.ppm" "$work/tiff.ppm" 0.01 || fail "the TIFF stack looks like the RAW volume"
 echo "the 16-bit TIFF stack was converted through its dialog and shown"
+
+load_volume slice.raw
+xdotool key Return
+poll 120 find_named 'Import Raw Data' || fail "no Import Raw Data dialog for the one-slice RAW volume"
+poll 300 accepted 'Import Raw Data' "$found" || fail "Import Raw Data does not take a z spacing of 0 for one slice"
+poll 300 titled "slice - Dravo" || fail "the one-slice RAW volume is not shown (caption '$(xdotool getwindowname "$window")')"
+poll 180 settled "$window_image" "$work/slice.ppm" || fail "the view of the one-slice RAW volume does not settle"
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/import-slice.png" 2>/dev/null
+apart "$window_image" "$work/tiff.ppm" "$work/slice.ppm" 0.01 || fail "the one-slice RAW volume looks like the TIFF stack"
+echo "the one-slice RAW volume with z spacing 0 was taken through its dialog and shown"
 
 stop_dravo
 echo "dravo ended with code 0"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Two dialogs of the real program with a window manager, read as a user
 # reads them (a text reader, OCR, on what the screen shows):
-# 1. started on a one-slice RAW volume whose ".hdr" file gives its z spacing
-#    as a length ("0.025", which reads as 0 pixels), "Import Raw Data"
-#    refuses the spacing: 0 typed into its field and Enter show "Check the
-#    values entered: one or more don't make sense." and the dialog stays
-#    open; 2 typed in then loads the volume;
+# 1. started on a RAW volume of two slices whose ".hdr" file gives its z
+#    spacing as a length ("0.025", which reads as 0 pixels), "Import Raw
+#    Data" refuses the spacing: Enter shows "Check the values entered: one
+#    or more don't make sense." and the dialog stays open, with the spacing
+#    selected once the message is answered, so that 2 typed over it and
+#    Enter load the volume;
 # 2. the list of file types of Load Volume, opened with a click, shows each
 #    type as the program describes it ("BMP files (.bmp)"), without its
 #    pattern added a second time;
@@ -24,9 +25,9 @@ make_workspace
 start_window_manager
 mkdir -p "$work/data" "$work/config/tmp"
 "$dialog_input" write-import-data "$work/data" || fail "cannot write the test data"
-cp "$work/data/volume.raw" "$work/data/thin.raw"
-printf '[Raw data]\nData type=unsigned short\nPixel size (um)=100\nWidth=32\nHeight=32\nZ size=1\nZ spacing=0.025\n' \
-  >"$work/data/thin.hdr"
+cp "$work/data/volume.raw" "$work/data/pair.raw"
+printf '[Raw data]\nData type=unsigned short\nPixel size (um)=100\nWidth=32\nHeight=32\nZ size=2\nZ spacing=0.025\n' \
+  >"$work/data/pair.hdr"
 export DRAVO_CONFIG_DIR=$work/config TMPDIR=$work/config/tmp QT_QPA_PLATFORM=xcb
 
 # The window manager puts each top-level window into a frame of its own,
@@ -74,9 +75,8 @@ type_spacing() {
   before=$(program_windows)
   xdotool key Return
 }
-# Spacing 0 refused: a message box says so and the dialog stays.
+# Spacing 0 refused on Enter: a message box says so and the dialog stays.
 refused() {
-  type_spacing 0
   poll 60 new_window || fail "0 as the z spacing is taken without a word"
   box=$found
   poll 30 read_box || fail "the message is not the refusal: '$read'"
@@ -87,19 +87,27 @@ read_box() {
   idle "$box" && read_window "$box" refusal && grep -qF "Check the values entered: one or more don't make sense." <<<"$read"
 }
 
-# 1. The refusal, then a spacing of 2 loads the slice.
-start_on "$work/data/thin.raw"
+# 1. Enter on the dialog as it opens: the refusal. Once it is answered the
+# spacing has the keys, selected: 2 typed over it and Enter load the volume.
+start_on "$work/data/pair.raw"
+before=$(program_windows)
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
 refused
 xdotool windowfocus --sync "$box"
 xdotool key Return
 box_closed() { ! xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | grep -qx "$box"; }
 poll 30 box_closed || fail "the message does not close on Enter"
 find_named 'Import Raw Data' || fail "the dialog closed with the message"
-type_spacing 2
-poll 60 gone 'Import Raw Data' || fail "a z spacing of 2 is not taken"
-titled() { alive && [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "thin - Dravo" ]; }
+idle "$dialog" || fail "the program does not become idle"
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/spacing-after-refusal.png" 2>/dev/null
+xdotool type --delay 50 2
+idle "$dialog" || fail "the program does not become idle"
+xdotool key Return
+poll 60 gone 'Import Raw Data' || fail "2 typed after the refusal is not taken as the z spacing"
+titled() { alive && [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "pair - Dravo" ]; }
 poll 300 titled || fail "the volume is not shown (caption '$(xdotool getwindowname "$window")')"
-echo "a z spacing of 2 is taken and the volume is shown"
+echo "after the refusal 2 typed and Enter are taken as the z spacing and the volume is shown"
 
 # 2. The list of file types, opened by a click on the field right of its
 # label "Files of type:". A click on the view gives the main window the keys.
@@ -136,7 +144,8 @@ stop_dravo
 echo "closing the main window with the list of file types open ends the program"
 
 # 3. The main window closed while the refusal is on screen.
-start_on "$work/data/thin.raw"
+start_on "$work/data/pair.raw"
+type_spacing 0
 refused
 stop_dravo
 echo "closing the main window while the refusal shows ends the program"
