@@ -205,6 +205,7 @@ public:
     void sendFlightRecorderCommand(int command, const FlightRecorderData& record);
     void notifyFlightRecorderDlg(int event, const FlightRecorderData& record) override;
     bool isFlightRecorderDlgVisible() const override;
+    HWND getFlightRecorderDlgWindow() const override;
     std::unique_ptr<CPaneProgress> openProgressStage(const StageObserver& observer, const std::wstring& text,
                                                      bool cancelEnabled, int lower, int upper, int step) override;
     // The static saveImage: it reads nothing of the application.

@@ -48,6 +48,12 @@ bool CVolRenderApp::isFlightRecorderDlgVisible() const
     return frame && frame->isFlightRecorderDlgVisible();
 }
 
+HWND CVolRenderApp::getFlightRecorderDlgWindow() const
+{
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    return frame ? frame->getFlightRecorderDlg().GetSafeHwnd() : nullptr;
+}
+
 bool CVolRenderApp::isFlightRecorderRunning() const { return m_flightRecorder && m_flightRecorder->isRunning(); }
 
 std::unique_ptr<CPaneProgress> CVolRenderApp::openProgressStage(const StageObserver& observer, const std::wstring& text,

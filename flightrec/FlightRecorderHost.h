@@ -45,6 +45,9 @@ public:
     // The recorder's dialog: told every event, also while it is hidden.
     virtual void notifyFlightRecorderDlg(int event, const FlightRecorderData& record) = 0;
     virtual bool isFlightRecorderDlgVisible() const = 0;
+    // Its window, which the messages about its commands belong to (null
+    // while there is none).
+    virtual HWND getFlightRecorderDlgWindow() const = 0;
 
     // Opens one stage of a long job in the main frame's progress pane, with
     // Cancel offered or not, the range and the step; while a test has

@@ -19,12 +19,19 @@ namespace {
 constexpr UINT IDS_STORYBOARD_LOAD_ERROR = 101;
 constexpr UINT IDS_STORYBOARD_SAVE_ERROR = 102;
 
-void showFileError(UINT textId, const wchar_t* caption, const std::wstring& path)
+// The message belongs to the recorder's window, which asked for the file:
+// the box disables that window while it is up, so that it cannot ask again
+// meanwhile. Without the window shown, it belongs to the main window.
+void showFileError(const FlightRecorderHost& host, UINT textId, const wchar_t* caption, const std::wstring& path)
 {
     CString text;
     text.Format(textId, path.c_str());
-    CWnd* owner = AfxGetMainWnd();
-    XMessageBox(owner ? owner->GetSafeHwnd() : nullptr, text, caption, MB_OK | MB_ICONERROR, nullptr);
+    HWND owner = host.isFlightRecorderDlgVisible() ? host.getFlightRecorderDlgWindow() : nullptr;
+    if (!owner) {
+        CWnd* main = AfxGetMainWnd();
+        owner = main ? main->GetSafeHwnd() : nullptr;
+    }
+    XMessageBox(owner, text, caption, MB_OK | MB_ICONERROR, nullptr);
 }
 
 } // namespace
@@ -40,7 +47,7 @@ void FlightRecorder::saveStoryboard(const std::wstring& path)
         if (!text || platform::replaceFileContents(platform::toNativePath(path), text.view()) != 0)
             throw std::runtime_error("the file cannot be written");
     } catch (const std::exception&) {
-        showFileError(IDS_STORYBOARD_SAVE_ERROR, L"Save Frames", path);
+        showFileError(m_host, IDS_STORYBOARD_SAVE_ERROR, L"Save Frames", path);
     }
 }
 
@@ -57,7 +64,7 @@ void FlightRecorder::loadStoryboard(const std::wstring& path)
         if (loaded.getNrKeyFrames() == 0)
             throw std::runtime_error("the file holds no key frame");
     } catch (const std::exception&) {
-        showFileError(IDS_STORYBOARD_LOAD_ERROR, L"Load Frames", path);
+        showFileError(m_host, IDS_STORYBOARD_LOAD_ERROR, L"Load Frames", path);
         return;
     }
     clearKeyFrames();

@@ -70,8 +70,19 @@ int CXDialogTemplate::display() {
 }
 
 void CXDialogTemplate::runLoop() {
-    if (m_owner)
-        EnableWindow(m_owner, FALSE);
+    // Modal as the layer's dialogs are: the window the box was asked from
+    // takes no input while it is up (a second click on the button that
+    // asked would stack a second box), nor, for a box asked from a tool
+    // window, the main window that owns it. Only what this box disabled is
+    // enabled again.
+    const HWND owner = m_owner ? GetAncestor(m_owner, GA_ROOT) : nullptr;
+    const bool disableOwner = owner && IsWindowEnabled(owner);
+    if (disableOwner)
+        EnableWindow(owner, FALSE);
+    const HWND root = owner ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
+    const bool disableRoot = root && root != owner && IsWindowEnabled(root);
+    if (disableRoot)
+        EnableWindow(root, FALSE);
     bool quit = false;
     WPARAM exitCode = 0;
     // A box destroyed from outside (with its owner) ends the loop too.
@@ -95,8 +106,10 @@ void CXDialogTemplate::runLoop() {
     }
     if (quit)
         PostQuitMessage(static_cast<int>(exitCode));
-    if (m_owner && IsWindow(m_owner))
-        EnableWindow(m_owner, TRUE);
+    if (disableRoot && IsWindow(root))
+        EnableWindow(root, TRUE);
+    if (disableOwner && IsWindow(owner))
+        EnableWindow(owner, TRUE);
     DestroyWindow(m_hwnd);
     m_hwnd = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "GdiObject.h"
 #include "InputApi.h"
 #include "MessageApi.h"
+#include "MessageQueue.h"
 #include "PaintApi.h"
 #include "Win32.h"
 #include "WindowApi.h"
@@ -39,9 +40,30 @@ std::vector<std::unique_ptr<Control>>& graveyard() {
     return dead;
 }
 
-// Set while the layer replays a message to a widget, so that the filter
-// lets the event through to the widget's own handling.
-int replaying = 0;
+// The levels of Qt's event handling (MessageQueue::eventLevel) at which the
+// layer replays messages to widgets, the innermost last. The filter lets an
+// event through to the widget's own handling only at the level of the
+// innermost replay: a loop that runs inside the replayed event's handling
+// (the modal loop of a box that a replayed click opened) delivers Qt's
+// events one level deeper, and what the user does there is new input. It
+// goes through the queue like any other, so that a loop waiting for it
+// sees it, and a window that the box disabled does not take it.
+std::vector<int>& replayLevels() {
+    static std::vector<int> levels;
+    return levels;
+}
+
+bool replayingHere() {
+    const std::vector<int>& levels = replayLevels();
+    return !levels.empty() && levels.back() == MessageQueue::instance().eventLevel();
+}
+
+struct ReplayScope {
+    ReplayScope() { replayLevels().push_back(MessageQueue::instance().eventLevel()); }
+    ~ReplayScope() { replayLevels().pop_back(); }
+    ReplayScope(const ReplayScope&) = delete;
+    ReplayScope& operator=(const ReplayScope&) = delete;
+};
 
 WindowWidget* windowWidgetOf(QObject* object) {
     for (QObject* o = object; o; o = o->parent()) {
@@ -100,9 +122,9 @@ protected:
             // The window's widget turns its own events into input, and a
             // redirected copy arrives here too; only a replayed event the Qt
             // widget ignored, travelling up, must not become input again.
-            return replaying > 0 && isInput(event->type());
+            return replayingHere() && isInput(event->type());
         }
-        if (replaying > 0)
+        if (replayingHere())
             return false;
         auto* widget = qobject_cast<QWidget*>(object);
         WindowWidget* target = widget ? windowWidgetOf(widget) : nullptr;
@@ -351,7 +373,7 @@ void Control::replayInput(UINT msg, WPARAM wParam, LPARAM lParam) {
     QWidget* root = m_widget;
     if (!root)
         return;
-    ++replaying;
+    const ReplayScope scope;
     const QPointer<QWidget> guard(root);
     switch (msg) {
     case WM_LBUTTONDOWN:
@@ -410,7 +432,6 @@ void Control::replayInput(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    --replaying;
 }
 
 void storeWindowText(HWND hwnd, const std::wstring& text) {

@@ -5,6 +5,7 @@
 #include "InputTranslation.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
+#include "MessageQueue.h"
 #include "Win32.h"
 #include "WindowApi.h"
 
@@ -97,7 +98,10 @@ public:
 // completer's list) into input of the host window, so that they wait in the
 // queue in order with every other key; the window with the focus replays
 // them (replay()). A replayed key that no part takes stops at the host's
-// widget instead of becoming input again.
+// widget instead of becoming input again. As with the controls, a replay
+// holds at its own level of Qt's event handling only: keys that a loop
+// inside the replayed key's handling delivers (a question asked on
+// Return) are input again.
 class KeyRedirect : public QObject {
 public:
     explicit KeyRedirect(QWidget* host) : m_host(host) { host->installEventFilter(this); }
@@ -109,11 +113,11 @@ public:
     }
 
     void replay(QWidget* target, QKeyEvent& event) {
-        ++m_replaying;
+        m_replayLevels.push_back(platform::MessageQueue::instance().eventLevel());
         const QPointer<KeyRedirect> alive(this);
         QCoreApplication::sendEvent(target, &event);
         if (alive)
-            --m_replaying;
+            m_replayLevels.pop_back();
     }
 
 protected:
@@ -129,8 +133,8 @@ protected:
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         if (object == m_host)
-            return m_replaying > 0;
-        if (m_replaying > 0 || !m_host)
+            return replayingHere();
+        if (replayingHere() || !m_host)
             return false;
         QCoreApplication::sendEvent(m_host, event);
         return true;
@@ -152,8 +156,12 @@ private:
         return true;
     }
 
+    bool replayingHere() const {
+        return !m_replayLevels.empty() && m_replayLevels.back() == platform::MessageQueue::instance().eventLevel();
+    }
+
     QPointer<QWidget> m_host;
-    int m_replaying = 0;
+    std::vector<int> m_replayLevels;
 };
 
 class FileDialogSession {

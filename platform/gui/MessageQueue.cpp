@@ -59,6 +59,7 @@ MessageQueue::MessageQueue() {
 
 MessageQueue::ProcedureScope::ProcedureScope() : saved(instance().m_inOwnWait) {
     instance().m_inOwnWait = false;
+    ++instance().m_procedureCalls;
 }
 
 MessageQueue::ProcedureScope::~ProcedureScope() {
@@ -278,9 +279,15 @@ bool MessageQueue::hasAnything() {
 
 void MessageQueue::waitMessage() {
     // WaitMessage returns at once when something arrived since the queue
-    // was last looked at; here: whenever something can be retrieved.
+    // was last looked at; here: whenever something can be retrieved. It
+    // returns too once Qt's events have called a window procedure, as
+    // Windows' returns once the thread has handled messages sent to it: a
+    // Qt widget's signal (a button's click) sends its notification without
+    // posting anything, and the loop that waits must look again at what it
+    // waits for (a box ended by that click).
+    const unsigned calls = m_procedureCalls;
     processQtEvents(false);
-    while (!hasAnything()) {
+    while (!hasAnything() && m_procedureCalls == calls) {
         if (!QCoreApplication::instance())
             return;
         processQtEvents(true);
@@ -302,6 +309,10 @@ void MessageQueue::armWakeTimer() {
     m_wakeTimer->start(static_cast<int>(wait));
 }
 
+int MessageQueue::eventLevel() const {
+    return m_qtPasses + QThread::currentThread()->loopLevel();
+}
+
 void MessageQueue::processQtEvents(bool wait) {
     if (!QCoreApplication::instance())
         return;
@@ -309,12 +320,14 @@ void MessageQueue::processQtEvents(bool wait) {
     const int savedLevel = m_ownWaitLevel;
     m_inOwnWait = true;
     m_ownWaitLevel = QThread::currentThread()->loopLevel();
+    ++m_qtPasses;
     if (wait) {
         armWakeTimer();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } else {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+    --m_qtPasses;
     m_inOwnWait = saved;
     m_ownWaitLevel = savedLevel;
 }

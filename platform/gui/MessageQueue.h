@@ -48,7 +48,8 @@ public:
     // any other message.
     bool retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove, bool wait,
                   bool pumpQt = true);
-    // Blocks until a message of any kind can be retrieved.
+    // Blocks until a message of any kind can be retrieved, or until a
+    // window procedure ran while it waited.
     void waitMessage();
     // Whether a message of any kind can be retrieved now.
     bool hasAnything();
@@ -62,8 +63,15 @@ public:
     bool unhook(HHOOK hook);
     LRESULT callNextHook(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
+    // How deeply Qt's events are being handled: each wait of ours that runs
+    // them and each Qt loop adds one. A replay of input to a Qt widget holds
+    // at its own level only; what a loop inside the replayed event's handling
+    // delivers (a message box opened by a replayed click) is new input.
+    int eventLevel() const;
+
     // While a window procedure runs, Qt loops (a modal Qt dialog) may run
     // inside it; posted messages are then dispatched by the queue itself.
+    // Each call is counted, so that a wait sees that work was done.
     struct ProcedureScope {
         ProcedureScope();
         ~ProcedureScope();
@@ -126,6 +134,8 @@ private:
 
     bool m_inOwnWait = false;
     int m_ownWaitLevel = 0;
+    int m_qtPasses = 0;
+    unsigned m_procedureCalls = 0;
     QTimer* m_wakeTimer = nullptr;
     DWORD m_lastTime = 0;
     POINT m_lastPos{};

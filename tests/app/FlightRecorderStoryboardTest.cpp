@@ -136,6 +136,25 @@ TEST_F(FlightRecorderStoryboardTest, FailedLoadsKeepTheStoryboardAndShowTheMessa
     }
 }
 
+// The recorder's window asked for the file: the message is its own, so that
+// the box disables it while it is up.
+TEST_F(FlightRecorderStoryboardTest, TheMessageBelongsToTheRecordersWindowWhenItIsShown)
+{
+    FlightRecorder recorder(*m_app);
+    fill(recorder, 1);
+    CFlightRecorderDlg& window = m_frame->getFlightRecorderDlg();
+    ASSERT_TRUE(window.GetSafeHwnd());
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        window.ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        platform::MessageBoxCapture boxes;
+        save(recorder, dir / "no such folder" / "x.sb");
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].owner, shown ? window.GetSafeHwnd() : m_frame->GetSafeHwnd());
+    }
+    window.ShowWindow(SW_HIDE);
+}
+
 TEST_F(FlightRecorderStoryboardTest, AFailedSaveShowsTheMessageAndLeavesTheTargetAlone)
 {
     FlightRecorder recorder(*m_app);

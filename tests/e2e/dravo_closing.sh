@@ -3,7 +3,13 @@
 # flight-recorder playback, during a movie and during a load. Each time the
 # program stops the work, ends with code 0 within a minute, leaves no
 # process and prints no sanitizer report; the cancelled movie leaves no file.
+# And while it asks: with two key frames, the recorder's "Load frames" asks
+# whether to proceed; while the question is up the recorder takes no click
+# (a second "Load frames" asks nothing more), and a click on Yes, with no
+# key after it, opens the file dialog, during which the program is closed.
 # Usage: dravo_closing.sh DRAVO WINDOW_IMAGE CLOSE_WINDOW SAMPLE_FILE
+# With DRAVO_KEEP_IMAGES naming a folder, the screen is kept there with the
+# question up and after the click on Yes.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 dravo=$1
@@ -130,7 +136,45 @@ close_and_check "$work/movie.err" "a movie"
 [ ! -e "$work/opened" ] || fail "the cancelled movie was handed to the desktop"
 [ -z "$(ls -A "$work/movies")" ] || fail "the cancelled movie left files: $(ls "$work/movies")"
 
-# 3. During a load of a stack of 256 slices of 512 x 512.
+# 3. While the recorder's question is answered.
+recorder_with_two_key_frames "$work/question.err"
+# The question: a small window captioned "Dravo", one of them at most.
+questions() { xdotool search --all --onlyvisible --pid "$pid" --name '^Dravo$' 2>/dev/null; }
+asked() {
+  alive || fail "dravo ended while the recorder asked"
+  box=$(questions | head -n 1)
+  [ -n "$box" ] && geometry "$box" && [ "$HEIGHT" -lt 300 ]
+}
+click_dlu 49 55 # Load frames
+poll 60 asked || fail "Load frames with two key frames asks nothing (other windows: $(other_windows))"
+box_x=$X box_y=$Y box_w=$WIDTH box_h=$HEIGHT
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/closing-question.png" 2>/dev/null
+# Load frames once more, where the question does not cover it: the
+# recorder is disabled while it asks.
+load_x=$((rec_x + 49 * rec_w / 183)) load_y=$((rec_y + 55 * rec_h / 315))
+if [ "$load_x" -ge "$box_x" ] && [ "$load_x" -lt $((box_x + box_w)) ] &&
+  [ "$load_y" -ge "$box_y" ] && [ "$load_y" -lt $((box_y + box_h)) ]; then
+  fail "the question covers the recorder's Load frames button"
+fi
+click_dlu 49 55
+idle || fail "the program does not become idle after the second Load frames"
+[ "$(questions | wc -l)" -eq 1 ] || fail "a second Load frames asked again while the question was up"
+# Yes, from where the program lays the question's buttons out; no key
+# follows the click.
+read_layout || fail "the program gave no layout"
+yes_at=($(awk -v x="$box_x" -v y="$box_y" -v w="$box_w" -v h="$box_h" '
+  NR > 1 && $2 == 0 && $4 == x && $5 == y && $6 == x + w && $7 == y + h { box = $1 }
+  NR > 1 && box && $2 == box && $13 == "Button" && $14 ~ /Yes$/ { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }
+' "$work/layout.txt"))
+[ ${#yes_at[@]} -eq 2 ] || fail "the question's Yes button is not in the layout"
+xdotool mousemove --sync "${yes_at[0]}" "${yes_at[1]}" click 1
+poll 60 find_named '^Open$' || fail "a click on Yes opens no file dialog (other windows: $(other_windows))"
+[ -z "$(questions)" ] || fail "the question is still up with the file dialog"
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/closing-after-yes.png" 2>/dev/null
+echo "a click on Yes answered the question of Load frames, which a second Load frames did not stack"
+close_and_check "$work/question.err" "the file dialog of Load frames"
+
+# 4. During a load of a stack of 256 slices of 512 x 512.
 mkdir -p "$work/stack"
 python3 - "$work/stack" <<'PY'
 import struct, sys, zlib

@@ -24,6 +24,7 @@ public:
     HWND getMainWindow() const override { return nullptr; }
     void notifyFlightRecorderDlg(int event, const FlightRecorderData&) override { events.push_back(event); }
     bool isFlightRecorderDlgVisible() const override { return false; }
+    HWND getFlightRecorderDlgWindow() const override { return nullptr; }
     std::unique_ptr<CPaneProgress> openProgressStage(const StageObserver& observer, const std::wstring& text, bool,
                                                      int, int, int) override
     {

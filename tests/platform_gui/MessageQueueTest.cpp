@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -284,6 +285,42 @@ TEST(MessageQueue, TheEndOfAModalLoopWakesItWithoutInput) {
     Rescue rescue(20);
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, endFromQt, 0), 7);
     EXPECT_FALSE(rescue.needed());
+}
+
+TEST(MessageQueue, WaitMessageReturnsOnceAQtEventRanAWindowProcedure) {
+    // A control's Qt widget reports a click by sending WM_COMMAND from Qt's
+    // event handling; nothing is posted. A loop that waits with WaitMessage
+    // (a message box's) must still see the end that the click brought.
+    const HWND w = createTopLevel(0, 0, 10, 10);
+    pump();
+    bool ended = false;
+    bool waiting = false;
+    setHandler([&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+        ended = ended || m == WM_COMMAND;
+        return false;
+    });
+    // The message is sent from a Qt event that comes while the loop waits,
+    // not while it looks at the queue.
+    std::function<void()> sendWhileWaiting = [&] {
+        if (waiting)
+            SendMessageW(w, WM_COMMAND, IDOK, 0);
+        else
+            QTimer::singleShot(0, sendWhileWaiting);
+    };
+    QTimer::singleShot(0, sendWhileWaiting);
+    Rescue rescue(20);
+    while (!ended) {
+        MSG msg;
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            waiting = true;
+            WaitMessage();
+            waiting = false;
+            continue;
+        }
+        DispatchMessageW(&msg);
+    }
+    EXPECT_FALSE(rescue.needed());
+    setHandler(nullptr);
 }
 
 TEST(MessageQueue, AQtLoopInsideAWaitingGetMessageStillGetsPostedMessagesAndTimers) {

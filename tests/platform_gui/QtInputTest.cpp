@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <Qt>
 
@@ -141,4 +142,79 @@ TEST(QtInput, ThePointersEventsPlaceAWindowWhereTheDesktopShowsIt) {
     EXPECT_EQ(rect.top, 300);
     ReleaseCapture();
     DestroyWindow(top);
+}
+
+// A click replayed to a button whose handler opens a box with a modal loop
+// of its own, as a question asked by a button does: what the user does
+// while the box is up is input like any other. A click on the box's button
+// comes through the queue and ends the box at once, though its loop waits
+// with WaitMessage, and a click on the button that asked, in the window the
+// box disabled, opens no second box.
+TEST(QtInput, AClickInsideABoxOpenedByAReplayedClickIsInputAgain) {
+    const HWND tool = createTopLevel(40, 40, 200, 80, WS_POPUP | WS_VISIBLE);
+    const HWND ask = CreateWindowExW(0, L"Button", L"Ask", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, tool,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(101)), nullptr, nullptr);
+    pump();
+    int boxes = 0;
+    bool inBox = false;
+    bool answered = false;
+    bool rescued = false;
+    HWND answer = nullptr;
+    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, recordTaken, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    g_taken.clear();
+    setHandler([&](HWND hwnd, UINT m, WPARAM wParam, LPARAM, LRESULT*) {
+        if (m != WM_COMMAND)
+            return false;
+        if (LOWORD(wParam) == IDOK) {
+            answered = true;
+            return true;
+        }
+        if (hwnd != tool || LOWORD(wParam) != 101)
+            return false;
+        ++boxes;
+        if (inBox)
+            return true;  // a second box would come here; it is only counted
+        inBox = true;
+        EnableWindow(tool, FALSE);
+        const HWND box = createTopLevel(300, 40, 200, 80, WS_POPUP | WS_VISIBLE);
+        answer = CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80, 24, box,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+        // What the user does once the box is up, delivered by Qt while the
+        // box's loop runs: a click on the asking button, then one on OK.
+        QTimer::singleShot(0, [&] {
+            qtClick(ask, 40, 12);
+            QTimer::singleShot(0, [&] { qtClick(answer, 40, 12); });
+        });
+        // Only for a loop that nothing ends.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+            rescued = true;
+            answered = true;
+            PostMessageW(nullptr, WM_NULL, 0, 0);
+        });
+        rescue.start(20000);
+        while (!answered) {
+            MSG msg;
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                WaitMessage();
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        EnableWindow(tool, TRUE);
+        DestroyWindow(box);
+        inBox = false;
+        return true;
+    });
+    qtClick(ask, 40, 12);
+    pump();
+    setHandler(nullptr);
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(countTaken(answer, WM_LBUTTONUP), 1);
+    DestroyWindow(tool);
 }

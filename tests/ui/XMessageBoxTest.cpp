@@ -285,6 +285,35 @@ TEST_F(XMessageBoxRun, ResultsOfButtonsKeysAndTheCheckBox) {
     }
 }
 
+// A box asked from a tool window leaves neither the tool window nor the
+// main window that owns it usable while it is up, and afterwards enables
+// only what it disabled.
+TEST_F(XMessageBoxRun, AskedFromAToolWindowTheBoxDisablesItAndItsOwner) {
+    HWND main = uitest::parentWindow().GetSafeHwnd();
+    HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, L"Static", L"tool", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20,
+                                200, 100, main, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tool);
+    for (const bool mainDisabledBefore : {false, true}) {
+        EnableWindow(main, mainDisabledBefore ? FALSE : TRUE);
+        bool bothDisabled = false;
+        const int result = runBox({[&](HWND) {
+                                       bothDisabled = !IsWindowEnabled(tool) && !IsWindowEnabled(main);
+                                       return true;
+                                   },
+                                   click(IDYES)},
+                                  [&] {
+                                      const XMessageBoxParams p = narrow();
+                                      return XMessageBox(tool, L"Proceed?", L"Dravo", MB_YESNO | XMB_NO_SOUND, &p);
+                                  });
+        EXPECT_EQ(result, IDYES);
+        EXPECT_TRUE(bothDisabled);
+        EXPECT_TRUE(IsWindowEnabled(tool));
+        EXPECT_EQ(IsWindowEnabled(main) == FALSE, mainDisabledBefore);
+    }
+    EnableWindow(main, TRUE);
+    DestroyWindow(tool);
+}
+
 // Waits until the box's default OK button reads text.
 Step okReads(const std::wstring& text) {
     return [text](HWND box) { return textOf(GetDlgItem(box, IDOK)) == text; };
