@@ -1,6 +1,7 @@
 #include "WindowWidget.h"
 
 #include "ClientSurface.h"
+#include "DesktopX11.h"
 
 #include "Win32.h"
 #include "InputApi.h"
@@ -71,7 +72,17 @@ void followDesktopPlace(const Window& w, const QMouseEvent& event) {
     SetWindowPos(top, nullptr, rect.left + dx, rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The modifiers held with an input event. An event carries them as they
+// were before it: a key's press does not have the key among them yet (the
+// key itself then goes down), its release still does.
 void syncModifiersFrom(const QInputEvent* event) {
+    const Qt::KeyboardModifiers m = event->QInputEvent::modifiers();
+    syncModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+}
+
+// After a key's release: the modifiers held once it is up (Qt's key event
+// takes a released modifier out of them).
+void syncModifiersAfter(const QKeyEvent* event) {
     const Qt::KeyboardModifiers m = event->modifiers();
     syncModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
 }
@@ -86,7 +97,10 @@ void followDesktopKeyboard() {
         return;
     watched = qGuiApp;
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* window) {
-        if (!window)
+        // Only an X server is asked: elsewhere (the tests' offscreen
+        // platform) Qt answers with the modifiers of the last input it
+        // had, which is no news.
+        if (!window || !desktopConnection())
             return;
         const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
         takeModifiersFromDesktop(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
@@ -209,7 +223,7 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
     keyInput(virtualKeyOf(*event), false, false);
-    syncModifiersFrom(event);
+    syncModifiersAfter(event);
 }
 
 // What an input method commits comes as WM_CHAR, through the queue that the

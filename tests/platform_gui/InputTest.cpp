@@ -500,6 +500,13 @@ TEST(Input, TheKeyStateFollowsTheModifiersOfEachInput) {
     pump();
     EXPECT_GE(GetKeyState(VK_MENU), 0);
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+    // A release that does reach the program, as the desktop reports it.
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, 64, 0xffe9, 0x8);
+    QApplication::sendEvent(widget, &altUp);
+    pump();
+    // Its own release lets Alt go: the event still names it as held.
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
 }
 
 // What an input method commits (a word of another script, an emoji) comes
