@@ -173,7 +173,13 @@ void syncWidget(Window& w) {
         }
     }
     w.widget->setGeometry(geometry);
+    // What lies on the widget at the client rectangle follows it here, after
+    // every change of the window's rectangle: a resize by the desktop (the
+    // maximised first start) reaches the widget before the window has its
+    // new client rectangle.
     w.widget->placeClientSurface(QRect(w.clientRect.left, w.clientRect.top, w.clientWidth(), w.clientHeight()));
+    if (w.menu)
+        platform::placeMenuBar(w);
     w.widget->setVisible(shownOnDesktop(w));
     w.widget->syncing = false;
 }

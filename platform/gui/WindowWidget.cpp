@@ -208,9 +208,9 @@ void WindowWidget::moveEvent(QMoveEvent*) {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
+    // The menu bar and the client surface follow the window's client
+    // rectangle, which syncWidget applies once the window has the new size.
     Window* w = findWindow(m_hwnd);
-    if (w && w->menu)
-        placeMenuBar(*w);
     if (syncing || !w || !isWindow())
         return;
     const QRect g = geometry();

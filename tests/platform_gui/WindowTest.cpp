@@ -1,6 +1,10 @@
 #include "GuiTestSupport.h"
 
+#include "MenuApi.h"
+
 #include <QApplication>
+#include <QImage>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -446,6 +450,48 @@ TEST(Window, WindowsTheDesktopMayNotSizeKeepTheirSize) {
     ASSERT_NE(mainWidget, nullptr);
     EXPECT_EQ(mainWidget->minimumSize(), QSize(0, 0));
     EXPECT_EQ(mainWidget->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    DestroyWindow(main);
+}
+
+TEST(Window, AWindowShownMaximisedIsLaidOutWholeAtTheSizeTheDesktopGivesIt) {
+    // At a first start the main window is shown maximised: the desktop
+    // sizes it after it was mapped, and the layer learns of the new size
+    // from a resize of its widget.
+    const HWND main = CreateWindowExW(0, recorderClass(), L"main", WS_OVERLAPPEDWINDOW, 20, 30, 300, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
+    const HMENU menu = CreateMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"&File");
+    ASSERT_TRUE(SetMenu(main, menu));
+    ShowWindow(main, SW_SHOWMAXIMIZED);
+    pump();
+    QWidget* widget = platform::windowWidget(main);
+    ASSERT_NE(widget, nullptr);
+    auto* bar = widget->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    // The offscreen platform maximises at once; without a window manager
+    // (the run on a bare X server) the new size comes as a resize.
+    if (widget->size() == QSize(300, 200)) {
+        ASSERT_NE(widget->windowHandle(), nullptr);
+        widget->windowHandle()->resize(640, 480);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return widget->width() > 300 && widget->height() > 200; }));
+    pump();
+    const QSize given = widget->size();
+    EXPECT_TRUE(IsZoomed(main));
+    RECT client;
+    GetClientRect(main, &client);
+    const int menuHeight = GetSystemMetrics(SM_CYMENU);
+    EXPECT_EQ(client.right, given.width());
+    EXPECT_EQ(client.bottom, given.height() - menuHeight);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, given.width(), menuHeight));
+    // The menu row is the bar's colour right of its titles to the window's
+    // edge, not the white of the window's new image.
+    const QImage row = widget->grab(QRect(0, 0, given.width(), menuHeight)).toImage();
+    const int pastTitles = bar->actionGeometry(bar->actions().constLast()).right() + 4;
+    const QRgb barColour = row.pixel(pastTitles, menuHeight / 2);
+    EXPECT_NE(barColour, qRgb(255, 255, 255));
+    for (const int x : {given.width() / 2, given.width() - 2})
+        EXPECT_EQ(row.pixel(x, menuHeight / 2), barColour) << "at " << x;
     DestroyWindow(main);
 }
 
