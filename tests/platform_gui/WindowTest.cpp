@@ -3,6 +3,7 @@
 #include "MenuApi.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -450,6 +451,22 @@ TEST(Window, WindowsTheDesktopMayNotSizeKeepTheirSize) {
     ASSERT_NE(mainWidget, nullptr);
     EXPECT_EQ(mainWidget->minimumSize(), QSize(0, 0));
     EXPECT_EQ(mainWidget->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    DestroyWindow(main);
+}
+
+TEST(Window, AWindowMadeActiveBeforeItShowsHasTheKeyboardOnceShown) {
+    // A window manager need not give the keyboard to a new window (openbox
+    // does not to one that offers no minimise).
+    const HWND main = CreateWindowExW(0, recorderClass(), L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                                      nullptr, nullptr, nullptr, nullptr);
+    pump();
+    const HWND box = CreateWindowExW(0, recorderClass(), L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 30,
+                                     40, 200, 100, main, nullptr, nullptr, nullptr);
+    SetActiveWindow(box);  // as a dialog does while it is made
+    ShowWindow(box, SW_SHOW);
+    QWidget* widget = platform::windowWidget(box);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return QGuiApplication::focusWindow() == widget->windowHandle(); }));
     DestroyWindow(main);
 }
 
