@@ -1,5 +1,5 @@
+#include "DesktopX11.h"
 #include "GuiTestSupport.h"
-
 #include "MenuApi.h"
 
 #include <QApplication>
@@ -10,7 +10,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 using namespace guitest;
 
@@ -451,6 +457,69 @@ TEST(Window, WindowsTheDesktopMayNotSizeKeepTheirSize) {
     ASSERT_NE(mainWidget, nullptr);
     EXPECT_EQ(mainWidget->minimumSize(), QSize(0, 0));
     EXPECT_EQ(mainWidget->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    DestroyWindow(main);
+}
+
+namespace {
+
+// The first of the window types a window announces to the window manager
+// (XCB_ATOM_NONE without an X server).
+xcb_atom_t firstWindowType(QWidget* widget) {
+    xcb_connection_t* connection = platform::desktopConnection();
+    if (!connection)
+        return XCB_ATOM_NONE;
+    const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(widget->winId()),
+                                         platform::internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 1);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return XCB_ATOM_NONE;
+    return *static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+}
+
+} // namespace
+
+TEST(Window, WindowsWithoutAMinimiseBoxOfferNoMinimiseAndShowAgainWhenMinimisedAlone) {
+    const HWND main = CreateWindowExW(0, recorderClass(), L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                                      nullptr, nullptr, nullptr, nullptr);
+    const HWND box = CreateWindowExW(0, recorderClass(), L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME |
+                                     WS_VISIBLE, 30, 40, 200, 100, main, nullptr, nullptr, nullptr);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"", WS_POPUP | WS_CAPTION | WS_SYSMENU |
+                                      WS_VISIBLE, 30, 40, 200, 100, main, nullptr, nullptr, nullptr);
+    const HWND frame = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"", WS_POPUP | WS_SYSMENU | WS_VISIBLE,
+                                       30, 40, 200, 100, main, nullptr, nullptr, nullptr);
+    pump();
+    const std::pair<const char*, HWND> owned[] = {{"a message box", box}, {"a tool window", tool},
+                                                  {"a floating bar's frame", frame}};
+    // On X the window manager learns it from the window's type, set before
+    // the window is mapped: a toolbar's, which it never minimises.
+    if (xcb_connection_t* connection = platform::desktopConnection()) {
+        const xcb_atom_t toolbar = platform::internAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+        EXPECT_NE(firstWindowType(platform::windowWidget(main)), toolbar);
+        for (const auto& [what, hwnd] : owned)
+            EXPECT_EQ(firstWindowType(platform::windowWidget(hwnd)), toolbar) << what;
+    }
+    // Minimised all the same, alone, they show again.
+    for (const auto& [what, hwnd] : owned) {
+        SCOPED_TRACE(what);
+        QWidget* widget = platform::windowWidget(hwnd);
+        ASSERT_NE(widget, nullptr);
+        widget->setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(pumpUntil([&] { return !(widget->windowState() & Qt::WindowMinimized); }));
+        EXPECT_FALSE(IsIconic(hwnd));
+        EXPECT_TRUE(widget->isVisible());
+    }
+    // Minimised by the program, or with their owner, they stay so.
+    ShowWindow(box, SW_MINIMIZE);
+    ShowWindow(main, SW_MINIMIZE);
+    QWidget* toolWidget = platform::windowWidget(tool);
+    toolWidget->setWindowState(Qt::WindowMinimized);
+    pump();
+    pump();
+    EXPECT_TRUE(IsIconic(box));
+    EXPECT_TRUE(platform::windowWidget(box)->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(IsIconic(tool));
+    EXPECT_TRUE(toolWidget->windowState() & Qt::WindowMinimized);
     DestroyWindow(main);
 }
 
