@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +24,40 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyI
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
         xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// The Motif hints Qt writes leave minimise out for a window without a
+// minimise button, but openbox does not take them for that: it offers
+// minimise on every dialog and utility window, and minimising a window that
+// belongs to another minimises the owner and all its windows, leaving
+// nothing on a desktop without a panel to bring the program back. It offers
+// none for a toolbar's window, which it keeps above its owner as it does a
+// dialog, but does not give the keyboard to of its own accord when it is
+// mapped (syncWidget asks for it). Qt's own types stay behind the
+// toolbar's.
+void offerNoMinimize(xcb_window_t window) {
+    xcb_connection_t* connection = desktopConnection();
+    if (!connection || window == XCB_WINDOW_NONE)
+        return;
+    const xcb_atom_t typeAtom = internAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t toolbar = internAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, typeAtom, XCB_ATOM_ATOM, 0, 32),
+                               nullptr),
+        &std::free);
+    std::vector<xcb_atom_t> types{toolbar};
+    if (reply && reply->format == 32) {
+        const auto* given = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        if (count > 0 && given[0] == toolbar)
+            return;
+        for (int i = 0; i < count; ++i)
+            if (given[i] != toolbar)
+                types.push_back(given[i]);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeAtom, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(types.size()), types.data());
+    xcb_flush(connection);
 }
 
 // An X11 window manager that follows the desktop conventions announces

@@ -14,4 +14,10 @@ xcb_connection_t* desktopConnection();
 // a new atom.
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyIfExists = false);
 
+// Makes the window manager offer no minimise for a top-level window (one
+// whose style has no minimise box), before the window is mapped: the
+// window is announced as a toolbar ahead of the types Qt gave it. Nothing
+// without an X server.
+void offerNoMinimize(xcb_window_t window);
+
 } // namespace platform

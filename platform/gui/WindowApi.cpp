@@ -173,8 +173,22 @@ void syncWidget(Window& w) {
         }
     }
     w.widget->setGeometry(geometry);
+    // What lies on the widget at the client rectangle follows it here, after
+    // every change of the window's rectangle: a resize by the desktop (the
+    // maximised first start) reaches the widget before the window has its
+    // new client rectangle.
     w.widget->placeClientSurface(QRect(w.clientRect.left, w.clientRect.top, w.clientWidth(), w.clientHeight()));
+    if (w.menu)
+        platform::placeMenuBar(w);
+    const bool wasShown = w.widget->isVisible();
     w.widget->setVisible(shownOnDesktop(w));
+    // A window that was made the active one before it showed (a dialog
+    // activates itself while it is created) asks the desktop for the
+    // keyboard once it is mapped: the window manager gives it to a new
+    // window of its own accord only for some kinds of windows (not to one
+    // that offers no minimise, see offerNoMinimize).
+    if (!wasShown && w.widget->isVisible() && !w.isChild() && manager().active == w.handle)
+        w.widget->activateWindow();
     w.widget->syncing = false;
 }
 

@@ -133,6 +133,14 @@ bool WindowWidget::event(QEvent* event) {
         event->accept();
         return true;
     }
+    // Qt sends the show event just before it maps the window: the window
+    // manager reads the type when the window is mapped, and whatever type
+    // Qt wrote before (when it made the window, or at a change of flags)
+    // has the toolbar's put in front again.
+    if (event->type() == QEvent::Show && isWindow())
+        if (const Window* w = findWindow(m_hwnd);
+            w && !(w->style & WS_MINIMIZEBOX) && !(windowFlags() & Qt::X11BypassWindowManagerHint))
+            offerNoMinimize(static_cast<xcb_window_t>(internalWinId()));
     ++m_eventDepth;
     const bool result = QWidget::event(event);
     --m_eventDepth;
@@ -255,9 +263,9 @@ void WindowWidget::moveEvent(QMoveEvent*) {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
+    // The menu bar and the client surface follow the window's client
+    // rectangle, which syncWidget applies once the window has the new size.
     Window* w = findWindow(m_hwnd);
-    if (w && w->menu)
-        placeMenuBar(*w);
     if (syncing || !w || !isWindow())
         return;
     const QRect g = geometry();
@@ -280,9 +288,13 @@ void WindowWidget::putBackLater() {
     QMetaObject::invokeMethod(
         this,
         [this, hwnd] {
-            if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            // A window the program minimised itself (ShowWindow) stays so.
+            Qt::WindowStates notOwn = Qt::WindowMaximized | Qt::WindowFullScreen;
+            if (!IsIconic(hwnd))
+                notOwn |= Qt::WindowMinimized;
+            if (windowState() & notOwn) {
                 syncing = true;
-                setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+                setWindowState(windowState() & ~notOwn);
                 syncing = false;
             }
             restoreWidgetGeometry(hwnd);
@@ -319,7 +331,10 @@ void WindowWidget::changeEvent(QEvent* event) {
 // title bar or its window menu): the window's state follows what the user
 // sees, so that IsZoomed and the saved placement tell the truth. A window
 // that offers no maximise and is maximised or made full-screen all the same
-// goes back to its own rectangle.
+// goes back to its own rectangle; one that offers no minimise and is
+// minimised all the same (by a window manager that does not keep to what
+// the window offers) shows again, since nothing on a desktop without a
+// panel would bring it back. It stays minimised with its owner.
 void WindowWidget::followDesktopState() {
     Window* w = findWindow(m_hwnd);
     if (!w)
@@ -327,6 +342,10 @@ void WindowWidget::followDesktopState() {
     const Qt::WindowStates states = windowState();
     if (!sizableByDesktop(*w) && !(w->style & WS_MAXIMIZE) &&
         (states & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        putBackLater();
+        return;
+    }
+    if (!(w->style & (WS_MINIMIZEBOX | WS_MINIMIZE)) && (states & Qt::WindowMinimized) && !IsIconic(w->parent)) {
         putBackLater();
         return;
     }

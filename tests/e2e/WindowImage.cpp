@@ -3,7 +3,7 @@
 // file, the share of pixels in which two such files differ (from a column
 // on), how many pixels of a colour lie in a column range of one file, and
 // the box around the first run of columns holding a colour (or around all
-// of its pixels), the mean
+// of its pixels, or of the pixels of any other colour), the mean
 // brightness or colour of a box and how far apart two files are on
 // average. Given a row range too, differ, count and extent look only at
 // that box; differ-at compares a box of one file with a box of the same
@@ -15,6 +15,7 @@
 //        window_image count FILE X0 X1 R G B [Y0 Y1]   (prints the count)
 //        window_image extent FILE X0 X1 R G B [Y0 Y1]   (prints "left top right bottom")
 //        window_image extent-all FILE X0 X1 R G B [Y0 Y1]   (the same around every pixel of the colour)
+//        window_image extent-other FILE X0 X1 R G B [Y0 Y1]   (the same around every pixel of another colour)
 //        window_image mean FILE X0 X1 Y0 Y1   (prints the mean of (R + G + B) / 3, 0 to 255)
 //        window_image rgb FILE X0 X1 Y0 Y1   (prints the means of R, G and B)
 //        window_image distance FILE FILE   (prints the mean difference of a colour value, 0 to 255)
@@ -167,8 +168,9 @@ int count(int argc, char** argv)
 // The box around the pixels of a colour in the first run of columns, from
 // X0 on and before X1, that hold it (a drawn curve fills such a run; what
 // lies beyond a gap is left out), or with firstRun false around all of
-// them; fails when there are none.
-int extent(int argc, char** argv, bool firstRun)
+// them, or with other true around all pixels of any other colour; fails
+// when there are none.
+int extent(int argc, char** argv, bool firstRun, bool other = false)
 {
     Image image;
     if (!readPpm(argv[2], image))
@@ -181,7 +183,7 @@ int extent(int argc, char** argv, bool firstRun)
         bool found = false;
         for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
             const unsigned char* p = &image.rgb[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 3];
-            if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2])
+            if ((p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2]) != other)
                 continue;
             found = true;
             top = std::min(top, y);
@@ -289,6 +291,8 @@ int main(int argc, char** argv)
         return extent(argc, argv, true);
     if ((argc == 8 || argc == 10) && std::string(argv[1]) == "extent-all")
         return extent(argc, argv, false);
+    if ((argc == 8 || argc == 10) && std::string(argv[1]) == "extent-other")
+        return extent(argc, argv, false, true);
     if (argc == 7 && std::string(argv[1]) == "mean")
         return mean(argv, true);
     if (argc == 7 && std::string(argv[1]) == "rgb")
@@ -307,7 +311,8 @@ int main(int argc, char** argv)
         return changed(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
                        argc == 7 ? std::atoi(argv[6]) : INT_MAX);
     std::fprintf(stderr, "usage: window_image grab|grab-all WINDOW-ID FILE | differ FILE FILE [X0 [X1 Y0 Y1]] | "
-                         "differ-at FILE X Y FILE X Y W H | count|extent|extent-all FILE X0 X1 R G B [Y0 Y1] | "
+                         "differ-at FILE X Y FILE X Y W H | "
+                         "count|extent|extent-all|extent-other FILE X0 X1 R G B [Y0 Y1] | "
                          "mean|rgb FILE X0 X1 Y0 Y1 | distance FILE FILE | changed FILE FILE X0 Y0 [Y1]\n");
     return 2;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The first start on a 1024 x 768 screen with a window manager, fresh
 # settings each time, with one, two and four channels: the main window
-# fills the screen's work area, every control of every docked bar lies
-# whole inside its bar and on the screen, the view beside the bars is at
+# fills the screen's work area, its menu bar's row is the bar's colour
+# across the whole width (before and after a volume is shown), every
+# control of every docked bar lies whole inside its bar and on the screen, the view beside the bars is at
 # least 300 pixels wide and the transfer function's curve at least 150
 # pixels high. Checked by the windows' real geometry: the program's own
 # report of where each of its windows lies (read_layout) and the X
@@ -115,6 +116,24 @@ layout_whole() {
   [ -z "$problems" ]
 }
 
+# The menu bar's row of the main window, read back, is the bar's colour
+# from right of the last menu title to the window's right edge: a bar laid
+# out at the size the window had before the desktop maximised it left the
+# rest of its row white. The bar's colour is that of its left margin, in
+# bar_colour; what is not that colour, the titles, ends within the left
+# third, at column menu_end. (Rows 3 to 15 lie inside the bar.)
+bar_colour= menu_end=
+menu_row_whole() {
+  geometry || return 1
+  "$window_image" grab-all "$window" "$work/menu-row.ppm" || return 1
+  bar_colour=$("$window_image" rgb "$work/menu-row.ppm" 0 4 3 15 | awk '{ printf "%d %d %d", $1, $2, $3 }')
+  [ -n "$bar_colour" ] && [ "$bar_colour" != "255 255 255" ] || return 1
+  # shellcheck disable=SC2086
+  read -r _ _ menu_end _ < <("$window_image" extent-other "$work/menu-row.ppm" 0 "$WIDTH" $bar_colour 3 15) ||
+    return 1
+  [ "$menu_end" -lt $((WIDTH / 3)) ]
+}
+
 # The layout of a first start with the file $1 ($2 channels), checked once
 # the load is done and the program is idle; $3 names the screenshot.
 first_start() {
@@ -126,8 +145,26 @@ first_start() {
     fail "with $2 channel(s) at the first start:"$'\n'"$problems"
   fi
   [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/first-layout-$3.png" 2>/dev/null
+  poll 60 menu_row_whole ||
+    fail "with $2 channel(s) the menu bar's row is not its colour ($bar_colour) right of its titles:" \
+      "other colours reach column $menu_end of $WIDTH"
   echo "$2 channel(s): every control of the bars whole on screen, the view $view_w x $view_h, the main window $WIDTH x $HEIGHT"
 }
+
+# Before any volume is shown: the main window maximised, its menu bar as
+# wide as it.
+start_dravo
+full_width() { geometry && [ "$WIDTH" -eq "$screen_w" ]; }
+poll 30 full_width || fail "the main window starts $WIDTH pixels wide, not as wide as the screen ($screen_w)"
+if ! poll 60 menu_row_whole; then
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/first-layout-menu.png" 2>/dev/null
+  fail "at a first start the menu bar's row is not its colour ($bar_colour) right of its titles:" \
+    "other colours reach column $menu_end of $WIDTH"
+fi
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/first-layout-menu.png" 2>/dev/null
+echo "at a first start the menu bar's row is its colour ($bar_colour) from its titles' end ($menu_end)" \
+  "across the maximised window ($WIDTH)"
+stop_dravo
 
 first_start "$one_channel" 1 one
 stop_dravo

@@ -7,7 +7,11 @@
 #    with fresh settings, and after a restart that brings it back floating.
 # 2. The floating bar's frame, a tool window (Movements) and a message box
 #    (F1's) offer no maximise to the window manager, and a request to
-#    maximise them leaves their size alone.
+#    maximise them leaves their size alone. Neither they nor the lighting
+#    and flight recorder windows offer minimise, while the main window
+#    offers minimise, maximise and close; a request to minimise them all the
+#    same leaves them and the main window on the screen. The message box
+#    has the keyboard once it shows.
 # Closed in the middle of this (the reopened bar floating, the Options menu
 # open, a drag of the bar's caption with a tool window open), the program
 # ends with code 0 and no sanitizer report.
@@ -124,6 +128,10 @@ close_and_reopen() {
   echo "closed and reopened $2 times, the floating bar came back at $first, showing the same"
 }
 
+# The window manager has taken the request to keep window $1 above the
+# others (and so every request for $1 sent before it).
+above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+
 # Asks the window manager to maximise window $1 ($2 names it) and expects
 # it not offered and refused: once the manager has taken a later request
 # (to keep the window above the others), the window has its size still.
@@ -137,7 +145,6 @@ no_maximise() {
   before="$X $Y $WIDTH $HEIGHT"
   wmctrl -i -r "$1" -b add,maximized_vert,maximized_horz
   wmctrl -i -r "$1" -b add,above
-  above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
   poll 30 above "$1" || fail "the window manager did not take the requests for $2"
   idle || fail "the program did not settle after the request to maximise $2"
   state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null)
@@ -148,6 +155,27 @@ no_maximise() {
   [ "$X $Y $WIDTH $HEIGHT" = "$before" ] || fail "$2 went from $before to $X $Y $WIDTH $HEIGHT when asked to maximise"
   wmctrl -i -r "$1" -b remove,above
   echo "$2 offers no maximise and keeps its size ($before) when asked to maximise"
+}
+
+# Expects window $1 ($2 names it) to offer no minimise to the window
+# manager, and a request to minimise it all the same (as a key bound to it
+# in the manager sends) to leave it and the main window on the screen.
+no_minimise() {
+  local actions w
+  actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null) || fail "$2 has no allowed actions"
+  case "$actions" in
+  *MINIMIZE*) fail "$2 offers minimise to the window manager (${actions#*= })" ;;
+  esac
+  xdotool windowminimize "$1"
+  wmctrl -i -r "$1" -b add,above
+  poll 30 above "$1" || fail "the window manager did not take the requests for $2"
+  idle || fail "the program did not settle after the request to minimise $2"
+  for w in "$1" "$window"; do
+    xwininfo -id "$w" | grep -q 'Map State: IsViewable' ||
+      fail "a request to minimise $2 took $([ "$w" = "$1" ] && echo it || echo "the main window") off the screen"
+  done
+  wmctrl -i -r "$1" -b remove,above
+  echo "$2 offers no minimise, and asked to minimise it stays on the screen with the main window"
 }
 
 # ---- 1. Closed and reopened, the floating bar comes back as it was
@@ -183,18 +211,41 @@ dialog_shown restored || fail "the restored floating bar (${fw}x$fh) does not sh
 shot restored
 close_and_reopen restored 1
 
-# ---- 2. No maximise for the floating frame, a tool window and a message box
+# ---- 2. No maximise or minimise for the floating frame, tool windows and a message box
 
+main_actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null) || fail "the main window has no allowed actions"
+for action in MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT CLOSE; do
+  [[ "$main_actions" == *"_NET_WM_ACTION_$action"* ]] ||
+    fail "the main window does not offer $action to the window manager (${main_actions#*= })"
+done
+echo "the main window offers minimise, maximise and close"
 no_maximise "$floating" "the floating bar's frame"
+no_minimise "$floating" "the floating bar's frame"
 xdotool windowactivate --sync "$window"
 xdotool key --clearmodifiers ctrl+m
 poll 30 tool_window Movements || fail "Ctrl+M opened no movements window"
 movements=$tool
 poll 30 at_rest "$movements" || fail "the movements window does not come to rest"
 no_maximise "$movements" "the movements window"
+no_minimise "$movements" "the movements window"
+# The lighting (Ctrl+L) and flight recorder (Ctrl+R) windows.
+others=()
+for opened in "ctrl+l Lighting" "ctrl+r Flight Recorder"; do
+  keys=${opened%% *} title=${opened#* }
+  xdotool windowactivate --sync "$window"
+  xdotool key --clearmodifiers "$keys"
+  poll 30 tool_window "$title" || fail "$keys opened no ${title,,} window"
+  others+=("$tool")
+  poll 30 at_rest "$tool" || fail "the ${title,,} window does not come to rest"
+  no_minimise "$tool" "the ${title,,} window"
+done
 shot tool-windows
-"$close_window" "$movements"
+for tool in "$movements" "${others[@]}"; do
+  "$close_window" "$tool"
+done
 poll 30 no_tool_window Movements || fail "the movements window does not close"
+poll 30 no_tool_window Lighting || fail "the lighting window does not close"
+poll 30 no_tool_window 'Flight Recorder' || fail "the flight recorder window does not close"
 
 # F1 over the view: the box that says no help is installed.
 named_dravo() { xdotool search --all --onlyvisible --pid "$pid" --name '^Dravo$' 2>/dev/null | sort || true; }
@@ -206,8 +257,11 @@ new_box() {
 xdotool mousemove --sync $((main_x + main_w * 3 / 4)) $((main_y + main_h / 2)) click 1
 xdotool key F1
 poll 30 new_box || fail "F1 showed no message box (other windows: $(other_windows))"
+box_has_keys() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
+poll 30 box_has_keys || fail "the message box does not have the keyboard (it is at $(xdotool getwindowfocus))"
 poll 30 at_rest "$box" || fail "the message box does not come to rest"
 no_maximise "$box" "the message box"
+no_minimise "$box" "the message box"
 shot message-box
 xdotool key Return
 box_gone() { ! new_box; }

@@ -1,11 +1,22 @@
+#include "DesktopX11.h"
 #include "GuiTestSupport.h"
+#include "MenuApi.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 using namespace guitest;
 
@@ -446,6 +457,127 @@ TEST(Window, WindowsTheDesktopMayNotSizeKeepTheirSize) {
     ASSERT_NE(mainWidget, nullptr);
     EXPECT_EQ(mainWidget->minimumSize(), QSize(0, 0));
     EXPECT_EQ(mainWidget->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    DestroyWindow(main);
+}
+
+namespace {
+
+// The first of the window types a window announces to the window manager
+// (XCB_ATOM_NONE without an X server).
+xcb_atom_t firstWindowType(QWidget* widget) {
+    xcb_connection_t* connection = platform::desktopConnection();
+    if (!connection)
+        return XCB_ATOM_NONE;
+    const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(widget->winId()),
+                                         platform::internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 1);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return XCB_ATOM_NONE;
+    return *static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+}
+
+} // namespace
+
+TEST(Window, WindowsWithoutAMinimiseBoxOfferNoMinimiseAndShowAgainWhenMinimisedAlone) {
+    const HWND main = CreateWindowExW(0, recorderClass(), L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                                      nullptr, nullptr, nullptr, nullptr);
+    const HWND box = CreateWindowExW(0, recorderClass(), L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME |
+                                     WS_VISIBLE, 30, 40, 200, 100, main, nullptr, nullptr, nullptr);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"", WS_POPUP | WS_CAPTION | WS_SYSMENU |
+                                      WS_VISIBLE, 30, 40, 200, 100, main, nullptr, nullptr, nullptr);
+    const HWND frame = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"", WS_POPUP | WS_SYSMENU | WS_VISIBLE,
+                                       30, 40, 200, 100, main, nullptr, nullptr, nullptr);
+    pump();
+    const std::pair<const char*, HWND> owned[] = {{"a message box", box}, {"a tool window", tool},
+                                                  {"a floating bar's frame", frame}};
+    // On X the window manager learns it from the window's type, set before
+    // the window is mapped: a toolbar's, which it never minimises.
+    if (xcb_connection_t* connection = platform::desktopConnection()) {
+        const xcb_atom_t toolbar = platform::internAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+        EXPECT_NE(firstWindowType(platform::windowWidget(main)), toolbar);
+        for (const auto& [what, hwnd] : owned)
+            EXPECT_EQ(firstWindowType(platform::windowWidget(hwnd)), toolbar) << what;
+    }
+    // Minimised all the same, alone, they show again.
+    for (const auto& [what, hwnd] : owned) {
+        SCOPED_TRACE(what);
+        QWidget* widget = platform::windowWidget(hwnd);
+        ASSERT_NE(widget, nullptr);
+        widget->setWindowState(Qt::WindowMinimized);
+        EXPECT_TRUE(pumpUntil([&] { return !(widget->windowState() & Qt::WindowMinimized); }));
+        EXPECT_FALSE(IsIconic(hwnd));
+        EXPECT_TRUE(widget->isVisible());
+    }
+    // Minimised by the program, or with their owner, they stay so.
+    ShowWindow(box, SW_MINIMIZE);
+    ShowWindow(main, SW_MINIMIZE);
+    QWidget* toolWidget = platform::windowWidget(tool);
+    toolWidget->setWindowState(Qt::WindowMinimized);
+    pump();
+    pump();
+    EXPECT_TRUE(IsIconic(box));
+    EXPECT_TRUE(platform::windowWidget(box)->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(IsIconic(tool));
+    EXPECT_TRUE(toolWidget->windowState() & Qt::WindowMinimized);
+    DestroyWindow(main);
+}
+
+TEST(Window, AWindowMadeActiveBeforeItShowsHasTheKeyboardOnceShown) {
+    // A window manager need not give the keyboard to a new window (openbox
+    // does not to one that offers no minimise).
+    const HWND main = CreateWindowExW(0, recorderClass(), L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                                      nullptr, nullptr, nullptr, nullptr);
+    pump();
+    const HWND box = CreateWindowExW(0, recorderClass(), L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 30,
+                                     40, 200, 100, main, nullptr, nullptr, nullptr);
+    SetActiveWindow(box);  // as a dialog does while it is made
+    ShowWindow(box, SW_SHOW);
+    QWidget* widget = platform::windowWidget(box);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return QGuiApplication::focusWindow() == widget->windowHandle(); }));
+    DestroyWindow(main);
+}
+
+TEST(Window, AWindowShownMaximisedIsLaidOutWholeAtTheSizeTheDesktopGivesIt) {
+    // At a first start the main window is shown maximised: the desktop
+    // sizes it after it was mapped, and the layer learns of the new size
+    // from a resize of its widget.
+    const HWND main = CreateWindowExW(0, recorderClass(), L"main", WS_OVERLAPPEDWINDOW, 20, 30, 300, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
+    const HMENU menu = CreateMenu();
+    AppendMenuW(menu, MF_STRING, 1, L"&File");
+    ASSERT_TRUE(SetMenu(main, menu));
+    ShowWindow(main, SW_SHOWMAXIMIZED);
+    pump();
+    QWidget* widget = platform::windowWidget(main);
+    ASSERT_NE(widget, nullptr);
+    auto* bar = widget->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    // The offscreen platform maximises at once; without a window manager
+    // (the run on a bare X server) the new size comes as a resize.
+    if (widget->size() == QSize(300, 200)) {
+        ASSERT_NE(widget->windowHandle(), nullptr);
+        widget->windowHandle()->resize(640, 480);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return widget->width() > 300 && widget->height() > 200; }));
+    pump();
+    const QSize given = widget->size();
+    EXPECT_TRUE(IsZoomed(main));
+    RECT client;
+    GetClientRect(main, &client);
+    const int menuHeight = GetSystemMetrics(SM_CYMENU);
+    EXPECT_EQ(client.right, given.width());
+    EXPECT_EQ(client.bottom, given.height() - menuHeight);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, given.width(), menuHeight));
+    // The menu row is the bar's colour right of its titles to the window's
+    // edge, not the white of the window's new image.
+    const QImage row = widget->grab(QRect(0, 0, given.width(), menuHeight)).toImage();
+    const int pastTitles = bar->actionGeometry(bar->actions().constLast()).right() + 4;
+    const QRgb barColour = row.pixel(pastTitles, menuHeight / 2);
+    EXPECT_NE(barColour, qRgb(255, 255, 255));
+    for (const int x : {given.width() / 2, given.width() - 2})
+        EXPECT_EQ(row.pixel(x, menuHeight / 2), barColour) << "at " << x;
     DestroyWindow(main);
 }
 
