@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,52 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyI
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+namespace {
+
+// The window that an X11 window manager following the desktop conventions
+// names in the root window's _NET_SUPPORTING_WM_CHECK; none where no such
+// manager runs.
+xcb_window_t windowManagerCheck(xcb_connection_t* connection) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK", true);
+    if (!screen || check == XCB_ATOM_NONE)
+        return XCB_WINDOW_NONE;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+// The name the window manager gives itself (_NET_WM_NAME of its check
+// window).
+std::string windowManagerName(xcb_connection_t* connection) {
+    const xcb_window_t check = windowManagerCheck(connection);
+    if (check == XCB_WINDOW_NONE)
+        return {};
+    const xcb_atom_t name = internAtom(connection, "_NET_WM_NAME", true);
+    const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING", true);
+    if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
+        return {};
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, check, name, utf8, 0, 64), nullptr),
+        &std::free);
+    if (!reply || reply->format != 8)
+        return {};
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+} // namespace
+
+// Other platforms (the offscreen one of the tests) have no window manager.
+bool desktopManagesWindows() {
+    xcb_connection_t* connection = desktopConnection();
+    return connection && windowManagerCheck(connection) != XCB_WINDOW_NONE;
+}
+
 // The Motif hints Qt writes leave minimise out for a window without a
 // minimise button, but openbox does not take them for that: it offers
 // minimise on every dialog and utility window, and minimising a window that
@@ -38,6 +85,11 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyI
 void offerNoMinimize(xcb_window_t window) {
     xcb_connection_t* connection = desktopConnection();
     if (!connection || window == XCB_WINDOW_NONE)
+        return;
+    // Window managers that keep to the Motif hints need nothing more, and
+    // they may treat a toolbar's window otherwise than a dialog (a modal
+    // dialog attached to its owner, the keyboard on mapping).
+    if (windowManagerName(connection) != "Openbox")
         return;
     const xcb_atom_t typeAtom = internAtom(connection, "_NET_WM_WINDOW_TYPE");
     const xcb_atom_t toolbar = internAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
@@ -58,24 +110,6 @@ void offerNoMinimize(xcb_window_t window) {
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeAtom, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(types.size()), types.data());
     xcb_flush(connection);
-}
-
-// An X11 window manager that follows the desktop conventions announces
-// itself in the root window's _NET_SUPPORTING_WM_CHECK; other platforms
-// (the offscreen one of the tests) have none.
-bool desktopManagesWindows() {
-    xcb_connection_t* connection = desktopConnection();
-    if (!connection)
-        return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK", true);
-    if (!screen || check == XCB_ATOM_NONE)
-        return false;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1),
-                               nullptr),
-        &std::free);
-    return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4;
 }
 
 } // namespace platform

@@ -17,7 +17,8 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyI
 // Makes the window manager offer no minimise for a top-level window (one
 // whose style has no minimise box), before the window is mapped: the
 // window is announced as a toolbar ahead of the types Qt gave it. Nothing
-// without an X server.
+// without an X server, and nothing under a window manager that keeps to
+// the Motif hints Qt writes (only openbox is known not to).
 void offerNoMinimize(xcb_window_t window);
 
 } // namespace platform

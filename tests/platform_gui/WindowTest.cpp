@@ -491,13 +491,14 @@ TEST(Window, WindowsWithoutAMinimiseBoxOfferNoMinimiseAndShowAgainWhenMinimisedA
     pump();
     const std::pair<const char*, HWND> owned[] = {{"a message box", box}, {"a tool window", tool},
                                                   {"a floating bar's frame", frame}};
-    // On X the window manager learns it from the window's type, set before
-    // the window is mapped: a toolbar's, which it never minimises.
+    // Only openbox, which minimises every dialog whatever the Motif hints
+    // say, is told with the window's type (the end-to-end test of the
+    // floating bar shows it): on an X server without it the windows keep
+    // the types Qt gives them.
     if (xcb_connection_t* connection = platform::desktopConnection()) {
         const xcb_atom_t toolbar = platform::internAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
-        EXPECT_NE(firstWindowType(platform::windowWidget(main)), toolbar);
-        for (const auto& [what, hwnd] : owned)
-            EXPECT_EQ(firstWindowType(platform::windowWidget(hwnd)), toolbar) << what;
+        for (HWND hwnd : {main, box, tool, frame})
+            EXPECT_NE(firstWindowType(platform::windowWidget(hwnd)), toolbar);
     }
     // Minimised all the same, alone, they show again.
     for (const auto& [what, hwnd] : owned) {
