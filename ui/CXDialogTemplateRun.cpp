@@ -71,18 +71,8 @@ int CXDialogTemplate::display() {
 
 void CXDialogTemplate::runLoop() {
     // Modal as the layer's dialogs are: the window the box was asked from
-    // takes no input while it is up (a second click on the button that
-    // asked would stack a second box), nor, for a box asked from a tool
-    // window, the main window that owns it. Only what this box disabled is
-    // enabled again.
-    const HWND owner = m_owner ? GetAncestor(m_owner, GA_ROOT) : nullptr;
-    const bool disableOwner = owner && IsWindowEnabled(owner);
-    if (disableOwner)
-        EnableWindow(owner, FALSE);
-    const HWND root = owner ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
-    const bool disableRoot = root && root != owner && IsWindowEnabled(root);
-    if (disableRoot)
-        EnableWindow(root, FALSE);
+    // (and the main window above a tool window) takes no input while it is up.
+    platform::ModalWindows waiting(m_owner ? GetAncestor(m_owner, GA_ROOT) : nullptr);
     bool quit = false;
     WPARAM exitCode = 0;
     // A box destroyed from outside (with its owner) ends the loop too.
@@ -106,10 +96,7 @@ void CXDialogTemplate::runLoop() {
     }
     if (quit)
         PostQuitMessage(static_cast<int>(exitCode));
-    if (disableRoot && IsWindow(root))
-        EnableWindow(root, TRUE);
-    if (disableOwner && IsWindow(owner))
-        EnableWindow(owner, TRUE);
+    waiting.enableAgain();
     DestroyWindow(m_hwnd);
     m_hwnd = nullptr;
 }

@@ -48,19 +48,14 @@ std::vector<std::unique_ptr<Control>>& graveyard() {
 // events one level deeper, and what the user does there is new input. It
 // goes through the queue like any other, so that a loop waiting for it
 // sees it, and a window that the box disabled does not take it.
-std::vector<int>& replayLevels() {
-    static std::vector<int> levels;
+MessageQueue::ReplayLevels& replays() {
+    static MessageQueue::ReplayLevels levels;
     return levels;
 }
 
-bool replayingHere() {
-    const std::vector<int>& levels = replayLevels();
-    return !levels.empty() && levels.back() == MessageQueue::instance().eventLevel();
-}
-
 struct ReplayScope {
-    ReplayScope() { replayLevels().push_back(MessageQueue::instance().eventLevel()); }
-    ~ReplayScope() { replayLevels().pop_back(); }
+    ReplayScope() { replays().enter(); }
+    ~ReplayScope() { replays().leave(); }
     ReplayScope(const ReplayScope&) = delete;
     ReplayScope& operator=(const ReplayScope&) = delete;
 };
@@ -122,9 +117,9 @@ protected:
             // The window's widget turns its own events into input, and a
             // redirected copy arrives here too; only a replayed event the Qt
             // widget ignored, travelling up, must not become input again.
-            return replayingHere() && isInput(event->type());
+            return replays().here() && isInput(event->type());
         }
-        if (replayingHere())
+        if (replays().here())
             return false;
         auto* widget = qobject_cast<QWidget*>(object);
         WindowWidget* target = widget ? windowWidgetOf(widget) : nullptr;

@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -426,17 +427,34 @@ HWND modalOwner(HWND parent) {
     return GetActiveWindow();
 }
 
-INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
-    const bool disable = owner && IsWindowEnabled(owner);
-    if (disable)
+ModalWindows::ModalWindows(HWND owner) {
+    if (owner && IsWindowEnabled(owner)) {
+        m_owner = owner;
         EnableWindow(owner, FALSE);
+    }
     // A dialog opened from a tool window is modal for the whole program: the
     // main window that owns the tool window waits too, so its menus and
     // shortcuts (Ctrl+A in a file name field) stay out of the dialog's way.
     const HWND root = owner ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
-    const bool disableRoot = root && root != owner && IsWindowEnabled(root);
-    if (disableRoot)
+    if (root && root != owner && IsWindowEnabled(root)) {
+        m_root = root;
         EnableWindow(root, FALSE);
+    }
+}
+
+bool ModalWindows::enableAgain() {
+    if (m_root && IsWindow(m_root))
+        EnableWindow(m_root, TRUE);
+    m_root = nullptr;
+    const HWND owner = std::exchange(m_owner, nullptr);
+    if (!owner || !IsWindow(owner))
+        return false;
+    EnableWindow(owner, TRUE);
+    return true;
+}
+
+INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
+    ModalWindows waiting(owner);
     if (!IsWindowVisible(dialog))
         ShowWindow(dialog, SW_SHOWNORMAL);
     INT_PTR result = -1;
@@ -468,12 +486,8 @@ INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
             reportHandlerFailure(&msg);
         }
     }
-    if (disableRoot && IsWindow(root))
-        EnableWindow(root, TRUE);
-    if (disable && IsWindow(owner)) {
-        EnableWindow(owner, TRUE);
+    if (waiting.enableAgain())
         SetActiveWindow(owner);
-    }
     return result;
 }
 

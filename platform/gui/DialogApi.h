@@ -79,4 +79,23 @@ void centerOnOwner(HWND dialog);
 // the active window.
 HWND modalOwner(HWND parent);
 
+// The windows a modal dialog or box keeps waiting while it is up: its owner
+// and, for one asked from a tool window, the main window that owns that, so
+// that neither takes input meanwhile (a second click on the button that
+// asked would stack a second one). enableAgain() gives back only what this
+// disabled; the owner comes first.
+class ModalWindows {
+public:
+    explicit ModalWindows(HWND owner);
+    ~ModalWindows() { enableAgain(); }
+    ModalWindows(const ModalWindows&) = delete;
+    ModalWindows& operator=(const ModalWindows&) = delete;
+    // Whether the owner was disabled here (and is enabled again now).
+    bool enableAgain();
+
+private:
+    HWND m_owner = nullptr;
+    HWND m_root = nullptr;
+};
+
 } // namespace platform

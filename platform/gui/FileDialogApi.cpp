@@ -113,11 +113,11 @@ public:
     }
 
     void replay(QWidget* target, QKeyEvent& event) {
-        m_replayLevels.push_back(platform::MessageQueue::instance().eventLevel());
+        m_replays.enter();
         const QPointer<KeyRedirect> alive(this);
         QCoreApplication::sendEvent(target, &event);
         if (alive)
-            m_replayLevels.pop_back();
+            m_replays.leave();
     }
 
 protected:
@@ -133,8 +133,8 @@ protected:
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
             return false;
         if (object == m_host)
-            return replayingHere();
-        if (replayingHere() || !m_host)
+            return m_replays.here();
+        if (m_replays.here() || !m_host)
             return false;
         QCoreApplication::sendEvent(m_host, event);
         return true;
@@ -156,12 +156,8 @@ private:
         return true;
     }
 
-    bool replayingHere() const {
-        return !m_replayLevels.empty() && m_replayLevels.back() == platform::MessageQueue::instance().eventLevel();
-    }
-
     QPointer<QWidget> m_host;
-    std::vector<int> m_replayLevels;
+    platform::MessageQueue::ReplayLevels m_replays;
 };
 
 class FileDialogSession {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 using platform::WindowManager;
 
@@ -504,46 +505,45 @@ UINT virtualKeyAtPlace(quint32 inputCode) {
     return 0;
 }
 
-// The key that gives a character on the US layout, for key events that do
-// not say where the key lies (a platform without key codes, a key that a
-// program made up): the shifted characters name their unshifted key.
-UINT virtualKeyOfUsCharacter(int key) {
-    switch (key) {
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_Asterisk: return '8';
-    case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_ParenRight: return '0';
-    case Qt::Key_Minus:
-    case Qt::Key_Underscore: return VK_OEM_MINUS;
-    case Qt::Key_Equal:
-    case Qt::Key_Plus: return VK_OEM_PLUS;
-    case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return VK_OEM_4;
-    case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return VK_OEM_6;
-    case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return VK_OEM_1;
-    case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return VK_OEM_7;
-    case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return VK_OEM_3;
-    case Qt::Key_Backslash:
-    case Qt::Key_Bar: return VK_OEM_5;
-    case Qt::Key_Comma:
-    case Qt::Key_Less: return VK_OEM_COMMA;
-    case Qt::Key_Period:
-    case Qt::Key_Greater: return VK_OEM_PERIOD;
-    case Qt::Key_Slash:
-    case Qt::Key_Question: return VK_OEM_2;
-    case Qt::Key_Space: return VK_SPACE;
+// The key named after a character a key of the layout types: a letter, a
+// digit, or punctuation that has a key of its own on the US layout (on its
+// own or with Shift there). The shifted digits of the US layout ("!", "@"
+// ...) name no key: their own keys elsewhere are no digits.
+UINT virtualKeyOfCharacter(char32_t c) {
+    if (c >= U'a' && c <= U'z')
+        return static_cast<UINT>('A' + (c - U'a'));
+    if (c >= U'A' && c <= U'Z')
+        return static_cast<UINT>(c);
+    if (c >= U'0' && c <= U'9')
+        return static_cast<UINT>(c);
+    switch (c) {
+    case U',': case U'<': return VK_OEM_COMMA;
+    case U'.': case U'>': return VK_OEM_PERIOD;
+    case U';': case U':': return VK_OEM_1;
+    case U'/': case U'?': return VK_OEM_2;
+    case U'`': case U'~': return VK_OEM_3;
+    case U'[': case U'{': return VK_OEM_4;
+    case U'\\': case U'|': return VK_OEM_5;
+    case U']': case U'}': return VK_OEM_6;
+    case U'\'': case U'"': return VK_OEM_7;
+    case U'-': case U'_': return VK_OEM_MINUS;
+    case U'=': case U'+': return VK_OEM_PLUS;
+    case U' ': return VK_SPACE;
     default: return 0;
     }
+}
+
+// The key that gives a character on the US layout, for key events that do
+// not say where the key lies (a platform without key codes, a key that a
+// program made up): the shifted characters name their unshifted key (Qt
+// names the keys of ASCII characters by their codes).
+UINT virtualKeyOfUsCharacter(int key) {
+    static constexpr std::u32string_view shiftedDigits = U")!@#$%^&*(";
+    if (key <= 0 || key >= 0x80)
+        return 0;
+    if (const auto at = shiftedDigits.find(static_cast<char32_t>(key)); at != std::u32string_view::npos)
+        return static_cast<UINT>('0' + at);
+    return virtualKeyOfCharacter(static_cast<char32_t>(key));
 }
 
 // The keys that do not type, and the keypad's.
@@ -596,37 +596,6 @@ UINT virtualKeyOfNamedKey(int key, bool keypad) {
     case Qt::Key_CapsLock: return VK_CAPITAL;
     case Qt::Key_NumLock: return VK_NUMLOCK;
     case Qt::Key_ScrollLock: return VK_SCROLL;
-    default: return 0;
-    }
-}
-
-} // namespace
-
-namespace {
-
-// The key named after a character a key of the layout types: a letter, a
-// digit, or punctuation that has a key of its own on the US layout (on its
-// own or with Shift there). The shifted digits of the US layout ("!", "@"
-// ...) name no key: their own keys elsewhere are no digits.
-UINT virtualKeyOfCharacter(char32_t c) {
-    if (c >= U'a' && c <= U'z')
-        return static_cast<UINT>('A' + (c - U'a'));
-    if (c >= U'A' && c <= U'Z')
-        return static_cast<UINT>(c);
-    if (c >= U'0' && c <= U'9')
-        return static_cast<UINT>(c);
-    switch (c) {
-    case U',': case U'<': return VK_OEM_COMMA;
-    case U'.': case U'>': return VK_OEM_PERIOD;
-    case U';': case U':': return VK_OEM_1;
-    case U'/': case U'?': return VK_OEM_2;
-    case U'`': case U'~': return VK_OEM_3;
-    case U'[': case U'{': return VK_OEM_4;
-    case U'\\': case U'|': return VK_OEM_5;
-    case U']': case U'}': return VK_OEM_6;
-    case U'\'': case U'"': return VK_OEM_7;
-    case U'-': case U'_': return VK_OEM_MINUS;
-    case U'=': case U'+': return VK_OEM_PLUS;
     default: return 0;
     }
 }

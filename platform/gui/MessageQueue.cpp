@@ -159,7 +159,7 @@ void MessageQueue::drain() {
     armWakeTimer();
 }
 
-bool MessageQueue::takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove) {
+bool MessageQueue::takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove, int* modifiers) {
     std::lock_guard lock(m_mutex);
     for (auto it = m_posted.begin(); it != m_posted.end();) {
         if (it->toFocus) {
@@ -178,7 +178,8 @@ bool MessageQueue::takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool r
         }
         if (matchesWindow(it->msg.hwnd, hwnd) && inRange(it->msg.message, first, last)) {
             msg = it->msg;
-            m_takenModifiers = it->modifiers;
+            if (modifiers)
+                *modifiers = it->modifiers;
             if (remove) {
                 if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
                     m_lastKeyDown = msg;
@@ -190,7 +191,6 @@ bool MessageQueue::takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool r
         }
         ++it;
     }
-    m_takenModifiers = -1;
     if (m_quitPending && !hwnd && inRange(WM_QUIT, first, last)) {
         msg = MSG{};
         msg.message = WM_QUIT;
@@ -251,14 +251,15 @@ bool MessageQueue::retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool rem
         if (pumpQt)
             processQtEvents(false);
         fireHoverIfDue();
-        const bool found = takePosted(msg, hwnd, first, last, remove) ||
+        int modifiers = -1;
+        const bool found = takePosted(msg, hwnd, first, last, remove, &modifiers) ||
                            takePaint(msg, hwnd, first, last) ||
                            takeTimer(msg, hwnd, first, last, remove);
         if (found) {
             m_lastTime = msg.time;
             m_lastPos = msg.pt;
             if (remove) {
-                noteRetrievedMessage(msg, m_takenModifiers);
+                noteRetrievedMessage(msg, modifiers);
                 noteQueueWork();
             }
             runHooks(msg, remove);

@@ -68,6 +68,18 @@ public:
     // at its own level only; what a loop inside the replayed event's handling
     // delivers (a message box opened by a replayed click) is new input.
     int eventLevel() const;
+    // The levels at which input is being replayed to Qt widgets, the
+    // innermost last: a filter lets Qt's events through to the widget's own
+    // handling only while here() (at the innermost replay's own level).
+    class ReplayLevels {
+    public:
+        void enter() { m_levels.push_back(instance().eventLevel()); }
+        void leave() { m_levels.pop_back(); }
+        bool here() const { return !m_levels.empty() && m_levels.back() == instance().eventLevel(); }
+
+    private:
+        std::vector<int> m_levels;
+    };
 
     // While a window procedure runs, Qt loops (a modal Qt dialog) may run
     // inside it; posted messages are then dispatched by the queue itself.
@@ -107,7 +119,9 @@ private:
     };
 
     void append(Posted posted);
-    bool takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove);
+    // modifiers: set to the modifier keys held with the message taken (-1
+    // when it is no input or none was taken).
+    bool takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove, int* modifiers = nullptr);
     bool takePaint(MSG& msg, HWND hwnd, UINT first, UINT last);
     bool takeTimer(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove);
     void runHooks(MSG& msg, bool remove);
@@ -121,7 +135,6 @@ private:
     std::mutex m_mutex;
     std::deque<Posted> m_posted;
     MSG m_lastKeyDown{};
-    int m_takenModifiers = -1;
     std::wstring m_lastKeyText;
     bool m_quitPending = false;
     int m_quitCode = 0;

@@ -72,19 +72,15 @@ void followDesktopPlace(const Window& w, const QMouseEvent& event) {
     SetWindowPos(top, nullptr, rect.left + dx, rect.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void syncModifiers(Qt::KeyboardModifiers m) {
+    platform::syncModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+}
+
 // The modifiers held with an input event. An event carries them as they
 // were before it: a key's press does not have the key among them yet (the
 // key itself then goes down), its release still does.
 void syncModifiersFrom(const QInputEvent* event) {
-    const Qt::KeyboardModifiers m = event->QInputEvent::modifiers();
-    syncModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
-}
-
-// After a key's release: the modifiers held once it is up (Qt's key event
-// takes a released modifier out of them).
-void syncModifiersAfter(const QKeyEvent* event) {
-    const Qt::KeyboardModifiers m = event->modifiers();
-    syncModifiers(m & Qt::ShiftModifier, m & Qt::ControlModifier, m & Qt::AltModifier);
+    syncModifiers(event->QInputEvent::modifiers());
 }
 
 // Whenever a window of the program gets the keyboard, the modifier keys are
@@ -231,7 +227,9 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
     keyInput(virtualKeyOf(*event), false, false);
-    syncModifiersAfter(event);
+    // What is held once the key is up: Qt's key event takes a released
+    // modifier out of its modifiers.
+    syncModifiers(event->modifiers());
 }
 
 // What an input method commits comes as WM_CHAR, through the queue that the

@@ -38,6 +38,15 @@ const Logged* lastOf(UINT message) {
     return nullptr;
 }
 
+// A key pressed and released as the desktop reports it to the widget.
+void strike(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, quint32 keysym,
+            quint32 state, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, keysym, state, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, scanCode, keysym, state, text);
+    QApplication::sendEvent(widget, &release);
+}
+
 // A window at (100, 100) on the screen, 200 x 100, with a child of the
 // given class at client (10, 10), 50 x 50.
 struct Scene {
@@ -323,10 +332,7 @@ TEST(Input, EveryKeyComesWithAVirtualKeyAndEveryCharacterItTypes) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text.toStdString());
         log().clear();
-        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, row.scanCode, 0, 0, row.text);
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, row.key, row.modifiers, row.scanCode, 0, 0, row.text);
-        QApplication::sendEvent(widget, &release);
+        strike(widget, row.key, row.modifiers, row.scanCode, 0, 0, row.text);
         pump();
         ASSERT_EQ(messagesOf({WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSCHAR}, s.child),
                   (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
@@ -361,10 +367,7 @@ TEST(Input, EveryKeyComesWithAVirtualKeyAndEveryCharacterItTypes) {
     };
     log().clear();
     for (const Stroke& k : strokes) {
-        QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, 0, k.keysym, 0, QString::fromUtf8(k.text));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, 0, k.keysym, 0, QString::fromUtf8(k.text));
-        QApplication::sendEvent(widget, &release);
+        strike(widget, k.key, Qt::NoModifier, 0, k.keysym, 0, QString::fromUtf8(k.text));
     }
     pump();
     std::u32string typed;
@@ -432,11 +435,7 @@ TEST(Input, KeysAreNamedAfterWhatTheyTypeInTheLayout) {
             modifiers |= Qt::ControlModifier;
             state |= 0x4;
         }
-        const QString text = QString::fromUtf8(row.text);
-        QKeyEvent press(QEvent::KeyPress, row.key, modifiers, row.inputCode + 8, row.keysym, state, text);
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, row.key, modifiers, row.inputCode + 8, row.keysym, state, text);
-        QApplication::sendEvent(widget, &release);
+        strike(widget, row.key, modifiers, row.inputCode + 8, row.keysym, state, QString::fromUtf8(row.text));
         pump();
         ASSERT_NE(lastOf(WM_KEYDOWN), nullptr);
         EXPECT_EQ(lastOf(WM_KEYDOWN)->wParam, row.vk);
