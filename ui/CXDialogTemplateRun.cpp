@@ -72,7 +72,18 @@ int CXDialogTemplate::display() {
 void CXDialogTemplate::runLoop() {
     // Modal as the layer's dialogs are: the window the box was asked from
     // (and the main window above a tool window) takes no input while it is up.
-    platform::ModalWindows waiting(m_owner ? GetAncestor(m_owner, GA_ROOT) : nullptr);
+    // The program's close ends it with the answer that changes nothing.
+    const auto endByClose = [this] {
+        if (m_flags & HasCancel)
+            endWith(IDCANCEL);
+        else if (m_flags & OkOnly)
+            endWith(IDOK);
+        else
+            endWith(GetDlgItem(m_hwnd, IDNO) ? IDNO : static_cast<int>(m_defaultId));
+    };
+    platform::ModalWindows waiting(m_owner ? GetAncestor(m_owner, GA_ROOT) : nullptr, endByClose);
+    if (platform::ModalWindows::closing())
+        endByClose();
     bool quit = false;
     WPARAM exitCode = 0;
     // A box destroyed from outside (with its owner) ends the loop too.
@@ -96,7 +107,7 @@ void CXDialogTemplate::runLoop() {
     }
     if (quit)
         PostQuitMessage(static_cast<int>(exitCode));
-    waiting.enableAgain();
+    waiting.handBackFrom(m_hwnd);
     DestroyWindow(m_hwnd);
     m_hwnd = nullptr;
 }

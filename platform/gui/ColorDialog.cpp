@@ -2,8 +2,7 @@
 
 #include "CWnd.h"
 #include "DialogApi.h"
-#include "InputApi.h"
-#include "MessageApi.h"
+#include "HostedDialog.h"
 #include "WindowApi.h"
 
 #include <QApplication>
@@ -35,7 +34,7 @@ BOOL runQtColorDialog(CHOOSECOLORW& cc) {
     if (!app || QThread::currentThread() != app->thread())
         return FALSE;
     HWND owner = modalOwner(cc.hwndOwner);
-    QColorDialog dialog(owner ? windowWidget(owner) : nullptr);
+    HostedDialog<QColorDialog> dialog(owner ? windowWidget(owner) : nullptr);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (cc.lpCustColors) {
@@ -43,31 +42,7 @@ BOOL runQtColorDialog(CHOOSECOLORW& cc) {
             QColorDialog::setCustomColor(i, toQt(cc.lpCustColors[i]));
     }
     dialog.setCurrentColor(toQt((cc.Flags & CC_RGBINIT) ? cc.rgbResult : RGB(0, 0, 0)));
-
-    // The layer's loop runs while Qt's dialog is up, so that the program's
-    // timers and posted messages go on; the end of the dialog wakes it.
-    bool finished = false;
-    QObject::connect(&dialog, &QDialog::finished, [&finished] {
-        finished = true;
-        PostMessageW(nullptr, WM_NULL, 0, 0);
-    });
-    const bool disabledOwner = owner && !EnableWindow(owner, FALSE);
-    dialog.open();
-    MSG msg;
-    while (!finished) {
-        if (!GetMessageW(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            dialog.reject();
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    if (disabledOwner)
-        EnableWindow(owner, TRUE);
-    if (owner && IsWindow(owner))
-        SetActiveWindow(owner);
-    if (dialog.result() != QDialog::Accepted)
+    if (dialog.run(owner, HostedLoop::Layer) != QDialog::Accepted)
         return FALSE;
     cc.rgbResult = fromQt(dialog.selectedColor());
     if (cc.lpCustColors) {

@@ -2,6 +2,7 @@
 // procedure passes on.
 
 #include "CursorApi.h"
+#include "DialogApi.h"
 #include "GdiApi.h"
 #include "IconInternals.h"
 #include "InputApi.h"
@@ -246,8 +247,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
-            if (!w->systemMenu ||
-                !(GetMenuState(w->systemMenu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)))
+            // A window that a modal dialog keeps waiting (the desktop
+            // closes disabled windows too) closes once the dialog has
+            // ended and its caller returned.
+            if ((!w->systemMenu ||
+                 !(GetMenuState(w->systemMenu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED))) &&
+                !platform::closeAfterModalLoops(hwnd))
                 SendMessageW(hwnd, WM_CLOSE, 0, 0);
             break;
         case SC_MINIMIZE:

@@ -2,6 +2,7 @@
 #include "ScreenLayout.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 #include <cstdint>
 #include <cstdlib>
@@ -109,6 +110,22 @@ void offerNoMinimize(xcb_window_t window) {
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, typeAtom, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(types.size()), types.data());
+    xcb_flush(connection);
+}
+
+void giveDesktopKeyboardTo(QWidget* window) {
+    if (!window || !window->isWindow() || !window->isVisible() || window->isMinimized())
+        return;
+    xcb_connection_t* connection = desktopConnection();
+    if (!connection) {
+        window->activateWindow();
+        return;
+    }
+    // The current time: the program's last input may be older than the
+    // manager's last change of the keyboard, which would make the server
+    // ignore the request.
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
+                        XCB_CURRENT_TIME);
     xcb_flush(connection);
 }
 

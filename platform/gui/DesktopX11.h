@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+class QWidget;
+
 namespace platform {
 
 // Qt's connection to the X server; null on any other platform (the
@@ -20,5 +22,13 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyI
 // without an X server, and nothing under a window manager that keeps to
 // the Motif hints Qt writes (only openbox is known not to).
 void offerNoMinimize(xcb_window_t window);
+
+// Gives the keyboard to a shown top-level widget of the program at once,
+// without asking the window manager, which may refuse it or give it to the
+// modal window in front instead. For the moment a modal dialog of the
+// program goes: the keyboard it had goes to its owner, not to whichever
+// window the manager would choose once the dialog is unmapped. Without an
+// X server the widget is activated as Qt does it.
+void giveDesktopKeyboardTo(QWidget* window);
 
 } // namespace platform

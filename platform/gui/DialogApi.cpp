@@ -1,6 +1,7 @@
 #include "DialogApi.h"
 
 #include "Control.h"
+#include "DesktopX11.h"
 #include "HandlerFailure.h"
 #include "InputApi.h"
 #include "MessageApi.h"
@@ -8,6 +9,9 @@
 #include "Win32.h"
 #include "WindowApi.h"
 #include "WindowInternals.h"
+#include "WindowWidget.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <cwchar>
@@ -28,6 +32,7 @@ struct DialogState {
     UINT defId = IDOK;
     bool ended = false;
     INT_PTR result = 0;
+    platform::ModalWindows* modal = nullptr;  // while a modal loop runs the dialog
 };
 
 std::unordered_map<HWND, DialogState>& states() {
@@ -427,7 +432,18 @@ HWND modalOwner(HWND parent) {
     return GetActiveWindow();
 }
 
-ModalWindows::ModalWindows(HWND owner) {
+namespace {
+
+// The running modal loops, the outermost first.
+std::vector<ModalWindows*>& modalLoops() {
+    static std::vector<ModalWindows*> loops;
+    return loops;
+}
+
+} // namespace
+
+ModalWindows::ModalWindows(HWND owner, std::function<void()> end) : m_end(std::move(end)) {
+    m_waitingOwner = owner;
     if (owner && IsWindowEnabled(owner)) {
         m_owner = owner;
         EnableWindow(owner, FALSE);
@@ -436,10 +452,22 @@ ModalWindows::ModalWindows(HWND owner) {
     // main window that owns the tool window waits too, so its menus and
     // shortcuts (Ctrl+A in a file name field) stay out of the dialog's way.
     const HWND root = owner ? GetAncestor(owner, GA_ROOTOWNER) : nullptr;
-    if (root && root != owner && IsWindowEnabled(root)) {
-        m_root = root;
-        EnableWindow(root, FALSE);
+    if (root && root != owner) {
+        m_waitingRoot = root;
+        if (IsWindowEnabled(root)) {
+            m_root = root;
+            EnableWindow(root, FALSE);
+        }
     }
+    modalLoops().push_back(this);
+}
+
+ModalWindows::~ModalWindows() {
+    enableAgain();
+    auto& loops = modalLoops();
+    loops.erase(std::remove(loops.begin(), loops.end(), this), loops.end());
+    if (m_closeAfter && IsWindow(m_closeAfter))
+        PostMessageW(m_closeAfter, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 bool ModalWindows::enableAgain() {
@@ -453,9 +481,71 @@ bool ModalWindows::enableAgain() {
     return true;
 }
 
-INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
-    ModalWindows waiting(owner);
-    if (!IsWindowVisible(dialog))
+void ModalWindows::handBackFrom(HWND dialog) {
+    const Window* w = findWindow(dialog);
+    handBack(w && w->widget && w->widget->isActiveWindow());
+}
+
+void ModalWindows::handBackFrom(QWidget* dialog) {
+    handBack(dialog && dialog->isActiveWindow());
+}
+
+void ModalWindows::handBack(bool hadKeyboard) {
+    const bool enabled = enableAgain();
+    const HWND owner = m_waitingOwner;
+    if (!owner || !IsWindow(owner) || !IsWindowVisible(owner))
+        return;
+    if (const Window* w = findWindow(owner); hadKeyboard && w && w->widget)
+        giveDesktopKeyboardTo(w->widget.get());
+    if (enabled || hadKeyboard)
+        SetActiveWindow(owner);
+}
+
+bool ModalWindows::closing() {
+    const auto& loops = modalLoops();
+    return std::any_of(loops.begin(), loops.end(), [](const ModalWindows* loop) { return loop->m_closeAfter; });
+}
+
+bool closeAfterModalLoops(HWND window) {
+    const std::vector<ModalWindows*> loops = modalLoops();
+    const auto outermost =
+        std::find_if(loops.begin(), loops.end(), [window](const ModalWindows* loop) { return loop->keeps(window); });
+    if (outermost == loops.end())
+        return false;
+    if (!(*outermost)->m_closeAfter)
+        (*outermost)->m_closeAfter = window;
+    // The innermost first; a loop that ends leaves the stack only once its
+    // caller has returned, so every one of them is still here.
+    for (auto it = loops.end(); it != outermost;) {
+        ModalWindows* loop = *--it;
+        if (loop->m_end && !std::exchange(loop->m_ending, true))
+            loop->m_end();
+    }
+    return true;
+}
+
+namespace {
+
+// Ends a modal dialog from outside: as Escape does, and when the dialog
+// keeps itself open, with the answer it gives when closed.
+void endFromOutside(HWND dialog, INT_PTR closedAnswer) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    if (const DialogState* state = stateOf(dialog); state && !state->ended)
+        EndDialog(dialog, closedAnswer);
+}
+
+} // namespace
+
+INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate, INT_PTR closedAnswer) {
+    ModalWindows waiting(owner, [dialog, closedAnswer] { endFromOutside(dialog, closedAnswer); });
+    if (DialogState* state = stateOf(dialog))
+        state->modal = &waiting;
+    // Asked for while the program closes under its modal loops, the dialog
+    // ends before it shows.
+    if (ModalWindows::closing())
+        endFromOutside(dialog, closedAnswer);
+    else if (!IsWindowVisible(dialog))
         ShowWindow(dialog, SW_SHOWNORMAL);
     INT_PTR result = -1;
     MSG msg;
@@ -486,6 +576,8 @@ INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate) {
             reportHandlerFailure(&msg);
         }
     }
+    if (DialogState* state = stateOf(dialog))
+        state->modal = nullptr;
     if (waiting.enableAgain())
         SetActiveWindow(owner);
     return result;
@@ -534,6 +626,8 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
         return FALSE;
     state->ended = true;
     state->result = result;
+    if (state->modal)
+        state->modal->handBackFrom(dialog);
     ShowWindow(dialog, SW_HIDE);
     // The modal loop looks at the end after each message; when the end
     // comes from outside a message (a Qt widget's own signal), nothing else

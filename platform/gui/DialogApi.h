@@ -14,6 +14,10 @@
 #include "WinControlTypes.h"
 #include "WinMessageBox.h"
 
+#include <functional>
+
+class QWidget;
+
 #define WC_DIALOG L"#32770"
 #define DLGWINDOWEXTRA 32
 #define WM_NEXTDLGCTL 0x0028
@@ -70,32 +74,69 @@ WNDCLASSW dialogWindowClass();
 HWND createDialog(const DialogTemplate& dialogTemplate, HWND parent, DLGPROC proc, LPARAM param);
 // Runs a modal loop for a dialog until EndDialog or WM_QUIT; returns the
 // result (-1 after WM_QUIT). The owner is disabled meanwhile. Messages go
-// through `translate` first (IsDialogMessage when it is empty).
+// through `translate` first (IsDialogMessage when it is empty). Ended from
+// outside (see ModalWindows), the dialog gets IDCANCEL as from Escape, and
+// when that does not end it, it ends with `closedAnswer`.
 using DialogMessageFilter = bool (*)(HWND dialog, MSG* msg);
-INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate = nullptr);
+INT_PTR runModalDialog(HWND dialog, HWND owner, DialogMessageFilter translate = nullptr,
+                       INT_PTR closedAnswer = IDCANCEL);
 // Centres a pop-up dialog on its owner, else on the screen.
 void centerOnOwner(HWND dialog);
 // The owner a modal dialog disables: the top-level window of `parent`, else
 // the active window.
 HWND modalOwner(HWND parent);
 
-// The windows a modal dialog or box keeps waiting while it is up: its owner
-// and, for one asked from a tool window, the main window that owns that, so
-// that neither takes input meanwhile (a second click on the button that
-// asked would stack a second one). enableAgain() gives back only what this
-// disabled; the owner comes first.
+// A modal loop of the layer (a dialog box, a message box, a hosted Qt
+// dialog), from its start to its end: the windows it keeps waiting while it
+// is up, and how it is ended from outside.
+//
+// It keeps waiting its owner and, for one asked from a tool window, the main
+// window that owns that, so that neither takes input meanwhile (a second
+// click on the button that asked would stack a second one). enableAgain()
+// gives back only what this disabled; the owner comes first.
+//
+// `end` ends the loop as its Cancel would. The desktop's close of a window
+// that a running loop keeps waiting ends that loop and the loops run inside
+// it, and closes the window once they have returned (closeAfterModalLoops):
+// nothing that a handler still on the stack uses is destroyed under it. A
+// loop that starts while such a close waits ends at once (closing()).
 class ModalWindows {
 public:
-    explicit ModalWindows(HWND owner);
-    ~ModalWindows() { enableAgain(); }
+    explicit ModalWindows(HWND owner, std::function<void()> end = {});
+    ~ModalWindows();
     ModalWindows(const ModalWindows&) = delete;
     ModalWindows& operator=(const ModalWindows&) = delete;
     // Whether the owner was disabled here (and is enabled again now).
     bool enableAgain();
+    // The loop's dialog goes: as the system does before it hides a modal
+    // dialog, the windows it kept waiting are enabled and its owner is
+    // activated, and the desktop's keyboard goes to the owner when the
+    // dialog had it. Otherwise the window manager would give the keyboard
+    // to whichever window it likes (another program's, often).
+    void handBackFrom(HWND dialog);
+    void handBackFrom(QWidget* dialog);
+    HWND owner() const { return m_waitingOwner; }
+    // Whether a close waits for running loops to return.
+    static bool closing();
 
 private:
-    HWND m_owner = nullptr;
+    friend bool closeAfterModalLoops(HWND window);
+    bool keeps(HWND window) const { return window && (window == m_waitingOwner || window == m_waitingRoot); }
+    void handBack(bool hadKeyboard);
+
+    HWND m_owner = nullptr;  // what this disabled
     HWND m_root = nullptr;
+    HWND m_waitingOwner = nullptr;  // what it keeps waiting, disabled here or before
+    HWND m_waitingRoot = nullptr;
+    std::function<void()> m_end;
+    bool m_ending = false;
+    HWND m_closeAfter = nullptr;
 };
+
+// The desktop asks to close `window` (WM_SYSCOMMAND SC_CLOSE): when running
+// modal loops keep it waiting, they are ended (see ModalWindows) and the
+// close is asked again once they have returned, and the answer is true.
+// False when no loop keeps it waiting: the caller closes it now.
+bool closeAfterModalLoops(HWND window);
 
 } // namespace platform

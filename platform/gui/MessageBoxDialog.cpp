@@ -57,6 +57,19 @@ int escapeAnswer(UINT style) {
     return buttons.size() == 1 ? buttons[0] : 0;
 }
 
+// A box that the program's close ends (see ModalWindows) gives Escape's
+// answer, and a question without one the answer that changes nothing: No,
+// else Abort.
+int closedAnswer(UINT style) {
+    if (const int escape = escapeAnswer(style))
+        return escape;
+    const auto buttons = messageBoxButtons(style);
+    for (int answer : {IDNO, IDABORT})
+        if (std::find(buttons.begin(), buttons.end(), answer) != buttons.end())
+            return answer;
+    return defaultMessageBoxAnswer(style);
+}
+
 Box* boxOf(HWND dialog) {
     return reinterpret_cast<Box*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
@@ -228,7 +241,7 @@ int runMessageBoxDialog(const MessageBoxRequest& request) {
     HWND dialog = createDialog(boxTemplate(request), owner, boxProc, reinterpret_cast<LPARAM>(&box));
     if (!dialog)
         return answerOnStandardError(request);
-    const INT_PTR answer = runModalDialog(dialog, owner, boxMessage);
+    const INT_PTR answer = runModalDialog(dialog, owner, boxMessage, closedAnswer(request.style));
     DestroyWindow(dialog);
     if (answer > 0)
         return static_cast<int>(answer);

@@ -6,6 +6,7 @@
 
 #include "DeviceContext.h"
 #include "GdiApi.h"
+#include "HostedDialog.h"
 #include "Win32.h"
 
 #include <QDir>
@@ -206,20 +207,20 @@ std::shared_ptr<PrintTarget> defaultPrintTarget(const std::wstring& documentName
     return target;
 }
 
-bool runPrintDialog(PrintTarget& target, HWND, int minPage, int maxPage, int& fromPage, int& toPage) {
-    QPrintDialog dialog(&target.printer());
+bool runPrintDialog(PrintTarget& target, HWND owner, int minPage, int maxPage, int& fromPage, int& toPage) {
+    HostedDialog<QPrintDialog> dialog(&target.printer());
     dialog.setMinMax(minPage, maxPage);
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.run(modalOwner(owner)) != QDialog::Accepted)
         return false;
     fromPage = target.printer().fromPage() ? target.printer().fromPage() : minPage;
     toPage = target.printer().toPage() ? target.printer().toPage() : maxPage;
     return true;
 }
 
-bool runPageSetupDialog(HWND) {
+bool runPageSetupDialog(HWND owner) {
     const auto target = defaultPrintTarget(std::wstring());
-    QPageSetupDialog dialog(&target->printer());
-    if (dialog.exec() != QDialog::Accepted)
+    HostedDialog<QPageSetupDialog> dialog(&target->printer());
+    if (dialog.run(modalOwner(owner)) != QDialog::Accepted)
         return false;
     const QPrinter& printer = target->printer();
     pageSetup().layout = printer.pageLayout();
@@ -239,14 +240,14 @@ HDC createPrinterDc(const std::shared_ptr<PrintTarget>& target) {
     return createPrinterDeviceContext(std::make_shared<PrintSurface>(target));
 }
 
-void runPrintPreview(HWND, const std::function<void(HDC)>& render) {
-    QPrintPreviewDialog dialog;
+void runPrintPreview(HWND owner, const std::function<void(HDC)>& render) {
+    HostedDialog<QPrintPreviewDialog> dialog;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* printer) {
         HDC hdc = createPrinterDc(std::make_shared<PrintTarget>(printer));
         render(hdc);
         ::DeleteDC(hdc);
     });
-    dialog.exec();
+    dialog.run(modalOwner(owner));
 }
 
 QImage* printerPageImage(PrintSurface& surface) {

@@ -15,7 +15,9 @@
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QAbstractNativeEventFilter>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <QDropEvent>
 #include <QMimeData>
@@ -103,6 +105,50 @@ void followDesktopKeyboard() {
     });
 }
 
+// Qt drops the desktop's close of a window that a modal Qt dialog blocks
+// (print set-up, a colour dialog). Such a window closes as any other that
+// a modal loop keeps waiting (DefWindowProc's SC_CLOSE), so the request is
+// taken from the window system before Qt drops it.
+class BlockedWindowClose : public QAbstractNativeEventFilter {
+public:
+    explicit BlockedWindowClose(xcb_connection_t* connection)
+        : m_protocols(internAtom(connection, "WM_PROTOCOLS")),
+          m_deleteWindow(internAtom(connection, "WM_DELETE_WINDOW")) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* request = static_cast<const xcb_client_message_event_t*>(message);
+        if (request->format != 32 || request->type != m_protocols || request->data.data32[0] != m_deleteWindow)
+            return false;
+        auto* widget = dynamic_cast<WindowWidget*>(QWidget::find(static_cast<WId>(request->window)));
+        if (widget && widget->windowHandle() &&
+            QGuiApplicationPrivate::instance()->isWindowBlocked(widget->windowHandle()))
+            PostMessageW(widget->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return false;
+    }
+
+private:
+    xcb_atom_t m_protocols;
+    xcb_atom_t m_deleteWindow;
+};
+
+void takeBlockedWindowsClose() {
+    static QPointer<QGuiApplication> watched;
+    xcb_connection_t* connection = desktopConnection();
+    if (!qGuiApp || watched == qGuiApp || !connection)
+        return;
+    watched = qGuiApp;
+    // Lives as long as the program.
+    static BlockedWindowClose* filter = nullptr;
+    if (!filter)
+        filter = new BlockedWindowClose(connection);
+    qGuiApp->installNativeEventFilter(filter);
+}
+
 } // namespace
 
 WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
@@ -117,6 +163,7 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     // composes dead keys and compose sequences itself (composedText).
     setAttribute(Qt::WA_InputMethodEnabled, true);
     followDesktopKeyboard();
+    takeBlockedWindowsClose();
 }
 
 bool WindowWidget::event(QEvent* event) {

@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# Modal windows on the desktop, under openbox, with another program's
+# window beside Dravo:
+# 1. When a dialog or box ends, the keyboard goes back to the window it was
+#    asked from, wherever the desktop had it in between: Preferences and
+#    the F1 box, after a click on the other program and a click back on
+#    them, end by a click on OK, Print Setup by Enter; each time Ctrl+O then
+#    opens Load Volume. The colour dialog of the lighting window gives the
+#    keyboard back to the lighting window.
+# 2. The main window closed while a modal window is up (Preferences, Volume
+#    Properties, Page Layout, the F1 box, Load Volume, Print Setup, Print
+#    Preview, the lighting window's colour dialog) ends the program with
+#    code 0 and no report of the test build's sanitizers: the modal window
+#    ends first, and nothing is destroyed under the code that asked for it.
+# Usage: dravo_modal_windows.sh DRAVO CLOSE_WINDOW SAMPLE_FILE
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+dravo=$1
+close_window=$2
+sample=$3
+
+make_workspace
+start_window_manager
+command -v xmessage >/dev/null || fail "xmessage is missing (scripts/deps.sh installs x11-utils)"
+
+# Another program, as a user has beside Dravo, right of where Dravo's
+# window is put.
+xmessage -geometry 300x100+880+80 "another program" &
+other_pid=$!
+trap 'kill "$other_pid" 2>/dev/null || true; remove_workspace' EXIT
+other=
+find_other() {
+  other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
+  [ -n "$other" ]
+}
+poll 60 find_other || fail "the other program's window did not show"
+
+# The window the desktop gives the keyboard (its frame's client).
+active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$1")" ]; }
+# The visible top-level window of the program whose name ends in $1, left
+# in found.
+shows() {
+  found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1\$" 2>/dev/null |
+    grep -vx "$window" | head -n 1)
+  [ -n "$found" ]
+}
+gone() { ! shows "$1"; }
+
+# Dravo with the sample, its window left of the other program's; the
+# program's standard error goes to $1.
+start_with_sample() {
+  start_dravo "$sample" 2>"$1"
+  loaded() {
+    local title
+    title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
+    case "$title" in bone*) return 0 ;; *) return 1 ;; esac
+  }
+  poll 240 loaded || fail "the sample did not load within 240 s"
+  restore_window || fail "the main window was not restored"
+  xdotool windowsize --sync "$window" 860 700 windowmove --sync "$window" 0 0
+  idle || fail "the program did not settle after the load"
+}
+
+# Opens a modal window with the keys given and waits for the window named
+# $1 (the rest are xdotool key arguments); leaves it in found.
+open_with() {
+  local name=$1
+  shift
+  local key
+  for key in "$@"; do
+    xdotool key "$key"
+    idle || true
+  done
+  poll 30 shows "$name" || fail "$* opened no '$name' (other windows: $(other_windows))"
+}
+
+# The middle of the button whose text ends in $2 in the window at the
+# layout's rectangle of X window $1, left in at.
+button_of() {
+  geometry "$1" || return 1
+  read_layout || return 1
+  at=($(awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" -v text="$2" '
+    NR > 1 && $2 == 0 && $4 == x && $5 == y && $6 == x + w && $7 == y + h { box = $1 }
+    NR > 1 && box && $2 == box && $3 == 1 && $13 == "Button" && $14 ~ (text "$") {
+      print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' "$work/layout.txt"))
+  [ ${#at[@]} -eq 2 ]
+}
+
+# The modal window $1 (named $2) loses the keyboard to the other program
+# by a click on it and gets it back by a click on its title ($3 = title)
+# or inside it ($3 = body).
+away_and_back() {
+  geometry "$other"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  poll 30 active_is "$other" || fail "a click on the other program did not give it the keyboard ($2 up)"
+  geometry "$1"
+  if [ "$3" = title ]; then
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y - 8)) click 1
+  else
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 4)) click 1
+  fi
+  poll 30 active_is "$1" || fail "a click on $2 did not give it the keyboard back"
+  idle || fail "the program did not settle after the click back on $2"
+}
+
+# After the modal window named $1 ended: it has gone, the window $2 has the
+# keyboard, and (for the main window) Ctrl+O opens Load Volume.
+keyboard_back_to() {
+  poll 30 gone "$1" || fail "$1 did not end"
+  poll 30 active_is "$2" || fail "the keyboard did not come back to Dravo when $1 ended (active: $(xprop -root _NET_ACTIVE_WINDOW))"
+  idle || fail "the program did not settle after $1 ended"
+  [ "$2" = "$window" ] || return 0
+  xdotool key ctrl+o
+  poll 30 shows 'Load Volume' || fail "Ctrl+O opened nothing after $1 ended"
+  xdotool key Escape
+  poll 30 gone 'Load Volume' || fail "Escape did not close Load Volume"
+  idle || fail "the program did not settle after Load Volume"
+}
+
+# 1. The keyboard when a modal window ends.
+start_with_sample "$work/keyboard.err"
+open_with Preferences alt+o p
+preferences=$found
+away_and_back "$preferences" Preferences title
+button_of "$preferences" OK || fail "Preferences' OK is not in the layout"
+xdotool mousemove --sync "${at[0]}" "${at[1]}" click 1
+keyboard_back_to Preferences "$window"
+[ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/modal-after-preferences.png" 2>/dev/null
+echo "Preferences ended by a click on OK after the other program had the keyboard: Dravo has it"
+
+# The box is captioned with the program's name.
+open_with '^Dravo' F1
+box=$found
+away_and_back "$box" 'the F1 box' body
+button_of "$box" OK || fail "the F1 box's OK is not in the layout"
+xdotool mousemove --sync "${at[0]}" "${at[1]}" click 1
+keyboard_back_to '^Dravo' "$window"
+echo "the F1 box ended by a click on OK after the other program had the keyboard: Dravo has it"
+
+open_with 'Page Setup' alt+a p s
+setup=$found
+away_and_back "$setup" 'Page Setup' title
+xdotool key Return
+keyboard_back_to 'Page Setup' "$window"
+echo "Print Setup ended by Enter after the other program had the keyboard: Dravo has it"
+
+# The light's colour can be chosen with surface lighting on.
+surface_lighting_and_its_window() {
+  local key
+  for key in alt+a g u; do
+    xdotool key "$key"
+    idle || fail "the program did not take $key"
+  done
+  open_with Lighting ctrl+l
+}
+surface_lighting_and_its_window
+lighting=$found
+read_layout || fail "the program gave no layout"
+swatch=($(awk 'NR > 1 && $3 == 1 && $12 == 1167 { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' "$work/layout.txt"))
+[ ${#swatch[@]} -eq 2 ] || fail "the lighting window's colour swatch is not in the layout"
+xdotool mousemove --sync "${swatch[0]}" "${swatch[1]}" click 1
+poll 30 shows 'Select Color' || fail "a click on the light's colour opened no colour dialog"
+colour=$found
+away_and_back "$colour" 'the colour dialog' title
+xdotool key Return
+keyboard_back_to 'Select Color' "$lighting"
+echo "the lighting window's colour dialog gave the keyboard back to the lighting window"
+"$close_window" "$lighting" || fail "could not ask the lighting window to close"
+poll 30 gone Lighting || fail "the lighting window did not close"
+# Closes the main window and expects the program to end with code 0 and no
+# report of the sanitizers in its standard error $1 (shown when it fails).
+close_and_check() {
+  "$close_window" "$window" || fail "could not ask the main window to close"
+  ended() { ! kill -0 "$pid" 2>/dev/null; }
+  poll 60 ended || fail "dravo still runs 60 s after its window was asked to close under $2"
+  local rc=0
+  wait "$pid" || rc=$?
+  pid=
+  if [ "$rc" -ne 0 ] || grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: .*Sanitizer" "$1"; then
+    tail -n 60 "$1" >&2
+    fail "the program ended with code $rc or reported an error when it was closed under $2"
+  fi
+  echo "closed cleanly under $2"
+}
+close_and_check "$work/keyboard.err" "nothing"
+
+# 2. The main window closed under each modal window.
+closed_under() {
+  local name=$1
+  shift
+  start_with_sample "$work/closed.err"
+  open_with "$name" "$@"
+  [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/modal-$(echo "$name" | tr -dc 'A-Za-z').png" 2>/dev/null
+  close_and_check "$work/closed.err" "$name"
+}
+closed_under Preferences alt+o p
+closed_under 'Volume Properties' alt+o u
+closed_under 'Page Layout' alt+a p l
+closed_under '^Dravo' F1
+closed_under 'Load Volume' ctrl+o
+closed_under 'Page Setup' alt+a p s
+closed_under 'Print Preview' alt+a p r
+
+start_with_sample "$work/closed.err"
+surface_lighting_and_its_window
+read_layout || fail "the program gave no layout"
+swatch=($(awk 'NR > 1 && $3 == 1 && $12 == 1167 { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' "$work/layout.txt"))
+xdotool mousemove --sync "${swatch[0]}" "${swatch[1]}" click 1
+poll 30 shows 'Select Color' || fail "a click on the light's colour opened no colour dialog"
+close_and_check "$work/closed.err" "the lighting window's colour dialog"

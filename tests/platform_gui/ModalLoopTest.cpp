@@ -1,0 +1,263 @@
+// Modal loops on the desktop: the desktop's close of a window that a modal
+// dialog keeps waiting, and where the keyboard goes when a dialog ends.
+
+#include "CDialog.h"
+#include "ColorDialog.h"
+#include "DesktopX11.h"
+#include "GuiTestSupport.h"
+#include "MessageBoxDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kOptions = 100;  // the test template
+constexpr UINT kRun = WM_APP + 11;
+constexpr UINT kAsk = WM_APP + 12;
+
+// A dialog of the test template; what its Cancel does can be chosen.
+class AskingDlg : public CDialog {
+public:
+    explicit AskingDlg(CWnd* parent) : CDialog(kOptions, parent) {}
+
+    std::function<void(AskingDlg&)> onInit;
+    std::function<void(AskingDlg&)> onAsk;
+    std::function<void(AskingDlg&)> onCancel;
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        if (onInit)
+            onInit(*this);
+        return TRUE;
+    }
+    void OnCancel() override {
+        if (onCancel)
+            onCancel(*this);
+        else
+            CDialog::OnCancel();
+    }
+
+protected:
+    LRESULT OnAsk(WPARAM, LPARAM) {
+        if (onAsk)
+            onAsk(*this);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(AskingDlg, CDialog)
+    ON_MESSAGE(kAsk, OnAsk)
+END_MESSAGE_MAP()
+
+// The real message box and colour dialog, not the tests' stand-ins.
+class ModalLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_boxes = platform::setMessageBoxHandler(platform::runMessageBoxDialog);
+        m_colours = platform::setColorDialogHandler({});
+    }
+    void TearDown() override {
+        guitest::setHandler({});
+        platform::setColorDialogHandler(std::move(m_colours));
+        platform::setMessageBoxHandler(std::move(m_boxes));
+    }
+
+private:
+    platform::MessageBoxHandler m_boxes;
+    platform::ColorDialogHandler m_colours;
+};
+
+// Once `ready` holds (checked from a timer of the loop that runs), the
+// desktop asks to close `window`, as its close button does.
+struct DesktopClose {
+    static inline HWND window = nullptr;
+    static inline std::function<bool()> ready;
+    static inline bool sent = false;
+
+    static void tick(HWND, UINT, UINT_PTR id, DWORD) {
+        if (sent || !ready || !ready())
+            return;
+        KillTimer(nullptr, id);
+        sent = true;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(platform::windowWidget(window), &close);
+    }
+    static void arm(HWND w, std::function<bool()> when) {
+        window = w;
+        ready = std::move(when);
+        sent = false;
+        SetTimer(nullptr, 0, 10, tick);
+    }
+};
+
+// The frame a handler runs modal windows from: closed by the desktop while
+// they are up, it must outlive them and the handler, then close.
+TEST_F(ModalLoop, TheDesktopsCloseOfTheWindowTheyKeepWaitingEndsThemFirst) {
+    struct Case {
+        const char* name;
+        std::function<std::wstring(HWND frame)> run;  // what the modal windows answered
+        std::wstring answered;
+    };
+    const auto yesNo = [] { return MessageBoxW(nullptr, L"Discard the key frames?", L"Dravo", MB_YESNO); };
+    const Case cases[] = {
+        {"a dialog",
+         [](HWND frame) { return std::to_wstring(AskingDlg(CWnd::FromHandle(frame)).DoModal()); },
+         std::to_wstring(IDCANCEL)},
+        {"a question without Cancel answers No", [&](HWND) { return std::to_wstring(yesNo()); },
+         std::to_wstring(IDNO)},
+        {"a box asked from inside a dialog",
+         [&](HWND frame) {
+             AskingDlg dialog(CWnd::FromHandle(frame));
+             int inner = 0;
+             dialog.onInit = [](AskingDlg& d) { d.PostMessage(kAsk); };
+             dialog.onAsk = [&](AskingDlg&) { inner = yesNo(); };
+             const INT_PTR outer = dialog.DoModal();
+             return std::to_wstring(inner) + L" " + std::to_wstring(outer);
+         },
+         std::to_wstring(IDNO) + L" " + std::to_wstring(IDCANCEL)},
+        {"a dialog whose Cancel asks first: the question ends unseen, the dialog all the same",
+         [&](HWND frame) {
+             AskingDlg dialog(CWnd::FromHandle(frame));
+             int asked = 0;
+             dialog.onCancel = [&](AskingDlg& d) {
+                 asked = yesNo();
+                 if (asked == IDYES)
+                     d.EndDialog(IDCANCEL);
+             };
+             const INT_PTR outer = dialog.DoModal();
+             return std::to_wstring(asked) + L" " + std::to_wstring(outer);
+         },
+         std::to_wstring(IDNO) + L" " + std::to_wstring(IDCANCEL)},
+        {"the colour dialog",
+         [](HWND frame) {
+             CHOOSECOLORW cc{};
+             cc.lStructSize = sizeof(cc);
+             cc.hwndOwner = frame;
+             return std::to_wstring(ChooseColorW(&cc));
+         },
+         L"0"},
+    };
+    for (const Case& c : cases) {
+        HWND frame = guitest::createTopLevel(20, 20, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        std::wstring answered;
+        bool frameLivedThrough = false;
+        bool handlerReturned = false;
+        guitest::setHandler([&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
+            if (hwnd != frame || message != kRun)
+                return false;
+            answered = c.run(frame);
+            // What the handler still does with its window after the loops.
+            frameLivedThrough = IsWindow(frame) && SetWindowTextW(frame, L"still here");
+            handlerReturned = true;
+            return true;
+        });
+        DesktopClose::arm(frame, [frame] { return !IsWindowEnabled(frame); });
+        PostMessageW(frame, kRun, 0, 0);
+        EXPECT_TRUE(guitest::pumpUntil([&] { return handlerReturned && !IsWindow(frame); })) << c.name;
+        EXPECT_TRUE(DesktopClose::sent) << c.name;
+        EXPECT_EQ(answered, c.answered) << c.name;
+        EXPECT_TRUE(frameLivedThrough) << c.name;
+        guitest::setHandler({});
+        if (IsWindow(frame))
+            DestroyWindow(frame);
+    }
+}
+
+// The window that has the X server's keyboard focus.
+xcb_window_t desktopFocus() {
+    xcb_connection_t* connection = platform::desktopConnection();
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    return reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Where the desktop's keyboard is at the moment the dialog's window goes:
+// the server has had the request to unmap it by then.
+struct AtHide : QObject {
+    QWidget* owner = nullptr;
+    HWND ownerHwnd = nullptr;
+    bool seen = false;
+    bool ownerHasKeyboard = false;
+    bool ownerEnabled = false;
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !seen) {
+            seen = true;
+            ownerHasKeyboard = desktopFocus() == static_cast<xcb_window_t>(owner->winId());
+            ownerEnabled = IsWindowEnabled(ownerHwnd) != FALSE;
+        }
+        return false;
+    }
+};
+
+AtHide* watching = nullptr;
+
+// Ends the modal window that has the keyboard, once it has it, as a user
+// would, with the hide watched.
+void endOnceActive(HWND, UINT, UINT_PTR id, DWORD) {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || active == watching->owner)
+        return;
+    KillTimer(nullptr, id);
+    active->installEventFilter(watching);
+    if (auto* dialog = qobject_cast<QDialog*>(active))
+        dialog->accept();
+    else
+        PostMessageW(GetActiveWindow(), WM_COMMAND, IDOK, 0);
+}
+
+// As the system does before it hides a modal dialog, the owner is enabled
+// and takes the keyboard, so that the desktop never hands it to another
+// program's window in between. (A test of the X server's focus: it runs on
+// one.)
+TEST_F(ModalLoop, AnEndingDialogGivesTheKeyboardToItsOwnerBeforeItGoes) {
+    if (!platform::desktopConnection())
+        GTEST_SKIP() << "needs an X server";
+    struct Case {
+        const char* name;
+        std::function<void(HWND owner)> run;
+    };
+    const Case cases[] = {
+        {"a dialog ended by OK",
+         [](HWND owner) { EXPECT_EQ(AskingDlg(CWnd::FromHandle(owner)).DoModal(), IDOK); }},
+        {"a message box", [](HWND owner) { EXPECT_EQ(MessageBoxW(owner, L"Saved.", L"Dravo", MB_OK), IDOK); }},
+        {"the colour dialog",
+         [](HWND owner) {
+             CHOOSECOLORW cc{};
+             cc.lStructSize = sizeof(cc);
+             cc.hwndOwner = owner;
+             EXPECT_TRUE(ChooseColorW(&cc));
+         }},
+    };
+    for (const Case& c : cases) {
+        HWND owner = guitest::createTopLevel(20, 20, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        SetActiveWindow(owner);
+        guitest::pump();
+        AtHide watch;
+        watch.owner = platform::windowWidget(owner);
+        watch.ownerHwnd = owner;
+        ASSERT_TRUE(guitest::pumpUntil([&] { return QApplication::activeWindow() == watch.owner; })) << c.name;
+        watching = &watch;
+        SetTimer(nullptr, 0, 10, endOnceActive);
+        c.run(owner);
+        EXPECT_TRUE(watch.seen) << c.name;
+        EXPECT_TRUE(watch.ownerEnabled) << c.name;
+        EXPECT_TRUE(watch.ownerHasKeyboard) << c.name;
+        EXPECT_TRUE(guitest::pumpUntil([&] { return QApplication::activeWindow() == watch.owner; })) << c.name;
+        DestroyWindow(owner);
+    }
+}
+
+} // namespace
