@@ -140,23 +140,34 @@ function(dravo_link_resources target)
   endforeach()
 endfunction()
 
-# dravo_xvfb_test(<name> <test executable> FILTER <gtest filter> LABELS <labels>)
+# dravo_xvfb_test(<name> <test executable> FILTER <gtest filter> LABELS <labels> [OPENBOX])
 # Runs the matching tests of a test executable once more on a real X server
 # (a private Xvfb) with Qt's xcb platform: for what only a
-# real window system shows, such as OpenGL window surfaces. Qt's own
+# real window system shows, such as OpenGL window surfaces. With OPENBOX
+# the window manager openbox manages the windows (tests/support/with-openbox),
+# for what a window manager makes of them. Qt's own
 # connection to the session bus leaks a buffer that is not ours; the
 # suppression file keeps the leak checker quiet about it. Each test has an X
 # server of its own (tests/support/with-xvfb), so they run side by side.
 find_program(DRAVO_XVFB Xvfb)
+find_program(DRAVO_OPENBOX openbox)
 set(DRAVO_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb)
 function(dravo_xvfb_test name exe)
-  cmake_parse_arguments(ARG "" "FILTER" "LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "OPENBOX" "FILTER" "LABELS" ${ARGN})
   if(NOT DRAVO_XVFB)
     message(WARNING "Xvfb is missing: ${name} is not registered (scripts/deps.sh installs it)")
     return()
   endif()
+  set(manager)
+  if(ARG_OPENBOX)
+    if(NOT DRAVO_OPENBOX)
+      message(WARNING "openbox is missing: ${name} is not registered (scripts/deps.sh installs it)")
+      return()
+    endif()
+    set(manager ${PROJECT_SOURCE_DIR}/tests/support/with-openbox)
+  endif()
   add_test(NAME ${name}
-    COMMAND ${DRAVO_WITH_XVFB} 640x480x24 $<TARGET_FILE:${exe}> --gtest_filter=${ARG_FILTER})
+    COMMAND ${DRAVO_WITH_XVFB} 640x480x24 ${manager} $<TARGET_FILE:${exe}> --gtest_filter=${ARG_FILTER})
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS};xvfb"
     TIMEOUT 300

@@ -33,6 +33,8 @@ public:
     // A DC on the chosen printer (the caller deletes it).
     HDC CreatePrinterDC();
     HDC GetPrinterDC() const { return m_pd.hDC; }
+    // The printer GetDefaults or DoModal chose; null before.
+    const std::shared_ptr<platform::PrintTarget>& printTarget() const { return m_target; }
     void setDocumentName(const CString& name) { m_documentName = name; }
 
 private:

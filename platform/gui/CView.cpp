@@ -166,7 +166,11 @@ void CView::OnFilePrintPreview() {
     info.m_bPreview = TRUE;
     if (!OnPreparePrinting(&info))
         return;
-    platform::runPrintPreview(m_hWnd, [&](HDC hdc) {
+    // A view that prepares without DoPreparePrinting still previews on the
+    // default printer.
+    if (!info.m_pPD->printTarget() && !info.m_pPD->GetDefaults())
+        return;
+    platform::runPrintPreview(info.m_pPD->printTarget(), m_hWnd, [&](HDC hdc) {
         CDC dc;
         if (!dc.Attach(hdc))
             return;

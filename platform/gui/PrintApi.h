@@ -50,9 +50,11 @@ HDC createPrinterDc(const std::shared_ptr<PrintTarget>& target);
 bool runPageSetupDialog(HWND owner);
 // The orientation later print jobs start with: true for landscape.
 bool pageSetupIsLandscape();
-// Shows the preview dialog; render prints the document to the DC it is
-// given (StartDoc to EndDoc), as often as the preview needs.
-void runPrintPreview(HWND owner, const std::function<void(HDC)>& render);
+// Shows the preview dialog of the pages the target would print (its paper
+// and orientation); render prints the document to the DC it is given
+// (StartDoc to EndDoc), as often as the preview needs.
+void runPrintPreview(const std::shared_ptr<PrintTarget>& target, HWND owner,
+                     const std::function<void(HDC)>& render);
 // Where printing without a printer goes, and at what resolution (dots per
 // inch); for tests. An empty path restores the default.
 void setPrintToFileForTesting(const std::wstring& pdfPath, int dotsPerInch);

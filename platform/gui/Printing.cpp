@@ -18,6 +18,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -44,6 +45,28 @@ PageSetup& pageSetup() {
     static PageSetup setup;
     return setup;
 }
+
+// Keeps Qt's warning about a page set-up dialog on a PDF printer off the
+// standard error while it lives; every other message goes on as before.
+class QuietPageSetupWarning {
+public:
+    QuietPageSetupWarning() { previous() = qInstallMessageHandler(&filter); }
+    ~QuietPageSetupWarning() { qInstallMessageHandler(previous()); }
+    QuietPageSetupWarning(const QuietPageSetupWarning&) = delete;
+    QuietPageSetupWarning& operator=(const QuietPageSetupWarning&) = delete;
+
+private:
+    static QtMessageHandler& previous() {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && message.startsWith(QLatin1String("QPageSetupDialog: Cannot be used on non-native")))
+            return;
+        if (previous())
+            previous()(type, context, message);
+    }
+};
 
 void keepPrintedPage(const QImage& page, int dotsPerInch) {
     if (!printingToTestFile())
@@ -219,7 +242,15 @@ bool runPrintDialog(PrintTarget& target, HWND owner, int minPage, int maxPage, i
 
 bool runPageSetupDialog(HWND owner) {
     const auto target = defaultPrintTarget(std::wstring());
+    // Where the system has a printer, the target is that printer in Qt's
+    // native format; without one it is a PDF printer, whose paper and
+    // orientation Qt's dialog sets up as fully, though it warns at every
+    // build that it "cannot be used on non-native printers".
+    std::optional<QuietPageSetupWarning> quiet;
+    if (target->printer().outputFormat() != QPrinter::NativeFormat)
+        quiet.emplace();
     HostedDialog<QPageSetupDialog> dialog(&target->printer());
+    quiet.reset();
     if (dialog.run(modalOwner(owner)) != QDialog::Accepted)
         return false;
     const QPrinter& printer = target->printer();
@@ -240,8 +271,12 @@ HDC createPrinterDc(const std::shared_ptr<PrintTarget>& target) {
     return createPrinterDeviceContext(std::make_shared<PrintSurface>(target));
 }
 
-void runPrintPreview(HWND owner, const std::function<void(HDC)>& render) {
-    HostedDialog<QPrintPreviewDialog> dialog;
+void runPrintPreview(const std::shared_ptr<PrintTarget>& target, HWND owner,
+                     const std::function<void(HDC)>& render) {
+    // The preview shows the pages on the job's own printer, so paper and
+    // orientation are those the print gets (Print Setup's included); Qt lends
+    // that printer back with every request to paint.
+    HostedDialog<QPrintPreviewDialog> dialog(&target->printer());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* printer) {
         HDC hdc = createPrinterDc(std::make_shared<PrintTarget>(printer));
         render(hdc);

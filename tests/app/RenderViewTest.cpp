@@ -19,8 +19,12 @@
 #include "VirtualKeys.h"
 #include "Win32.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QImageReader>
+#include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -449,6 +453,63 @@ TEST_F(RenderViewTest, PrintingPlacesTheFrameAsThePageLayoutSays)
     expectAt(left + 2, top - 2, RGB(255, 255, 255));
     expectAt(left + w + 2, top + h - 3, RGB(255, 255, 255));
     expectAt(left + w - 3, top + h + 2, RGB(255, 255, 255));
+}
+
+// Print Setup's page is the preview's: after a landscape setup the view
+// draws into a page wider than high, and its frame lands there where the
+// print puts it.
+TEST_F(RenderViewTest, PreviewShowsThePrintedPageOfPrintSetup)
+{
+    const dravo::test::TempDir dir;
+    platform::setPrintToFileForTesting((dir / "print.pdf").wstring(), 60);
+    // Wider than the printable part of a portrait A4 or Letter page.
+    PageLayoutSettings& layout = m_app->getPageLayoutSettings();
+    layout.m_leftMargin = 10;
+    layout.m_topMargin = 20;
+    layout.m_imageSize = 240;
+    const auto setUpPage = [&](const char* orientation) {
+        QTimer::singleShot(0, [orientation] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* button = dialog->findChild<QRadioButton*>(QString::fromLatin1(orientation));
+            ASSERT_NE(button, nullptr);
+            button->click();
+            dialog->accept();
+        });
+        SendMessageW(m_frame->m_hWnd, WM_COMMAND, ID_FILE_PRINT_SETUP, 0);
+    };
+    setUpPage("landscape");
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            previewed = true;
+            preview->reject();
+        }
+    });
+    SendMessageW(viewWindow(), WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    const std::vector<platform::PrintedPage> preview = platform::takePrintedPagesForTesting();
+    SendMessageW(viewWindow(), WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    const std::vector<platform::PrintedPage> printed = platform::takePrintedPagesForTesting();
+    setUpPage("portrait");
+    platform::setPrintToFileForTesting({}, 0);
+
+    EXPECT_TRUE(previewed);
+    ASSERT_FALSE(preview.empty());
+    ASSERT_EQ(printed.size(), 1u);
+    const platform::PrintedPage& page = preview.back();
+    EXPECT_GT(page.width, page.height);
+    EXPECT_EQ(page.width, printed.front().width);
+    EXPECT_EQ(page.height, printed.front().height);
+    EXPECT_TRUE(page.pixels == printed.front().pixels);
+    // 10 mm at 60 dpi is 23 dots, 20 mm 47, and 240 mm 566.
+    const int left = 23, top = 47, w = 566;
+    auto expectAt = [&](int x, int y, COLORREF colour) {
+        EXPECT_TRUE(near(page.pixel(x, y), colour, 12)) << x << ", " << y << ": " << std::hex << page.pixel(x, y);
+    };
+    expectAt(left + 2, top + 2, kBackground);
+    expectAt(left + w - 3, top + 2, kBackground);
+    expectAt(left - 2, top + 2, RGB(255, 255, 255));
+    expectAt(left + w + 2, top + 2, RGB(255, 255, 255));
 }
 
 } // namespace

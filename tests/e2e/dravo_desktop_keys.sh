@@ -91,10 +91,26 @@ xdotool mousemove --sync "$view_x" "$view_y" click 1
 poll 30 active_is "$window" || fail "the main window did not have the keyboard before Alt+Space"
 idle || fail "the program did not settle before Alt+Space"
 # The manager grabs the keyboard for its menu at the press of Space: the
-# release of Alt and the Escape go to it.
+# release of Alt and the Escape go to it. The menu is a top-level window of
+# the manager's own: one in the range of resource ids the X server gave the
+# manager (a client's ids share their top bits, 2^21 of them on Xvfb), that
+# of the window it names in _NET_SUPPORTING_WM_CHECK.
+manager_windows() {
+  local own w
+  own=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*# //p')
+  [ -n "$own" ] || return 1
+  for w in $(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null); do
+    [ $((w >> 21)) = $((own >> 21)) ] && [ "$w" != $((own)) ] && echo "$w"
+  done
+  return 0
+}
+frames=$(manager_windows | sort) || fail "no window of openbox's own found"
+menu_shows() { [ -n "$(manager_windows | sort | comm -13 <(echo "$frames") -)" ]; }
 xdotool key alt+space
+poll 30 menu_shows || fail "Alt+Space did not show the window manager's menu"
 [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/desktop-keys-menu.png" 2>/dev/null || true
 xdotool key Escape
+poll 30 eval '! menu_shows' || fail "Escape did not close the window manager's menu"
 poll 30 active_is "$window" || fail "the main window did not have the keyboard after the window menu"
 idle || fail "the program did not settle after the window menu"
 xdotool key F1

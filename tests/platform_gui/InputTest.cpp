@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "CursorApi.h"
 #include "GuiTestSupport.h"
+#include "DesktopX11.h"
 #include "InputTranslation.h"
 #include "Resources.h"
 #include "WindowApi.h"
@@ -8,16 +9,22 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <xcb/xcb.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <span>
 
 using namespace guitest;
@@ -400,6 +407,9 @@ TEST(Input, KeysAreNamedAfterWhatTheyTypeInTheLayout) {
         {"fr", "", 39, false, false, Qt::Key_M, 0x6d, "m", 'M'},
         {"fr", "", 16, false, true, Qt::Key_A, 0x61, "", 'A'},
         {"fr", "", 2, false, false, Qt::Key_Ampersand, 0x26, "&", '1'},
+        // Punctuation of its own elsewhere, yet a digit with Shift here.
+        {"fr", "", 4, false, false, Qt::Key_QuoteDbl, 0x22, "\"", '3'},
+        {"fr", "", 7, false, false, Qt::Key_Minus, 0x2d, "-", '6'},
         {"fr", "", 3, true, false, Qt::Key_2, 0x32, "2", '2'},
         {"fr", "", 51, false, false, Qt::Key_Semicolon, 0x3b, ";", VK_OEM_1},
         {"fr", "", 53, false, false, Qt::Key_Exclam, 0x21, "!", VK_OEM_2},
@@ -506,6 +516,129 @@ TEST(Input, TheKeyStateFollowsTheModifiersOfEachInput) {
     // Its own release lets Alt go: the event still names it as held.
     EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
     EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
+namespace {
+
+// Another program on the test's X server: a window of its own, which it
+// can give the keyboard to, and the server's view of the modifiers held.
+class OtherProgram {
+public:
+    OtherProgram() : m_connection(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_root = screen->root;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, m_root, 400, 300, 100, 80, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(m_connection, m_window);
+        sync();
+    }
+    ~OtherProgram() { xcb_disconnect(m_connection); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // The keyboard to the other program's window, or to the window given.
+    void focus(xcb_window_t window = XCB_WINDOW_NONE) {
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, window ? window : m_window,
+                            XCB_CURRENT_TIME);
+        sync();
+    }
+    bool altHeld() {
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+            xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr), &std::free);
+        return reply && (reply->mask & XCB_MOD_MASK_1);
+    }
+
+private:
+    // Waits until the server has done what was asked of it.
+    void sync() {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
+// Alt pressed or released on the X server, wherever the keyboard is.
+void altOnTheServer(bool down) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {down ? QStringLiteral("keydown") : QStringLiteral("keyup"),
+                                                             QStringLiteral("alt")}),
+              0);
+}
+
+} // namespace
+
+// The presses and releases of modifiers made while another program had
+// the keyboard never reach the program; when one of its windows gets the
+// keyboard back, the key state is the desktop's at once, before any key
+// or click says what is held.
+TEST(InputOnTheDesktop, AWindowThatGetsTheKeyboardTakesTheModifiersHeld) {
+    if (!platform::desktopConnection())
+        GTEST_SKIP() << "needs an X server";
+    OtherProgram other;
+    const HWND top = createTopLevel(0, 0, 150, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    QWindow* window = platform::windowWidget(top)->windowHandle();
+    const auto xid = static_cast<xcb_window_t>(window->winId());
+    const auto keyboardIn = [&](QWindow* expected) {
+        return pumpUntil([&] { return QGuiApplication::focusWindow() == expected; });
+    };
+    other.focus(xid);
+    ASSERT_TRUE(keyboardIn(window));
+
+    // Alt down here, up in the other program.
+    altOnTheServer(true);
+    ASSERT_TRUE(pumpUntil([] { return GetAsyncKeyState(VK_MENU) < 0; }));
+    other.focus();
+    ASSERT_TRUE(keyboardIn(nullptr));
+    altOnTheServer(false);
+    ASSERT_TRUE(pumpUntil([&] { return !other.altHeld(); }));
+    other.focus(xid);
+    ASSERT_TRUE(keyboardIn(window));
+    EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+
+    // Alt down in the other program and still held on coming back.
+    other.focus();
+    ASSERT_TRUE(keyboardIn(nullptr));
+    altOnTheServer(true);
+    ASSERT_TRUE(pumpUntil([&] { return other.altHeld(); }));
+    other.focus(xid);
+    ASSERT_TRUE(keyboardIn(window));
+    EXPECT_LT(GetAsyncKeyState(VK_MENU), 0);
+    EXPECT_LT(GetKeyState(VK_MENU), 0);
+    altOnTheServer(false);
+    EXPECT_TRUE(pumpUntil([] { return GetAsyncKeyState(VK_MENU) >= 0; }));
+    DestroyWindow(top);
+}
+
+// The user switches layouts while the program runs: a key is named after
+// what it types in the new layout, not the one the program started with.
+TEST(InputOnTheDesktop, KeysFollowALayoutSwitchedWhileTheProgramRuns) {
+    if (!platform::desktopConnection())
+        GTEST_SKIP() << "needs an X server";
+    const auto useLayout = [](const char* layout) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QString::fromLatin1(layout)}), 0) << layout;
+    };
+    ASSERT_NO_FATAL_FAILURE(useLayout("us"));
+    Scene s;
+    SetFocus(s.child);
+    QWidget* widget = platform::windowWidget(s.child);
+    ASSERT_NE(widget, nullptr);
+    pump();
+    // The key right of M: "," on the US layout, ";" on the French one.
+    const auto keyRightOfM = [&](int key, quint32 keysym, const char* text) {
+        log().clear();
+        strike(widget, key, Qt::NoModifier, 59, keysym, 0, QString::fromLatin1(text));
+        pump();
+        return lastOf(WM_KEYDOWN) ? lastOf(WM_KEYDOWN)->wParam : 0;
+    };
+    EXPECT_EQ(keyRightOfM(Qt::Key_Comma, 0x2c, ","), WPARAM(VK_OEM_COMMA));
+    ASSERT_NO_FATAL_FAILURE(useLayout("fr"));
+    EXPECT_EQ(keyRightOfM(Qt::Key_Semicolon, 0x3b, ";"), WPARAM(VK_OEM_1));
+    ASSERT_NO_FATAL_FAILURE(useLayout("us"));
+    EXPECT_EQ(keyRightOfM(Qt::Key_Comma, 0x2c, ","), WPARAM(VK_OEM_COMMA));
+    DestroyWindow(s.top);
 }
 
 // What an input method commits (a word of another script, an emoji) comes

@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <array>
 #include <fstream>
@@ -76,6 +81,7 @@ protected:
 
 BEGIN_MESSAGE_MAP(PrintView, CView)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 std::string fileText(const std::filesystem::path& path) {
@@ -154,15 +160,25 @@ namespace {
 
 enum class PageAnswer { Cancel, Portrait, Landscape };
 
-// Answers the page set-up dialog once it is up: an orientation and OK, or
-// Cancel.
-void answerPageSetup(PageAnswer answer) {
-    QTimer::singleShot(0, [answer] {
+// Answers the page set-up dialog once it is up: an orientation (and a paper
+// by its name in the list, if one is given) and OK, or Cancel. The paper it
+// had is left in *oldPaper.
+void answerPageSetup(PageAnswer answer, const QString& paper = {}, QString* oldPaper = nullptr) {
+    QTimer::singleShot(0, [=] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         if (answer == PageAnswer::Cancel) {
             dialog->reject();
             return;
+        }
+        auto* papers = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+        ASSERT_NE(papers, nullptr);
+        if (oldPaper)
+            *oldPaper = papers->currentText();
+        if (!paper.isEmpty()) {
+            const int index = papers->findText(paper);
+            ASSERT_GE(index, 0) << paper.toStdString();
+            papers->setCurrentIndex(index);
         }
         auto* button = dialog->findChild<QRadioButton*>(
             answer == PageAnswer::Landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
@@ -171,6 +187,23 @@ void answerPageSetup(PageAnswer answer) {
         dialog->accept();
     });
 }
+
+// What Qt logs while a test looks.
+class QtMessages {
+public:
+    QtMessages() { m_previous = qInstallMessageHandler(&record); }
+    ~QtMessages() { qInstallMessageHandler(m_previous); }
+    static std::vector<std::string>& seen() {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& message) {
+        seen().push_back(message.toStdString());
+    }
+    QtMessageHandler m_previous;
+};
 
 bool printerPageIsLandscape() {
     CPrintDialog dialog(FALSE);
@@ -191,7 +224,15 @@ TEST(Print, PrintSetupChoosesThePageOfLaterJobs) {
     EXPECT_FALSE(platform::runPageSetupDialog(nullptr));
     EXPECT_FALSE(printerPageIsLandscape());
     answerPageSetup(PageAnswer::Landscape);
-    EXPECT_TRUE(platform::runPageSetupDialog(nullptr));
+    {
+        // Qt warns about a page set-up on a printer that is no system
+        // printer's; the program's standard error has no use for it.
+        QtMessages messages;
+        QtMessages::seen().clear();
+        EXPECT_TRUE(platform::runPageSetupDialog(nullptr));
+        for (const std::string& message : QtMessages::seen())
+            EXPECT_EQ(message.find("QPageSetupDialog"), std::string::npos) << message;
+    }
     EXPECT_TRUE(platform::pageSetupIsLandscape());
     EXPECT_TRUE(printerPageIsLandscape());
     // Back to portrait, as the process's later print jobs expect.
@@ -199,5 +240,58 @@ TEST(Print, PrintSetupChoosesThePageOfLaterJobs) {
     EXPECT_TRUE(platform::runPageSetupDialog(nullptr));
     EXPECT_FALSE(platform::pageSetupIsLandscape());
     EXPECT_FALSE(printerPageIsLandscape());
+    platform::setPrintToFileForTesting(L"", 0);
+}
+
+TEST(Print, PreviewShowsThePagesOnThePaperPrintSetupChose) {
+    dravo::test::TempDir dir;
+    platform::setPrintToFileForTesting((dir / "preview.pdf").wstring(), 50);
+    QString oldPaper;
+    answerPageSetup(PageAnswer::Landscape, QStringLiteral("A5"), &oldPaper);
+    ASSERT_TRUE(platform::runPageSetupDialog(nullptr));
+
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), L"Frame", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    auto* view = new PrintView;
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame,
+                             AFX_IDW_PANE_FIRST));
+    QPageLayout previewed;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        previewed = preview->printer()->pageLayout();
+        preview->reject();
+    });
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    const CRect previewDraw = view->rectDraw;
+    const std::vector<platform::PrintedPage> previewPages = platform::takePrintedPagesForTesting();
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    const std::vector<platform::PrintedPage> printedPages = platform::takePrintedPagesForTesting();
+
+    EXPECT_EQ(previewed.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(previewed.pageSize().id(), QPageSize::A5);
+    // The page the view drew in the preview is the printed one: A5 across
+    // (210 x 148 mm) at the printer's 50 dots per inch, less the margins,
+    // and the same drawing at the same places.
+    EXPECT_GT(previewDraw.Width(), previewDraw.Height());
+    EXPECT_LE(previewDraw.Width(), 210 * 50 / 25.4);
+    EXPECT_GT(previewDraw.Width(), 150 * 50 / 25.4);
+    ASSERT_FALSE(previewPages.empty());
+    ASSERT_EQ(printedPages.size(), 1u);
+    const platform::PrintedPage& previewPage = previewPages.back();
+    const platform::PrintedPage& printed = printedPages.front();
+    EXPECT_EQ(previewPage.width, previewDraw.Width());
+    EXPECT_EQ(previewPage.height, previewDraw.Height());
+    EXPECT_EQ(previewPage.dotsPerInch, 50);
+    EXPECT_EQ(previewPage.width, printed.width);
+    EXPECT_EQ(previewPage.height, printed.height);
+    EXPECT_TRUE(previewPage.pixels == printed.pixels);
+    EXPECT_EQ(printed.pixel(15, 15), 0xFF0000u);
+
+    frame->DestroyWindow();
+    // Back to the paper and orientation the process's later jobs expect.
+    answerPageSetup(PageAnswer::Portrait, oldPaper);
+    EXPECT_TRUE(platform::runPageSetupDialog(nullptr));
     platform::setPrintToFileForTesting(L"", 0);
 }

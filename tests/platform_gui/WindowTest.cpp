@@ -1,6 +1,7 @@
 #include "DesktopX11.h"
 #include "GuiTestSupport.h"
 #include "MenuApi.h"
+#include "ScreenLayout.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace guitest;
 
@@ -462,19 +465,19 @@ TEST(Window, WindowsTheDesktopMayNotSizeKeepTheirSize) {
 
 namespace {
 
-// The first of the window types a window announces to the window manager
-// (XCB_ATOM_NONE without an X server).
-xcb_atom_t firstWindowType(QWidget* widget) {
+// The atoms of a window's property (none without an X server).
+std::vector<xcb_atom_t> atomsOf(QWidget* widget, const char* property) {
     xcb_connection_t* connection = platform::desktopConnection();
     if (!connection)
-        return XCB_ATOM_NONE;
+        return {};
     const auto cookie = xcb_get_property(connection, 0, static_cast<xcb_window_t>(widget->winId()),
-                                         platform::internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 1);
+                                         platform::internAtom(connection, property), XCB_ATOM_ATOM, 0, 64);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
         xcb_get_property_reply(connection, cookie, nullptr), &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return XCB_ATOM_NONE;
-    return *static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 } // namespace
@@ -491,14 +494,33 @@ TEST(Window, WindowsWithoutAMinimiseBoxOfferNoMinimiseAndShowAgainWhenMinimisedA
     pump();
     const std::pair<const char*, HWND> owned[] = {{"a message box", box}, {"a tool window", tool},
                                                   {"a floating bar's frame", frame}};
-    // Only openbox, which minimises every dialog whatever the Motif hints
-    // say, is told with the window's type (the end-to-end test of the
-    // floating bar shows it): on an X server without it the windows keep
-    // the types Qt gives them.
     if (xcb_connection_t* connection = platform::desktopConnection()) {
-        const xcb_atom_t toolbar = platform::internAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
-        for (HWND hwnd : {main, box, tool, frame})
-            EXPECT_NE(firstWindowType(platform::windowWidget(hwnd)), toolbar);
+        if (platform::desktopManagesWindows()) {
+            // The window manager says what it offers for each window it
+            // manages; the main window, with its minimise box, shows that
+            // minimise is among it.
+            const xcb_atom_t minimise = platform::internAtom(connection, "_NET_WM_ACTION_MINIMIZE");
+            const auto offersMinimise = [&](HWND hwnd) {
+                std::vector<xcb_atom_t> actions;
+                EXPECT_TRUE(pumpUntil([&] {
+                    actions = atomsOf(platform::windowWidget(hwnd), "_NET_WM_ALLOWED_ACTIONS");
+                    return !actions.empty();
+                }));
+                return std::find(actions.begin(), actions.end(), minimise) != actions.end();
+            };
+            EXPECT_TRUE(offersMinimise(main));
+            for (const auto& [what, hwnd] : owned)
+                EXPECT_FALSE(offersMinimise(hwnd)) << what;
+        } else {
+            // Only openbox, which minimises every dialog whatever the Motif
+            // hints say, is told with the window's type: on an X server
+            // without it the windows keep the types Qt gives them.
+            const xcb_atom_t toolbar = platform::internAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR");
+            for (HWND hwnd : {main, box, tool, frame}) {
+                const std::vector<xcb_atom_t> types = atomsOf(platform::windowWidget(hwnd), "_NET_WM_WINDOW_TYPE");
+                EXPECT_TRUE(types.empty() || types.front() != toolbar);
+            }
+        }
     }
     // Minimised all the same, alone, they show again.
     for (const auto& [what, hwnd] : owned) {
