@@ -9,9 +9,14 @@
 #include "InputTranslation.h"
 #include "MenuApi.h"
 #include "MessageBoxCapture.h"
+#include "MessagePump.h"
 #include "Registry.h"
+#include "WindowApi.h"
 #include "TestSupport.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -312,6 +317,34 @@ TEST_F(XMessageBoxRun, AskedFromAToolWindowTheBoxDisablesItAndItsOwner) {
     }
     EnableWindow(main, TRUE);
     DestroyWindow(tool);
+}
+
+// The desktop closes the window a question was asked from (its close
+// button works on a disabled window too): the question ends with the
+// answer that changes nothing, and the window closes only once the code
+// that asked has had the answer.
+TEST_F(XMessageBoxRun, TheDesktopsCloseOfItsWindowAnswersNoAndClosesTheWindowAfter) {
+    HWND main = uitest::parentWindow().GetSafeHwnd();
+    HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, L"Static", L"tool", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                20, 20, 200, 100, main, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tool);
+    bool toolAfterTheBox = false;
+    const int result = runBox({[&](HWND) {
+                                   QCloseEvent close;
+                                   QCoreApplication::sendEvent(platform::windowWidget(tool), &close);
+                                   return true;
+                               }},
+                              [&] {
+                                  const XMessageBoxParams p = narrow();
+                                  const int answer = XMessageBox(tool, L"Discard the key frames?", L"Dravo",
+                                                                 MB_YESNO | XMB_NO_SOUND, &p);
+                                  toolAfterTheBox = IsWindow(tool) != FALSE;
+                                  return answer;
+                              });
+    EXPECT_EQ(result, IDNO);
+    EXPECT_TRUE(toolAfterTheBox);
+    EXPECT_TRUE(dravo::test::pumpUntil([&] { return !IsWindow(tool); }));
+    EXPECT_TRUE(IsWindowEnabled(main));
 }
 
 // Waits until the box's default OK button reads text.
