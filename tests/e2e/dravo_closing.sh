@@ -36,10 +36,7 @@ export PATH="$work/bin:$PATH"
 # Closes the main window and expects a clean end: code 0 (stop_dravo), no
 # sanitizer report in the program's standard error $1.
 close_and_check() {
-  stop_dravo
-  if grep -E "ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: .*Sanitizer" "$1" >&2; then
-    fail "the program reported an error when it was closed ($2)"
-  fi
+  stop_dravo "$1" "$2"
   echo "closed cleanly during $2"
 }
 

@@ -17,7 +17,6 @@ sample=$3
 
 make_workspace
 start_window_manager
-command -v xmessage >/dev/null || fail "xmessage is missing (scripts/deps.sh installs x11-utils)"
 start_dravo "$sample"
 loaded() {
   local title
@@ -28,26 +27,8 @@ poll 240 loaded || fail "the sample did not load within 240 s"
 idle || fail "the program did not settle after the load"
 
 # Another program, as a user has beside Dravo.
-xmessage -geometry 300x100+700+600 "another program" &
-other_pid=$!
-trap 'kill "$other_pid" 2>/dev/null || true; remove_workspace' EXIT
-other=
-find_other() {
-  other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
-  [ -n "$other" ]
-}
-poll 60 find_other || fail "the other program's window did not show"
+start_other_program 300x100+700+600
 
-# The window the desktop gives the keyboard (its frame's client).
-active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$1")" ]; }
-# The visible top-level window of the program whose name ends in $1, left
-# in found.
-shows() {
-  found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1\$" 2>/dev/null |
-    grep -vx "$window" | head -n 1)
-  [ -n "$found" ]
-}
-gone() { ! shows "$1"; }
 # Closes the window $1 shows with Escape and waits until it has gone.
 escape_from() {
   xdotool key Escape

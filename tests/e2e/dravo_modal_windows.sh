@@ -21,30 +21,9 @@ sample=$3
 
 make_workspace
 start_window_manager
-command -v xmessage >/dev/null || fail "xmessage is missing (scripts/deps.sh installs x11-utils)"
-
 # Another program, as a user has beside Dravo, right of where Dravo's
 # window is put.
-xmessage -geometry 300x100+880+80 "another program" &
-other_pid=$!
-trap 'kill "$other_pid" 2>/dev/null || true; remove_workspace' EXIT
-other=
-find_other() {
-  other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
-  [ -n "$other" ]
-}
-poll 60 find_other || fail "the other program's window did not show"
-
-# The window the desktop gives the keyboard (its frame's client).
-active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$1")" ]; }
-# The visible top-level window of the program whose name ends in $1, left
-# in found.
-shows() {
-  found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1\$" 2>/dev/null |
-    grep -vx "$window" | head -n 1)
-  [ -n "$found" ]
-}
-gone() { ! shows "$1"; }
+start_other_program 300x100+880+80
 
 # Dravo with the sample, its window left of the other program's; the
 # program's standard error goes to $1.
@@ -167,19 +146,8 @@ keyboard_back_to 'Select Color' "$lighting"
 echo "the lighting window's colour dialog gave the keyboard back to the lighting window"
 "$close_window" "$lighting" || fail "could not ask the lighting window to close"
 poll 30 gone Lighting || fail "the lighting window did not close"
-# Closes the main window and expects the program to end with code 0 and no
-# report of the sanitizers in its standard error $1 (shown when it fails).
 close_and_check() {
-  "$close_window" "$window" || fail "could not ask the main window to close"
-  ended() { ! kill -0 "$pid" 2>/dev/null; }
-  poll 60 ended || fail "dravo still runs 60 s after its window was asked to close under $2"
-  local rc=0
-  wait "$pid" || rc=$?
-  pid=
-  if [ "$rc" -ne 0 ] || grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: .*Sanitizer" "$1"; then
-    tail -n 60 "$1" >&2
-    fail "the program ended with code $rc or reported an error when it was closed under $2"
-  fi
+  stop_dravo "$1" "$2"
   echo "closed cleanly under $2"
 }
 close_and_check "$work/keyboard.err" "nothing"

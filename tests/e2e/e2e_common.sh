@@ -188,16 +188,51 @@ start_dravo() {
 }
 
 # Closes the main window through $close_window and expects the program to
-# end with code 0.
+# end with code 0. Given the file $1 that the program's standard error went
+# to, and what was up ($2), it also expects no report of the test build's
+# sanitizers there, and shows the file's end when either fails.
 stop_dravo() {
   "$close_window" "$window" || fail "could not ask the main window to close"
   ended() { ! kill -0 "$pid" 2>/dev/null; }
-  poll 60 ended || fail "dravo still runs 60 s after its window was asked to close"
+  poll 60 ended || fail "dravo still runs 60 s after its window was asked to close${2:+ ($2 up)}"
   local rc=0
   wait "$pid" || rc=$?
   pid=
-  [ "$rc" -eq 0 ] || fail "dravo ended with code $rc"
+  if [ "$rc" -ne 0 ] ||
+    { [ -n "${1:-}" ] && grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: .*Sanitizer" "$1"; }; then
+    [ -z "${1:-}" ] || tail -n 60 "$1" >&2
+    fail "dravo ended with code $rc${1:+ or reported an error}${2:+ when closed with $2 up}"
+  fi
 }
+
+# Another program's window beside Dravo's (xmessage at the geometry $1), as
+# a user has one, left in other; it goes when the script ends.
+start_other_program() {
+  command -v xmessage >/dev/null || fail "xmessage is missing (scripts/deps.sh installs x11-utils)"
+  xmessage -geometry "$1" "another program" &
+  other_pid=$!
+  trap 'kill "$other_pid" 2>/dev/null || true; remove_workspace' EXIT
+  other=
+  find_other() {
+    other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
+    [ -n "$other" ]
+  }
+  poll 60 find_other || fail "the other program's window did not show"
+}
+
+# True while the window manager gives the keyboard to window $1 (its
+# frame's client).
+active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$1")" ]; }
+
+# True while a visible top-level window of the program other than the main
+# window has a name that ends in $1 (a regular expression); it is left in
+# found.
+shows() {
+  found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1\$" 2>/dev/null |
+    grep -vx "$window" | head -n 1)
+  [ -n "$found" ]
+}
+gone() { ! shows "$1"; }
 
 # Starts the window manager openbox on $DISPLAY, as a user's desktop has
 # one, and waits until it manages windows (it has announced itself on the
