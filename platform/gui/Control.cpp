@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWheelEvent>
@@ -113,6 +114,13 @@ protected:
                 watch(child);
             return false;
         }
+        // Qt's focus stays with the window's widget (SetFocus decides which
+        // control has the keys), and a line edit without Qt's focus drops its
+        // selection whenever its window is activated. An edit keeps its
+        // selection while the keyboard is elsewhere, and what is typed once it
+        // comes back replaces the selection: the activation stops here.
+        if (event->type() == QEvent::WindowActivate && qobject_cast<QLineEdit*>(object))
+            return true;
         if (dynamic_cast<WindowWidget*>(object)) {
             // The window's widget turns its own events into input, and a
             // redirected copy arrives here too; only a replayed event the Qt

@@ -30,6 +30,8 @@ struct DialogState {
     int baseX = 0;
     int baseY = 0;
     UINT defId = IDOK;
+    // The control that had the keys when the dialog was last deactivated.
+    HWND lastFocus = nullptr;
     bool ended = false;
     INT_PTR result = 0;
     platform::ModalWindows* modal = nullptr;  // while a modal loop runs the dialog
@@ -299,9 +301,24 @@ LRESULT defaultDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         focusControl(next);
         return 0;
     }
+    case WM_ACTIVATE:
+        // The dialog remembers which control had the keys when another
+        // window took them (a message box, another window of the program),
+        // and gives them back to it when it is activated again.
+        if (state && LOWORD(wParam) == WA_INACTIVE)
+            state->lastFocus = focusIn(dialog);
+        return DefWindowProcW(dialog, message, wParam, lParam);
     case WM_SETFOCUS:
-        if (!focusIn(dialog))
-            focusControl(GetNextDlgTabItem(dialog, nullptr, FALSE));
+        if (!focusIn(dialog)) {
+            // The control that had the keys gets them back with its selection
+            // as it was, so that a character typed replaces what is selected;
+            // without one, the first Tab stop gets them, its text selected.
+            const HWND last = state ? std::exchange(state->lastFocus, nullptr) : nullptr;
+            if (last && IsChild(dialog, last) && IsWindowVisible(last) && IsWindowEnabled(last))
+                SetFocus(last);
+            else
+                focusControl(GetNextDlgTabItem(dialog, nullptr, FALSE));
+        }
         return 0;
     case WM_NCDESTROY:
         if (state) {

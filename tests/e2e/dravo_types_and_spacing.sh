@@ -5,15 +5,21 @@
 #    spacing as a length ("0.025", which reads as 0 pixels), "Import Raw
 #    Data" refuses the spacing: Enter shows "Check the values entered: one
 #    or more don't make sense." and the dialog stays open, with the spacing
-#    selected once the message is answered, so that 2 typed over it and
-#    Enter load the volume;
+#    selected once the message is answered, so that 2 typed over it (the
+#    field reads "2", not "02") and Enter load the volume;
 # 2. the list of file types of Load Volume, opened with a click, shows each
 #    type as the program describes it ("BMP files (.bmp)"), without its
 #    pattern added a second time;
-# and closing the main window in the middle of each (the list open; the
-# refusal on screen) ends the program with code 0.
+# 3. closing the main window in the middle of each (the list open; the
+#    refusal on screen) ends the program with code 0;
+# 4. with another program's window beside Dravo, a RAW volume of five
+#    slices with z spacing 0: OK refused, the message answered by Enter,
+#    then (OK and the message clicked) by a click, and once more by Enter
+#    followed by Alt+Tab to the other program and back; each time one digit
+#    typed replaces the refused value, and the volume loads.
 # Usage: dravo_types_and_spacing.sh DRAVO CLOSE_WINDOW DIALOG_INPUT
-# With DRAVO_KEEP_IMAGES naming a folder, what was read is kept there.
+# With DRAVO_KEEP_IMAGES naming a folder, what was read is kept there, with
+# the dialog as it shows the spacing selected in 4.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 dravo=$1
@@ -21,6 +27,7 @@ close_window=$2
 dialog_input=$3
 
 command -v tesseract >/dev/null || fail "tesseract is missing (scripts/deps.sh installs it)"
+command -v xmessage >/dev/null || fail "xmessage is missing (scripts/deps.sh installs x11-utils)"
 make_workspace
 start_window_manager
 mkdir -p "$work/data" "$work/config/tmp"
@@ -86,6 +93,13 @@ refused() {
 read_box() {
   idle "$box" && read_window "$box" refusal && grep -qF "Check the values entered: one or more don't make sense." <<<"$read"
 }
+# The text of the Z spacing field (id 1585) of the dialog, as the program
+# holds it, left in spacing.
+spacing_reads() {
+  read_layout "$dialog" || return 1
+  spacing=$(awk 'NR > 1 && $12 == 1585 && $13 == "Edit" { print $14; exit }' "$work/layout.txt")
+  [ "$spacing" = "$1" ]
+}
 
 # 1. Enter on the dialog as it opens: the refusal. Once it is answered the
 # spacing has the keys, selected: 2 typed over it and Enter load the volume.
@@ -102,7 +116,7 @@ find_named 'Import Raw Data' || fail "the dialog closed with the message"
 idle "$dialog" || fail "the program does not become idle"
 [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/spacing-after-refusal.png" 2>/dev/null
 xdotool type --delay 50 2
-idle "$dialog" || fail "the program does not become idle"
+spacing_reads 2 || fail "2 typed after the refusal makes the z spacing '$spacing'"
 xdotool key Return
 poll 60 gone 'Import Raw Data' || fail "2 typed after the refusal is not taken as the z spacing"
 titled() { alive && [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "pair - Dravo" ]; }
@@ -149,3 +163,96 @@ type_spacing 0
 refused
 stop_dravo
 echo "closing the main window while the refusal shows ends the program"
+
+# 4. Five slices with z spacing 0, another program's window beside Dravo.
+head -c $((32 * 32 * 2 * 5)) "$work/data/volume.raw" >"$work/data/five.raw"
+printf '[Raw data]\nData type=unsigned short\nPixel size (um)=100\nWidth=32\nHeight=32\nZ size=5\nZ spacing=0\n' \
+  >"$work/data/five.hdr"
+xmessage -geometry 300x100+900+850 "another program" &
+other_pid=$!
+trap 'kill "$other_pid" 2>/dev/null || true; remove_workspace' EXIT
+other=
+find_other() {
+  other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
+  [ -n "$other" ]
+}
+poll 60 find_other || fail "the other program's window did not show"
+start_on "$work/data/five.raw"
+# The window the desktop gives the keyboard (its frame's client).
+active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$1")" ]; }
+# The refusal, answered by $1 (Enter or a click on the message's OK); the
+# dialog has the keyboard again afterwards.
+answer_refusal() {
+  refused
+  poll 30 active_is "$box" || fail "the message does not get the keyboard"
+  idle "$box" || fail "the program does not become idle with the message"
+  if [ "$1" = click ]; then
+    geometry "$box"
+    local box_x=$X box_y=$Y box_w=$WIDTH box_h=$HEIGHT
+    read_layout "$dialog" || fail "the program gave no layout"
+    local ok_at=()
+    read -r -a ok_at < <(awk -v x="$box_x" -v y="$box_y" -v w="$box_w" -v h="$box_h" '
+      NR > 1 && $2 == 0 && $4 == x && $5 == y && $6 == x + w && $7 == y + h { box = $1 }
+      NR > 1 && box && $2 == box && $13 == "Button" && $14 == "OK" { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }
+    ' "$work/layout.txt")
+    [ ${#ok_at[@]} -eq 2 ] || fail "the message's OK button is not in the layout"
+    xdotool mousemove --sync "${ok_at[0]}" "${ok_at[1]}" click 1
+  else
+    xdotool key Return
+  fi
+  poll 30 box_closed || fail "the message does not close on $1"
+  poll 30 active_is "$dialog" || fail "the dialog does not get the keyboard back after the message"
+  idle "$dialog" || fail "the program does not become idle"
+}
+# One digit typed must replace the refused 0.
+type_over() {
+  xdotool type --delay 50 "$1"
+  spacing_reads "$1" || fail "$1 typed $2 makes the z spacing '$spacing'"
+  echo "$1 typed $2 replaces the refused z spacing"
+}
+# The field back to 0, for the next refusal.
+refuse_again() {
+  xdotool key --delay 50 End shift+Home
+  xdotool type --delay 50 0
+  spacing_reads 0 || fail "the z spacing reads '$spacing', not 0"
+  before=$(program_windows)
+}
+
+poll 30 active_is "$dialog" || fail "the dialog does not have the keyboard"
+before=$(program_windows)
+xdotool key Return
+answer_refusal Return
+type_over 3 "after the message answered by Enter"
+
+refuse_again
+geometry "$dialog"
+xdotool mousemove --sync $((X + 170 * WIDTH / 260)) $((Y + 126 * HEIGHT / 140)) click 1
+answer_refusal click
+type_over 4 "after OK and the message clicked"
+
+refuse_again
+xdotool key Return
+answer_refusal Return
+# Openbox lists the main window, which the dialog disables, as a window of
+# its own, and Alt+Tab from the dialog goes to whichever of it and the other
+# program (under the main window) had the keyboard last. The desktop gives
+# the keyboard to the other program and to the dialog again first.
+xdotool windowactivate "$other"
+poll 30 active_is "$other" || fail "the other program does not get the keyboard"
+xdotool windowactivate "$dialog"
+poll 30 active_is "$dialog" || fail "the dialog does not get the keyboard back from the desktop"
+xdotool key alt+Tab
+poll 30 active_is "$other" || fail "Alt+Tab did not go to the other program"
+xdotool key alt+Tab
+poll 30 active_is "$dialog" || fail "Alt+Tab did not come back to the dialog"
+idle "$dialog" || fail "the program does not become idle after Alt+Tab back"
+if [ -n "${DRAVO_KEEP_IMAGES:-}" ]; then
+  "$dialog_input" text-image "$dialog" "$DRAVO_KEEP_IMAGES/spacing-after-alt-tab.png" >/dev/null || true
+fi
+type_over 5 "after Alt+Tab away and back"
+xdotool key Return
+poll 60 gone 'Import Raw Data' || fail "5 as the z spacing is not taken"
+titled_five() { alive && [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "five - Dravo" ]; }
+poll 300 titled_five || fail "the volume is not shown (caption '$(xdotool getwindowname "$window")')"
+echo "the five slices load with the spacing typed"
+stop_dravo

@@ -3,7 +3,9 @@
 #include "DialogRender.h"
 #include "GuiTestSupport.h"
 #include "HelpApi.h"
+#include "InputTranslation.h"
 #include "MessageBoxCapture.h"
+#include "MessageBoxDialog.h"
 #include "Resources.h"
 #include "TestSupport.h"
 #include "TextApi.h"
@@ -378,6 +380,141 @@ TEST(Dialog, ModalLoopEndsByEnterEscapeOrEndDialog) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, L"Enter an integer.");
     DestroyWindow(owner);
+}
+
+namespace {
+
+// The options dialog refusing a count of 0 on OK, as the program's dialogs
+// refuse a value that makes no sense: a box says so, and the field at fault
+// gets the keys, its text selected for typing over.
+class RefusingDlg : public OptionsDlg {
+protected:
+    void OnOK() override {
+        if (itemText(*this, 1001) != L"0") {
+            CDialog::OnOK();
+            return;
+        }
+        AfxMessageBox(L"Check the values entered.", MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(GetDlgItem(1001));
+    }
+};
+
+// Steps run one per tick of a timer while the modal loops wait, each once
+// everything before it has been handled; input goes through the layer's
+// entry points, as a user's would.
+using Step = std::function<void()>;
+std::vector<Step>* g_steps = nullptr;
+std::size_t g_nextStep = 0;
+
+void runNextStep(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_steps && g_nextStep < g_steps->size())
+        (*g_steps)[g_nextStep++]();
+}
+
+void strike(UINT vk, const std::wstring& text = {}) {
+    platform::keyInput(vk, true, false, text);
+    platform::keyInput(vk, false, false);
+}
+
+DWORD selectionOf(HWND edit) {
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return MAKELONG(start, end);
+}
+
+} // namespace
+
+// OK refused with a box: once the box is answered (by Enter or a click) the
+// refused value is selected in its field, and a digit typed replaces it,
+// however the keyboard came back to the dialog.
+TEST(Dialog, AfterARefusalOneTypedDigitReplacesTheRefusedValue) {
+    const platform::MessageBoxHandler previous = platform::setMessageBoxHandler(platform::runMessageBoxDialog);
+    const auto clickOn = [](int id) {
+        return [id] { qtClick(GetDlgItem(GetActiveWindow(), id), 5, 5); };
+    };
+    const struct {
+        const char* name;
+        Step refuse;
+        Step answer;
+    } cases[] = {
+        {"Enter in the field, Enter in the box", [] { strike(VK_RETURN); }, [] { strike(VK_RETURN); }},
+        {"a click on OK, a click in the box", clickOn(IDOK), clickOn(IDOK)},
+    };
+    for (const auto& c : cases) {
+        RefusingDlg dlg;
+        HWND field = nullptr;
+        HWND box = nullptr;
+        std::wstring typed;
+        std::vector<Step> steps{
+            [&] {
+                field = dlg.GetDlgItem(1001)->m_hWnd;
+                dlg.SetDlgItemText(1001, L"0");
+                dlg.GotoDlgCtrl(dlg.GetDlgItem(1004));
+            },
+            c.refuse,
+            [&] { box = GetActiveWindow(); },
+            c.answer,
+            [&] {
+                EXPECT_FALSE(IsWindow(box)) << c.name;
+                EXPECT_EQ(GetFocus(), field) << c.name;
+                EXPECT_EQ(selectionOf(field), DWORD(MAKELONG(0, 1))) << c.name;
+                strike('2', L"2");
+            },
+            [&] {
+                typed = itemText(dlg, 1001);
+                dlg.EndDialog(IDCANCEL);
+            },
+        };
+        g_steps = &steps;
+        g_nextStep = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 20, runNextStep);
+        dlg.DoModal();
+        KillTimer(nullptr, timer);
+        g_steps = nullptr;
+        EXPECT_EQ(g_nextStep, steps.size()) << c.name;
+        EXPECT_NE(box, dlg.m_hWnd) << c.name;
+        EXPECT_EQ(typed, L"2") << c.name;
+    }
+    platform::setMessageBoxHandler(previous);
+}
+
+// The keyboard leaves the dialog and comes back (another window activated,
+// then the dialog again): the field that had it has it again, with the
+// selection it had, and a character typed replaces the selection.
+TEST(Dialog, AFieldKeepsItsSelectionWhileTheDialogIsInactive) {
+    const struct {
+        const char* name;
+        DWORD style;  // 0: the template's field
+    } kinds[] = {{"one line", 0}, {"several lines", WS_BORDER | ES_MULTILINE | ES_WANTRETURN}};
+    for (const auto& kind : kinds) {
+        OptionsDlg dlg;
+        ASSERT_TRUE(dlg.Create(kOptions));
+        HWND field = kind.style ? CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind.style, 5,
+                                                  5, 100, 40, dlg.m_hWnd, reinterpret_cast<HMENU>(1010), nullptr,
+                                                  nullptr)
+                                : dlg.GetDlgItem(1004)->m_hWnd;
+        SetWindowTextW(field, L"1456");
+        dlg.ShowWindow(SW_SHOW);
+        SetFocus(field);
+        SendMessageW(field, EM_SETSEL, 1, 3);
+        pump();
+        HWND other = createTopLevel(300, 300, 100, 100);
+        SetActiveWindow(other);
+        pump();
+        ASSERT_NE(GetFocus(), field) << kind.name;
+        SetActiveWindow(dlg.m_hWnd);
+        pump();
+        EXPECT_EQ(GetFocus(), field) << kind.name;
+        EXPECT_EQ(selectionOf(field), DWORD(MAKELONG(1, 3))) << kind.name;
+        platform::keyInput('8', true, false, L"8");
+        platform::keyInput('8', false, false);
+        pump();
+        wchar_t text[16] = {};
+        GetWindowTextW(field, text, 16);
+        EXPECT_STREQ(text, L"186") << kind.name;
+        DestroyWindow(other);
+        dlg.DestroyWindow();
+    }
 }
 
 TEST(Dialog, QuitEndsTheModalLoopAndIsPostedAgain) {
