@@ -27,7 +27,6 @@ close_window=$2
 dialog_input=$3
 
 command -v tesseract >/dev/null || fail "tesseract is missing (scripts/deps.sh installs it)"
-command -v xmessage >/dev/null || fail "xmessage is missing (scripts/deps.sh installs x11-utils)"
 make_workspace
 start_window_manager
 mkdir -p "$work/data" "$work/config/tmp"
@@ -168,18 +167,8 @@ echo "closing the main window while the refusal shows ends the program"
 head -c $((32 * 32 * 2 * 5)) "$work/data/volume.raw" >"$work/data/five.raw"
 printf '[Raw data]\nData type=unsigned short\nPixel size (um)=100\nWidth=32\nHeight=32\nZ size=5\nZ spacing=0\n' \
   >"$work/data/five.hdr"
-xmessage -geometry 300x100+900+850 "another program" &
-other_pid=$!
-trap 'kill "$other_pid" 2>/dev/null || true; remove_workspace' EXIT
-other=
-find_other() {
-  other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
-  [ -n "$other" ]
-}
-poll 60 find_other || fail "the other program's window did not show"
+start_other_program 300x100+900+850
 start_on "$work/data/five.raw"
-# The window the desktop gives the keyboard (its frame's client).
-active_is() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')" = "$(printf '0x%x' "$1")" ]; }
 # The refusal, answered by $1 (Enter or a click on the message's OK); the
 # dialog has the keyboard again afterwards.
 answer_refusal() {
