@@ -50,7 +50,7 @@ start_window_manager
 # starts as on a first start (in Chinese) and nothing of the user's changes.
 export XDG_CONFIG_HOME=$work/xdg/config XDG_CACHE_HOME=$work/xdg/cache XDG_DATA_HOME=$work/xdg/data
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" &
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus-address" 2>"$work/bus.log" &
 bus_pid=$!
 bus_up() { [ -s "$work/bus-address" ]; }
 poll 60 bus_up || fail "the session bus did not start within 60 s"
