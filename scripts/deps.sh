@@ -24,6 +24,9 @@ DRAVO_PACKAGES=(
   openbox x11-utils wmctrl
   # a text reader (OCR) for what the end-to-end tests read off the screen
   tesseract-ocr tesseract-ocr-eng
+  # an input method with a Chinese engine on a session bus, which an
+  # end-to-end test types through (Qt's own ibus plugin talks to it)
+  ibus ibus-libpinyin dbus-daemon
   # a comma-decimal locale, for the tests of locale-independent numbers
   locales
 )

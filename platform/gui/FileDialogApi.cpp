@@ -142,17 +142,15 @@ protected:
 
 private:
     // What an input method commits goes through the host's queue too, as
-    // characters in order with the keys; the part keeps the text being
-    // composed, which it shows.
+    // characters in order with the keys, as in the layer's own windows
+    // (inputMethodInput); the part keeps the text being composed, which it
+    // shows.
     bool redirectCommit(QWidget* part, QInputMethodEvent* event) {
+        platform::inputMethodInput(*event);
         if (event->commitString().isEmpty())
             return false;
         QInputMethodEvent composing(event->preeditString(), event->attributes());
         QCoreApplication::sendEvent(part, &composing);
-        QInputMethodEvent commit;
-        commit.setCommitString(event->commitString());
-        if (m_host)
-            QCoreApplication::sendEvent(m_host, &commit);
         return true;
     }
 

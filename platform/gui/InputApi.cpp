@@ -9,7 +9,12 @@
 #include "WindowManager.h"
 #include "WindowWidget.h"
 
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QtGui/private/qinputmethod_p.h>
+#include <qpa/qplatforminputcontext.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <array>
 #include <cstdint>
@@ -359,6 +364,31 @@ void textInput(const std::wstring& text) {
         msg.lParam = 1;
         MessageQueue::instance().postKey(msg, {}, -1);
     }
+}
+
+void inputMethodInput(const QInputMethodEvent& event) {
+    // Qt's input context for ibus keeps a copy of the text being composed and
+    // commits it whenever the active window changes (a field's completion
+    // list opening after the next key, a box, another program), also after
+    // the engine dropped the text and hid it (Escape): that text would come
+    // late, after keys typed since, and unwanted. A reset makes it forget.
+    static bool composing = false;
+    const bool dropped = composing && event.commitString().isEmpty() && event.preeditString().isEmpty();
+    composing = !event.preeditString().isEmpty();
+    if (dropped) {
+        // The context Qt's input method talks to (a test may put its own in
+        // its place).
+        if (QPlatformInputContext* context =
+                QInputMethodPrivate::get(QGuiApplication::inputMethod())->platformInputContext())
+            context->reset();
+        return;
+    }
+    if (event.commitString().isEmpty())
+        return;
+    // Qt hands the text over at once, while the keys typed before it may
+    // still wait in its own queue of window-system events: those go first.
+    QWindowSystemInterface::flushWindowSystemEvents();
+    textInput(event.commitString().toStdWString());
 }
 
 HWND keyboardTarget() {

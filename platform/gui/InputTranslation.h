@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QInputMethodEvent;
 class QKeyEvent;
 
 namespace platform {
@@ -36,6 +37,14 @@ void keyInput(UINT virtualKey, bool down, bool autoRepeat, const std::wstring& t
 // window that has the keys when it is taken from the queue, in order with
 // the keys queued around it.
 void textInput(const std::wstring& text);
+// What an input method reports, wherever Qt delivered it (a window's
+// widget, a part of the hosted file dialog): the text it commits becomes
+// textInput once the keys still waiting in Qt's own queue of window-system
+// events have gone first, since they were typed before it. Text it was
+// composing and takes back without committing it (Escape) is forgotten by
+// Qt's input context too, which would otherwise commit its copy of it at
+// the next change of the active window.
+void inputMethodInput(const QInputMethodEvent& event);
 // Local files dropped at a screen point: the window there that accepts
 // files, or its nearest parent that does, gets WM_DROPFILES (posted).
 // False when no window takes them.

@@ -18,7 +18,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QWindow>
 #include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qwindowsysteminterface.h>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QKeyEvent>
@@ -280,14 +279,10 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
 }
 
 // What an input method commits comes as WM_CHAR, through the queue that the
-// keys wait in. Qt hands the text over at once, while the keys typed before
-// it may still wait in Qt's own queue of window-system events: those go
-// first. The text being composed (the pre-edit) is not shown.
+// keys wait in (inputMethodInput). The text being composed (the pre-edit) is
+// not shown.
 void WindowWidget::inputMethodEvent(QInputMethodEvent* event) {
-    if (!event->commitString().isEmpty()) {
-        QWindowSystemInterface::flushWindowSystemEvents();
-        textInput(event->commitString().toStdWString());
-    }
+    inputMethodInput(*event);
     event->accept();
 }
 

@@ -8,9 +8,14 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputMethodEvent>
 #include <QListView>
 #include <QLineEdit>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/private/qinputmethod_p.h>
+#include <qpa/qplatforminputcontext.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +343,107 @@ TEST(FileDialog, TypedNameReachesTheOptionsAndTabGoesToThemAndBack) {
     });
     dlg.steps.push_back([&](PickDialog& d) {
         EXPECT_EQ(name->text(), QStringLiteral("scan.bmpx"));
+        d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
+        return true;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+namespace {
+
+// Qt's input context for ibus, as far as the text it hands over goes: it
+// shows the text being composed and keeps a copy of it, which it commits
+// when asked to (Qt asks whenever the active window changes), also after
+// the engine took the text back and hid it; a reset forgets the copy.
+class ComposingContext : public QPlatformInputContext {
+public:
+    ComposingContext() { QInputMethodPrivate::get(QGuiApplication::inputMethod())->testContext = this; }
+    ~ComposingContext() override { QInputMethodPrivate::get(QGuiApplication::inputMethod())->testContext = nullptr; }
+
+    bool isValid() const override { return true; }
+    void reset() override { m_copy.clear(); }
+    void commit() override {
+        if (!m_copy.isEmpty())
+            commitText(m_copy);
+    }
+
+    void compose(const QString& text) {
+        m_copy = text;
+        QInputMethodEvent event(text, {});
+        send(event);
+    }
+    // Escape: the engine drops the text and hides it.
+    void hide() {
+        QInputMethodEvent event;
+        send(event);
+    }
+    void commitText(QString text) {
+        m_copy.clear();
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        send(event);
+    }
+
+private:
+    static void send(QInputMethodEvent& event) {
+        if (QObject* target = QGuiApplication::focusObject())
+            QCoreApplication::sendEvent(target, &event);
+    }
+
+    QString m_copy;
+};
+
+} // namespace
+
+// What an input method commits reaches the name field in order with the
+// keys typed around it, keys that wait in Qt's queue of window-system
+// events as the desktop's do; a composition taken back with Escape never
+// arrives, not even when Qt commits its copy of it at the next change of
+// the active window (the completion list opening after the next key).
+TEST(FileDialog, TheNameFieldTakesAnInputMethodsTextInOrderWithTheKeys) {
+    TempDir dir;
+    const std::wstring folder = wide(dir.path());
+    PickDialog dlg;
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    ComposingContext context;
+    QLineEdit* name = nullptr;
+    QWindow* window = nullptr;
+    const auto key = [&](Qt::Key k, const QString& text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, type, k,
+                                                                                                Qt::NoModifier, text);
+    };
+    // Steps that wait for the keys before them run again, a bounded number
+    // of times.
+    int waits = 0;
+    const auto typed = [&](const QString& text) { return name->text() == text || ++waits > 500; };
+    dlg.steps.push_back([&](PickDialog& d) {
+        QFileDialog* files = fileDialogOf(d.m_hWnd);
+        name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        window = files->window()->windowHandle();
+        EXPECT_EQ(QGuiApplication::focusObject(), name);
+        key(Qt::Key_A, QStringLiteral("a"));
+        context.compose(QStringLiteral("\u4e2d"));
+        context.commitText(QStringLiteral("\u4e2d\u6587"));  // ends the composition
+        key(Qt::Key_B, QStringLiteral("b"));
+        context.compose(QStringLiteral("\u6545"));
+        context.hide();
+        key(Qt::Key_Slash, QStringLiteral("/"));
+        d.PostMessage(kProbe);
+        return true;
+    });
+    dlg.steps.push_back([&](PickDialog& d) {
+        if (!typed(QStringLiteral("a\u4e2d\u6587b/")))
+            return false;
+        context.commit();  // as Qt asks it to when the active window changes
+        key(Qt::Key_C, QStringLiteral("c"));
+        d.PostMessage(kProbe);
+        return true;
+    });
+    dlg.steps.push_back([&](PickDialog& d) {
+        if (!typed(QStringLiteral("a\u4e2d\u6587b/c")))
+            return false;
+        EXPECT_EQ(name->text(), QStringLiteral("a\u4e2d\u6587b/c"));
         d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
         return true;
     });
