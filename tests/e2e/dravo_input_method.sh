@@ -141,22 +141,9 @@ poll 120 titled ||
   fail "the name typed did not load (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
 echo "the name typed through the input method loaded its stack"
 
-# 2. A label of the annotations window (Ctrl+N): its "+" button and label
-# field by their place in it.
+# 2. A label of the annotations window.
 idle || fail "the program does not settle after the load"
-xdotool mousemove --sync 680 400 click 1
-xdotool key ctrl+n
-annotations=
-find_annotations() {
-  annotations=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Annotations$' 2>/dev/null | head -n 1)
-  [ -n "$annotations" ]
-}
-poll 30 find_annotations || fail "no annotations window within 30 s of Ctrl+N"
-idle || fail "the program does not settle with the annotations window open"
-geometry "$annotations" || fail "the annotations window has no geometry"
-xdotool mousemove --sync $((X + 343)) $((Y + 60)) click 1
-idle || fail "the program does not settle after a label was added"
-xdotool mousemove --sync $((X + 208)) $((Y + 202)) click 1 key --delay 1 End shift+Home BackSpace
+new_empty_label
 idle || fail "the program does not settle after the label was emptied"
 type_text "ab "
 chinese

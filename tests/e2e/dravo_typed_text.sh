@@ -56,21 +56,8 @@ poll 120 titled ||
   fail "the typed name did not load (caption '$(xdotool getwindowname "$window")', other windows: $(other_windows))"
 echo "the path typed into Load Volume loaded its stack"
 
-# 2. A label's text. The annotations window opens with Ctrl+N; its "+"
-# button and label field by their place in it.
-xdotool mousemove --sync 680 400 click 1
-xdotool key ctrl+n
-annotations=
-find_annotations() {
-  annotations=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Annotations$' 2>/dev/null | head -n 1)
-  [ -n "$annotations" ]
-}
-poll 30 find_annotations || fail "no annotations window within 30 s of Ctrl+N"
-idle || fail "the program does not settle with the annotations window open"
-geometry "$annotations" || fail "the annotations window has no geometry"
-xdotool mousemove --sync $((X + 343)) $((Y + 60)) click 1
-idle || fail "the program does not settle after a label was added"
-xdotool mousemove --sync $((X + 208)) $((Y + 202)) click 1 key --delay 1 End shift+Home BackSpace
+# 2. A label's text.
+new_empty_label
 xdotool type --delay 1 "$name"
 idle || fail "the program does not settle after the label was typed"
 setxkbmap -layout us -variant intl || fail "cannot set a keyboard layout with dead keys"

@@ -308,3 +308,23 @@ read_box_text() {
   poll 30 copied_from_box || return 1
   box_text=$(awk '/^-+$/ { dashes++; next } dashes == 2' <<<"$copied")
 }
+
+# Opens the annotations window (Ctrl+N, after a click in the view at 680,400),
+# adds a label with its "+" button and empties the label's field, which
+# keeps the keyboard: the button and the field by their place in the
+# window, left in annotations.
+new_empty_label() {
+  xdotool mousemove --sync 680 400 click 1
+  xdotool key ctrl+n
+  annotations=
+  find_annotations() {
+    annotations=$(xdotool search --all --onlyvisible --pid "$pid" --name 'Annotations$' 2>/dev/null | head -n 1)
+    [ -n "$annotations" ]
+  }
+  poll 30 find_annotations || fail "no annotations window within 30 s of Ctrl+N"
+  idle || fail "the program does not settle with the annotations window open"
+  geometry "$annotations" || fail "the annotations window has no geometry"
+  xdotool mousemove --sync $((X + 343)) $((Y + 60)) click 1
+  idle || fail "the program does not settle after a label was added"
+  xdotool mousemove --sync $((X + 208)) $((Y + 202)) click 1 key --delay 1 End shift+Home BackSpace
+}

@@ -96,17 +96,25 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
+// A frame with a print view in it (both delete themselves when the frame
+// is destroyed).
+bool makeFrameWithView(CFrameWnd*& frame, PrintView*& view) {
+    frame = new CFrameWnd;
+    if (!frame->CreateEx(0, AfxRegisterWndClass(0), L"Frame", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                         nullptr))
+        return false;
+    view = new PrintView;
+    return view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame, AFX_IDW_PANE_FIRST);
+}
+
 TEST(Print, ViewPrintsOnePageToPdfWithThePrinterResolution) {
     dravo::test::TempDir dir;
     const auto pdf = dir / "page.pdf";
     platform::setPrintToFileForTesting(pdf.wstring(), 150);
 
-    auto* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), L"Frame", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                nullptr));
-    auto* view = new PrintView;
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame,
-                             AFX_IDW_PANE_FIRST));
+    CFrameWnd* frame = nullptr;
+    PrintView* view = nullptr;
+    ASSERT_TRUE(makeFrameWithView(frame, view));
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
 
     EXPECT_EQ(view->calls,
@@ -250,12 +258,9 @@ TEST(Print, PreviewShowsThePagesOnThePaperPrintSetupChose) {
     answerPageSetup(PageAnswer::Landscape, QStringLiteral("A5"), &oldPaper);
     ASSERT_TRUE(platform::runPageSetupDialog(nullptr));
 
-    auto* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), L"Frame", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                nullptr));
-    auto* view = new PrintView;
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), frame,
-                             AFX_IDW_PANE_FIRST));
+    CFrameWnd* frame = nullptr;
+    PrintView* view = nullptr;
+    ASSERT_TRUE(makeFrameWithView(frame, view));
     QPageLayout previewed;
     QTimer::singleShot(0, [&] {
         auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
