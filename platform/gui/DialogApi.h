@@ -115,7 +115,6 @@ public:
     // to whichever window it likes (another program's, often).
     void handBackFrom(HWND dialog);
     void handBackFrom(QWidget* dialog);
-    HWND owner() const { return m_waitingOwner; }
     // Whether a close waits for running loops to return.
     static bool closing();
 
