@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using platform::Window;
 using platform::findWindow;
@@ -272,8 +273,18 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE) && !focusInside(hwnd))
-            SetFocus(hwnd);
+        // A window that is activated again gives the focus back to the child
+        // that had it (a docked bar's field of the main window), else takes
+        // it itself.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            w->lastFocus = focusInside(hwnd) ? GetFocus() : nullptr;
+        } else if (!(w->style & WS_MINIMIZE) && !focusInside(hwnd)) {
+            const HWND last = std::exchange(w->lastFocus, nullptr);
+            if (last && last != hwnd && IsChild(hwnd, last) && IsWindowVisible(last) && IsWindowEnabled(last))
+                SetFocus(last);
+            else
+                SetFocus(hwnd);
+        }
         return 0;
     case WM_MOUSEACTIVATE:
         // A child lets its parent decide first.

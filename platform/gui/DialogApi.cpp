@@ -500,18 +500,25 @@ bool ModalWindows::enableAgain() {
 
 void ModalWindows::handBackFrom(HWND dialog) {
     const Window* w = findWindow(dialog);
-    handBack(w && w->widget && w->widget->isActiveWindow());
+    handBack(w && w->widget && w->widget->isActiveWindow(), w ? w->activatedFrom : nullptr);
 }
 
 void ModalWindows::handBackFrom(QWidget* dialog) {
-    handBack(dialog && dialog->isActiveWindow());
+    handBack(dialog && dialog->isActiveWindow(), nullptr);
 }
 
-void ModalWindows::handBack(bool hadKeyboard) {
+void ModalWindows::handBack(bool hadKeyboard, HWND askedFrom) {
     const bool enabled = enableAgain();
-    const HWND owner = m_waitingOwner;
+    HWND owner = m_waitingOwner;
     if (!owner || !IsWindow(owner) || !IsWindowVisible(owner))
         return;
+    // A dialog asked from a tool window of the owner (a file dialog whose
+    // owner is the main window, asked from the flight recorder) gives the
+    // keyboard back to that window, where the user was.
+    if (askedFrom && askedFrom != owner && IsWindow(askedFrom) && IsWindowVisible(askedFrom) &&
+        IsWindowEnabled(askedFrom) && GetAncestor(askedFrom, GA_ROOT) == askedFrom &&
+        GetAncestor(askedFrom, GA_ROOTOWNER) == GetAncestor(owner, GA_ROOTOWNER))
+        owner = askedFrom;
     if (const Window* w = findWindow(owner); hadKeyboard && w && w->widget)
         giveDesktopKeyboardTo(w->widget.get());
     if (enabled || hadKeyboard)

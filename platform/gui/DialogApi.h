@@ -112,7 +112,9 @@ public:
     // dialog, the windows it kept waiting are enabled and its owner is
     // activated, and the desktop's keyboard goes to the owner when the
     // dialog had it. Otherwise the window manager would give the keyboard
-    // to whichever window it likes (another program's, often).
+    // to whichever window it likes (another program's, often). A dialog
+    // asked from another window of the owner's (a tool window) gives it
+    // back to that window.
     void handBackFrom(HWND dialog);
     void handBackFrom(QWidget* dialog);
     // Whether a close waits for running loops to return.
@@ -121,7 +123,7 @@ public:
 private:
     friend bool closeAfterModalLoops(HWND window);
     bool keeps(HWND window) const { return window && (window == m_waitingOwner || window == m_waitingRoot); }
-    void handBack(bool hadKeyboard);
+    void handBack(bool hadKeyboard, HWND askedFrom);
 
     HWND m_owner = nullptr;  // what this disabled
     HWND m_root = nullptr;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 using platform::WindowManager;
 
@@ -468,7 +469,7 @@ void fireHoverIfDue() {
 
 void forgetInputWindow(HWND hwnd) {
     auto& m = manager();
-    for (HWND* h : {&m.focus, &m.capture, &m.active, &m.hoverWindow, &m.leaveWindow, &m.mouseWindow}) {
+    for (HWND* h : {&m.focus, &m.capture, &m.active, &m.activationAsked, &m.hoverWindow, &m.leaveWindow, &m.mouseWindow}) {
         if (*h == hwnd)
             *h = nullptr;
     }
@@ -813,20 +814,75 @@ HWND GetLastActivePopup(HWND hwnd) {
     return hwnd;
 }
 
-HWND SetActiveWindow(HWND hwnd) {
+namespace platform {
+namespace {
+
+// Makes `hwnd` the active window; `askDesktop`: and asks the desktop to
+// give it the keyboard (the program's own activation, not one that follows
+// the desktop).
+HWND activate(HWND hwnd, bool askDesktop) {
     auto& m = manager();
     const HWND old = m.active;
     if (hwnd == old || (hwnd && !IsWindow(hwnd)))
         return old;
     m.active = hwnd;
+    if (Window* w = findWindow(hwnd); w && !w->everActive) {
+        w->everActive = true;
+        w->activatedFrom = old;
+    }
     if (old && IsWindow(old))
         SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
     if (hwnd && IsWindow(hwnd)) {
-        if (platform::Window* w = platform::findWindow(hwnd); w && w->widget && w->widget->isVisible())
+        if (Window* w = findWindow(hwnd); askDesktop && w && w->widget && w->widget->isVisible()) {
+            if (!w->widget->isActiveWindow())
+                noteActivationAsked(hwnd);
             w->widget->activateWindow();
+        }
         SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     }
     return old;
+}
+
+} // namespace
+
+void noteActivationAsked(HWND top) {
+    auto& m = manager();
+    ++m.activationsAsked;
+    m.activationAsked = top;
+}
+
+void desktopActivated(HWND top) {
+    auto& m = manager();
+    // The desktop reports what the program asked for last: whatever it
+    // reported before that is older.
+    if (top == m.activationAsked) {
+        m.activationAsked = nullptr;
+        m.activationsAsked = 0;
+        return;
+    }
+    // While requests of the program are on their way, what the desktop
+    // reports is older than them (one report a request; a request the
+    // desktop refused leaves one report unfollowed).
+    if (m.activationsAsked > 0) {
+        --m.activationsAsked;
+        return;
+    }
+    // The desktop gave the keyboard to a window of the program on its own
+    // (a click on its title bar, Alt+Tab): the window is the active one, so
+    // that the keys it gets go to its focus and its menus open by Alt. Only
+    // a window the desktop frames (a title bar to click, an entry in
+    // Alt+Tab) is followed: a frameless pop-up that the desktop focuses on a
+    // click (a floating bar's frame) leaves the activation to the click.
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(top, GWL_STYLE));
+    if (top != m.active && IsWindowVisible(top) && IsWindowEnabled(top) && activatable(top) &&
+        !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION)
+        activate(top, false);
+}
+
+} // namespace platform
+
+HWND SetActiveWindow(HWND hwnd) {
+    return platform::activate(hwnd, true);
 }
 
 BOOL SetForegroundWindow(HWND hwnd) {

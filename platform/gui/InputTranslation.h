@@ -57,6 +57,13 @@ void syncModifiers(bool shift, bool control, bool alt);
 // and releases in between went to another program or the window manager
 // (Alt+Tab away and back).
 void takeModifiersFromDesktop(bool shift, bool control, bool alt);
+// The desktop made the top-level window `top` the active one (its widget
+// became Qt's active window). Unless it merely reports what the program
+// asked for, the window becomes the program's active window too (see
+// SetActiveWindow), so that the keys it now gets go to its focus.
+void desktopActivated(HWND top);
+// The program asked the desktop to activate `top` (see desktopActivated).
+void noteActivationAsked(HWND top);
 // The modifier keys held with an input message, which the synchronous key
 // state takes when the message is retrieved (bits of ModifierKeys).
 enum ModifierKeys { kShiftHeld = 1, kControlHeld = 2, kAltHeld = 4 };

@@ -65,6 +65,13 @@ public:
     bool destroying = false;
     std::unique_ptr<WindowWidget> widget;
 
+    // Of a top-level window: the window that was active when it was first
+    // activated (what a dialog was asked from), and the child that had the
+    // focus when it was last deactivated.
+    HWND activatedFrom = nullptr;
+    bool everActive = false;
+    HWND lastFocus = nullptr;
+
     ~Window();
     bool isChild() const;
     int clientWidth() const { return clientRect.right - clientRect.left; }

@@ -4,6 +4,7 @@
 #include "DeviceContext.h"
 #include "HandlerFailure.h"
 #include "InputApi.h"
+#include "InputTranslation.h"
 #include "MenuApi.h"
 #include "MessageApi.h"
 #include "MessageQueue.h"
@@ -187,8 +188,10 @@ void syncWidget(Window& w) {
     // keyboard once it is mapped: the window manager gives it to a new
     // window of its own accord only for some kinds of windows (not to one
     // that offers no minimise, see offerNoMinimize).
-    if (!wasShown && w.widget->isVisible() && !w.isChild() && manager().active == w.handle)
+    if (!wasShown && w.widget->isVisible() && !w.isChild() && manager().active == w.handle) {
+        platform::noteActivationAsked(w.handle);
         w.widget->activateWindow();
+    }
     w.widget->syncing = false;
 }
 

@@ -49,6 +49,10 @@ public:
     HWND focus = nullptr;
     HWND capture = nullptr;
     HWND active = nullptr;
+    // The window the program last asked the desktop to activate, and how
+    // many requests wait for the desktop's report (see desktopActivated).
+    HWND activationAsked = nullptr;
+    int activationsAsked = 0;
 
     // TrackMouseEvent state.
     HWND hoverWindow = nullptr;

@@ -363,6 +363,8 @@ void WindowWidget::changeEvent(QEvent* event) {
         return;
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !IsWindowEnabled(m_hwnd))
         QMetaObject::invokeMethod(this, [] { giveKeysBackToActiveWindow(); }, Qt::QueuedConnection);
+    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        desktopActivated(m_hwnd);
     else if (event->type() == QEvent::WindowStateChange && !syncing)
         followDesktopState();
 }

@@ -777,6 +777,59 @@ TEST(Input, AShownOwnedWindowTakesClicksInFrontOfItsOwner) {
     }
 }
 
+// The desktop gives the keyboard to a window of the program on its own (a
+// click on the title bar, Alt+Tab): a framed window becomes the active one,
+// and its focus goes back to the child that had it, so that the keys it now
+// gets go there. What the desktop reports of an older request is not
+// followed, nor is a frameless pop-up it focuses on a click (a floating
+// bar's frame), whose clicks decide themselves.
+TEST(Input, TheDesktopsActivationOfAFramedWindowIsFollowedUnlessOlderThanTheProgramsOwn) {
+    const HWND main = createTopLevel(100, 100, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND field = createChild(main, 1, 10, 10, 50, 20);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"tool", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                      450, 100, 150, 100, main, nullptr, nullptr, nullptr);
+    const HWND toolChild = createChild(tool, 2, 10, 10, 50, 20);
+    const HWND frame = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"frame", WS_POPUP | WS_SYSMENU,
+                                       450, 300, 150, 60, main, nullptr, nullptr, nullptr);
+    QWidget* mainWidget = platform::windowWidget(main);
+    QWidget* toolWidget = platform::windowWidget(tool);
+    QWidget* frameWidget = platform::windowWidget(frame);
+    ShowWindow(tool, SW_SHOW);
+    SetFocus(toolChild);
+    ASSERT_TRUE(pumpUntil([&] { return toolWidget->isActiveWindow(); }));
+    SetFocus(field);
+    ASSERT_TRUE(pumpUntil([&] { return mainWidget->isActiveWindow(); }));
+    pump();
+    ASSERT_EQ(GetActiveWindow(), main);
+
+    // A report of the main window still on its way when the program made
+    // the tool window active (a click in it) is older than that.
+    SetActiveWindow(tool);
+    platform::desktopActivated(main);
+    EXPECT_EQ(GetActiveWindow(), tool);
+    ASSERT_TRUE(pumpUntil([&] { return toolWidget->isActiveWindow(); }));
+    pump();
+    EXPECT_EQ(GetActiveWindow(), tool);
+    EXPECT_EQ(GetFocus(), toolChild);
+
+    // The desktop's own choice: the main window, its field focused again.
+    mainWidget->activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return GetActiveWindow() == main; }));
+    EXPECT_EQ(GetFocus(), field);
+    log().clear();
+    platform::keyInput('A', true, false, L"a");
+    pump();
+    EXPECT_EQ(messagesOf({WM_KEYDOWN}, field), std::vector<UINT>{WM_KEYDOWN});
+    platform::keyInput('A', false, false);
+
+    // A floating bar's frame focused by the desktop leaves the activation.
+    ShowWindow(frame, SW_SHOWNA);
+    frameWidget->activateWindow();
+    ASSERT_TRUE(pumpUntil([&] { return frameWidget->isActiveWindow(); }));
+    pump();
+    EXPECT_EQ(GetActiveWindow(), main);
+}
+
 // A group box made before the controls it frames lies above them in the
 // z-order; it is transparent to the mouse, which goes on to the control
 // beneath it, and to the parent only where no control is.
