@@ -4,6 +4,7 @@
 // repaint too, as the screen shows it. The cells get their text as they are
 // read, so the row count costs no storage.
 #include "MessageApi.h"
+#include "QtApplication.h"
 #include "UGCtrl.h"
 #include "UGGrid.h"
 #include "UGSideHdg.h"
@@ -32,8 +33,8 @@ QApplication& app() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
+    static const auto application = platform::makeQtApplication(argc, argv);
+    return *application;
 }
 
 struct Fixture {

@@ -12,6 +12,7 @@
 #include "MemMngr.h"
 #include "MessageApi.h"
 #include "ProgramStart.h"
+#include "QtApplication.h"
 #include "TransFunctMessages.h"
 #include "VolChannelMngr.h"
 #include "Win32.h"
@@ -179,6 +180,6 @@ BENCHMARK(setHistogram16)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    const auto app = platform::makeQtApplication(argc, argv);
     return runBenchmarksAsTheProgramStarts(argc, argv);
 }

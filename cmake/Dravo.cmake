@@ -173,3 +173,19 @@ function(dravo_xvfb_test name exe)
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/xvfb-lsan.supp")
 endfunction()
+
+# dravo_language_test(<name> <test executable> FILTER <gtest filter> LANGUAGE <locale> LABELS <labels>)
+# Runs the matching tests of a test executable once more with the user's
+# language named by LANG alone, as a desktop session names it (no LC_*
+# variable over it): for what must not change with the language, such as
+# the numbers the program reads and writes. A run that finds no test, or
+# skips one, fails.
+function(dravo_language_test name exe)
+  cmake_parse_arguments(ARG "" "FILTER;LANGUAGE" "LABELS" ${ARGN})
+  add_test(NAME ${name} COMMAND $<TARGET_FILE:${exe}> --gtest_filter=${ARG_FILTER})
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABELS}"
+    ENVIRONMENT "LANG=${ARG_LANGUAGE};QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION "LC_ALL=unset:;LC_CTYPE=unset:;LC_NUMERIC=unset:;LC_MONETARY=unset:;LANGUAGE=unset:"
+    FAIL_REGULAR_EXPRESSION "Running 0 tests|\\[  SKIPPED \\]")
+endfunction()

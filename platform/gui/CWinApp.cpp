@@ -12,6 +12,7 @@
 #include "MessageApi.h"
 #include "MessageBox.h"
 #include "PrintApi.h"
+#include "QtApplication.h"
 #include "Module.h"
 #include "Paths.h"
 #include "Registry.h"
@@ -361,7 +362,7 @@ void CWinApp::OnAppExit() {
 int AfxWinMain(int argc, char** argv) {
     std::unique_ptr<QApplication> qt;
     if (!qApp)
-        qt = std::make_unique<QApplication>(argc, argv);
+        qt = platform::makeQtApplication(argc, argv);
     platform::installIdleSign();
     CWinApp* app = AfxGetApp();
     if (!app)

@@ -1,5 +1,6 @@
 #include "CPersistWnd.h"
 
+#include "QtApplication.h"
 #include "RegistryStore.h"
 #include "ScreenLayout.h"
 #include "TestSupport.h"
@@ -22,7 +23,7 @@ public:
         static int argc = 1;
         static char name[] = "test_dialogs";
         static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        app = platform::makeQtApplication(argc, argv);
     }
     void TearDown() override { app.reset(); }
 

@@ -226,6 +226,49 @@ TEST(ImportRaw, AZSpacingOf0IsRefusedOnlyWhereItStacksSlices) {
     EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
+// --- Numbers in every user language ---
+// The header file's values and the dialog's decimal field are written with a
+// point whatever the user's language. ctest runs these once more with only
+// LANG=de_DE.UTF-8 set, a language that writes a decimal comma, and the Qt
+// application made as the program makes it.
+
+TEST(DecimalPoint, AHeaderFileReadsTheSameInEveryLanguage) {
+    ASSERT_EQ(dravo::test::missingUserLanguage(), "") << "the C library lacks the user's language";
+    const struct {
+        const char* line;
+        double millimetres;
+    } cases[] = {
+        {"Pixel size (um)=12.5", 0.0125},
+        {"Pixel size (mm)=0.0125", 0.0125},
+        {"Pixel size (mm)=1.5e-2", 0.015},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        writeFile(dir / "scan.hdr", std::string("[Raw data]\nWidth=32\nHeight=32\nZ spacing=2\n") + c.line + "\n");
+        RawDataInfo info;
+        ASSERT_EQ(readRawHdrFile((dir / "scan.hdr").wstring(), info), 1);
+        EXPECT_DOUBLE_EQ(info.pixelSize[0], c.millimetres) << c.line;
+        EXPECT_DOUBLE_EQ(info.pixelSize[2], 2 * c.millimetres) << c.line;
+    }
+}
+
+TEST(DecimalPoint, ImportRawShowsAndTakesThePixelSizeWithAPoint) {
+    ASSERT_EQ(dravo::test::missingUserLanguage(), "") << "the C library lacks the user's language";
+    TempDir dir;
+    writeFile(dir / "scan.hdr", "[Raw data]\nWidth=32\nHeight=32\nPixel size (um)=12.5\n");
+    Open<CImportRaw> raw;
+    readRawHdrFile((dir / "scan.hdr").wstring(), raw.dialog.m_rawInfo);
+    ASSERT_TRUE(raw.create());
+    EXPECT_EQ(raw.text(1581), L"12.5");
+
+    platform::MessageBoxCapture boxes;
+    raw.type(1581, L"7.25", EN_CHANGE);
+    raw.command(IDOK);
+    EXPECT_EQ(texts(boxes), std::vector<std::wstring>{});
+    EXPECT_FALSE(raw.dialog.IsWindowVisible()); // ended with OK
+    EXPECT_DOUBLE_EQ(raw.dialog.m_rawInfo.pixelSize[0], 0.00725);
+}
+
 // --- DICOM conversion ---
 
 TEST(DcmConversion, HistogramBinsCoverTheDomainAndHoldEveryIndexInside) {

@@ -2,6 +2,7 @@
 #include "UGPtrList.h"
 
 #include "Nls.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,30 @@ TEST(UGCell, ValueKindConversions) {
     date.setCellText(L"abc");
     date.setValueKind(CELLDATA_DATETIME);
     EXPECT_EQ(date.getNumber(), 0.0);
+}
+
+// The user's separators are the grid's own business; the C library between
+// them reads and writes with a point whatever the user's language. ctest
+// runs this once more with only LANG=de_DE.UTF-8 set, a language that
+// writes a decimal comma.
+TEST(DecimalPoint, NumericCellsGoByTheUsersSeparatorsAlone) {
+    ASSERT_EQ(dravo::test::missingUserLanguage(), "") << "the C library lacks the user's language";
+    wchar_t decimal[4] = {};
+    wchar_t thousands[4] = {};
+    ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 4), 0);
+    ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousands, 4), 0);
+
+    CUGCell typed;
+    typed.setCellText((std::wstring(L"12") + decimal + L"5").c_str());
+    typed.setValueKind(CELLDATA_NUMBER);
+    EXPECT_EQ(typed.getNumber(), 12.5);
+
+    CUGCell shown;
+    shown.setNumericValue(1234.5);
+    shown.setDecimalPlaces(2);
+    EXPECT_EQ(std::wstring(shown.getDisplayText()), std::wstring(L"1") + thousands + L"234" + decimal + L"50");
+    shown.setPropertyBits(shown.getPropertyBits() | CELLPROP_NOLOCALEFORMAT);
+    EXPECT_STREQ(shown.getDisplayText(), L"1234.50");
 }
 
 TEST(UGCell, BoolAndDateValues) {

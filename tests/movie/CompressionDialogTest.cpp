@@ -5,6 +5,7 @@
 #include "InputTranslation.h"
 #include "MessageApi.h"
 #include "Paths.h"
+#include "QtApplication.h"
 #include "TestSupport.h"
 #include "WindowApi.h"
 
@@ -43,7 +44,7 @@ TEST(CompressionDialog, ListsTheCodecsAndTakesTheSelectedOneOrCancels) {
     int argc = 1;
     char name[] = "test_movie";
     char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const auto app = platform::makeQtApplication(argc, argv);
     // The codecs offered are those for the stream's frames.
     dravo::test::TempDir dir;
     PAVIFILE file = nullptr;

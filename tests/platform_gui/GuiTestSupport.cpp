@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "QtApplication.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,7 +54,7 @@ public:
         static int argc = 1;
         static char name[] = "test_platform_gui";
         static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
+        m_app = platform::makeQtApplication(argc, argv);
         registerClasses();
     }
     void TearDown() override { m_app.reset(); }

@@ -7,6 +7,7 @@
 
 #include "MessageApi.h"
 #include "PaintApi.h"
+#include "QtApplication.h"
 #include "WindowApi.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ public:
         static int argc = 1;
         static char name[] = "dravo_test";
         static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
+        m_app = platform::makeQtApplication(argc, argv);
     }
     void TearDown() override { m_app.reset(); }
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <cerrno>
 #include <fcntl.h>
+#include <locale.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -128,6 +129,19 @@ void writeFile(const fs::path& file, const std::string& bytes) {
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string missingUserLanguage() {
+    const char* name = std::getenv("LC_ALL");
+    if (!name || !*name)
+        name = std::getenv("LANG");
+    if (!name || !*name)
+        return {};
+    if (locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{})) {
+        freelocale(locale);
+        return {};
+    }
+    return name;
 }
 
 } // namespace dravo::test

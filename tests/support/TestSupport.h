@@ -84,4 +84,10 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& file);
 
+// The user's language the environment names (LC_ALL, else LANG) when the C
+// library does not have it; empty when it has it or none is named. Under a
+// missing language the C library works as in "C", and a test meant for
+// that language proves nothing.
+std::string missingUserLanguage();
+
 } // namespace dravo::test

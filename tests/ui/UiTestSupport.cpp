@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "PaintApi.h"
+#include "QtApplication.h"
 #include "Resources.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ public:
         static int argc = 1;
         static char name[] = "test_ui";
         static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QApplication>(argc, argv);
+        m_app = platform::makeQtApplication(argc, argv);
     }
     void TearDown() override { m_app.reset(); }
 
