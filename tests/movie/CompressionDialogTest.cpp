@@ -4,6 +4,7 @@
 
 #include "InputTranslation.h"
 #include "MessageApi.h"
+#include "ModalLoopDeadline.h"
 #include "Paths.h"
 #include "TestSupport.h"
 #include "WindowApi.h"
@@ -44,6 +45,7 @@ TEST(CompressionDialog, ListsTheCodecsAndTakesTheSelectedOneOrCancels) {
     char name[] = "test_movie";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    dravo::test::giveModalLoopsADeadline();
     // The codecs offered are those for the stream's frames.
     dravo::test::TempDir dir;
     PAVIFILE file = nullptr;

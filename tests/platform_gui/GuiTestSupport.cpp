@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "ModalLoopDeadline.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,6 +56,7 @@ public:
         static char* argv[] = {name, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
         registerClasses();
+        dravo::test::giveModalLoopsADeadline();
     }
     void TearDown() override { m_app.reset(); }
 

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "ModalLoopDeadline.h"
 #include "PaintApi.h"
 #include "Resources.h"
 
@@ -29,6 +30,7 @@ public:
         static char name[] = "test_ui";
         static char* argv[] = {name, nullptr};
         m_app = std::make_unique<QApplication>(argc, argv);
+        dravo::test::giveModalLoopsADeadline();
     }
     void TearDown() override { m_app.reset(); }
 
