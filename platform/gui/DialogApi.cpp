@@ -457,7 +457,16 @@ std::vector<ModalWindows*>& modalLoops() {
     return loops;
 }
 
+ModalWindows::Watcher& watcher() {
+    static ModalWindows::Watcher watching;
+    return watching;
+}
+
 } // namespace
+
+void ModalWindows::setWatcher(Watcher watching) {
+    watcher() = std::move(watching);
+}
 
 ModalWindows::ModalWindows(HWND owner, std::function<void()> end) : m_end(std::move(end)) {
     m_waitingOwner = owner;
@@ -477,9 +486,13 @@ ModalWindows::ModalWindows(HWND owner, std::function<void()> end) : m_end(std::m
         }
     }
     modalLoops().push_back(this);
+    if (watcher())
+        watcher()(*this, true);
 }
 
 ModalWindows::~ModalWindows() {
+    if (watcher())
+        watcher()(*this, false);
     enableAgain();
     auto& loops = modalLoops();
     loops.erase(std::remove(loops.begin(), loops.end(), this), loops.end());
@@ -525,6 +538,11 @@ void ModalWindows::handBack(bool hadKeyboard, HWND askedFrom) {
         SetActiveWindow(owner);
 }
 
+void ModalWindows::end() {
+    if (m_end && !std::exchange(m_ending, true))
+        m_end();
+}
+
 bool ModalWindows::closing() {
     const auto& loops = modalLoops();
     return std::any_of(loops.begin(), loops.end(), [](const ModalWindows* loop) { return loop->m_closeAfter; });
@@ -540,11 +558,8 @@ bool closeAfterModalLoops(HWND window) {
         (*outermost)->m_closeAfter = window;
     // The innermost first; a loop that ends leaves the stack only once its
     // caller has returned, so every one of them is still here.
-    for (auto it = loops.end(); it != outermost;) {
-        ModalWindows* loop = *--it;
-        if (loop->m_end && !std::exchange(loop->m_ending, true))
-            loop->m_end();
-    }
+    for (auto it = loops.end(); it != outermost;)
+        (*--it)->end();
     return true;
 }
 

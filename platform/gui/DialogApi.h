@@ -119,6 +119,16 @@ public:
     void handBackFrom(QWidget* dialog);
     // Whether a close waits for running loops to return.
     static bool closing();
+    // Ends the loop from outside as its Cancel would (once; later calls do
+    // nothing). The window it keeps waiting stays open.
+    void end();
+    // The window the loop was asked from.
+    HWND owner() const { return m_waitingOwner; }
+
+    // Told of each loop as it starts (true) and as it returns (false): the
+    // tests give every loop a deadline of its own with it.
+    using Watcher = std::function<void(ModalWindows& loop, bool started)>;
+    static void setWatcher(Watcher watcher);
 
 private:
     friend bool closeAfterModalLoops(HWND window);

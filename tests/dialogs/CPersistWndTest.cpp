@@ -1,5 +1,6 @@
 #include "CPersistWnd.h"
 
+#include "ModalLoopDeadline.h"
 #include "QtApplication.h"
 #include "RegistryStore.h"
 #include "ScreenLayout.h"
@@ -17,6 +18,7 @@ using MainPlacement = CPersistWnd<&mainWndPersistKey, 1, 800, 500>;
 using DialogPlacement = CPersistWnd<&annotationsPersistKey, 0, 0, 0>;
 
 // The windows need the Qt application; it must go before the statics do.
+// (It serves every test of the folder, and so does the loops' deadline.)
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -24,6 +26,7 @@ public:
         static char name[] = "test_dialogs";
         static char* argv[] = {name, nullptr};
         app = platform::makeQtApplication(argc, argv);
+        dravo::test::giveModalLoopsADeadline();
     }
     void TearDown() override { app.reset(); }
 

@@ -4,6 +4,7 @@
 
 #include "InputTranslation.h"
 #include "MessageApi.h"
+#include "ModalLoopDeadline.h"
 #include "Paths.h"
 #include "QtApplication.h"
 #include "TestSupport.h"
@@ -45,6 +46,7 @@ TEST(CompressionDialog, ListsTheCodecsAndTakesTheSelectedOneOrCancels) {
     char name[] = "test_movie";
     char* argv[] = {name, nullptr};
     const auto app = platform::makeQtApplication(argc, argv);
+    dravo::test::giveModalLoopsADeadline();
     // The codecs offered are those for the stream's frames.
     dravo::test::TempDir dir;
     PAVIFILE file = nullptr;

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "ModalLoopDeadline.h"
 #include "QtApplication.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ public:
         static char* argv[] = {name, nullptr};
         m_app = platform::makeQtApplication(argc, argv);
         registerClasses();
+        dravo::test::giveModalLoopsADeadline();
     }
     void TearDown() override { m_app.reset(); }
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDialog>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -79,11 +80,37 @@ private:
     platform::ColorDialogHandler m_colours;
 };
 
+// The window manager's request to close `window` (WM_DELETE_WINDOW of its
+// WM_PROTOCOLS), sent to the program from a connection of its own.
+void sendDeleteWindow(HWND window) {
+    xcb_connection_t* desktop = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(desktop), 0);
+    const auto target = static_cast<xcb_window_t>(platform::windowWidget(window)->winId());
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = target;
+    request.type = platform::internAtom(desktop, "WM_PROTOCOLS");
+    request.data.data32[0] = platform::internAtom(desktop, "WM_DELETE_WINDOW");
+    request.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(desktop, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+    // A round trip: the server has sent the request on before the connection
+    // goes.
+    std::free(xcb_get_input_focus_reply(desktop, xcb_get_input_focus(desktop), nullptr));
+    xcb_disconnect(desktop);
+}
+
+// How the desktop's close reaches the program: as Qt's close event of the
+// window's widget, or through the X server as the window manager sends it
+// (which Qt drops for a window that a modal Qt dialog blocks).
+enum class CloseBy { QtEvent, XServer };
+
 // Once `ready` holds (checked from a timer of the loop that runs), the
 // desktop asks to close `window`, as its close button does.
 struct DesktopClose {
     static inline HWND window = nullptr;
     static inline std::function<bool()> ready;
+    static inline CloseBy how = CloseBy::QtEvent;
     static inline bool sent = false;
 
     static void tick(HWND, UINT, UINT_PTR id, DWORD) {
@@ -91,19 +118,60 @@ struct DesktopClose {
             return;
         KillTimer(nullptr, id);
         sent = true;
+        if (how == CloseBy::XServer) {
+            sendDeleteWindow(window);
+            return;
+        }
         QCloseEvent close;
         QCoreApplication::sendEvent(platform::windowWidget(window), &close);
     }
-    static void arm(HWND w, std::function<bool()> when) {
+    static void arm(HWND w, CloseBy by, std::function<bool()> when) {
         window = w;
+        how = by;
         ready = std::move(when);
         sent = false;
         SetTimer(nullptr, 0, 10, tick);
     }
 };
 
+// A modal window asked for while a close waits must end before it shows.
+// Should one wait for an answer all the same, it gets Yes (a Qt dialog is
+// accepted), so that the fault shows as a wrong answer, not as a hang.
+class AnsweredIfItWaits {
+public:
+    AnsweredIfItWaits() : m_timer(SetTimer(nullptr, 0, 10, tick)) {}
+    ~AnsweredIfItWaits() { KillTimer(nullptr, m_timer); }
+    AnsweredIfItWaits(const AnsweredIfItWaits&) = delete;
+    AnsweredIfItWaits& operator=(const AnsweredIfItWaits&) = delete;
+
+private:
+    static void tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+        else
+            PostMessageW(GetActiveWindow(), WM_COMMAND, IDYES, 0);
+    }
+    UINT_PTR m_timer;
+};
+
+// Whether a window other than these two shows.
+bool anotherWindowShows(HWND frame, HWND dialog) {
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (h != frame && h != dialog && IsWindowVisible(h))
+            return true;
+    return false;
+}
+
+int chooseColour(HWND owner) {
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof(cc);
+    cc.hwndOwner = owner;
+    return ChooseColorW(&cc);
+}
+
 // The frame a handler runs modal windows from: closed by the desktop while
-// they are up, it must outlive them and the handler, then close.
+// they are up, it must outlive them and the handler, then close. On an X
+// server the close comes once more as the window manager sends it.
 TEST_F(ModalLoop, TheDesktopsCloseOfTheWindowTheyKeepWaitingEndsThemFirst) {
     struct Case {
         const char* name;
@@ -117,14 +185,22 @@ TEST_F(ModalLoop, TheDesktopsCloseOfTheWindowTheyKeepWaitingEndsThemFirst) {
          std::to_wstring(IDCANCEL)},
         {"a question without Cancel answers No", [&](HWND) { return std::to_wstring(yesNo()); },
          std::to_wstring(IDNO)},
-        {"a box asked from inside a dialog",
+        {"a question with Cancel answers as Escape does",
+         [](HWND) { return std::to_wstring(MessageBoxW(nullptr, L"Save the movie?", L"Dravo", MB_YESNOCANCEL)); },
+         std::to_wstring(IDCANCEL)},
+        {"a box asked from inside a dialog ends before the dialog's Cancel runs",
          [&](HWND frame) {
              AskingDlg dialog(CWnd::FromHandle(frame));
              int inner = 0;
+             std::wstring cancel = L", Cancel did not run";
              dialog.onInit = [](AskingDlg& d) { d.PostMessage(kAsk); };
              dialog.onAsk = [&](AskingDlg&) { inner = yesNo(); };
+             dialog.onCancel = [&](AskingDlg& d) {
+                 cancel = anotherWindowShows(frame, d.GetSafeHwnd()) ? L", Cancel ran under the box" : L"";
+                 d.EndDialog(IDCANCEL);
+             };
              const INT_PTR outer = dialog.DoModal();
-             return std::to_wstring(inner) + L" " + std::to_wstring(outer);
+             return std::to_wstring(inner) + L" " + std::to_wstring(outer) + cancel;
          },
          std::to_wstring(IDNO) + L" " + std::to_wstring(IDCANCEL)},
         {"a dialog whose Cancel asks first: the question ends unseen, the dialog all the same",
@@ -132,6 +208,7 @@ TEST_F(ModalLoop, TheDesktopsCloseOfTheWindowTheyKeepWaitingEndsThemFirst) {
              AskingDlg dialog(CWnd::FromHandle(frame));
              int asked = 0;
              dialog.onCancel = [&](AskingDlg& d) {
+                 AnsweredIfItWaits fallback;
                  asked = yesNo();
                  if (asked == IDYES)
                      d.EndDialog(IDCANCEL);
@@ -140,38 +217,50 @@ TEST_F(ModalLoop, TheDesktopsCloseOfTheWindowTheyKeepWaitingEndsThemFirst) {
              return std::to_wstring(asked) + L" " + std::to_wstring(outer);
          },
          std::to_wstring(IDNO) + L" " + std::to_wstring(IDCANCEL)},
-        {"the colour dialog",
+        {"a dialog whose Cancel asks for a colour: the colour dialog ends unseen",
          [](HWND frame) {
-             CHOOSECOLORW cc{};
-             cc.lStructSize = sizeof(cc);
-             cc.hwndOwner = frame;
-             return std::to_wstring(ChooseColorW(&cc));
+             AskingDlg dialog(CWnd::FromHandle(frame));
+             int chosen = -1;
+             dialog.onCancel = [&](AskingDlg& d) {
+                 AnsweredIfItWaits fallback;
+                 chosen = chooseColour(d.GetSafeHwnd());
+                 d.EndDialog(IDCANCEL);
+             };
+             const INT_PTR outer = dialog.DoModal();
+             return std::to_wstring(chosen) + L" " + std::to_wstring(outer);
          },
-         L"0"},
+         L"0 " + std::to_wstring(IDCANCEL)},
+        {"the colour dialog", [](HWND frame) { return std::to_wstring(chooseColour(frame)); }, L"0"},
     };
-    for (const Case& c : cases) {
-        HWND frame = guitest::createTopLevel(20, 20, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-        std::wstring answered;
-        bool frameLivedThrough = false;
-        bool handlerReturned = false;
-        guitest::setHandler([&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
-            if (hwnd != frame || message != kRun)
-                return false;
-            answered = c.run(frame);
-            // What the handler still does with its window after the loops.
-            frameLivedThrough = IsWindow(frame) && SetWindowTextW(frame, L"still here");
-            handlerReturned = true;
-            return true;
-        });
-        DesktopClose::arm(frame, [frame] { return !IsWindowEnabled(frame); });
-        PostMessageW(frame, kRun, 0, 0);
-        EXPECT_TRUE(guitest::pumpUntil([&] { return handlerReturned && !IsWindow(frame); })) << c.name;
-        EXPECT_TRUE(DesktopClose::sent) << c.name;
-        EXPECT_EQ(answered, c.answered) << c.name;
-        EXPECT_TRUE(frameLivedThrough) << c.name;
-        guitest::setHandler({});
-        if (IsWindow(frame))
-            DestroyWindow(frame);
+    std::vector<CloseBy> ways{CloseBy::QtEvent};
+    if (platform::desktopConnection())
+        ways.push_back(CloseBy::XServer);
+    for (const CloseBy way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(way == CloseBy::XServer ? "closed through the X server" : "closed by Qt's close event");
+            HWND frame = guitest::createTopLevel(20, 20, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+            std::wstring answered;
+            bool frameLivedThrough = false;
+            bool handlerReturned = false;
+            guitest::setHandler([&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT*) {
+                if (hwnd != frame || message != kRun)
+                    return false;
+                answered = c.run(frame);
+                // What the handler still does with its window after the loops.
+                frameLivedThrough = IsWindow(frame) && SetWindowTextW(frame, L"still here");
+                handlerReturned = true;
+                return true;
+            });
+            DesktopClose::arm(frame, way, [frame] { return !IsWindowEnabled(frame); });
+            PostMessageW(frame, kRun, 0, 0);
+            EXPECT_TRUE(guitest::pumpUntil([&] { return handlerReturned && !IsWindow(frame); })) << c.name;
+            EXPECT_TRUE(DesktopClose::sent) << c.name;
+            EXPECT_EQ(answered, c.answered) << c.name;
+            EXPECT_TRUE(frameLivedThrough) << c.name;
+            guitest::setHandler({});
+            if (IsWindow(frame))
+                DestroyWindow(frame);
+        }
     }
 }
 
@@ -188,15 +277,20 @@ xcb_window_t desktopFocus() {
 struct AtHide : QObject {
     QWidget* owner = nullptr;
     HWND ownerHwnd = nullptr;
+    HWND mainHwnd = nullptr;  // the main window above a tool window owner
     bool seen = false;
     bool ownerHasKeyboard = false;
     bool ownerEnabled = false;
+    bool ownerActive = false;
+    bool mainEnabled = false;
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Hide && !seen) {
             seen = true;
             ownerHasKeyboard = desktopFocus() == static_cast<xcb_window_t>(owner->winId());
             ownerEnabled = IsWindowEnabled(ownerHwnd) != FALSE;
+            ownerActive = GetActiveWindow() == ownerHwnd;
+            mainEnabled = IsWindowEnabled(mainHwnd) != FALSE;
         }
         return false;
     }
@@ -219,9 +313,10 @@ void endOnceActive(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 // As the system does before it hides a modal dialog, the owner is enabled
-// and takes the keyboard, so that the desktop never hands it to another
-// program's window in between. (A test of the X server's focus: it runs on
-// one.)
+// and activated and takes the keyboard, so that the desktop never hands it
+// to another program's window in between. The owner is the window the
+// dialog was asked from: a tool window, not the main window that owns that.
+// (A test of the X server's focus: it runs on one.)
 TEST_F(ModalLoop, AnEndingDialogGivesTheKeyboardToItsOwnerBeforeItGoes) {
     if (!platform::desktopConnection())
         GTEST_SKIP() << "needs an X server";
@@ -241,22 +336,35 @@ TEST_F(ModalLoop, AnEndingDialogGivesTheKeyboardToItsOwnerBeforeItGoes) {
              EXPECT_TRUE(ChooseColorW(&cc));
          }},
     };
-    for (const Case& c : cases) {
-        HWND owner = guitest::createTopLevel(20, 20, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-        SetActiveWindow(owner);
-        guitest::pump();
-        AtHide watch;
-        watch.owner = platform::windowWidget(owner);
-        watch.ownerHwnd = owner;
-        ASSERT_TRUE(guitest::pumpUntil([&] { return QApplication::activeWindow() == watch.owner; })) << c.name;
-        watching = &watch;
-        SetTimer(nullptr, 0, 10, endOnceActive);
-        c.run(owner);
-        EXPECT_TRUE(watch.seen) << c.name;
-        EXPECT_TRUE(watch.ownerEnabled) << c.name;
-        EXPECT_TRUE(watch.ownerHasKeyboard) << c.name;
-        EXPECT_TRUE(guitest::pumpUntil([&] { return QApplication::activeWindow() == watch.owner; })) << c.name;
-        DestroyWindow(owner);
+    for (const bool fromToolWindow : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(fromToolWindow ? "asked from a tool window" : "asked from a main window");
+            HWND main = guitest::createTopLevel(20, 20, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+            HWND owner = main;
+            if (fromToolWindow)
+                owner = CreateWindowExW(WS_EX_TOOLWINDOW, guitest::recorderClass(), L"tool",
+                                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 440, 20, 200, 150, main,
+                                        nullptr, nullptr, nullptr);
+            ASSERT_TRUE(owner);
+            SetActiveWindow(owner);
+            guitest::pump();
+            AtHide watch;
+            watch.owner = platform::windowWidget(owner);
+            watch.ownerHwnd = owner;
+            watch.mainHwnd = main;
+            ASSERT_TRUE(guitest::pumpUntil([&] { return QApplication::activeWindow() == watch.owner; })) << c.name;
+            watching = &watch;
+            SetTimer(nullptr, 0, 10, endOnceActive);
+            c.run(owner);
+            EXPECT_TRUE(watch.seen) << c.name;
+            EXPECT_TRUE(watch.ownerEnabled) << c.name;
+            EXPECT_TRUE(watch.mainEnabled) << c.name;
+            EXPECT_TRUE(watch.ownerActive) << c.name;
+            EXPECT_TRUE(watch.ownerHasKeyboard) << c.name;
+            EXPECT_TRUE(guitest::pumpUntil([&] { return QApplication::activeWindow() == watch.owner; })) << c.name;
+            EXPECT_EQ(GetActiveWindow(), owner) << c.name;
+            DestroyWindow(main);
+        }
     }
 }
 

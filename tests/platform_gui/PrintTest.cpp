@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -213,6 +214,22 @@ private:
     QtMessageHandler m_previous;
 };
 
+// Logs a warning of the program's own while a page set-up dialog is being
+// built: the moment Qt warns about the printer too.
+class WarningWhileBuilt : public QObject {
+public:
+    WarningWhileBuilt() { qApp->installEventFilter(this); }
+    ~WarningWhileBuilt() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!logged && event->type() == QEvent::ChildAdded && watched->inherits("QPageSetupDialog")) {
+            logged = true;
+            qWarning("a warning of the program's own");
+        }
+        return false;
+    }
+    bool logged = false;
+};
+
 bool printerPageIsLandscape() {
     CPrintDialog dialog(FALSE);
     EXPECT_TRUE(dialog.GetDefaults());
@@ -234,12 +251,16 @@ TEST(Print, PrintSetupChoosesThePageOfLaterJobs) {
     answerPageSetup(PageAnswer::Landscape);
     {
         // Qt warns about a page set-up on a printer that is no system
-        // printer's; the program's standard error has no use for it.
+        // printer's; the program's standard error has no use for it, but
+        // for every other message logged meanwhile.
         QtMessages messages;
         QtMessages::seen().clear();
+        WarningWhileBuilt other;
         EXPECT_TRUE(platform::runPageSetupDialog(nullptr));
+        EXPECT_TRUE(other.logged);
         for (const std::string& message : QtMessages::seen())
             EXPECT_EQ(message.find("QPageSetupDialog"), std::string::npos) << message;
+        EXPECT_EQ(std::count(QtMessages::seen().begin(), QtMessages::seen().end(), "a warning of the program's own"), 1);
     }
     EXPECT_TRUE(platform::pageSetupIsLandscape());
     EXPECT_TRUE(printerPageIsLandscape());

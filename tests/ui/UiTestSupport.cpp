@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "ModalLoopDeadline.h"
 #include "PaintApi.h"
 #include "QtApplication.h"
 #include "Resources.h"
@@ -30,6 +31,7 @@ public:
         static char name[] = "test_ui";
         static char* argv[] = {name, nullptr};
         m_app = platform::makeQtApplication(argc, argv);
+        dravo::test::giveModalLoopsADeadline();
     }
     void TearDown() override { m_app.reset(); }
 

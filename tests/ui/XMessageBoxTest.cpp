@@ -27,6 +27,7 @@
 #include <cwctype>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -319,30 +320,93 @@ TEST_F(XMessageBoxRun, AskedFromAToolWindowTheBoxDisablesItAndItsOwner) {
     DestroyWindow(tool);
 }
 
-// The desktop closes the window a question was asked from (its close
-// button works on a disabled window too): the question ends with the
-// answer that changes nothing, and the window closes only once the code
-// that asked has had the answer.
-TEST_F(XMessageBoxRun, TheDesktopsCloseOfItsWindowAnswersNoAndClosesTheWindowAfter) {
+HWND makeToolWindow(HWND main) {
+    return CreateWindowExW(WS_EX_TOOLWINDOW, L"Static", L"tool", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20,
+                           20, 200, 100, main, nullptr, nullptr, nullptr);
+}
+
+// The desktop closes a window as its close button does (which works on a
+// disabled window too).
+void desktopCloses(HWND window) {
+    QCloseEvent close;
+    QCoreApplication::sendEvent(platform::windowWidget(window), &close);
+}
+
+// The desktop closes the window a question was asked from: the question
+// ends with the answer that changes nothing (Escape's, else No), and the
+// window closes only once the code that asked has had the answer.
+TEST_F(XMessageBoxRun, TheDesktopsCloseOfItsWindowAnswersAsEscapeOrNoAndClosesTheWindowAfter) {
     HWND main = uitest::parentWindow().GetSafeHwnd();
-    HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, L"Static", L"tool", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                                20, 20, 200, 100, main, nullptr, nullptr, nullptr);
+    for (const auto& [style, answer] : {std::pair<UINT, int>{MB_YESNO, IDNO}, {MB_YESNOCANCEL, IDCANCEL}}) {
+        HWND tool = makeToolWindow(main);
+        ASSERT_TRUE(tool);
+        bool toolAfterTheBox = false;
+        const int result = runBox({[&](HWND) {
+                                       desktopCloses(tool);
+                                       return true;
+                                   }},
+                                  [&] {
+                                      const XMessageBoxParams p = narrow();
+                                      const int given = XMessageBox(tool, L"Discard the key frames?", L"Dravo",
+                                                                    style | XMB_NO_SOUND, &p);
+                                      toolAfterTheBox = IsWindow(tool) != FALSE;
+                                      return given;
+                                  });
+        EXPECT_EQ(result, answer) << std::hex << style;
+        EXPECT_TRUE(toolAfterTheBox);
+        EXPECT_TRUE(dravo::test::pumpUntil([&] { return !IsWindow(tool); }));
+        EXPECT_TRUE(IsWindowEnabled(main));
+    }
+}
+
+// A dialog whose Cancel asks first: closed by the desktop, the dialog gets
+// its Cancel, and the question asked there, while the close waits, ends
+// before it shows, with No; the dialog ends all the same.
+int askedAtCancel = 0;
+
+INT_PTR asksAtCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL)
+        return FALSE;
+    // Should the question wait for an answer all the same, it gets Yes: the
+    // fault shows as a wrong answer, not as a hang.
+    QTimer fallback;
+    QObject::connect(&fallback, &QTimer::timeout, [] { PostMessageW(GetActiveWindow(), WM_COMMAND, IDYES, 0); });
+    fallback.start(10);
+    const XMessageBoxParams p = narrow();
+    askedAtCancel = XMessageBox(dialog, L"Discard the key frames?", L"Dravo", MB_YESNO | XMB_NO_SOUND, &p);
+    if (askedAtCancel == IDYES)
+        EndDialog(dialog, IDCANCEL);
+    return TRUE;
+}
+
+TEST_F(XMessageBoxRun, AQuestionAskedWhileTheDesktopsCloseWaitsEndsUnseen) {
+    HWND main = uitest::parentWindow().GetSafeHwnd();
+    HWND tool = makeToolWindow(main);
     ASSERT_TRUE(tool);
-    bool toolAfterTheBox = false;
+    platform::DialogTemplate keyFrames;
+    keyFrames.caption = L"Key frames";
+    keyFrames.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    keyFrames.cx = 120;
+    keyFrames.cy = 40;
+    HWND dialog = platform::createDialog(keyFrames, tool, asksAtCancel, 0);
+    ASSERT_TRUE(dialog);
+    askedAtCancel = 0;
+    bool toolAfterTheDialog = false;
     const int result = runBox({[&](HWND) {
-                                   QCloseEvent close;
-                                   QCoreApplication::sendEvent(platform::windowWidget(tool), &close);
+                                   if (!IsWindowVisible(dialog))
+                                       return false;
+                                   desktopCloses(tool);
                                    return true;
                                }},
                               [&] {
-                                  const XMessageBoxParams p = narrow();
-                                  const int answer = XMessageBox(tool, L"Discard the key frames?", L"Dravo",
-                                                                 MB_YESNO | XMB_NO_SOUND, &p);
-                                  toolAfterTheBox = IsWindow(tool) != FALSE;
-                                  return answer;
+                                  const auto given = static_cast<int>(platform::runModalDialog(dialog, tool));
+                                  DestroyWindow(dialog);
+                                  toolAfterTheDialog = IsWindow(tool) != FALSE;
+                                  return given;
                               });
-    EXPECT_EQ(result, IDNO);
-    EXPECT_TRUE(toolAfterTheBox);
+    EXPECT_EQ(askedAtCancel, IDNO);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(toolAfterTheDialog);
     EXPECT_TRUE(dravo::test::pumpUntil([&] { return !IsWindow(tool); }));
     EXPECT_TRUE(IsWindowEnabled(main));
 }
