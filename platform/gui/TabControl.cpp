@@ -9,6 +9,7 @@
 #include "Win32.h"
 #include "WindowApi.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -32,6 +33,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { m_strip->setGeometry(0, 0, width(), stripHeight()); }
+    // Tabs added or changed while the control is shown change the strip's
+    // height too.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest)
+            m_strip->setGeometry(0, 0, width(), stripHeight());
+        return QWidget::event(event);
+    }
     void paintEvent(QPaintEvent*) override {
         QStyleOptionTabWidgetFrame frame;
         frame.initFrom(this);
