@@ -4,6 +4,7 @@
 // (TCN_SELCHANGING may refuse), then reports TCN_SELCHANGE.
 
 #include "Control.h"
+#include "FocusCue.h"
 
 #include "MessageApi.h"
 #include "Win32.h"
@@ -25,6 +26,7 @@ class TabFace : public QWidget {
 public:
     TabFace() : m_strip(new QTabBar(this)) {
         m_strip->setDrawBase(false);
+        drawFocusCue(m_strip);
         m_strip->setExpanding(false);
     }
 
