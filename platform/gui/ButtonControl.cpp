@@ -3,6 +3,8 @@
 
 #include "Control.h"
 
+#include "DialogApi.h"
+#include "FocusCue.h"
 #include "GdiApi.h"
 #include "IconInternals.h"
 #include "InputApi.h"
@@ -17,10 +19,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cwchar>
 #include <functional>
 
 namespace platform {
 namespace {
+
+bool isPushButton(HWND h) {
+    return h && (SendMessageW(h, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+}
+
+bool isDialog(HWND h) {
+    wchar_t name[16] = {};
+    return h && GetClassNameW(h, name, 16) > 0 && std::wcscmp(name, WC_DIALOG) == 0;
+}
+
+void setButtonType(HWND button, DWORD type) {
+    if ((static_cast<DWORD>(GetWindowLongW(button, GWL_STYLE)) & BS_TYPEMASK) != type)
+        SendMessageW(button, BM_SETSTYLE, type, TRUE);
+}
 
 // A Qt button whose next check state on a click is the Windows button's.
 template <class Base>
@@ -92,6 +109,10 @@ public:
         }
         case BM_GETIMAGE:
             return reinterpret_cast<LRESULT>(wParam == IMAGE_ICON ? m_icon : m_bitmap);
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            moveDefaultFrame(msg == WM_SETFOCUS, reinterpret_cast<HWND>(wParam));
+            return handleDefault(msg, wParam, lParam);
         case WM_PAINT:
             if (type() == BS_OWNERDRAW) {
                 paintOwnerDrawn();
@@ -154,12 +175,41 @@ protected:
             g->setTitle(text);
     }
     void onFocus(bool gained) override {
+        // An owner-drawn button is drawn again with or without ODS_FOCUS.
+        if (type() == BS_OWNERDRAW)
+            InvalidateRect(hwnd(), nullptr, FALSE);
         if (style() & BS_NOTIFY)
             command(gained ? BN_SETFOCUS : BN_KILLFOCUS);
     }
 
 private:
     DWORD type() const { return style() & BS_TYPEMASK; }
+
+    // In a dialog the push button that has the keys is drawn as the default
+    // one, since Enter presses it; while they are on any other control the
+    // dialog's default button is drawn so again.
+    void moveDefaultFrame(bool gained, HWND other) {
+        const HWND dialog = parent();
+        if (!isPushButton(hwnd()) || !isDialog(dialog))
+            return;
+        if (gained) {
+            for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                if (h != hwnd() && (SendMessageW(h, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+                    setButtonType(h, BS_PUSHBUTTON);
+            }
+            setButtonType(hwnd(), BS_DEFPUSHBUTTON);
+            return;
+        }
+        // A push button taking the keys takes the frame itself.
+        if (other && GetParent(other) == dialog && isPushButton(other))
+            return;
+        const auto def = static_cast<DWORD>(SendMessageW(dialog, DM_GETDEFID, 0, 0));
+        const HWND defButton = HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
+        if (defButton != hwnd())
+            setButtonType(hwnd(), BS_PUSHBUTTON);
+        if (defButton && isPushButton(defButton))
+            setButtonType(defButton, BS_DEFPUSHBUTTON);
+    }
     bool isCheckable() const {
         switch (type()) {
         case BS_CHECKBOX:
@@ -221,6 +271,7 @@ private:
         }
         }
         button->setCheckable(isCheckable());
+        drawFocusCue(button);
         QObject::connect(button, &QAbstractButton::clicked, [h = hwnd()] {
             if (auto* self = findControlAs<ButtonControl>(h))
                 self->command(BN_CLICKED);

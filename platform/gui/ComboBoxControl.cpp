@@ -2,6 +2,7 @@
 // and item data.
 
 #include "Control.h"
+#include "FocusCue.h"
 
 #include "MessageApi.h"
 #include "Win32.h"
@@ -176,7 +177,16 @@ protected:
             box()->setEditText(QString::fromStdWString(text));
         }
     }
-    void onFocus(bool gained) override { command(gained ? CBN_SETFOCUS : CBN_KILLFOCUS); }
+    void onFocus(bool gained) override {
+        // The field of a combo box that takes text has its text selected
+        // while the box has the keys, and shows no selection otherwise.
+        if (QLineEdit* field = box() ? box()->lineEdit() : nullptr) {
+            if (gained)
+                field->selectAll();
+            showSelection(field, gained);
+        }
+        command(gained ? CBN_SETFOCUS : CBN_KILLFOCUS);
+    }
 
 private:
     static constexpr LRESULT CB_OKAY = 0;
@@ -216,7 +226,10 @@ private:
 
     void build() {
         auto* b = new QComboBox;
+        drawFocusCue(b);
         b->setEditable((style() & 3) != CBS_DROPDOWNLIST);
+        if (b->lineEdit())
+            showSelection(b->lineEdit(), false);
         b->setInsertPolicy(QComboBox::NoInsert);
         const HWND h = hwnd();
         QObject::connect(b, &QComboBox::activated, [h](int) {

@@ -2,6 +2,7 @@
 #include "IconInternals.h"
 
 #include "CursorApi.h"
+#include "FocusCue.h"
 #include "FontFace.h"
 #include "GdiApi.h"
 #include "GdiObject.h"
@@ -339,6 +340,7 @@ LRESULT Control::handleDefault(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+        markFocus(m_widget, msg == WM_SETFOCUS);
         onFocus(msg == WM_SETFOCUS);
         return 0;
     case WM_GETDLGCODE:

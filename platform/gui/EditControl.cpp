@@ -2,6 +2,7 @@
 // edit controls.
 
 #include "Control.h"
+#include "FocusCue.h"
 
 #include "MessageApi.h"
 #include "Win32.h"
@@ -110,7 +111,13 @@ protected:
             m_text->setPlainText(q);
         m_modified = false;
     }
-    void onFocus(bool gained) override { command(gained ? EN_SETFOCUS : EN_KILLFOCUS); }
+    void onFocus(bool gained) override {
+        // The selection stays while the keys are elsewhere, but shows only
+        // while they are here, so that one field at a time looks active.
+        if (!(style() & ES_NOHIDESEL))
+            showSelection(widget(), gained);
+        command(gained ? EN_SETFOCUS : EN_KILLFOCUS);
+    }
 
 private:
     void build() {
@@ -140,6 +147,8 @@ private:
         }
         applyReadOnly();
         onTextSet();
+        if (!(style() & ES_NOHIDESEL))
+            showSelection(widget(), false);
     }
 
     void applyReadOnly() {

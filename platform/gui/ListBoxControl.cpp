@@ -2,6 +2,7 @@
 // multiple selection, and the check list box's check marks.
 
 #include "Control.h"
+#include "FocusCue.h"
 
 #include "GdiApi.h"
 #include "MessageApi.h"
@@ -72,7 +73,9 @@ public:
         dis.itemAction = ODA_DRAWENTIRE;
         if (option.state & QStyle::State_Selected)
             dis.itemState |= ODS_SELECTED;
-        if (option.state & QStyle::State_HasFocus)
+        // The list's own focus, not Qt's: the caret item of the list box
+        // that has the keys.
+        if (hasMarkedFocus(m_list) && index == m_list->currentIndex())
             dis.itemState |= ODS_FOCUS;
         if (!IsWindowEnabled(m_hwnd))
             dis.itemState |= ODS_DISABLED;
@@ -299,6 +302,7 @@ private:
 
     void build() {
         auto* l = new QListWidget;
+        drawFocusCue(l);
         l->setSelectionMode((style() & LBS_NOSEL)           ? QAbstractItemView::NoSelection
                             : (style() & LBS_EXTENDEDSEL)   ? QAbstractItemView::ExtendedSelection
                             : (style() & LBS_MULTIPLESEL)   ? QAbstractItemView::MultiSelection

@@ -5,6 +5,7 @@
 // non-zero keeps the item's state as it was.
 
 #include "Control.h"
+#include "FocusCue.h"
 
 #include "MessageApi.h"
 #include "Win32.h"
@@ -237,6 +238,7 @@ private:
 
     void build() {
         auto* t = new QTreeWidget;
+        drawFocusCue(t);
         t->setRootIsDecorated(false);
         t->setUniformRowHeights(true);
         t->setSelectionMode((style() & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection

@@ -4,11 +4,13 @@
 // (TCN_SELCHANGING may refuse), then reports TCN_SELCHANGE.
 
 #include "Control.h"
+#include "FocusCue.h"
 
 #include "MessageApi.h"
 #include "Win32.h"
 #include "WindowApi.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -24,6 +26,7 @@ class TabFace : public QWidget {
 public:
     TabFace() : m_strip(new QTabBar(this)) {
         m_strip->setDrawBase(false);
+        drawFocusCue(m_strip);
         m_strip->setExpanding(false);
     }
 
@@ -32,6 +35,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { m_strip->setGeometry(0, 0, width(), stripHeight()); }
+    // Tabs added or changed while the control is shown change the strip's
+    // height too.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest)
+            m_strip->setGeometry(0, 0, width(), stripHeight());
+        return QWidget::event(event);
+    }
     void paintEvent(QPaintEvent*) override {
         QStyleOptionTabWidgetFrame frame;
         frame.initFrom(this);

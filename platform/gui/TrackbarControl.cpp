@@ -7,6 +7,7 @@
 // (NM_RELEASEDCAPTURE) when it lets go.
 
 #include "Control.h"
+#include "FocusCue.h"
 
 #include "InputApi.h"
 #include "MessageApi.h"
@@ -308,6 +309,7 @@ private:
 
     void build() {
         auto* s = new TrackbarSlider(vertical() ? Qt::Vertical : Qt::Horizontal);
+        drawFocusCue(s);
         // Windows puts a vertical trackbar's minimum at the top.
         s->setInvertedAppearance(vertical());
         s->setRange(m_min, m_max);

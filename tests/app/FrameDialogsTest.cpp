@@ -3,9 +3,11 @@
 // preferences with their clamps, the memory-to-size coupling and the values
 // that take effect at once, the volume properties of the loaded channels,
 // the About box with the licences, the icons of the main window and of
-// the dialogs that show one, and where the export dialogs start.
+// the dialogs that show one, where the export dialogs start, and the
+// focus seen at every Tab stop.
 
 #include "CAboutDlg.h"
+#include "CImportRaw.h"
 #include "CPageLayoutDlg.h"
 #include "CPreferencesDlg.h"
 #include "CSwLicensesDlg.h"
@@ -16,8 +18,10 @@
 #include "GlView.h"
 #include "GlVolumeData.h"
 #include "IconApi.h"
+#include "InputTranslation.h"
 #include "InputApi.h"
 #include "MessageBoxCapture.h"
+#include "MessagePump.h"
 #include "Preferences.h"
 #include "RenderContext.h"
 #include "RunningApp.h"
@@ -287,6 +291,58 @@ TEST_F(FrameDialogsTest, TheStereoAngleAndTickStyleTakeEffectAtOnceOnlyWhenShown
     EXPECT_FLOAT_EQ(prefs().getStereoAngle(), 1.5f) << "OK stores the angle";
     EXPECT_EQ(CPreferencesDlg::angleToPosition(-2.0f), 30);
     EXPECT_EQ(CPreferencesDlg::angleToPosition(1.5f), 65);
+}
+
+// A keyboard user sees where each Tab press put the keys: round all the Tab
+// stops of the dialog, every press changes what the dialog shows (a button's
+// or slider's dotted frame, a list's field highlighted, an edit's text
+// selected while the one left shows none).
+TEST_F(FrameDialogsTest, EachTabPressShowsWhereTheKeysWent)
+{
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"Preferences", [this] { m_frame->SendMessage(WM_COMMAND, ID_PREFERENCES, 0); }},
+        {"Page Layout", [this] { m_frame->SendMessage(WM_COMMAND, ID_PAGE_LAYOUT, 0); }},
+        {"Import Raw Data",
+         [] {
+             CImportRaw raw;
+             raw.m_editZ = true;
+             raw.DoModal();
+         }},
+    };
+    for (const auto& d : dialogs) {
+        int presses = 0;
+        std::vector<int> unseen;  // the controls reached without a change
+        QTimer::singleShot(0, [&] {
+            const HWND dialog = ::GetActiveWindow();
+            const auto shown = [&] { return platform::windowWidget(dialog)->grab().toImage(); };
+            const HWND first = ::GetFocus();
+            int stops = 1;
+            for (HWND h = ::GetNextDlgTabItem(dialog, first, FALSE); h && h != first && stops < 50;
+                 h = ::GetNextDlgTabItem(dialog, h, FALSE))
+                ++stops;
+            pump();
+            QImage before = shown();
+            for (; presses < stops; ++presses) {
+                const HWND from = ::GetFocus();
+                platform::keyInput(VK_TAB, true, false);
+                platform::keyInput(VK_TAB, false, false);
+                if (!dravo::test::pumpUntil([&] { return ::GetFocus() != from; }, [this] { pump(); }))
+                    break;
+                pump();
+                const QImage after = shown();
+                if (after == before)
+                    unseen.push_back(::GetDlgCtrlID(::GetFocus()));
+                before = after;
+            }
+            ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        d.open();
+        EXPECT_GE(presses, 5) << d.name;
+        EXPECT_EQ(unseen, std::vector<int>{}) << d.name;
+    }
 }
 
 TEST_F(FrameDialogsTest, VolumePropertiesListEveryChannelAndTheGeometryOfItsSet)

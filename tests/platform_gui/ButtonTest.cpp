@@ -68,6 +68,32 @@ TEST(Button, StateMessages) {
     EXPECT_TRUE(host.take().empty());
 }
 
+// An owner-drawn button is drawn again as the keys come and go, with
+// ODS_FOCUS while it has them.
+TEST(Button, AnOwnerDrawnButtonIsDrawnAgainWithTheFocus) {
+    ControlHost host;
+    HWND drawn = host.make(L"Button", BS_OWNERDRAW, 1, 10, 10, 80, 20);
+    HWND other = host.make(L"Button", BS_PUSHBUTTON, 2, 10, 40, 80, 20);
+    std::vector<UINT> focusStates;
+    setHandler([&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+        if (msg != WM_DRAWITEM)
+            return false;
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->hwndItem == drawn)
+            focusStates.push_back(item->itemState & ODS_FOCUS);
+        *result = TRUE;
+        return true;
+    });
+    pump();
+    focusStates.clear();
+    SetFocus(drawn);
+    pump();
+    SetFocus(other);
+    pump();
+    EXPECT_EQ(focusStates, (std::vector<UINT>{ODS_FOCUS, 0}));
+    setHandler(nullptr);
+}
+
 TEST(Button, SpaceKeyClicksTheFocusedButton) {
     ControlHost host;
     HWND b = host.make(L"Button", BS_AUTOCHECKBOX, 4, 10, 10, 80, 20);

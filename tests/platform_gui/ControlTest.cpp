@@ -287,6 +287,59 @@ TEST(Button, IconButtonShowsItsIconAlone) {
     EXPECT_EQ(textOf(b), L"+");
 }
 
+// The control with the keys shows it, and looks as before once they have
+// gone to another control.
+TEST(Focus, EachKindOfControlShowsTheKeysOnlyWhileItHasThem) {
+    using Fill = void (*)(HWND);
+    const Fill noItems = [](HWND) {};
+    const struct {
+        const char* name;
+        LPCWSTR cls;
+        DWORD style;
+        Fill fill;  // gives it a current item
+    } kinds[] = {
+        {"push button", L"Button", BS_PUSHBUTTON, noItems},
+        {"icon button", L"Button", BS_PUSHBUTTON | BS_ICON, noItems},
+        {"check box", L"Button", BS_AUTOCHECKBOX, noItems},
+        {"radio button", L"Button", BS_AUTORADIOBUTTON, noItems},
+        {"trackbar", L"msctls_trackbar32", TBS_NOTICKS, noItems},
+        {"drop-down list", L"ComboBox", CBS_DROPDOWNLIST,
+         [](HWND h) {
+             SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"One"));
+             SendMessageW(h, CB_SETCURSEL, 0, 0);
+         }},
+        {"list box", L"ListBox", LBS_NOTIFY,
+         [](HWND h) {
+             SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"One"));
+             SendMessageW(h, LB_SETCURSEL, 0, 0);
+         }},
+        {"tab control", L"SysTabControl32", 0,
+         [](HWND h) {
+             TCITEMW item;
+             item.mask = TCIF_TEXT;
+             item.pszText = const_cast<LPWSTR>(L"One");
+             SendMessageW(h, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+         }},
+    };
+    for (const auto& k : kinds) {
+        ControlHost host;
+        HWND control = host.make(k.cls, k.style | WS_TABSTOP, 1, 10, 10, 120, 60, L"Go");
+        HWND other = host.make(L"Edit", WS_BORDER | WS_TABSTOP, 2, 10, 100, 80, 20);
+        k.fill(control);
+        const auto shown = [&] {
+            pump();
+            return platform::windowWidget(control)->grab().toImage();
+        };
+        SetFocus(other);
+        const QImage without = shown();
+        SetFocus(control);
+        EXPECT_NE(shown(), without) << k.name;
+        SetFocus(other);
+        EXPECT_EQ(shown(), without) << k.name;
+        DestroyWindow(host.parent());
+    }
+}
+
 // The display area is framed: the window's edges below the strip are drawn
 // in another colour than the area inside, which the pages cover.
 TEST(TabControl, FramesItsDisplayArea) {

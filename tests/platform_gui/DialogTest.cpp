@@ -10,6 +10,9 @@
 #include "TestSupport.h"
 #include "TextApi.h"
 
+#include <QImage>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -319,6 +322,31 @@ TEST(Dialog, KeyboardMovesThroughTheTabOrderAndGroups) {
     dlg.DestroyWindow();
 }
 
+// The push button with the keys is drawn as the default one, since Enter
+// presses it; with the keys on any other control the dialog's default button
+// is again.
+TEST(Dialog, TheDefaultFrameFollowsTheKeysAmongPushButtons) {
+    OptionsDlg dlg;
+    ASSERT_TRUE(dlg.Create(kOptions));
+    const auto isDefault = [&](int id) {
+        return (dlg.GetDlgItem(id)->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    };
+    const struct {
+        int focus;
+        bool ok;
+        bool cancel;
+    } steps[] = {
+        {1001, true, false}, {IDCANCEL, false, true}, {IDOK, true, false},
+        {IDCANCEL, false, true}, {1005, true, false},
+    };
+    for (const auto& s : steps) {
+        dlg.GotoDlgCtrl(dlg.GetDlgItem(s.focus));
+        EXPECT_EQ(isDefault(IDOK), s.ok) << s.focus;
+        EXPECT_EQ(isDefault(IDCANCEL), s.cancel) << s.focus;
+    }
+    dlg.DestroyWindow();
+}
+
 // The modal loop ends with the result of EndDialog, whatever ended it; the
 // owner is disabled while it runs and enabled again after.
 TEST(Dialog, ModalLoopEndsByEnterEscapeOrEndDialog) {
@@ -515,6 +543,60 @@ TEST(Dialog, AFieldKeepsItsSelectionWhileTheDialogIsInactive) {
         DestroyWindow(other);
         dlg.DestroyWindow();
     }
+}
+
+// An edit that Tab left keeps its selection but does not show it, so that
+// one field at a time looks active; Shift+Tab back shows its whole text
+// selected again, and one typed digit replaces it.
+TEST(Dialog, AnEditShowsItsSelectionOnlyWhileItHasTheKeys) {
+    OptionsDlg dlg;
+    HWND field = nullptr;
+    QImage plain;
+    QImage selected;
+    std::wstring typed;
+    const auto shown = [&] { return platform::windowWidget(field)->grab().toImage(); };
+    std::vector<Step> steps{
+        [&] {
+            field = dlg.GetDlgItem(1004)->m_hWnd;
+            dlg.SetDlgItemText(1004, L"1456");
+            plain = shown();
+            dlg.GotoDlgCtrl(dlg.GetDlgItem(1003));
+        },
+        [] { strike(VK_TAB); },
+        [&] {
+            EXPECT_EQ(GetFocus(), field);
+            EXPECT_EQ(selectionOf(field), DWORD(MAKELONG(0, 4)));
+            selected = shown();
+            EXPECT_NE(selected, plain) << "the selection of the edit with the keys shows";
+            strike(VK_TAB);
+        },
+        [&] {
+            EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1005);
+            EXPECT_EQ(selectionOf(field), DWORD(MAKELONG(0, 4))) << "kept";
+            EXPECT_EQ(shown(), plain) << "but not shown";
+            platform::keyInput(VK_SHIFT, true, false);
+            strike(VK_TAB);
+            platform::keyInput(VK_SHIFT, false, false);
+        },
+        [&] {
+            EXPECT_EQ(GetFocus(), field);
+            EXPECT_EQ(selectionOf(field), DWORD(MAKELONG(0, 4)));
+            EXPECT_EQ(shown(), selected);
+            strike('7', L"7");
+        },
+        [&] {
+            typed = itemText(dlg, 1004);
+            dlg.EndDialog(IDCANCEL);
+        },
+    };
+    g_steps = &steps;
+    g_nextStep = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, runNextStep);
+    dlg.DoModal();
+    KillTimer(nullptr, timer);
+    g_steps = nullptr;
+    EXPECT_EQ(g_nextStep, steps.size());
+    EXPECT_EQ(typed, L"7");
 }
 
 TEST(Dialog, QuitEndsTheModalLoopAndIsPostedAgain) {
