@@ -25,21 +25,6 @@ start_window_manager
 # window is put.
 start_other_program 300x100+880+80
 
-# Dravo with the sample, its window left of the other program's; the
-# program's standard error goes to $1.
-start_with_sample() {
-  start_dravo "$sample" 2>"$1"
-  loaded() {
-    local title
-    title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
-    case "$title" in bone*) return 0 ;; *) return 1 ;; esac
-  }
-  poll 240 loaded || fail "the sample did not load within 240 s"
-  restore_window || fail "the main window was not restored"
-  xdotool windowsize --sync "$window" 860 700 windowmove --sync "$window" 0 0
-  idle || fail "the program did not settle after the load"
-}
-
 # Opens a modal window with the keys given and waits for the window named
 # $1 (the rest are xdotool key arguments); leaves it in found.
 open_with() {
@@ -65,23 +50,6 @@ button_of() {
   [ ${#at[@]} -eq 2 ]
 }
 
-# The modal window $1 (named $2) loses the keyboard to the other program
-# by a click on it and gets it back by a click on its title ($3 = title)
-# or inside it ($3 = body).
-away_and_back() {
-  geometry "$other"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  poll 30 active_is "$other" || fail "a click on the other program did not give it the keyboard ($2 up)"
-  geometry "$1"
-  if [ "$3" = title ]; then
-    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y - 8)) click 1
-  else
-    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 4)) click 1
-  fi
-  poll 30 active_is "$1" || fail "a click on $2 did not give it the keyboard back"
-  idle || fail "the program did not settle after the click back on $2"
-}
-
 # After the modal window named $1 ended: it has gone, the window $2 has the
 # keyboard, and (for the main window) Ctrl+O opens Load Volume.
 keyboard_back_to() {
@@ -97,7 +65,7 @@ keyboard_back_to() {
 }
 
 # 1. The keyboard when a modal window ends.
-start_with_sample "$work/keyboard.err"
+start_with_sample "$work/keyboard.err" 860 700 0 0
 open_with Preferences alt+o p
 preferences=$found
 away_and_back "$preferences" Preferences title
@@ -156,7 +124,7 @@ close_and_check "$work/keyboard.err" "nothing"
 closed_under() {
   local name=$1
   shift
-  start_with_sample "$work/closed.err"
+  start_with_sample "$work/closed.err" 860 700 0 0
   open_with "$name" "$@"
   [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/modal-$(echo "$name" | tr -dc 'A-Za-z').png" 2>/dev/null
   close_and_check "$work/closed.err" "$name"
@@ -169,7 +137,7 @@ closed_under 'Load Volume' ctrl+o
 closed_under 'Page Setup' alt+a p s
 closed_under 'Print Preview' alt+a p r
 
-start_with_sample "$work/closed.err"
+start_with_sample "$work/closed.err" 860 700 0 0
 surface_lighting_and_its_window
 read_layout || fail "the program gave no layout"
 swatch=($(awk 'NR > 1 && $3 == 1 && $12 == 1167 { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit }' "$work/layout.txt"))

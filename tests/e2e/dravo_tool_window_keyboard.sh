@@ -22,17 +22,8 @@ make_workspace
 start_window_manager
 start_other_program 300x100+880+40
 
-start_dravo "$sample" 2>"$work/dravo.err"
-loaded() {
-  local title
-  title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
-  case "$title" in bone*) return 0 ;; *) return 1 ;; esac
-}
-poll 240 loaded || fail "the sample did not load within 240 s"
-restore_window || fail "the main window was not restored"
 # Not maximised, its title bar on the screen.
-xdotool windowsize --sync "$window" 780 640 windowmove --sync "$window" 0 30
-idle || fail "the program did not settle after the load"
+start_with_sample "$work/dravo.err" 780 640 0 30
 
 # Presses the keys given, each once the program has taken the one before.
 keys() {
@@ -68,18 +59,6 @@ button_in() {
   [ ${#at[@]} -eq 2 ]
 }
 
-# The other program gets the keyboard by a click, then the dialog $1 (named
-# $2) by a click on its title.
-away_and_back() {
-  geometry "$other"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  poll 30 active_is "$other" || fail "a click on the other program did not give it the keyboard ($2 up)"
-  geometry "$1"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y - 8)) click 1
-  poll 30 active_is "$1" || fail "a click on the title of $2 did not give it the keyboard back"
-  idle || fail "the program did not settle after the click back on $2"
-}
-
 # After the file dialog named $2 ended: it has gone and tool window $1 has
 # the keyboard.
 keyboard_back_to() {
@@ -112,12 +91,12 @@ round() {
   poll 60 shows "$name" || fail "'$button' brought no '$name' (other windows: $(other_windows))"
   dialog=$found
   idle || fail "the program did not settle with '$name' up"
-  away_and_back "$dialog" "'$name'"
+  away_and_back "$dialog" "'$name'" title
   xdotool key Escape
   keyboard_back_to "$tool" "$name" "$button"
   space_clicks_again "$tool" "$name" "$button" "$name"
   echo "'$name' of $button ended by Escape: its tool window has the keyboard and the button its focus"
-  away_and_back "$dialog" "'$name'"
+  away_and_back "$dialog" "'$name'" title
   # The name field has the keyboard, its text selected.
   xdotool type --delay 40 "$path"
   idle || fail "the program did not take the name typed into '$name'"

@@ -328,3 +328,36 @@ new_empty_label() {
   idle || fail "the program does not settle after a label was added"
   xdotool mousemove --sync $((X + 208)) $((Y + 202)) click 1 key --delay 1 End shift+Home BackSpace
 }
+
+# Starts $dravo on the sample $sample, its standard error going to file $1,
+# waits for the sample to load and puts the main window, not maximised, at
+# the size $2 x $3 and the place $4,$5 (of its inside).
+start_with_sample() {
+  start_dravo "$sample" 2>"$1"
+  loaded() {
+    local title
+    title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
+    case "$title" in bone*) return 0 ;; *) return 1 ;; esac
+  }
+  poll 240 loaded || fail "the sample did not load within 240 s"
+  restore_window || fail "the main window was not restored"
+  xdotool windowsize --sync "$window" "$2" "$3" windowmove --sync "$window" "$4" "$5"
+  idle || fail "the program did not settle after the load"
+}
+
+# The modal window $1 (named $2) loses the keyboard to the other program
+# $other by a click on it and gets it back by a click on its title ($3 =
+# title) or inside it ($3 = body).
+away_and_back() {
+  geometry "$other"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  poll 30 active_is "$other" || fail "a click on the other program did not give it the keyboard ($2 up)"
+  geometry "$1"
+  if [ "$3" = title ]; then
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y - 8)) click 1
+  else
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 4)) click 1
+  fi
+  poll 30 active_is "$1" || fail "a click on $2 did not give it the keyboard back"
+  idle || fail "the program did not settle after the click back on $2"
+}
