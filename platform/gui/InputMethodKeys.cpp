@@ -57,9 +57,11 @@ public:
                 calls.emplace_back(call);
         if (calls.empty())
             return;
+        // The call's own wait, not the watcher's: that would also deliver
+        // the watcher's report at once, ahead of what came before it.
         for (const auto& call : calls)
             if (call)
-                call->waitForFinished();
+                static_cast<QDBusPendingCall&>(*call).waitForFinished();
         // A call answered before its watcher was made reports through two
         // queued calls, and a pass delivers only what was queued before it.
         for (int pass = 0; pass < 4 && waiting(calls); ++pass)
