@@ -227,7 +227,9 @@ start_other_program() {
     other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
     [ -n "$other" ]
   }
-  poll 60 find_other || fail "the other program's window did not show"
+  # Starting a program and having the window manager show its window takes
+  # long on a loaded machine.
+  poll 180 find_other || fail "the other program's window did not show within 180 s"
 }
 
 # True while the window manager gives the keyboard to window $1 (its
@@ -263,7 +265,7 @@ start_window_manager() {
   openbox --sm-disable "${config[@]}" >/dev/null 2>&1 &
   wm_pid=$!
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  poll 60 wm_running || fail "openbox did not start within 60 s"
+  poll 180 wm_running || fail "openbox did not start within 180 s"
 }
 
 # The main window comes up maximised at a first start under a window
