@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QPointer>
 #include <QtGui/private/qinputmethod_p.h>
 #include <qpa/qplatforminputcontext.h>
@@ -21,8 +22,8 @@ namespace {
 // The context Qt's input method talks to (a test may put its own in its
 // place).
 QPlatformInputContext* inputContext() {
-    return QGuiApplication::inputMethod() ? QInputMethodPrivate::get(QGuiApplication::inputMethod())->platformInputContext()
-                                          : nullptr;
+    QInputMethod* method = QGuiApplication::inputMethod();
+    return method ? QInputMethodPrivate::get(method)->platformInputContext() : nullptr;
 }
 
 // The input context's calls to the daemon still waiting for their answer.

@@ -477,9 +477,10 @@ public:
         if (!inputMethodAccepted())
             return false;
         const auto* key = static_cast<const QKeyEvent*>(event);
-        const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.IBus"), QStringLiteral("/"),
-                                                                 QStringLiteral("org.freedesktop.IBus.InputContext"),
-                                                                 QStringLiteral("ProcessKeyEvent"));
+        const QDBusMessage call =
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.IBus"), QStringLiteral("/"),
+                                           QStringLiteral("org.freedesktop.IBus.InputContext"),
+                                           QStringLiteral("ProcessKeyEvent"));
         auto* answer = new QDBusPendingCallWatcher(QDBusPendingCall::fromCompletedCall(call.createReply(false)), this);
         connect(answer, &QDBusPendingCallWatcher::finished, this,
                 [answer, window = QPointer<QWindow>(QGuiApplication::focusWindow()), type = key->type(),
