@@ -8,6 +8,7 @@
 #include "CursorApi.h"
 #include "HandlerFailure.h"
 #include "IdleSign.h"
+#include "InputMethodKeys.h"
 #include "IconApi.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
@@ -364,6 +365,7 @@ int AfxWinMain(int argc, char** argv) {
     if (!qApp)
         qt = platform::makeQtApplication(argc, argv);
     platform::installIdleSign();
+    platform::installInputMethodKeyOrder();
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;

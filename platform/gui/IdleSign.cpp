@@ -1,6 +1,7 @@
 #include "IdleSign.h"
 
 #include "DesktopX11.h"
+#include "InputMethodKeys.h"
 #include "LayoutReport.h"
 #include "MessageQueue.h"
 
@@ -51,9 +52,10 @@ public:
         return false;
     }
 
-    // Qt's loop is about to sleep: nothing is posted, painted or due.
+    // Qt's loop is about to sleep: nothing is posted, painted or due, and
+    // no key is still with the input method (it comes back later).
     void idle() {
-        if ((!m_pending && !m_layoutPending) || MessageQueue::instance().hasAnything())
+        if ((!m_pending && !m_layoutPending) || MessageQueue::instance().hasAnything() || keysWithInputMethod())
             return;
         if (m_layoutPending) {
             m_layoutPending = false;

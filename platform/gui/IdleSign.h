@@ -6,11 +6,11 @@
 // of one of the program's top-level windows. The X server delivers that
 // change after every input the script sent before it; once the program has
 // handled all of it (posted messages, paints and the frames they draw, due
-// timers) and its loop has nothing left to do, it writes the same number
-// into _DRAVO_IDLE of that window. The next message it takes sets
-// _DRAVO_IDLE to 0 again. So "_DRAVO_IDLE is my number, before and after I
-// read the window back" means the picture read back is final. Without a
-// query nothing is written.
+// timers, keys still with the input method) and its loop has nothing left
+// to do, it writes the same number into _DRAVO_IDLE of that window. The
+// next message it takes sets _DRAVO_IDLE to 0 again. So "_DRAVO_IDLE is my
+// number, before and after I read the window back" means the picture read
+// back is final. Without a query nothing is written.
 //
 // In the same way a number written into _DRAVO_LAYOUT_QUERY is answered,
 // at the next moment with nothing left to do, by the text property

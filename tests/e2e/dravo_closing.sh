@@ -67,9 +67,9 @@ recorder_with_two_key_frames() {
   open_recorder() {
     xdotool windowactivate --sync "$window" 2>/dev/null || return 1
     xdotool key ctrl+r
-    poll 10 find_named 'Flight Recorder$'
+    poll 30 find_named 'Flight Recorder$'
   }
-  poll 60 open_recorder || fail "Ctrl+R shows no flight recorder"
+  poll 120 open_recorder || fail "Ctrl+R shows no flight recorder"
   recorder=$found
   poll 30 placed || fail "the recorder does not settle in its place"
   click_dlu 27 37 # Add

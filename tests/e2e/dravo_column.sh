@@ -126,7 +126,7 @@ for offset in 76 124 147 181 208; do
     idle || fail "the program did not take the move onto the edge"
     xdotool mousedown 1
     xdotool mousemove --sync $((edge_x + 2)) $((Y + y)) mousemove --sync $((edge_x + 4)) $((Y + y)) mouseup 1
-    poll 10 laid_out && break
+    poll 30 laid_out && break
     [ "$try" -lt 3 ] || fail "three drags of the editor's edge at height $y of the window changed nothing"
   done
   edge_x=$((edge_x + 4))

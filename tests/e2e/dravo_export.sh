@@ -38,9 +38,9 @@ open_menu() {
   xdotool mousemove --sync $((X + 30)) $((Y + 8)) click 1
   idle || return 1
   xdotool key v
-  poll 5 find_named '^Save As$'
+  poll 30 find_named '^Save As$'
 }
-poll 60 open_menu || fail "Export as VXM Data opens no save dialog (other windows: $(other_windows))"
+poll 120 open_menu || fail "Export as VXM Data opens no save dialog (other windows: $(other_windows))"
 dialog=$found
 echo "Export as VXM Data opened its save dialog"
 

@@ -37,13 +37,13 @@ find_named() {
 gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # Enter on the dialog named $1 (window $2) until it closes: on a busy
 # machine a key can come before the dialog takes keys, so it is pressed
-# again every two seconds while the dialog is still there.
-tick=0
+# again once two seconds have passed while the dialog is still there.
+pressed=0
 accepted() {
   alive || fail "dravo ended while '$1' was open"
   gone "$1" && return 0
-  tick=$((tick + 1))
-  if [ $((tick % 20)) -eq 1 ]; then
+  if [ $((SECONDS - pressed)) -ge 2 ]; then
+    pressed=$SECONDS
     xdotool windowfocus --sync "$2" 2>/dev/null || true
     xdotool key Return
   fi

@@ -29,7 +29,12 @@ if [ -n "$missing" ]; then
   exit 77
 fi
 
-make_workspace
+# The folder typed into Load Volume is followed by the dialog's completion
+# list through every folder of its path, and each change in those folders
+# keeps the program busy: the scratch folder goes into ctest's working
+# folder of the test, which nothing else changes, rather than into /tmp,
+# where every test makes and removes its own.
+TMPDIR=$PWD make_workspace
 # The bus and ibus end with the test, whatever happens.
 bus_pid=
 ibus_pid=

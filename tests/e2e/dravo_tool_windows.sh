@@ -114,10 +114,10 @@ turn_light() {
 # to the right the right side again.
 middle=$((main_x + main_w - 200))
 turn_light $((middle + 150)) $((middle - 150))
-poll 20 brighter left || fail "with the light turned to the left the left side is not the brighter (left $left, right $right)"
+poll 60 brighter left || fail "with the light turned to the left the left side is not the brighter (left $left, right $right)"
 echo "with the light turned to the left the left side is the brighter (left $left, right $right)"
 turn_light $((middle - 150)) $((middle + 150))
-poll 20 brighter right || fail "with the light turned to the right the right side is not the brighter (left $left, right $right)"
+poll 60 brighter right || fail "with the light turned to the right the right side is not the brighter (left $left, right $right)"
 echo "with the light turned to the right the right side is the brighter (left $left, right $right)"
 
 stop_dravo

@@ -26,14 +26,22 @@ report_program() {
   return 0
 }
 
-# Polls a command every 0.1 s until it succeeds or the seconds run out.
+# Tesseract (the text reader of some scripts) runs a thread per core by
+# default, and on a loaded machine those threads spin against each other
+# and the load: a read that takes seconds with one thread took many minutes.
+export OMP_THREAD_LIMIT=1
+
+# Polls a command every 0.1 s until it succeeds or the seconds have passed
+# on the wall clock, however long each try takes: a slow command counts
+# with its own time, so that a wait of 30 s stays 30 s on a busy machine.
+# The command is tried at least once. (EPOCHREALTIME is the wall clock in
+# seconds with microseconds after a decimal point that follows the locale:
+# its digits alone are microseconds.)
 poll() {
-  local seconds=$1
+  local deadline=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
   shift
-  local tries=$((seconds * 10))
   until "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
+    [ "${EPOCHREALTIME//[!0-9]/}" -lt "$deadline" ] || return 1
     sleep 0.1
   done
 }
@@ -67,10 +75,12 @@ answered_idle() {
 }
 
 # Waits until the program has done everything sent to it so far (input
-# included) and has nothing left to do; window $1 as for ask_idle.
+# included) and has nothing left to do; window $1 as for ask_idle. The
+# deadline is generous: a sanitizer build paints its views in software, and
+# on a loaded machine of two cores that takes a while.
 idle() {
   ask_idle "${1:-}" || return 1
-  poll 60 answered_idle "${1:-}"
+  poll 120 answered_idle "${1:-}"
 }
 
 # Asks the program where its windows lie once it has done everything sent
@@ -86,7 +96,7 @@ read_layout() {
       sed -e '1s/^[^"]*"//' -e '$s/"$//' -e 's/\\n/\n/g' >"$work/layout.txt" || return 1
     [ "$(head -n 1 "$work/layout.txt")" = "$query" ]
   }
-  poll 60 layout_answered
+  poll 120 layout_answered
 }
 
 # True while the program runs.
@@ -217,7 +227,9 @@ start_other_program() {
     other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
     [ -n "$other" ]
   }
-  poll 60 find_other || fail "the other program's window did not show"
+  # Starting a program and having the window manager show its window takes
+  # long on a loaded machine.
+  poll 180 find_other || fail "the other program's window did not show within 180 s"
 }
 
 # True while the window manager gives the keyboard to window $1 (its
@@ -253,7 +265,7 @@ start_window_manager() {
   openbox --sm-disable "${config[@]}" >/dev/null 2>&1 &
   wm_pid=$!
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  poll 60 wm_running || fail "openbox did not start within 60 s"
+  poll 180 wm_running || fail "openbox did not start within 180 s"
 }
 
 # The main window comes up maximised at a first start under a window

@@ -1,15 +1,20 @@
 #include "CFileDialog.h"
 #include "GuiTestSupport.h"
+#include "InputMethodKeys.h"
 #include "InputTranslation.h"
 #include "MessageBoxCapture.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QListView>
+#include <QPointer>
 #include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
@@ -444,6 +449,126 @@ TEST(FileDialog, TheNameFieldTakesAnInputMethodsTextInOrderWithTheKeys) {
         if (!typed(QStringLiteral("a\u4e2d\u6587b/c")))
             return false;
         EXPECT_EQ(name->text(), QStringLiteral("a\u4e2d\u6587b/c"));
+        d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
+        return true;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+namespace {
+
+// Qt's input context for ibus as far as the order of keys goes: it hands a
+// key to the daemon without waiting for the answer (a D-Bus call whose
+// watcher is a child of the context) and hands it on when the answer has
+// come; a key that arrives while the keyboard's field takes no input-method
+// text (the completion list is open) it does not take, and that key goes on
+// at once. Here every answer has come already; its report waits in Qt's
+// queue as a late answer of the daemon's does.
+class AnsweringLaterContext : public QPlatformInputContext {
+public:
+    AnsweringLaterContext() { QInputMethodPrivate::get(QGuiApplication::inputMethod())->testContext = this; }
+    ~AnsweringLaterContext() override {
+        QInputMethodPrivate::get(QGuiApplication::inputMethod())->testContext = nullptr;
+    }
+
+    bool isValid() const override { return true; }
+
+    bool filterEvent(const QEvent* event) override {
+        if (!inputMethodAccepted())
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QDBusMessage call =
+            QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.IBus"), QStringLiteral("/"),
+                                           QStringLiteral("org.freedesktop.IBus.InputContext"),
+                                           QStringLiteral("ProcessKeyEvent"));
+        auto* answer = new QDBusPendingCallWatcher(QDBusPendingCall::fromCompletedCall(call.createReply(false)), this);
+        connect(answer, &QDBusPendingCallWatcher::finished, this,
+                [answer, window = QPointer<QWindow>(QGuiApplication::focusWindow()), type = key->type(),
+                 code = key->key(), text = key->text()] {
+                    if (window)
+                        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                            window, type, code, Qt::NoModifier, text);
+                    answer->deleteLater();
+                });
+        return true;
+    }
+};
+
+// Makes the widget it filters answer that it takes no input-method text.
+class RefusingInputMethodText : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::InputMethodQuery)
+            return false;
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        if (!(query->queries() & Qt::ImEnabled))
+            return false;
+        query->setValue(Qt::ImEnabled, false);
+        return true;
+    }
+};
+
+} // namespace
+
+// Keys handed to an input method that answers late come back after keys
+// typed later have arrived: the keys the input method did not take (the
+// completion list had opened in between) wait for them, and the program is
+// not idle while keys are still with the input method.
+TEST(FileDialog, KeysTheInputMethodDidNotTakeComeAfterThoseStillWithIt) {
+    TempDir dir;
+    const std::wstring folder = wide(dir.path());
+    PickDialog dlg;
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    AnsweringLaterContext context;
+    RefusingInputMethodText refusing;
+    QLineEdit* name = nullptr;
+    QWindow* window = nullptr;
+    // A key struck on the desktop, as Qt's connection to the X server hands
+    // it over: to the input context, or on at once when the context does
+    // not take it.
+    const auto strike = [&](Qt::Key k, const QString& text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            platform::keyFromDesktop();
+            const QKeyEvent event(type, k, Qt::NoModifier, text);
+            if (!context.filterEvent(&event))
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    window, type, k, Qt::NoModifier, text);
+        }
+    };
+    int waits = 0;
+    dlg.steps.push_back([&](PickDialog& d) {
+        QFileDialog* files = fileDialogOf(d.m_hWnd);
+        name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        window = files->window()->windowHandle();
+        EXPECT_EQ(QGuiApplication::focusObject(), name);
+        // Whether what has the keyboard takes input-method text (the field
+        // while it has the keys, not its completion list once that shows),
+        // which Qt asks whenever it may have changed.
+        const auto composing = [&](bool on) {
+            if (on)
+                name->removeEventFilter(&refusing);
+            else
+                name->installEventFilter(&refusing);
+            QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+        };
+        composing(true);
+        strike(Qt::Key_A, QStringLiteral("a"));
+        strike(Qt::Key_B, QStringLiteral("b"));
+        EXPECT_TRUE(platform::keysWithInputMethod());
+        // The field stops taking input-method text, as it does while its
+        // completion list shows.
+        composing(false);
+        strike(Qt::Key_C, QStringLiteral("c"));
+        composing(true);
+        strike(Qt::Key_D, QStringLiteral("d"));
+        d.PostMessage(kProbe);
+        return true;
+    });
+    dlg.steps.push_back([&](PickDialog& d) {
+        if (name->text().size() < 4 && ++waits < 500)
+            return false;
+        EXPECT_EQ(name->text(), QStringLiteral("abcd"));
+        EXPECT_FALSE(platform::keysWithInputMethod());
         d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
         return true;
     });
