@@ -439,6 +439,17 @@ void runNextStep(HWND, UINT, UINT_PTR, DWORD) {
         (*g_steps)[g_nextStep++]();
 }
 
+// Runs the dialog modally with the steps; returns how many of them ran.
+std::size_t runWithSteps(CDialog& dlg, std::vector<Step>& steps) {
+    g_steps = &steps;
+    g_nextStep = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, runNextStep);
+    dlg.DoModal();
+    KillTimer(nullptr, timer);
+    g_steps = nullptr;
+    return g_nextStep;
+}
+
 void strike(UINT vk, const std::wstring& text = {}) {
     platform::keyInput(vk, true, false, text);
     platform::keyInput(vk, false, false);
@@ -493,13 +504,7 @@ TEST(Dialog, AfterARefusalOneTypedDigitReplacesTheRefusedValue) {
                 dlg.EndDialog(IDCANCEL);
             },
         };
-        g_steps = &steps;
-        g_nextStep = 0;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 20, runNextStep);
-        dlg.DoModal();
-        KillTimer(nullptr, timer);
-        g_steps = nullptr;
-        EXPECT_EQ(g_nextStep, steps.size()) << c.name;
+        EXPECT_EQ(runWithSteps(dlg, steps), steps.size()) << c.name;
         EXPECT_NE(box, dlg.m_hWnd) << c.name;
         EXPECT_EQ(typed, L"2") << c.name;
     }
@@ -589,13 +594,7 @@ TEST(Dialog, AnEditShowsItsSelectionOnlyWhileItHasTheKeys) {
             dlg.EndDialog(IDCANCEL);
         },
     };
-    g_steps = &steps;
-    g_nextStep = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, runNextStep);
-    dlg.DoModal();
-    KillTimer(nullptr, timer);
-    g_steps = nullptr;
-    EXPECT_EQ(g_nextStep, steps.size());
+    EXPECT_EQ(runWithSteps(dlg, steps), steps.size());
     EXPECT_EQ(typed, L"7");
 }
 
