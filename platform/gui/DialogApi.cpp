@@ -485,6 +485,18 @@ ModalWindows::ModalWindows(HWND owner, std::function<void()> end) : m_end(std::m
             EnableWindow(root, FALSE);
         }
     }
+    // The tool windows of the program wait too: a second click on the
+    // button of a tool window that asked for a dialog owned by the main
+    // window would stack a second dialog.
+    if (const HWND top = root ? root : owner; const Window* w = findWindow(top)) {
+        const std::vector<HWND> owned = w->owned;
+        for (HWND h : owned)
+            if (h != owner && (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && IsWindowVisible(h) &&
+                IsWindowEnabled(h)) {
+                m_tools.push_back(h);
+                EnableWindow(h, FALSE);
+            }
+    }
     modalLoops().push_back(this);
     if (watcher())
         watcher()(*this, true);
@@ -501,6 +513,9 @@ ModalWindows::~ModalWindows() {
 }
 
 bool ModalWindows::enableAgain() {
+    for (HWND h : std::exchange(m_tools, {}))
+        if (IsWindow(h))
+            EnableWindow(h, TRUE);
     if (m_root && IsWindow(m_root))
         EnableWindow(m_root, TRUE);
     m_root = nullptr;

@@ -14,7 +14,9 @@
 #include "WinControlTypes.h"
 #include "WinMessageBox.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -91,9 +93,10 @@ HWND modalOwner(HWND parent);
 // is up, and how it is ended from outside.
 //
 // It keeps waiting its owner and, for one asked from a tool window, the main
-// window that owns that, so that neither takes input meanwhile (a second
-// click on the button that asked would stack a second one). enableAgain()
-// gives back only what this disabled; the owner comes first.
+// window that owns that, and the other tool windows of the main window, so
+// that none takes input meanwhile (a second click on the button that asked
+// would stack a second one). enableAgain() gives back only what this
+// disabled; the owner comes first.
 //
 // `end` ends the loop as its Cancel would. The desktop's close of a window
 // that a running loop keeps waiting ends that loop and the loops run inside
@@ -132,11 +135,15 @@ public:
 
 private:
     friend bool closeAfterModalLoops(HWND window);
-    bool keeps(HWND window) const { return window && (window == m_waitingOwner || window == m_waitingRoot); }
+    bool keeps(HWND window) const {
+        return window && (window == m_waitingOwner || window == m_waitingRoot ||
+                          std::find(m_tools.begin(), m_tools.end(), window) != m_tools.end());
+    }
     void handBack(bool hadKeyboard, HWND askedFrom);
 
     HWND m_owner = nullptr;  // what this disabled
     HWND m_root = nullptr;
+    std::vector<HWND> m_tools;  // the tool windows this disabled
     HWND m_waitingOwner = nullptr;  // what it keeps waiting, disabled here or before
     HWND m_waitingRoot = nullptr;
     std::function<void()> m_end;

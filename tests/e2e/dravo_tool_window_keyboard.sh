@@ -8,6 +8,8 @@
 #    click on the other program and a click back on the dialog's title.
 #    Each time the tool window is the active one, and a space bar pressed
 #    next clicks the button that asked again (its focus came back too).
+#    While the dialog is up the tool window waits: a second click on the
+#    button brings no second dialog.
 # 2. After a click inside a tool window (lighting, annotations, movements,
 #    flight recorder), a click on the main window's title gives the main
 #    window the keyboard: Alt+O, P opens Preferences.
@@ -91,6 +93,12 @@ round() {
   poll 60 shows "$name" || fail "'$button' brought no '$name' (other windows: $(other_windows))"
   dialog=$found
   idle || fail "the program did not settle with '$name' up"
+  # The tool window waits while the dialog is up: a second click on the
+  # button brings no second dialog.
+  xdotool mousemove --sync "${at[0]}" "${at[1]}" click 1
+  idle || fail "the program did not settle after a second click on '$button'"
+  [ "$(xdotool search --all --onlyvisible --pid "$pid" --name "^$name\$" 2>/dev/null | wc -l)" -eq 1 ] ||
+    fail "a second click on '$button' brought a second '$name'"
   away_and_back "$dialog" "'$name'" title
   xdotool key Escape
   keyboard_back_to "$tool" "$name" "$button"

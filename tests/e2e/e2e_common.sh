@@ -219,17 +219,27 @@ stop_dravo() {
 # a user has one, left in other; it goes when the script ends.
 start_other_program() {
   command -v xmessage >/dev/null || fail "xmessage is missing (scripts/deps.sh installs x11-utils)"
-  xmessage -geometry "$1" "another program" &
-  other_pid=$!
+  local geometry=$1 starts=0
   trap 'kill "$other_pid" 2>/dev/null || true; remove_workspace' EXIT
+  # A program that ended before its window showed (its connection to the
+  # server refused on a swamped machine) is started again.
+  start_xmessage() {
+    starts=$((starts + 1))
+    xmessage -geometry "$geometry" "another program" 2>>"$work/xmessage.err" &
+    other_pid=$!
+  }
+  start_xmessage
   other=
   find_other() {
     other=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
-    [ -n "$other" ]
+    [ -n "$other" ] && return 0
+    kill -0 "$other_pid" 2>/dev/null || [ "$starts" -ge 5 ] || start_xmessage
+    return 1
   }
   # Starting a program and having the window manager show its window takes
   # long on a loaded machine.
-  poll 180 find_other || fail "the other program's window did not show within 180 s"
+  poll 180 find_other ||
+    fail "the other program's window did not show within 180 s ($starts starts; it said: $(tail -n 3 "$work/xmessage.err" 2>/dev/null))"
 }
 
 # True while the window manager gives the keyboard to window $1 (its
