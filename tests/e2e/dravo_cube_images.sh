@@ -78,6 +78,13 @@ same_as_start() {
   done
 }
 
+# The control with the keys shows it; the view takes them back by a click,
+# so that the bar reads back as at the start, when the view had them.
+keys_to_view() {
+  xdotool mousemove --sync 680 400 click 1
+  idle || fail "the program did not take the click in the view"
+}
+
 settle plain
 xdotool mousemove --sync 35 524 click 1
 settle image
@@ -87,6 +94,7 @@ above "$(box_share plain image $radios)" 0 || fail "a click on Image cube does n
 xdotool mousemove --sync 206 524 click 1 key End shift+Home type --delay 40 mycube.png
 xdotool key Tab
 answer_box "a name left with Tab" tab
+keys_to_view
 settle after_tab
 same_as_start after_tab "a name left with Tab"
 echo "a name whose images are missing, left with Tab, was reported and the colour fill chosen again"
@@ -96,6 +104,7 @@ settle image_again
 xdotool mousemove --sync 206 524 click 1 key End shift+Home type --delay 40 /nonexistent/dravo/cube
 xdotool mousemove --sync 204 550 click 1
 answer_box "a click on Reload image" reload
+keys_to_view
 settle after_reload
 same_as_start after_reload "a path and a click on Reload image"
 echo "a full path whose images are missing, with Reload image, was reported and the colour fill chosen again"
@@ -130,6 +139,7 @@ above "$(box_share float_plain float_image 30 50 115 190)" 0 || fail "a click on
 xdotool mousemove --sync $((fx + 208)) $((fy + 177)) click 1 key End shift+Home type --delay 40 othercube.png
 xdotool key Tab
 answer_box "a name left with Tab in the floating bar" float
+keys_to_view
 float_settle after
 for what in "30 50 115 190" "150 262 165 215"; do
   # shellcheck disable=SC2086
