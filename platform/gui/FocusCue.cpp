@@ -57,8 +57,7 @@ public:
             // Some styles show a push button's focus by its frame alone: the
             // dotted rectangle goes inside it here.
             if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option); button && focused) {
-                QStyleOptionButton shown = *button;
-                shown.state |= kFocusState;
+                const auto shown = withFocus(*button);
                 QProxyStyle::drawControl(element, &shown, painter, widget);
                 drawDottedRect(painter, button->rect.adjusted(4, 4, -4, -4), shown.palette.color(QPalette::ButtonText));
                 return;
@@ -67,8 +66,7 @@ public:
         case CE_CheckBox:
         case CE_RadioButton:
             if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option); button && focused) {
-                QStyleOptionButton shown = *button;
-                shown.state |= kFocusState;
+                const auto shown = withFocus(*button);
                 QProxyStyle::drawControl(element, &shown, painter, widget);
                 return;
             }
@@ -76,8 +74,7 @@ public:
         case CE_TabBarTab:
             if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
                 tab && focused && (tab->state & State_Selected)) {
-                QStyleOptionTab shown = *tab;
-                shown.state |= kFocusState;
+                const auto shown = withFocus(*tab);
                 QProxyStyle::drawControl(element, &shown, painter, widget);
                 // The tab strip draws the focus of its current tab itself,
                 // and only with Qt's focus.
@@ -88,8 +85,7 @@ public:
         case CE_ItemViewItem:
             if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
                 item && focused && isCurrent(*item, widget)) {
-                QStyleOptionViewItem shown = *item;
-                shown.state |= kFocusState;
+                const auto shown = withFocus(*item);
                 QProxyStyle::drawControl(element, &shown, painter, widget);
                 return;
             }
@@ -111,8 +107,7 @@ public:
                             const QWidget* widget) const override {
         if (control == CC_Slider && hasMarkedFocus(widget)) {
             if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
-                QStyleOptionSlider shown = *slider;
-                shown.state |= kFocusState;
+                const auto shown = withFocus(*slider);
                 QProxyStyle::drawComplexControl(control, &shown, painter, widget);
                 drawDottedRect(painter, option->rect, option->palette.color(QPalette::WindowText));
                 return;
@@ -123,6 +118,14 @@ public:
 
 private:
     static constexpr State kFocusState = State_HasFocus | State_KeyboardFocusChange;
+
+    // A copy of a control's option that draws it as Qt draws its focus.
+    template <class Option>
+    static Option withFocus(const Option& option) {
+        Option shown = option;
+        shown.state |= kFocusState;
+        return shown;
+    }
 
     static bool isCurrent(const QStyleOptionViewItem& item, const QWidget* widget) {
         const auto* view = qobject_cast<const QAbstractItemView*>(widget);

@@ -23,12 +23,7 @@ start_window_manager
 start_dravo "$sample" 2>"$work/stderr"
 restore_window || fail "the main window was not restored from its first start's maximised state"
 xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
-loaded() {
-  local title
-  title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
-  case "$title" in bone*) return 0 ;; *) return 1 ;; esac
-}
-poll 240 loaded || fail "the sample did not load within 240 s"
+wait_for_sample
 
 settled_all() { settled "$window_image" "$work/$1.ppm" grab-all; }
 settle() { poll 120 settled_all "$1" || fail "the main window does not settle ($1)"; }

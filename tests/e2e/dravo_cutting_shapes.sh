@@ -23,17 +23,12 @@ sample=$4
 
 make_workspace
 start_window_manager free-alt-drag
-loaded() {
-  local title
-  title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
-  case "$title" in bone*) return 0 ;; *) return 1 ;; esac
-}
 # Starts the program on the sample with its standard error in $1.
 start_on_sample() {
   start_dravo "$sample" 2>"$1"
   restore_window || fail "the main window was not restored from its first start's maximised state"
   xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
-  poll 240 loaded || fail "the sample did not load within 240 s"
+  wait_for_sample
 }
 start_on_sample "$work/stderr1"
 

@@ -18,12 +18,7 @@ sample=$3
 make_workspace
 start_window_manager
 start_dravo "$sample"
-loaded() {
-  local title
-  title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
-  case "$title" in bone*) return 0 ;; *) return 1 ;; esac
-}
-poll 240 loaded || fail "the sample did not load within 240 s"
+wait_for_sample
 idle || fail "the program did not settle after the load"
 
 # Another program, as a user has beside Dravo.

@@ -31,12 +31,7 @@ mkdir -p "$work/data"
 start_dravo "$sample"
 restore_window || fail "the main window was not restored from its first start's maximised state"
 xdotool windowmove --sync "$window" 0 0 windowsize --sync "$window" 1024 740
-loaded() {
-  local title
-  title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
-  case "$title" in bone*) return 0 ;; *) return 1 ;; esac
-}
-poll 240 loaded || fail "the sample did not load within 240 s"
+wait_for_sample
 
 # The view lies right of the docked bars.
 view_from=360

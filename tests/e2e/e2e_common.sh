@@ -351,17 +351,24 @@ new_empty_label() {
   xdotool mousemove --sync $((X + 208)) $((Y + 202)) click 1 key --delay 1 End shift+Home BackSpace
 }
 
+# The main window's title names the sample (a bone scan) once it is loaded.
+sample_loaded() {
+  local title
+  title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
+  case "$title" in bone*) return 0 ;; *) return 1 ;; esac
+}
+
+# Waits for the sample to load into the main window $window.
+wait_for_sample() {
+  poll 240 sample_loaded || fail "the sample did not load within 240 s"
+}
+
 # Starts $dravo on the sample $sample, its standard error going to file $1,
 # waits for the sample to load and puts the main window, not maximised, at
 # the size $2 x $3 and the place $4,$5 (of its inside).
 start_with_sample() {
   start_dravo "$sample" 2>"$1"
-  loaded() {
-    local title
-    title=$(xdotool getwindowname "$window" 2>/dev/null) || return 1
-    case "$title" in bone*) return 0 ;; *) return 1 ;; esac
-  }
-  poll 240 loaded || fail "the sample did not load within 240 s"
+  wait_for_sample
   restore_window || fail "the main window was not restored"
   xdotool windowsize --sync "$window" "$2" "$3" windowmove --sync "$window" "$4" "$5"
   idle || fail "the program did not settle after the load"
