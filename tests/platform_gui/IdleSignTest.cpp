@@ -1,10 +1,21 @@
 #include "DesktopX11.h"
 #include "GuiTestSupport.h"
 #include "IdleSign.h"
+#include "InputMethodKeys.h"
+#include "MessageQueue.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QtGui/private/qinputmethod_p.h>
+#include <qpa/qplatforminputcontext.h>
 
 #include <xcb/xcb.h>
 
@@ -141,5 +152,111 @@ TEST(IdleSign, AnswersALayoutQueryWithTheNumberAndEveryWindow) {
     });
     EXPECT_EQ(answer.rfind("9\n", 0), 0u) << answer;
     EXPECT_NE(answer.find(" 5 Recorder the child\n"), std::string::npos) << answer;
+    DestroyWindow(w);
+}
+
+namespace {
+
+// An input context that keeps the key it takes until the test answers for
+// it, as Qt's context for ibus keeps a key while the daemon has not
+// answered: a D-Bus call watcher, a child of the context, that goes once
+// the key has been handed on.
+class HoldingContext : public QPlatformInputContext {
+public:
+    HoldingContext() { QInputMethodPrivate::get(QGuiApplication::inputMethod())->testContext = this; }
+    ~HoldingContext() override { QInputMethodPrivate::get(QGuiApplication::inputMethod())->testContext = nullptr; }
+
+    bool isValid() const override { return true; }
+
+    void take() { m_call = new QDBusPendingCallWatcher(QDBusPendingReply<bool>(), this); }
+    void answer() { delete m_call.data(); }
+
+private:
+    QPointer<QDBusPendingCallWatcher> m_call;
+};
+
+// Notes when the program has received a change of the query property of
+// one window.
+class QueryArrival final : public QAbstractNativeEventFilter {
+public:
+    explicit QueryArrival(xcb_window_t window)
+        : m_window(window), m_query(platform::internAtom(platform::desktopConnection(), "_DRAVO_IDLE_QUERY")) {
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~QueryArrival() override { qGuiApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->window == m_window && change->atom == m_query)
+            arrived = true;
+        return false;
+    }
+
+    bool arrived = false;
+
+private:
+    xcb_window_t m_window;
+    xcb_atom_t m_query;
+};
+
+// The answer as the program's own connection reads it: after every change
+// the program made before.
+std::optional<std::uint32_t> ownAnswer(xcb_window_t window) {
+    xcb_connection_t* connection = platform::desktopConnection();
+    const auto cookie = xcb_get_property(connection, 0, window, platform::internAtom(connection, "_DRAVO_IDLE"),
+                                         XCB_ATOM_CARDINAL, 0, 1);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+} // namespace
+
+// A key still with the input method is input the program has not handled:
+// the loop that goes to sleep with the query received and a key held gives
+// no answer, and the answer comes once the key is back.
+TEST(IdleSign, GivesNoAnswerWhileAKeyIsWithTheInputMethod) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the sign needs Qt's xcb platform";
+    platform::installIdleSign();
+    const HWND w = createTopLevel(0, 0, 40, 40);
+    pump();
+    const auto xw = static_cast<xcb_window_t>(platform::windowWidget(w)->winId());
+    HoldingContext context;
+    EXPECT_FALSE(platform::keysWithInputMethod());
+    context.take();
+    pump();
+    ASSERT_TRUE(platform::keysWithInputMethod());
+
+    // At the first moment the loop is about to sleep with nothing left but
+    // the key held (the sign looks first: it was connected before), the
+    // answer is read, and the key comes back.
+    QueryArrival query(xw);
+    bool sleptWithTheKeyHeld = false;
+    std::optional<std::uint32_t> answerWhileHeld;
+    const QMetaObject::Connection sleeping = QObject::connect(
+        QAbstractEventDispatcher::instance(qGuiApp->thread()), &QAbstractEventDispatcher::aboutToBlock, qGuiApp, [&] {
+            if (sleptWithTheKeyHeld || !query.arrived || platform::MessageQueue::instance().hasAnything())
+                return;
+            sleptWithTheKeyHeld = true;
+            answerWhileHeld = ownAnswer(xw);
+            context.answer();
+        });
+    Script script;
+    script.ask(xw, 11);
+    bool answered = false;
+    waitInGetMessage(w, [&] { return answered = sleptWithTheKeyHeld && script.answer(xw) == 11u; });
+    QObject::disconnect(sleeping);
+    ASSERT_TRUE(sleptWithTheKeyHeld) << "the query did not arrive";
+    EXPECT_NE(answerWhileHeld, 11u) << "answered while a key was still with the input method";
+    EXPECT_TRUE(answered) << "no answer once the key had come back";
+    EXPECT_FALSE(platform::keysWithInputMethod());
     DestroyWindow(w);
 }
