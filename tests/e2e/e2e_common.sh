@@ -237,9 +237,17 @@ start_other_program() {
     return 1
   }
   # Starting a program and having the window manager show its window takes
-  # long on a loaded machine.
-  poll 180 find_other ||
-    fail "the other program's window did not show within 180 s ($starts starts; it said: $(tail -n 3 "$work/xmessage.err" 2>/dev/null))"
+  # long on a loaded machine. (Its warning of missing charsets says that the
+  # fonts for some of the locale's character sets are not installed: it
+  # draws its Latin text all the same.)
+  poll 180 find_other || {
+    local w states=
+    for w in $(xdotool search --class Xmessage 2>/dev/null); do
+      states="$states $(xwininfo -id "$w" 2>/dev/null | awk '/Map State/ { print $3 }')"
+    done
+    fail "the other program's window did not show within 180 s ($starts starts; its windows:${states:- none};" \
+      "it said: $(tail -n 3 "$work/xmessage.err" 2>/dev/null))"
+  }
 }
 
 # True while the window manager gives the keyboard to window $1 (its
@@ -276,6 +284,22 @@ start_window_manager() {
   wm_pid=$!
   wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
   poll 180 wm_running || fail "openbox did not start within 180 s"
+  # Openbox names itself before it handles events, and what reaches it
+  # while it starts (a window mapped at once, such as the other program's)
+  # can wait unhandled until a later event wakes it, which may never come:
+  # the window stays unmapped. Once it has named its desktops at its start,
+  # the names are emptied; openbox writes them again when it handles that
+  # change. They are emptied again at each try, since the first change may
+  # be one of those left waiting.
+  names_written() { xprop -root _NET_DESKTOP_NAMES 2>/dev/null | grep -q '"'; }
+  poll 180 names_written || fail "openbox did not name its desktops within 180 s"
+  names_written_again() {
+    names_written && return 0
+    xprop -root -f _NET_DESKTOP_NAMES 8u -set _NET_DESKTOP_NAMES "" 2>/dev/null
+    return 1
+  }
+  xprop -root -f _NET_DESKTOP_NAMES 8u -set _NET_DESKTOP_NAMES "" 2>/dev/null
+  poll 180 names_written_again || fail "openbox handled no event within 180 s of its start"
 }
 
 # The main window comes up maximised at a first start under a window
