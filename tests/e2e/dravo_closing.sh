@@ -62,14 +62,11 @@ recorder_with_two_key_frames() {
   poll 180 loaded || fail "the sample does not show (caption '$(xdotool getwindowname "$window")')"
   geometry "$window"
   main_x=$X main_y=$Y main_w=$WIDTH main_h=$HEIGHT
-  # A key can come before the window takes keys on a busy machine: Ctrl+R
-  # again until the recorder shows.
-  open_recorder() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || return 1
-    xdotool key ctrl+r
-    poll 30 find_named 'Flight Recorder$'
-  }
-  poll 120 open_recorder || fail "Ctrl+R shows no flight recorder"
+  # Ctrl+R once the main window has the keyboard (a second Ctrl+R would
+  # hide the recorder again).
+  activated() { xdotool windowactivate --sync "$window" 2>/dev/null; }
+  poll 30 activated || fail "the main window could not be activated"
+  press_once "$window" ctrl+r 120 find_named 'Flight Recorder$' || fail "Ctrl+R shows no flight recorder"
   recorder=$found
   poll 30 placed || fail "the recorder does not settle in its place"
   click_dlu 27 37 # Add

@@ -87,16 +87,20 @@ open_dialog() {
 open_dialog "$work/data/slice0000.png"
 # Typing the name highlights the file in the list and picks it (a click on
 # it does the same) for the options beside the list, which then offer the
-# lowest check box, "Mark as discrete data". (No --sync on the move: it
-# waits for motion, and a second try starts where the first ended.)
-select_file() {
+# lowest check box, "Mark as discrete data". One click, on the list as it
+# shows once the program is idle: a second click on the file soon after
+# would be a double click, which opens it.
+highlighted() {
   alive || fail "dravo ended while the file was chosen"
-  local at
-  at=$("$dialog_input" selection "$dialog") || return 1
-  xdotool mousemove $at click 1
-  read -r bx by state < <("$dialog_input" check-box "$dialog") && [ "$bx $by $state" != "$initial" ]
+  idle "$dialog" && at=$("$dialog_input" selection "$dialog")
 }
-poll 30 select_file || fail "the options of the Load Volume dialog do not follow the chosen file"
+poll 30 highlighted || fail "the file typed into Load Volume is not highlighted"
+xdotool mousemove --sync $at click 1
+offered() {
+  alive || fail "dravo ended after the click on the file"
+  idle "$dialog" && read -r bx by state < <("$dialog_input" check-box "$dialog") && [ "$bx $by $state" != "$initial" ]
+}
+poll 30 offered || fail "the options of the Load Volume dialog do not follow the chosen file"
 [ "$state" = clear ] || fail "Mark as discrete data is ticked before the click"
 xdotool mousemove --sync "$bx" "$by" click 1
 ticked() {

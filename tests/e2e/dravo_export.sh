@@ -32,15 +32,18 @@ echo "the sample is loaded"
 # The Actions menu opens with a click on its title at the left of the menu
 # bar; "V" chooses Export as VXM Data.
 eval "$(xdotool getwindowgeometry --shell "$window")"
+# Each once: a second click on the title would close the menu, and a
+# second V could reach the save dialog.
 xdotool windowfocus --sync "$window"
-open_menu() {
+idle || fail "the program does not settle before the menu is opened"
+xdotool mousemove --sync $((X + 30)) $((Y + 8)) click 1
+menu_open() {
   alive || fail "dravo ended while its menu was opened"
-  xdotool mousemove --sync $((X + 30)) $((Y + 8)) click 1
-  idle || return 1
-  xdotool key v
-  poll 30 find_named '^Save As$'
+  idle && [ -n "$(other_windows)" ]
 }
-poll 120 open_menu || fail "Export as VXM Data opens no save dialog (other windows: $(other_windows))"
+poll 30 menu_open || fail "a click on the Actions menu's title opens no menu"
+xdotool key v
+poll 120 find_named '^Save As$' || fail "Export as VXM Data opens no save dialog (other windows: $(other_windows))"
 dialog=$found
 echo "Export as VXM Data opened its save dialog"
 

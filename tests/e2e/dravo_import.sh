@@ -35,19 +35,13 @@ find_named() {
   [ -n "$found" ]
 }
 gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-# Enter on the dialog named $1 (window $2) until it closes: on a busy
-# machine a key can come before the dialog takes keys, so it is pressed
-# again once two seconds have passed while the dialog is still there.
-pressed=0
-accepted() {
+# Enter in the dialog named $1 (window $2), which has the keyboard, and the
+# dialog closes (there is no window manager: the script gives it the
+# keyboard, as a click would).
+accept() {
   alive || fail "dravo ended while '$1' was open"
-  gone "$1" && return 0
-  if [ $((SECONDS - pressed)) -ge 2 ]; then
-    pressed=$SECONDS
-    xdotool windowfocus --sync "$2" 2>/dev/null || true
-    xdotool key Return
-  fi
-  return 1
+  xdotool windowfocus --sync "$2" 2>/dev/null || true
+  press_once "$2" Return 300 gone "$1"
 }
 titled() {
   alive || fail "dravo ended during the load"
@@ -57,7 +51,7 @@ titled() {
 "$dravo" "$work/data/volume.raw" &
 pid=$!
 poll 300 find_named 'Import Raw Data' || fail "no Import Raw Data dialog within 300 s"
-poll 300 accepted 'Import Raw Data' "$found" || fail "Import Raw Data does not close on Enter"
+accept 'Import Raw Data' "$found" || fail "Import Raw Data does not close on Enter"
 poll 120 find_named ' - Dravo$' || fail "no main window after the Import Raw Data dialog"
 window=$found
 poll 300 titled "volume - Dravo" || fail "the RAW volume is not shown (caption '$(xdotool getwindowname "$window")')"
@@ -81,15 +75,20 @@ load_volume() {
 # Load Volume on the first TIFF slice, "Convert to 8-bit data" ticked.
 load_volume deep0001.tif
 # A click on the highlighted file selects it for the options, which then
-# offer "Convert to 8-bit data" above "Mark as discrete data".
-select_file() {
+# offer "Convert to 8-bit data" above "Mark as discrete data". One click,
+# on the list as it shows once the program is idle: a second click on the
+# file soon after would be a double click, which opens it.
+highlighted() {
   alive || fail "dravo ended while the file was chosen"
-  local at
-  at=$("$dialog_input" selection "$dialog") || return 1
-  xdotool mousemove --sync $at click 1
-  read -r bx by state < <("$dialog_input" check-box "$dialog" 1)
+  idle "$dialog" && at=$("$dialog_input" selection "$dialog")
 }
-poll 30 select_file || fail "Convert to 8-bit data is not offered for the 16-bit TIFF stack"
+poll 30 highlighted || fail "the file typed into Load Volume is not highlighted"
+xdotool mousemove --sync $at click 1
+offered() {
+  alive || fail "dravo ended after the click on the file"
+  idle "$dialog" && read -r bx by state < <("$dialog_input" check-box "$dialog" 1)
+}
+poll 30 offered || fail "Convert to 8-bit data is not offered for the 16-bit TIFF stack"
 [ "$state" = clear ] || fail "Convert to 8-bit data is ticked before the click"
 xdotool mousemove --sync "$bx" "$by" click 1
 ticked() {
@@ -100,7 +99,7 @@ poll 30 ticked || fail "a click on Convert to 8-bit data does not tick it"
 xdotool key Return
 poll 180 find_named 'Convert to 8-bit Data' || fail "no Convert to 8-bit Data dialog for the 16-bit TIFF stack"
 # The dialog opens with the focus on OK.
-poll 300 accepted 'Convert to 8-bit Data' "$found" || fail "Convert to 8-bit Data does not close on Enter"
+accept 'Convert to 8-bit Data' "$found" || fail "Convert to 8-bit Data does not close on Enter"
 poll 300 titled "deep - Dravo" || fail "the TIFF stack is not shown (caption '$(xdotool getwindowname "$window")')"
 poll 180 settled "$window_image" "$work/tiff.ppm" || fail "the view of the TIFF stack does not settle"
 apart "$window_image" "$work/raw.ppm" "$work/tiff.ppm" 0.01 || fail "the TIFF stack looks like the RAW volume"
@@ -109,7 +108,7 @@ echo "the 16-bit TIFF stack was converted through its dialog and shown"
 load_volume slice.raw
 xdotool key Return
 poll 120 find_named 'Import Raw Data' || fail "no Import Raw Data dialog for the one-slice RAW volume"
-poll 300 accepted 'Import Raw Data' "$found" || fail "Import Raw Data does not take a z spacing of 0 for one slice"
+accept 'Import Raw Data' "$found" || fail "Import Raw Data does not take a z spacing of 0 for one slice"
 poll 300 titled "slice - Dravo" || fail "the one-slice RAW volume is not shown (caption '$(xdotool getwindowname "$window")')"
 poll 180 settled "$window_image" "$work/slice.ppm" || fail "the view of the one-slice RAW volume does not settle"
 [ -n "${DRAVO_KEEP_IMAGES:-}" ] && import -window root "$DRAVO_KEEP_IMAGES/import-slice.png" 2>/dev/null

@@ -83,6 +83,41 @@ idle() {
   poll 120 answered_idle "${1:-}"
 }
 
+# True while window $1 has the keyboard (the X server's input focus).
+has_keys() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# Presses KEY once in window WINDOW of the program and waits up to SECONDS
+# for COMMAND to succeed. The key goes once WINDOW has the keyboard and the
+# program has done everything sent before. It goes again only when it can
+# be told lost: the program has done everything sent since, COMMAND still
+# fails, and WINDOW is still there with the keyboard (the key came before
+# the window took keys); three presses at most. A key repeated by the
+# clock could reach the window that comes next.
+# Usage: press_once WINDOW KEY SECONDS COMMAND [ARGUMENT...]
+press_once() {
+  local target=$1 key=$2 seconds=$3 presses=0 query
+  shift 3
+  poll 30 has_keys "$target" || return 1
+  idle "$target" || return 1
+  # The query asked right after the key (COMMAND may ask its own).
+  press() {
+    presses=$((presses + 1))
+    xdotool key "$key"
+    ask_idle "$target"
+    query=$idle_query
+  }
+  key_taken() {
+    "$@" && return 0
+    if [ "$presses" -lt 3 ] && idle_query=$query answered_idle "$target" && has_keys "$target" && ! "$@"; then
+      echo "press_once: $key was lost, pressed again" >&2
+      press
+    fi
+    return 1
+  }
+  press
+  poll "$seconds" key_taken "$@"
+}
+
 # Asks the program where its windows lie once it has done everything sent
 # to it so far (as idle does, through window $1, the main window when none
 # is given) and leaves its answer in $work/layout.txt: the query's number on
