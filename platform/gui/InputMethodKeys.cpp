@@ -140,10 +140,14 @@ void keyFromDesktop() {
     QPlatformInputContext* context = inputContext();
     PendingKeys& pending = pendingKeys();
     pending.follow(context);
-    // Qt's context hands a key over only while what has the keyboard
-    // takes input-method text; a key it hands over comes back in order
-    // with the others it has.
-    if (!context || !pending.any() || context->inputMethodAccepted())
+    // Whether the context takes this key or not, it may hand it on at
+    // once: a key it does not take (what has the keyboard takes no
+    // input-method text), and a key it takes whose answer has come by the
+    // time it looks (on a busy machine the daemon can answer before the
+    // context gets to look). Only a key handed on later, through its call
+    // watcher, keeps its place behind the others; so the keys still with
+    // the input method are handed on before the context sees this one.
+    if (!context || !pending.any())
         return;
     pending.finish();
 }

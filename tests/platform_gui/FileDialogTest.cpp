@@ -463,7 +463,9 @@ namespace {
 // come; a key that arrives while the keyboard's field takes no input-method
 // text (the completion list is open) it does not take, and that key goes on
 // at once. Here every answer has come already; its report waits in Qt's
-// queue as a late answer of the daemon's does.
+// queue as a late answer of the daemon's does. With answeredAtOnce the
+// context finds the answer there as soon as it has asked, as it does when
+// the daemon is quicker than the program, and hands the key on at once.
 class AnsweringLaterContext : public QPlatformInputContext {
 public:
     AnsweringLaterContext() { QInputMethodPrivate::get(QGuiApplication::inputMethod())->testContext = this; }
@@ -473,8 +475,10 @@ public:
 
     bool isValid() const override { return true; }
 
+    bool answeredAtOnce = false;
+
     bool filterEvent(const QEvent* event) override {
-        if (!inputMethodAccepted())
+        if (!inputMethodAccepted() || answeredAtOnce)
             return false;
         const auto* key = static_cast<const QKeyEvent*>(event);
         const QDBusMessage call =
@@ -511,10 +515,11 @@ protected:
 } // namespace
 
 // Keys handed to an input method that answers late come back after keys
-// typed later have arrived: the keys the input method did not take (the
-// completion list had opened in between) wait for them, and the program is
-// not idle while keys are still with the input method.
-TEST(FileDialog, KeysTheInputMethodDidNotTakeComeAfterThoseStillWithIt) {
+// typed later have arrived: the keys handed on at once wait for them (one
+// the input method did not take, the completion list having opened in
+// between, and one whose answer was there at once), and the program is not
+// idle while keys are still with the input method.
+TEST(FileDialog, KeysHandedOnAtOnceComeAfterThoseStillWithTheInputMethod) {
     TempDir dir;
     const std::wstring folder = wide(dir.path());
     PickDialog dlg;
@@ -561,13 +566,17 @@ TEST(FileDialog, KeysTheInputMethodDidNotTakeComeAfterThoseStillWithIt) {
         strike(Qt::Key_C, QStringLiteral("c"));
         composing(true);
         strike(Qt::Key_D, QStringLiteral("d"));
+        // The daemon answered before the context looked.
+        context.answeredAtOnce = true;
+        strike(Qt::Key_E, QStringLiteral("e"));
+        context.answeredAtOnce = false;
         d.PostMessage(kProbe);
         return true;
     });
     dlg.steps.push_back([&](PickDialog& d) {
-        if (name->text().size() < 4 && ++waits < 500)
+        if (name->text().size() < 5 && ++waits < 500)
             return false;
-        EXPECT_EQ(name->text(), QStringLiteral("abcd"));
+        EXPECT_EQ(name->text(), QStringLiteral("abcde"));
         EXPECT_FALSE(platform::keysWithInputMethod());
         d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
         return true;
