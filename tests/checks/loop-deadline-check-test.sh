@@ -13,9 +13,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 seconds=3
-# Five loops of a few seconds each; the bound is far above what the program
+# Four loops of a few seconds each; the bound is far above what the program
 # takes on a loaded machine, and far below the runner's timeout.
-bound=240
+bound=120
 rc=0
 DRAVO_LOOP_DEADLINE=$seconds timeout --kill-after=10 "$bound" "$program" >"$work/out" 2>&1 || rc=$?
 failures=0
