@@ -8,6 +8,7 @@
 #include "CFrameWnd.h"
 #include "CGdiObject.h"
 #include "InputApi.h"
+#include "LocalLoop.h"
 #include "MessageApi.h"
 #include "PaintApi.h"
 #include "Win32.h"
@@ -167,10 +168,15 @@ void CDockContext::StartDrag(CPoint pt) {
     moveOutline(outline, thick);
     // A local loop over the queue, as the other modal loops of the layer:
     // it ends with the button's release, Esc or the loss of the capture.
+    platform::LocalLoop loop("the drag of a control bar", m_pBar->m_hWnd);
     for (;;) {
         MSG msg;
         if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (loop.ended()) {
+            cancelled = true;
             break;
         }
         if (::GetCapture() != m_pBar->m_hWnd)

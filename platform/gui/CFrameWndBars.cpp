@@ -4,6 +4,7 @@
 #include "CFrameWnd.h"
 
 #include "BarProfile.h"
+#include "LocalLoop.h"
 #include "Registry.h"
 #include "Resources.h"
 #include "ScreenLayout.h"
@@ -636,18 +637,19 @@ namespace {
 // Takes the messages of a local loop while the frame has the capture:
 // calls step with each mouse move and the release (true for the release)
 // and dispatches the rest; false when Esc, the right button or the loss of
-// the capture ended it.
+// the capture ended it. what: the loop as LocalLoop names it.
 template <typename Step>
-bool trackButton(HWND capture, Step step) {
+bool trackButton(HWND capture, const char* what, Step step) {
     ::SetCapture(capture);
     bool released = false;
+    platform::LocalLoop loop(what, capture);
     for (;;) {
         MSG msg;
         if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (::GetCapture() != capture)
+        if (loop.ended() || ::GetCapture() != capture)
             break;
         // A release that came before the capture was taken is a
         // non-client one; it ends the loop all the same.
@@ -694,7 +696,7 @@ void CMiniDockFrameWnd::sizeByBorder(UINT hitTest, CPoint start) {
         if (x != got.left || y != got.top)
             SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
-    const bool done = trackButton(m_hWnd, [&](CPoint now) {
+    const bool done = trackButton(m_hWnd, "the sizing of a tool frame", [&](CPoint now) {
         CRect wanted = initial;
         const CSize by = now - start;
         if (left)
@@ -715,7 +717,7 @@ bool CMiniDockFrameWnd::closeButtonReleasedOnIt() {
     CRect window;
     GetWindowRect(&window);
     bool onIt = true;
-    const bool released = trackButton(m_hWnd, [&](CPoint now) {
+    const bool released = trackButton(m_hWnd, "the press on a tool frame's close button", [&](CPoint now) {
         onIt = closeButtonRect().PtInRect(CPoint(now.x - window.left, now.y - window.top)) != FALSE;
     });
     return released && onIt;

@@ -4,6 +4,7 @@
 #include "CFrameWnd.h"
 #include "CWinApp.h"
 #include "HelpApi.h"
+#include "LocalLoop.h"
 #include "CCmdUI.h"
 #include "CursorApi.h"
 #include "Win32.h"
@@ -66,13 +67,14 @@ void CFrameWnd::OnContextHelp() {
     SetCapture();
     const HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_HELP));
     std::optional<POINT> clicked;
+    platform::LocalLoop loop("the help mode's wait for a click", m_hWnd);
     for (;;) {
         MSG msg;
         if (!::GetMessageW(&msg, nullptr, 0, 0)) {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (::GetCapture() != m_hWnd)
+        if (loop.ended() || ::GetCapture() != m_hWnd)
             break;
         if (msg.message == WM_LBUTTONDOWN) {
             POINT at;

@@ -9,6 +9,7 @@
 #include "HandlerFailure.h"
 #include "IdleSign.h"
 #include "InputMethodKeys.h"
+#include "LocalLoop.h"
 #include "IconApi.h"
 #include "MessageApi.h"
 #include "MessageBox.h"
@@ -146,6 +147,9 @@ BOOL CWinApp::PumpMessage() {
 
 int CWinApp::Run() {
     LONG idleCount = 0;
+    // Ended from outside as by a quit.
+    platform::LocalLoop loop("the application's message loop", m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr,
+                             [] { ::PostQuitMessage(1); });
     for (;;) {
         MSG peek;
         while (m_idlePending && !PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {

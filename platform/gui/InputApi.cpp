@@ -61,6 +61,11 @@ LastClick& lastClick() {
     return click;
 }
 
+std::function<quint64()>& inputClock() {
+    static std::function<quint64()> clock;
+    return clock;
+}
+
 WindowManager& manager() {
     return WindowManager::instance();
 }
@@ -266,7 +271,9 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
     if (action == MouseAction::Press) {
         Window* w = findWindow(target);
         const bool classDoubleClicks = w && w->windowClass && (w->windowClass->data.style & CS_DBLCLKS);
-        const qint64 when = time ? static_cast<qint64>(time) : messageClock();
+        const qint64 when = time              ? static_cast<qint64>(time)
+                            : inputClock() ? static_cast<qint64>(inputClock()())
+                                           : messageClock();
         // Under a capture the clicks pair by the window under the pointer:
         // the desktop may hand over a second click before the loop that
         // took the capture for the first one (a bar's drag) has seen its
@@ -286,6 +293,10 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
                                                        : message - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
         post(target, ncMessage, static_cast<WPARAM>(hit), pointParam(screen));
     }
+}
+
+void setInputClock(std::function<quint64()> clock) {
+    inputClock() = std::move(clock);
 }
 
 void wheelInput(POINT screen, int delta, bool horizontal) {

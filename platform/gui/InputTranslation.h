@@ -9,6 +9,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +24,18 @@ enum class MouseAction { Move, Press, Release };
 
 // screen: the cursor position on the screen. time: when the input happened,
 // in milliseconds of the desktop's event clock (a Qt event's timestamp);
-// 0 takes the moment it is handled. Double clicks are judged by it, so
-// that two clicks stay a double click when the program was too busy to
-// take the first one at once.
+// 0 (input that comes without a time, a test's) takes it from the input
+// clock (setInputClock). Double clicks are judged by it, so that two clicks
+// stay a double click when the program was too busy to take the first one
+// at once.
 void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 time = 0);
+// Where input that comes without a time of its own takes it from: by
+// default the message clock's now. The tests put a clock of their own in
+// its place, so that whether their clicks make a double click is theirs to
+// say and never depends on how busy the machine is; the desktop's input
+// comes with its own time and stays on the desktop's clock. An empty
+// function puts the message clock back.
+void setInputClock(std::function<quint64()> clock);
 // delta in WHEEL_DELTA units (120 a notch).
 void wheelInput(POINT screen, int delta, bool horizontal);
 // The cursor left every window of the program.

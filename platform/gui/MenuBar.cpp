@@ -10,6 +10,7 @@
 #include "GdiApi.h"
 #include "GdiObject.h"
 #include "InputTranslation.h"
+#include "LocalLoop.h"
 #include "Menu.h"
 #include "MessageApi.h"
 #include "Win32.h"
@@ -513,7 +514,11 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, TPMPARAM
         at.ry() -= size.height() / 2;
     auto& tracked = platform::trackedMenus();
     tracked.emplace_back(owner, QPointer<QMenu>(&qmenu));
-    QAction* chosen = qmenu.exec(at);
+    QAction* chosen = nullptr;
+    {
+        platform::LocalLoop loop("a context menu", owner, [&qmenu] { qmenu.close(); });
+        chosen = qmenu.exec(at);
+    }
     std::erase_if(tracked, [&](const auto& entry) { return entry.second == &qmenu || !entry.second; });
     const UINT id = chosen ? chosen->data().toUInt() : 0;
     if (!(flags & TPM_NONOTIFY) && IsWindow(owner))

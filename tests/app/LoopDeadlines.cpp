@@ -1,12 +1,16 @@
-// Every modal loop that the program's tests run has a deadline of its own
-// (ModalLoopDeadline.h): a dialog left waiting fails its test in a minute.
+// Every loop that the program's tests run has a deadline of its own
+// (LoopDeadline.h): a dialog or a drag left waiting fails its test in a
+// minute. The input the tests send is timed by their own clock
+// (InputClock.h).
 
-#include "ModalLoopDeadline.h"
+#include "InputClock.h"
+#include "LoopDeadline.h"
 
 namespace {
 
 [[maybe_unused]] const bool given = [] {
-    dravo::test::giveModalLoopsADeadline();
+    dravo::test::giveLoopsADeadline();
+    dravo::test::useTestInputClock();
     return true;
 }();
 

@@ -1,6 +1,7 @@
 #include "CPersistWnd.h"
 
-#include "ModalLoopDeadline.h"
+#include "InputClock.h"
+#include "LoopDeadline.h"
 #include "QtApplication.h"
 #include "RegistryStore.h"
 #include "ScreenLayout.h"
@@ -26,7 +27,8 @@ public:
         static char name[] = "test_dialogs";
         static char* argv[] = {name, nullptr};
         app = platform::makeQtApplication(argc, argv);
-        dravo::test::giveModalLoopsADeadline();
+        dravo::test::giveLoopsADeadline();
+        dravo::test::useTestInputClock();
     }
     void TearDown() override { app.reset(); }
 

@@ -4,7 +4,8 @@
 
 #include "InputTranslation.h"
 #include "MessageApi.h"
-#include "ModalLoopDeadline.h"
+#include "InputClock.h"
+#include "LoopDeadline.h"
 #include "Paths.h"
 #include "QtApplication.h"
 #include "TestSupport.h"
@@ -46,7 +47,8 @@ TEST(CompressionDialog, ListsTheCodecsAndTakesTheSelectedOneOrCancels) {
     char name[] = "test_movie";
     char* argv[] = {name, nullptr};
     const auto app = platform::makeQtApplication(argc, argv);
-    dravo::test::giveModalLoopsADeadline();
+    dravo::test::giveLoopsADeadline();
+    dravo::test::useTestInputClock();
     // The codecs offered are those for the stream's frames.
     dravo::test::TempDir dir;
     PAVIFILE file = nullptr;

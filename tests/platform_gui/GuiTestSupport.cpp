@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
-#include "ModalLoopDeadline.h"
+#include "InputClock.h"
+#include "LoopDeadline.h"
 #include "QtApplication.h"
 
 #include <QApplication>
@@ -57,7 +58,8 @@ public:
         static char* argv[] = {name, nullptr};
         m_app = platform::makeQtApplication(argc, argv);
         registerClasses();
-        dravo::test::giveModalLoopsADeadline();
+        dravo::test::giveLoopsADeadline();
+        dravo::test::useTestInputClock();
     }
     void TearDown() override { m_app.reset(); }
 

@@ -2,6 +2,7 @@
 #include "CursorApi.h"
 #include "GuiTestSupport.h"
 #include "DesktopX11.h"
+#include "InputClock.h"
 #include "InputTranslation.h"
 #include "Resources.h"
 #include "WindowApi.h"
@@ -124,6 +125,31 @@ TEST(Input, DoubleClicksAreJudgedByWhenThePressesHappened) {
                   (std::vector<UINT>{WM_LBUTTONDOWN, UINT(gap < 500 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN)}))
             << gap << " ms apart";
         DestroyWindow(s.top);
+    }
+}
+
+// The presses a test sends are timed by the test's own clock: two on one
+// place are a double click however long the machine takes between them
+// (here the message clock, which is all a busy machine's wall clock would
+// move, moves on by seconds), and only a pause the test puts between them
+// makes two single clicks.
+TEST(Input, ATestsPressesPairByTheTestsOwnClock) {
+    Scene s(recorderClass());
+    platform::ManualClock clock;
+    for (const bool pause : {false, true}) {
+        log().clear();
+        mouse(120, 120, MouseAction::Press, MouseButton::Left);
+        mouse(120, 120, MouseAction::Release, MouseButton::Left);
+        pump();
+        clock.advance(2s);
+        if (pause)
+            dravo::test::letInputTimePass(600ms);
+        mouse(120, 120, MouseAction::Press, MouseButton::Left);
+        mouse(120, 120, MouseAction::Release, MouseButton::Left);
+        pump();
+        EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, s.child),
+                  (std::vector<UINT>{WM_LBUTTONDOWN, UINT(pause ? WM_LBUTTONDOWN : WM_LBUTTONDBLCLK)}))
+            << (pause ? "with" : "without") << " a pause of the test's";
     }
 }
 

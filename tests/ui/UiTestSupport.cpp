@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "ModalLoopDeadline.h"
+#include "InputClock.h"
+#include "LoopDeadline.h"
 #include "PaintApi.h"
 #include "QtApplication.h"
 #include "Resources.h"
@@ -31,7 +32,8 @@ public:
         static char name[] = "test_ui";
         static char* argv[] = {name, nullptr};
         m_app = platform::makeQtApplication(argc, argv);
-        dravo::test::giveModalLoopsADeadline();
+        dravo::test::giveLoopsADeadline();
+        dravo::test::useTestInputClock();
     }
     void TearDown() override { m_app.reset(); }
 
