@@ -195,15 +195,25 @@ Gdiplus::Bitmap* FlightRecorder::makeColorImage(COLORREF color)
 }
 
 // Key frame k's background (colour or cube) and the logo, seen from its
-// camera, without the volume and the other objects and overlays.
+// camera, without the volume and the other objects and overlays. The key
+// frame applied next gives the objects back their visibility, but not the
+// overlays whose visibility is class-wide (the scale bar, the colour bar,
+// the legend, the logo): each gets back here what it had, or a movie would
+// leave the scale bar hidden while the scale markers are on.
 Gdiplus::Bitmap* FlightRecorder::makeBackgroundImage(int keyFrame)
 {
     showScene(storyboard[keyFrame].glScene, false, false, false);
     GlScene& scene = m_host.getScene();
+    std::vector<bool> overlaysShown;
+    for (const GlObject* overlay : scene.getOverlays())
+        overlaysShown.push_back(overlay->isVisible());
     const bool boxVisible = scene.getBckgrndBox().isVisible();
     scene.hideAll();
     scene.getBckgrndBox().setVisible(boxVisible);
-    return renderFrame(m_host).release();
+    BitmapPtr image = renderFrame(m_host);
+    for (std::size_t i = 0; i < overlaysShown.size(); ++i)
+        scene.getOverlays()[i]->setVisible(overlaysShown[i]);
+    return image.release();
 }
 
 // The fade image over the base at opacity 1 - x.

@@ -22,6 +22,9 @@ DRAVO_PACKAGES=(
   # a window manager for them, as a user's desktop has, its root-window check,
   # and requests to it as a desktop's own tools send them
   openbox x11-utils wmctrl
+  # a window manager that shades (rolls up) windows by unmapping them, with
+  # the settings service it reads over a session bus
+  xfwm4 xfconf
   # a text reader (OCR) for what the end-to-end tests read off the screen
   tesseract-ocr tesseract-ocr-eng
   # an input method with a Chinese engine on a session bus, which an

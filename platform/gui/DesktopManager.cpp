@@ -1,9 +1,13 @@
 #include "DesktopX11.h"
 #include "ScreenLayout.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +131,113 @@ void giveDesktopKeyboardTo(QWidget* window) {
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
                         XCB_CURRENT_TIME);
     xcb_flush(connection);
+}
+
+namespace {
+
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+xcb_window_t rootOf(xcb_connection_t* connection) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Sends an event to the root window as the desktop conventions have a
+// client address its window manager. Events go to the server as 32 bytes.
+template <class Event>
+void sendToWindowManager(xcb_connection_t* connection, const Event& event) {
+    static_assert(sizeof(Event) <= 32);
+    std::array<char, 32> bytes{};
+    std::memcpy(bytes.data(), &event, sizeof event);
+    xcb_send_event(connection, 0, rootOf(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, bytes.data());
+}
+
+// Unmaps a window and tells the window manager, as a client withdraws a
+// window whatever its state (a synthetic UnmapNotify on the root).
+void withdraw(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_unmap_window(connection, window);
+    xcb_unmap_notify_event_t event{};
+    event.response_type = XCB_UNMAP_NOTIFY;
+    event.event = rootOf(connection);
+    event.window = window;
+    sendToWindowManager(connection, event);
+    xcb_flush(connection);
+}
+
+class HiddenWindowsOffDesktop : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_MAP_NOTIFY)
+            return false;
+        const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
+        if (map->event != map->window || map->override_redirect)
+            return false;
+        // Qt goes on to take the window for mapped; the unmap that follows
+        // tells it otherwise, before the program can show the window again.
+        const QWidget* widget = QWidget::find(static_cast<WId>(map->window));
+        if (widget && widget->isWindow() && !widget->isVisible())
+            if (xcb_connection_t* connection = desktopConnection())
+                withdraw(connection, map->window);
+        return false;
+    }
+};
+
+} // namespace
+
+bool shadedByDesktop(QWidget* window) {
+    xcb_connection_t* connection = desktopConnection();
+    if (!connection || !window || !window->isWindow() || !window->isVisible() ||
+        !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const auto id = static_cast<xcb_window_t>(window->internalWinId());
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr), &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED)
+        return false;
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE", true);
+    const xcb_atom_t shaded = internAtom(connection, "_NET_WM_STATE_SHADED", true);
+    if (state == XCB_ATOM_NONE || shaded == XCB_ATOM_NONE)
+        return false;
+    const PropertyReply reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 32), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(states, states + count, shaded) != states + count;
+}
+
+void askDesktopToUnshade(QWidget* window) {
+    xcb_connection_t* connection = desktopConnection();
+    if (!connection || !window || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->internalWinId());
+    event.type = internAtom(connection, "_NET_WM_STATE");
+    event.data.data32[0] = 0;  // remove
+    event.data.data32[1] = internAtom(connection, "_NET_WM_STATE_SHADED");
+    event.data.data32[3] = 1;  // asked by an application
+    sendToWindowManager(connection, event);
+    xcb_flush(connection);
+}
+
+void keepHiddenWindowsOffDesktop() {
+    static QPointer<QGuiApplication> watched;
+    if (!qGuiApp || watched == qGuiApp || !desktopConnection())
+        return;
+    watched = qGuiApp;
+    // Lives as long as the program.
+    static HiddenWindowsOffDesktop* filter = nullptr;
+    if (!filter)
+        filter = new HiddenWindowsOffDesktop;
+    qGuiApp->installNativeEventFilter(filter);
 }
 
 } // namespace platform

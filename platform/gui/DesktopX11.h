@@ -31,4 +31,21 @@ void offerNoMinimize(xcb_window_t window);
 // X server the widget is activated as Qt does it.
 void giveDesktopKeyboardTo(QWidget* window);
 
+// Whether the window manager has shaded (rolled up into its title bar) the
+// shown top-level widget and so unmapped its window. A manager may ignore
+// the request to withdraw such a window, whose frame still shows (xfwm4
+// does): hidden by the program, its title would stay on the desktop, and
+// unrolled later the manager would map the window behind Qt's back, drawn
+// by nobody. False without an X server.
+bool shadedByDesktop(QWidget* window);
+// Asks the window manager to unroll a window it has shaded; the program
+// hides it first, and keepHiddenWindowsOffDesktop withdraws it once the
+// manager maps it.
+void askDesktopToUnshade(QWidget* window);
+
+// From the first call on, a top-level window of the program that the
+// window manager maps while the program has it hidden is unmapped again at
+// once, which withdraws it. Nothing without an X server.
+void keepHiddenWindowsOffDesktop();
+
 } // namespace platform

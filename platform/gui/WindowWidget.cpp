@@ -163,6 +163,14 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setAttribute(Qt::WA_InputMethodEnabled, true);
     followDesktopKeyboard();
     takeBlockedWindowsClose();
+    keepHiddenWindowsOffDesktop();
+}
+
+void WindowWidget::setVisible(bool visible) {
+    const bool shaded = !visible && shadedByDesktop(this);
+    QWidget::setVisible(visible);
+    if (shaded)
+        askDesktopToUnshade(this);
 }
 
 bool WindowWidget::event(QEvent* event) {

@@ -31,6 +31,10 @@ public:
     bool hasClientSurface() const { return m_clientSurface != nullptr; }
     void placeClientSurface(const QRect& client);
 
+    // Hidden, a window leaves the desktop also while the window manager has
+    // it shaded (see shadedByDesktop).
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

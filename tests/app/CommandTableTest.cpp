@@ -76,7 +76,10 @@ protected:
     }
     void TearDown() override
     {
+        // The scale markers' command switches the class-wide scale bar on
+        // with them: both go back to how a new process has them.
         GlClipPlanes::setShowScaleMarkers(false);
+        scene().getScaleBar().setVisible(false);
         GlView::setStereoMode(false);
         stopApp();
     }

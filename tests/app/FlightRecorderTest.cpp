@@ -534,6 +534,48 @@ TEST_F(FlightRecorderMovieTest, AnImageSeriesWithFadesNumbersEveryFrame)
     EXPECT_FALSE(recorder().isRunning());
 }
 
+// A fade from a key frame's background hides everything while it draws
+// the background: the overlays whose visibility is class-wide come back
+// after it as they were. The scale bar stays shown with the scale markers,
+// the colour bar and the legend stay shown.
+TEST_F(FlightRecorderMovieTest, AFadeFromTheBackgroundLeavesTheOverlaysShown)
+{
+    GlTransFunctPreviewBar& colourBar = scene().getTransFunctPreviewBar();
+    GlLegend& legend = scene().getLegend();
+    // The class-wide state goes back as it was for the tests after this one.
+    struct Restore {
+        GlScene& s;
+        bool colourBar = s.getTransFunctPreviewBar().isVisible();
+        bool legend = s.getLegend().isVisible();
+        ~Restore()
+        {
+            GlClipPlanes::setShowScaleMarkers(false);
+            s.getScaleBar().setVisible(false);
+            s.getTransFunctPreviewBar().setVisible(colourBar);
+            s.getLegend().setVisible(legend);
+        }
+    } restore{scene()};
+    m_frame->SendMessage(WM_COMMAND, ID_SHOW_SCALE_MARKERS, 0);
+    ASSERT_TRUE(GlClipPlanes::getShowScaleMarkers());
+    ASSERT_TRUE(scene().getScaleBar().isVisible());
+    colourBar.setVisible(true);
+    legend.setVisible(true);
+
+    const TempDir out;
+    settings([](FlightRecorderData& r) {
+        r.nrInterpolFrames = 0;
+        r.fadeIn = r.fadeOut = 1;
+        r.fadeInFromColor = r.fadeOutToColor = 0;
+        r.nrFramesFadeIn = r.nrFramesFadeOut = 2;
+    });
+    createMovie(out / "movie.png", BmpSeries);
+    EXPECT_EQ(filesIn(out.path()).size(), 6u);
+    EXPECT_TRUE(GlClipPlanes::getShowScaleMarkers());
+    EXPECT_TRUE(scene().getScaleBar().isVisible()) << "the scale markers are on";
+    EXPECT_TRUE(colourBar.isVisible());
+    EXPECT_TRUE(legend.isVisible());
+}
+
 // Frame k of the n frames between two key frames shows the state
 // interpolated at k / n: here the volume a third of the way from x = 1 to
 // x = 2, the same image as a one-frame movie of a key frame at x = 4/3.
