@@ -227,9 +227,11 @@ private:
     void build() {
         auto* b = new QComboBox;
         drawFocusCue(b);
-        b->setEditable((style() & 3) != CBS_DROPDOWNLIST);
-        if (b->lineEdit())
+        if ((style() & 3) != CBS_DROPDOWNLIST) {
+            b->setEditable(true);
+            b->setLineEdit(newLineEdit());
             showSelection(b->lineEdit(), false);
+        }
         b->setInsertPolicy(QComboBox::NoInsert);
         const HWND h = hwnd();
         QObject::connect(b, &QComboBox::activated, [h](int) {

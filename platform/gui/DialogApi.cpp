@@ -220,6 +220,18 @@ void sendHelp(HWND target) {
     SendMessageW(target, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
 }
 
+// The dialog whose controls Tab goes round: a child dialog (a page,
+// DS_CONTROL) is one part of the dialog it lies in, so that Tab goes on from
+// its last control to that dialog's next one and comes back to it.
+HWND tabDialogOf(HWND dialog) {
+    for (HWND parent = GetParent(dialog); hasStyle(dialog, WS_CHILD) &&
+                                          (GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && parent &&
+                                          stateOf(parent);
+         parent = GetParent(dialog))
+        dialog = parent;
+    return dialog;
+}
+
 bool handleDialogKey(HWND dialog, MSG* msg) {
     HWND target = msg->hwnd;
     const UINT code = target == dialog ? 0 : dialogCode(target, msg);
@@ -227,11 +239,13 @@ bool handleDialogKey(HWND dialog, MSG* msg) {
         return false;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (msg->wParam) {
-    case VK_TAB:
+    case VK_TAB: {
         if (code & DLGC_WANTTAB)
             return false;
-        focusControl(GetNextDlgTabItem(dialog, focusIn(dialog), shift));
+        const HWND round = tabDialogOf(dialog);
+        focusControl(GetNextDlgTabItem(round, focusIn(round), shift));
         return true;
+    }
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:

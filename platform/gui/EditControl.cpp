@@ -122,7 +122,7 @@ protected:
 private:
     void build() {
         if (style() & ES_MULTILINE) {
-            m_text = new QPlainTextEdit;
+            m_text = newTextEdit();
             m_text->setLineWrapMode((style() & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
                                                                             : QPlainTextEdit::WidgetWidth);
             QObject::connect(m_text, &QPlainTextEdit::textChanged, [h = hwnd()] {
@@ -131,7 +131,7 @@ private:
             });
             setWidget(m_text);
         } else {
-            m_line = new QLineEdit;
+            m_line = newLineEdit();
             m_line->setMaxLength(m_limit);
             m_line->setFrame((style() & WS_BORDER) || (GetWindowLongW(hwnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
             if (style() & ES_PASSWORD)

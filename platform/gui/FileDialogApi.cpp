@@ -1,6 +1,7 @@
 #include "FileDialogApi.h"
 
 #include "DialogApi.h"
+#include "FocusCue.h"
 #include "InputApi.h"
 #include "InputTranslation.h"
 #include "MessageApi.h"
@@ -299,11 +300,22 @@ private:
         switch (message) {
         case WM_GETDLGCODE: {
             const auto* msg = reinterpret_cast<const MSG*>(lParam);
-            if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB)
-                return self->nextPart(GetKeyState(VK_SHIFT) < 0) ? DLGC_WANTTAB : 0;
+            if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) {
+                // Past the first or last part the dialog moves on, unless
+                // the Qt dialog is its only Tab stop: then Tab goes round
+                // the parts.
+                const bool previous = GetKeyState(VK_SHIFT) < 0;
+                const bool alone = GetNextDlgTabItem(self->m_host, keys, previous) == keys;
+                return self->nextPart(previous) || alone ? DLGC_WANTTAB : 0;
+            }
             return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS;
         }
         case WM_SETFOCUS:
+            // Tab from the dialog's other controls comes to the first part,
+            // Shift+Tab to the last; the dialog's start and its activation
+            // to the part that had the keys.
+            if (GetKeyState(VK_TAB) < 0 && self->endPart(GetKeyState(VK_SHIFT) < 0))
+                self->m_part = self->endPart(GetKeyState(VK_SHIFT) < 0);
             if (!self->m_part || !self->m_dialog->isAncestorOf(self->m_part))
                 self->m_part = self->part<QWidget>("fileNameEdit");
             if (self->m_part)
@@ -319,7 +331,11 @@ private:
                 // Tab moves on from the name field: its list of
                 // completions closes, as on Escape or a click elsewhere.
                 self->closeCompletions();
-                if (QWidget* next = self->nextPart(GetKeyState(VK_SHIFT) < 0))
+                const bool previous = GetKeyState(VK_SHIFT) < 0;
+                QWidget* next = self->nextPart(previous);
+                if (!next)
+                    next = self->endPart(previous);
+                if (next)
                     next->setFocus(Qt::TabFocusReason);
                 return 0;
             }
@@ -347,6 +363,21 @@ private:
                 return w;
         }
         return nullptr;
+    }
+
+    // The Qt dialog's first part in the Tab order, or its last.
+    QWidget* endPart(bool last) const {
+        if (!m_dialog)
+            return nullptr;
+        QWidget* found = nullptr;
+        for (QWidget* w = m_dialog->nextInFocusChain(); w && w != m_dialog; w = w->nextInFocusChain()) {
+            if (!m_dialog->isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+                continue;
+            found = w;
+            if (!last)
+                break;
+        }
+        return found;
     }
 
     // The name field's completer list, when it shows.
@@ -419,6 +450,8 @@ private:
         dialog->onAccept = [this] { accept(); };
         dialog->onReject = [this] { EndDialog(m_host, IDCANCEL); };
         fitDetailColumns(*dialog);
+        // The part with the keys shows it as the layer's controls do.
+        platform::drawFocusCues(dialog);
         dialog->show();
         m_dialog = dialog;
     }

@@ -4,7 +4,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -51,7 +54,7 @@ public:
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
-        const bool focused = hasMarkedFocus(widget);
+        const bool focused = hasCue(option, widget);
         switch (element) {
         case CE_PushButton:
             // Some styles show a push button's focus by its frame alone: the
@@ -90,6 +93,20 @@ public:
                 return;
             }
             break;
+        case CE_ShapedFrame:
+            // An empty list of a Qt dialog shows the keys by a dotted
+            // rectangle inside its frame, where the viewport leaves room for
+            // one (a list box draws it where its first item would be).
+            if (const auto* view = qobject_cast<const QAbstractItemView*>(widget);
+                view && view->hasFocus() && view->frameWidth() >= 2 && view->model() &&
+                view->model()->rowCount(view->rootIndex()) == 0) {
+                QProxyStyle::drawControl(element, option, painter, widget);
+                const int inset = view->frameWidth() - 1;
+                drawDottedRect(painter, option->rect.adjusted(inset, inset, -inset, -inset),
+                               option->palette.color(QPalette::WindowText));
+                return;
+            }
+            break;
         case CE_ComboBoxLabel:
             if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
                 box && focused && !box->editable) {
@@ -105,11 +122,23 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
-        if (control == CC_Slider && hasMarkedFocus(widget)) {
+        if (control == CC_Slider && hasCue(option, widget)) {
             if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
                 const auto shown = withFocus(*slider);
                 QProxyStyle::drawComplexControl(control, &shown, painter, widget);
                 drawDottedRect(painter, option->rect, option->palette.color(QPalette::WindowText));
+                return;
+            }
+        }
+        if (control == CC_ToolButton && hasCue(option, widget)) {
+            if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+                // The rectangle goes round the icon, not onto its edge (a
+                // 16-pixel icon in a 22-pixel button has its frame where
+                // the style would draw it).
+                QStyleOptionToolButton shown = *button;
+                shown.state &= ~State_HasFocus;
+                QProxyStyle::drawComplexControl(control, &shown, painter, widget);
+                drawDottedRect(painter, option->rect.adjusted(1, 1, -1, -1), option->palette.color(QPalette::ButtonText));
                 return;
             }
         }
@@ -119,6 +148,12 @@ public:
 private:
     static constexpr State kFocusState = State_HasFocus | State_KeyboardFocusChange;
 
+    // The layer's focus, or Qt's for the parts of Qt's own dialogs (the
+    // controls' own widgets never have it).
+    static bool hasCue(const QStyleOption* option, const QWidget* widget) {
+        return hasMarkedFocus(widget) || (option->state & State_HasFocus) || (widget && widget->hasFocus());
+    }
+
     // A copy of a control's option that draws it as Qt draws its focus.
     template <class Option>
     static Option withFocus(const Option& option) {
@@ -127,9 +162,15 @@ private:
         return shown;
     }
 
+    // The item the keys act on: the current one, or without one, the first.
     static bool isCurrent(const QStyleOptionViewItem& item, const QWidget* widget) {
         const auto* view = qobject_cast<const QAbstractItemView*>(widget);
-        return view && item.index.isValid() && item.index == view->currentIndex();
+        if (!view || !item.index.isValid())
+            return false;
+        const QModelIndex current = view->currentIndex();
+        if (current.isValid())
+            return item.index == current;
+        return item.index.row() == 0 && item.index.column() == 0 && item.index.parent() == view->rootIndex();
     }
 
     // A drop-down list with the focus shows its field selected, with the
@@ -151,6 +192,80 @@ QStyle* focusCueStyle() {
     return style;
 }
 
+// Gives the focus style to the widgets of a Qt dialog as they are made
+// (a part may be made when first needed).
+class CueStyler : public QObject {
+public:
+    static CueStyler* instance() {
+        static CueStyler* styler = new CueStyler;
+        return styler;
+    }
+
+    void style(QWidget* widget) {
+        if (widget->style() != focusCueStyle())
+            widget->setStyle(focusCueStyle());
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            style(child);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // A child is polished once it is made whole, before it is shown.
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+                child && child->style() != focusCueStyle())
+                style(child);
+        }
+        return false;
+    }
+};
+
+// Where the caret of a line edit is, Qt's cursor rectangle being wider
+// than the caret it is drawn for.
+constexpr int kLineCursorMargin = 5;
+
+void drawCaret(QWidget* on, const QRect& caret) {
+    QPainter painter(on);
+    painter.fillRect(caret, on->palette().color(QPalette::Text));
+}
+
+class CaretLineEdit : public QLineEdit {
+public:
+    CaretLineEdit() {
+        // Qt draws a line edit again where its caret is only while the
+        // caret blinks.
+        connect(this, &QLineEdit::cursorPositionChanged, this, qOverload<>(&QWidget::update));
+        connect(this, &QLineEdit::selectionChanged, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLineEdit::paintEvent(event);
+        if (hasFocus() || hasSelectedText() || !hasMarkedFocus(this))
+            return;
+        const QRect r = cursorRect();
+        drawCaret(this, QRect(r.left() + kLineCursorMargin, r.top(), 1, r.height() - 1));
+    }
+};
+
+class CaretTextEdit : public QPlainTextEdit {
+public:
+    CaretTextEdit() {
+        connect(this, &QPlainTextEdit::cursorPositionChanged, viewport(), qOverload<>(&QWidget::update));
+        connect(this, &QPlainTextEdit::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPlainTextEdit::paintEvent(event);
+        if (hasFocus() || textCursor().hasSelection() || !hasMarkedFocus(this))
+            return;
+        const QRect r = cursorRect();
+        drawCaret(viewport(), QRect(r.left(), r.top(), 1, r.height()));
+    }
+};
+
 } // namespace
 
 void drawFocusCue(QWidget* widget) {
@@ -164,6 +279,24 @@ void markFocus(QWidget* root, bool focused) {
     root->update();
     for (QWidget* child : root->findChildren<QWidget*>())
         child->update();
+}
+
+void drawFocusCues(QWidget* root) {
+    if (!root)
+        return;
+    CueStyler::instance()->style(root);
+    // Qt's styles draw the cue of most widgets with Qt's focus only once
+    // the keyboard moved it there; here it shows from the start, as on the
+    // layer's own controls.
+    root->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+QLineEdit* newLineEdit() {
+    return new CaretLineEdit;
+}
+
+QPlainTextEdit* newTextEdit() {
+    return new CaretTextEdit;
 }
 
 bool hasMarkedFocus(const QWidget* widget) {

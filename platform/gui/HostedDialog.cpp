@@ -1,5 +1,6 @@
 #include "HostedDialog.h"
 
+#include "FocusCue.h"
 #include "InputApi.h"
 #include "MessageApi.h"
 #include "WindowInternals.h"
@@ -45,6 +46,8 @@ int runHostedDialog(QDialog& dialog, HWND owner, HostedLoop loop, ModalWindows*&
     // The desktop keeps the dialog above the window it was asked from.
     if (const Window* w = findWindow(owner); w && w->widget && !dialog.parentWidget())
         dialog.setParent(w->widget.get(), dialog.windowFlags());
+    // Its widget with the keys shows them from the start.
+    drawFocusCues(&dialog);
     running = &waiting;
     if (loop == HostedLoop::Qt)
         dialog.exec();

@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 
 #include <cwctype>
@@ -50,49 +51,97 @@ int findListString(const std::vector<std::wstring>& items, int start, const std:
 
 namespace {
 
-// Paints the items of an owner-drawn list box through its parent's
-// WM_DRAWITEM: the parent draws each item into a bitmap of the item's size
-// whose DC takes the item's client coordinates, and the delegate shows it.
+// Draws an item of an owner-drawn list box through its parent's
+// WM_DRAWITEM: the parent draws into a bitmap of the item's size whose DC
+// takes the item's client coordinates, and the painter shows it. An item of
+// -1 is the place of the first item of an empty list box, where its owner
+// draws the focus rectangle alone (ODA_FOCUS).
+void drawOwnerItem(HWND hwnd, QListWidget* list, QPainter* painter, const QRect& r, int item, UINT state,
+                   ULONG_PTR data) {
+    if (r.isEmpty())
+        return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(r.width(), r.height(), 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const QPoint origin = r.topLeft() + list->viewport()->pos();
+    SetViewportOrgEx(dc, -origin.x(), -origin.y(), nullptr);
+    if (item < 0) {
+        // Only the focus rectangle is drawn: the list's ground is kept.
+        const RECT whole{origin.x(), origin.y(), origin.x() + r.width(), origin.y() + r.height()};
+        const QColor base = list->viewport()->palette().color(QPalette::Base);
+        HBRUSH ground = CreateSolidBrush(RGB(base.red(), base.green(), base.blue()));
+        FillRect(dc, &whole, ground);
+        DeleteObject(ground);
+    }
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    dis.itemID = static_cast<UINT>(item);
+    dis.itemAction = item < 0 ? ODA_FOCUS : ODA_DRAWENTIRE;
+    dis.itemState = state;
+    if (!IsWindowEnabled(hwnd))
+        dis.itemState |= ODS_DISABLED;
+    dis.hwndItem = hwnd;
+    dis.hDC = dc;
+    dis.rcItem = RECT{origin.x(), origin.y(), origin.x() + r.width(), origin.y() + r.height()};
+    dis.itemData = data;
+    SendMessageW(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    SelectObject(dc, old);
+    painter->drawPixmap(r.topLeft(), pixmapOfBitmap(bitmap));
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+// Paints the items of an owner-drawn list box (drawOwnerItem).
 class OwnerDrawDelegate : public QStyledItemDelegate {
 public:
     OwnerDrawDelegate(HWND hwnd, QListWidget* list) : QStyledItemDelegate(list), m_hwnd(hwnd), m_list(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QRect r = option.rect;
-        if (r.isEmpty())
-            return;
-        HDC dc = CreateCompatibleDC(nullptr);
-        HBITMAP bitmap = CreateBitmap(r.width(), r.height(), 1, 32, nullptr);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        const QPoint origin = r.topLeft() + m_list->viewport()->pos();
-        SetViewportOrgEx(dc, -origin.x(), -origin.y(), nullptr);
-        DRAWITEMSTRUCT dis;
-        dis.CtlType = ODT_LISTBOX;
-        dis.CtlID = static_cast<UINT>(GetDlgCtrlID(m_hwnd));
-        dis.itemID = static_cast<UINT>(index.row());
-        dis.itemAction = ODA_DRAWENTIRE;
+        UINT state = 0;
         if (option.state & QStyle::State_Selected)
-            dis.itemState |= ODS_SELECTED;
+            state |= ODS_SELECTED;
         // The list's own focus, not Qt's: the caret item of the list box
         // that has the keys.
         if (hasMarkedFocus(m_list) && index == m_list->currentIndex())
-            dis.itemState |= ODS_FOCUS;
-        if (!IsWindowEnabled(m_hwnd))
-            dis.itemState |= ODS_DISABLED;
-        dis.hwndItem = m_hwnd;
-        dis.hDC = dc;
-        dis.rcItem = RECT{origin.x(), origin.y(), origin.x() + r.width(), origin.y() + r.height()};
-        dis.itemData = static_cast<ULONG_PTR>(index.data(Qt::UserRole).toLongLong());
-        SendMessageW(GetParent(m_hwnd), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
-        SelectObject(dc, old);
-        painter->drawPixmap(r.topLeft(), pixmapOfBitmap(bitmap));
-        DeleteDC(dc);
-        DeleteObject(bitmap);
+            state |= ODS_FOCUS;
+        drawOwnerItem(m_hwnd, m_list, painter, option.rect, index.row(), state,
+                      static_cast<ULONG_PTR>(index.data(Qt::UserRole).toLongLong()));
     }
 
 private:
     HWND m_hwnd;
     QListWidget* m_list;
+};
+
+// The list of a list box. An empty list box with the keys shows the focus
+// rectangle where its first item would be.
+class ListBoxWidget : public QListWidget {
+public:
+    ListBoxWidget(HWND hwnd, bool ownerDrawn) : ownerDrawn(ownerDrawn), m_hwnd(hwnd) {}
+
+    bool ownerDrawn;     // the owner draws the items (not a check list box)
+    int itemHeight = 0;  // 0: the font's
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QListWidget::paintEvent(event);
+        if (count() > 0 || !hasMarkedFocus(this))
+            return;
+        QPainter painter(viewport());
+        const QRect first(0, 0, viewport()->width(), itemHeight > 0 ? itemHeight : fontMetrics().height() + 2);
+        if (ownerDrawn) {
+            drawOwnerItem(m_hwnd, this, &painter, first, -1, ODS_FOCUS, 0);
+            return;
+        }
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = first;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+
+private:
+    HWND m_hwnd;
 };
 
 class ListBoxControl : public Control {
@@ -236,6 +285,7 @@ public:
             return m_itemHeight > 0 ? m_itemHeight : list()->fontMetrics().height() + 2;
         case LB_SETITEMHEIGHT:
             m_itemHeight = LOWORD(lParam);
+            list()->itemHeight = m_itemHeight;
             for (int k = 0; k < count(); ++k)
                 list()->item(k)->setSizeHint(QSize(0, m_itemHeight));
             return 0;
@@ -262,12 +312,16 @@ public:
 protected:
     UINT dialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
     void onFocus(bool gained) override {
+        // The caret of a list box that never had one is on its first item,
+        // which shows the focus (selecting nothing).
+        if (gained && list() && list()->currentRow() < 0 && count() > 0)
+            list()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         if (style() & LBS_NOTIFY)
             command(gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
     }
 
 private:
-    QListWidget* list() const { return static_cast<QListWidget*>(widget()); }
+    ListBoxWidget* list() const { return static_cast<ListBoxWidget*>(widget()); }
     int count() const { return list() ? list()->count() : 0; }
     bool multiple() const { return style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
     QListWidgetItem* itemAt(WPARAM index) const {
@@ -286,6 +340,7 @@ private:
             // The marks are the list's own: a check list box draws itself.
             m_checks = true;
             list()->setItemDelegate(new QStyledItemDelegate(list()));
+            list()->ownerDrawn = false;
             for (int k = 0; k < count(); ++k)
                 list()->item(k)->setCheckState(Qt::Unchecked);
             return 0;
@@ -301,7 +356,8 @@ private:
     }
 
     void build() {
-        auto* l = new QListWidget;
+        const bool ownerDrawn = style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE);
+        auto* l = new ListBoxWidget(hwnd(), ownerDrawn);
         drawFocusCue(l);
         l->setSelectionMode((style() & LBS_NOSEL)           ? QAbstractItemView::NoSelection
                             : (style() & LBS_EXTENDEDSEL)   ? QAbstractItemView::ExtendedSelection
@@ -324,13 +380,14 @@ private:
                 self->command(CLBN_CHKCHANGE);
         });
         setWidget(l);
-        if (style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
+        if (ownerDrawn) {
             MEASUREITEMSTRUCT mis;
             mis.CtlType = ODT_LISTBOX;
             mis.CtlID = static_cast<UINT>(id());
             mis.itemHeight = static_cast<UINT>(l->fontMetrics().height() + 2);
             SendMessageW(parent(), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
             m_itemHeight = static_cast<int>(mis.itemHeight);
+            l->itemHeight = m_itemHeight;
             l->setUniformItemSizes(true);
             l->setItemDelegate(new OwnerDrawDelegate(hwnd(), l));
         }

@@ -1,14 +1,18 @@
 #include "CAnnotationsDlg.h"
 #include "CMainFrame.h"
 #include "ColorDialog.h"
+#include "FocusCues.h"
 #include "GlLabels.h"
 #include "GlScene.h"
 #include "GlLegend.h"
 #include "GlTransFunctPreviewBar.h"
+#include "InputTranslation.h"
+#include "MessagePump.h"
 #include "PrivateMessages.h"
 #include "RegistryStore.h"
 #include "RunningApp.h"
 #include "StringConversion.h"
+#include "WindowApi.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,49 @@ TEST_F(AnnotationsDlgTest, TabsAndSizeFollowTheChannelCount)
     EXPECT_EQ(tabTexts(), std::vector<std::wstring>({L"Labels"}));
     EXPECT_EQ(tabs().GetCurSel(), 0);
     EXPECT_TRUE(tabs().getLabelsPage().IsWindowVisible());
+}
+
+// Tab goes round the window twice, without labels (an empty list) and with
+// one, and each press shows where the keys went (FocusCues): the tab strip,
+// the list, the buttons and fields of the labels page.
+TEST_F(AnnotationsDlgTest, EachTabPressShowsWhereTheKeysWent)
+{
+    toggle();
+    for (const bool withLabel : {false, true}) {
+        if (withLabel)
+            click(tabs().getLabelsPage(), CLabelsDlg::idAdd);
+        ::SetActiveWindow(dlg().m_hWnd);
+        dlg().GotoDlgCtrl(&tabs());
+        pump();
+        dravo::test::FocusCues cues(platform::windowWidget(dlg().m_hWnd));
+        std::vector<std::string> stops;
+        std::vector<std::string> problems;
+        const auto look = [&] {
+            stops.push_back(dravo::test::FocusCues::nameOf(cues.withKeys()));
+            if (const std::string p = cues.check(); !p.empty())
+                problems.push_back(p);
+        };
+        look();
+        QWidget* const first = cues.withKeys();
+        int rounds = 0;
+        for (int presses = 0; presses < 60 && rounds < 2; ++presses) {
+            QWidget* const from = cues.withKeys();
+            platform::keyInput(VK_TAB, true, false);
+            platform::keyInput(VK_TAB, false, false);
+            ASSERT_TRUE(dravo::test::pumpUntil([&] { return cues.withKeys() != from; }, [this] { pump(); }))
+                << "Tab did not move the keys from " << dravo::test::FocusCues::nameOf(from);
+            pump();
+            look();
+            if (cues.withKeys() == first)
+                ++rounds;
+        }
+        std::string round;
+        for (const std::string& stop : stops)
+            round += stop + "; ";
+        EXPECT_EQ(rounds, 2) << round;
+        EXPECT_GE(stops.size(), 7u) << round;
+        EXPECT_EQ(problems, std::vector<std::string>{}) << "with a label: " << withLabel << "; " << round;
+    }
 }
 
 TEST_F(AnnotationsDlgTest, HiddenWindowCatchesUpWhenShown)

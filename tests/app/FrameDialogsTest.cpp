@@ -14,6 +14,7 @@
 #include "CVolumePropertiesDlg.h"
 #include "ColorDialog.h"
 #include "CommandIds.h"
+#include "FocusCues.h"
 #include "GlClipPlanes.h"
 #include "GlView.h"
 #include "GlVolumeData.h"
@@ -293,10 +294,10 @@ TEST_F(FrameDialogsTest, TheStereoAngleAndTickStyleTakeEffectAtOnceOnlyWhenShown
     EXPECT_EQ(CPreferencesDlg::angleToPosition(1.5f), 65);
 }
 
-// A keyboard user sees where each Tab press put the keys: round all the Tab
-// stops of the dialog, every press changes what the dialog shows (a button's
-// or slider's dotted frame, a list's field highlighted, an edit's text
-// selected while the one left shows none).
+// A keyboard user sees where each Tab press put the keys: at the start and
+// round all the Tab stops of the dialog, the control with the keys shows
+// them and no other does (FocusCues: a button's or slider's dotted
+// rectangle, a list's field highlighted, an edit's text selected).
 TEST_F(FrameDialogsTest, EachTabPressShowsWhereTheKeysWent)
 {
     const struct {
@@ -313,35 +314,40 @@ TEST_F(FrameDialogsTest, EachTabPressShowsWhereTheKeysWent)
          }},
     };
     for (const auto& d : dialogs) {
-        int presses = 0;
-        std::vector<int> unseen;  // the controls reached without a change
+        std::vector<std::string> stops;
+        std::vector<std::string> problems;
         QTimer::singleShot(0, [&] {
             const HWND dialog = ::GetActiveWindow();
-            const auto shown = [&] { return platform::windowWidget(dialog)->grab().toImage(); };
-            const HWND first = ::GetFocus();
-            int stops = 1;
-            for (HWND h = ::GetNextDlgTabItem(dialog, first, FALSE); h && h != first && stops < 50;
-                 h = ::GetNextDlgTabItem(dialog, h, FALSE))
-                ++stops;
+            dravo::test::FocusCues cues(platform::windowWidget(dialog));
+            const auto look = [&] {
+                stops.push_back(dravo::test::FocusCues::nameOf(cues.withKeys()));
+                if (const std::string p = cues.check(); !p.empty())
+                    problems.push_back(p);
+            };
             pump();
-            QImage before = shown();
-            for (; presses < stops; ++presses) {
-                const HWND from = ::GetFocus();
+            look();
+            QWidget* const first = cues.withKeys();
+            while (stops.size() < 50) {
+                QWidget* const from = cues.withKeys();
                 platform::keyInput(VK_TAB, true, false);
                 platform::keyInput(VK_TAB, false, false);
-                if (!dravo::test::pumpUntil([&] { return ::GetFocus() != from; }, [this] { pump(); }))
+                if (!dravo::test::pumpUntil([&] { return cues.withKeys() != from; }, [this] { pump(); })) {
+                    problems.push_back("Tab did not move the keys from " + dravo::test::FocusCues::nameOf(from));
                     break;
+                }
                 pump();
-                const QImage after = shown();
-                if (after == before)
-                    unseen.push_back(::GetDlgCtrlID(::GetFocus()));
-                before = after;
+                look();
+                if (cues.withKeys() == first)
+                    break;
             }
             ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         });
         d.open();
-        EXPECT_GE(presses, 5) << d.name;
-        EXPECT_EQ(unseen, std::vector<int>{}) << d.name;
+        std::string round;
+        for (const std::string& stop : stops)
+            round += stop + "; ";
+        EXPECT_GE(stops.size(), 6u) << d.name << ": " << round;
+        EXPECT_EQ(problems, std::vector<std::string>{}) << d.name << ": " << round;
     }
 }
 

@@ -4,12 +4,18 @@
 
 #include "CDcmFile.h"
 #include "DcmBuilder.h"
+#include "FocusCues.h"
+#include "InputTranslation.h"
 #include "MessageBoxCapture.h"
 #include "RawHdrFile.h"
 #include "TestSupport.h"
+#include "WindowApi.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -353,6 +359,104 @@ TEST(DcmConversion, WithoutAWindowTheWholeRangeOrTheFirstBytesAreChosen) {
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview[4], 255);
     EXPECT_EQ(preview[3], 0); // stored 4095
+}
+
+// Steps run one per tick of a layer timer while the dialog's modal loop
+// waits; a step that returns false runs again at the next tick, until a
+// deadline. Keys go through the layer's input, as a user's would.
+using Step = std::function<bool()>;
+struct Steps {
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+};
+Steps* g_steps = nullptr;
+
+void runStep(HWND, UINT, UINT_PTR, DWORD) {
+    Steps& s = *g_steps;
+    if (s.next >= s.steps.size())
+        return;
+    if (s.steps[s.next]()) {
+        ++s.next;
+        s.since = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - s.since > dravo::test::kWaitDeadline) {
+        ADD_FAILURE() << "step " << s.next << " waited in vain";
+        s.next = s.steps.size();
+        EndDialog(GetActiveWindow(), IDCANCEL);
+    }
+}
+
+std::size_t runWithSteps(CDialog& dlg, std::vector<Step> steps) {
+    Steps s{std::move(steps)};
+    g_steps = &s;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, runStep);
+    dlg.DoModal();
+    KillTimer(nullptr, timer);
+    g_steps = nullptr;
+    return s.next;
+}
+
+void strike(UINT vk, const std::wstring& text = {}) {
+    platform::keyInput(vk, true, false, text);
+    platform::keyInput(vk, false, false);
+}
+
+// Enter in a field commits what was typed there (the hidden default
+// button), and the field keeps the keys and shows them by its caret, its
+// text no longer selected; Tab then takes them on to OK (FocusCues).
+TEST(DcmConversion, AfterEnterInAFieldTheFieldStillShowsTheKeys) {
+    TempDir dir;
+    writeFile(dir / "ct.dcm", ctFile("MONOCHROME2", 40, 400));
+    CDcmFile file;
+    ASSERT_TRUE(file.open((dir / "ct.dcm").wstring()));
+    CDcmDlg dlg(file);
+    std::optional<dravo::test::FocusCues> cues;
+    std::vector<std::string> problems;
+    const auto look = [&] {
+        if (const std::string p = cues->check(); !p.empty())
+            problems.push_back(p);
+    };
+    const auto text = [&](int id) {
+        CString t;
+        dlg.GetDlgItemText(id, t);
+        return t.GetStdString();
+    };
+    HWND high = nullptr;
+    const std::size_t ran = runWithSteps(
+        dlg, {[&] {
+                  if (GetActiveWindow() != dlg.m_hWnd || GetDlgCtrlID(GetFocus()) != IDOK)
+                      return false;
+                  cues.emplace(platform::windowWidget(dlg.m_hWnd));
+                  look();
+                  high = dlg.GetDlgItem(1573)->m_hWnd;
+                  dlg.SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(high), TRUE);
+                  strike('9', L"9");
+                  return true;
+              },
+              [&] {
+                  if (text(1573) != L"9")
+                      return false;
+                  strike(VK_RETURN);
+                  return true;
+              },
+              [&] {
+                  // 9 is below the low end: the two swap.
+                  if (text(1573) != L"864")
+                      return false;
+                  EXPECT_EQ(GetFocus(), high);
+                  look();
+                  strike(VK_TAB);
+                  return true;
+              },
+              [&] {
+                  if (GetDlgCtrlID(GetFocus()) != IDOK)
+                      return false;
+                  look();
+                  dlg.EndDialog(IDCANCEL);
+                  return true;
+              }});
+    EXPECT_EQ(ran, 4u);
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 // --- TIFF conversion ---

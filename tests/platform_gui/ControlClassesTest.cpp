@@ -1,5 +1,6 @@
 #include "ControlClasses.h"
 #include "ControlTestSupport.h"
+#include "FocusCues.h"
 #include "WindowApi.h"
 
 #include <QImage>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace guitest;
 
@@ -195,5 +198,72 @@ TEST(ControlClasses, OwnerDrawnListBoxIsPaintedByItsParent) {
     const QPoint inSecond((expected.left + expected.right) / 2, expected.top + 10);
     EXPECT_EQ(shown.pixelColor(inFirst), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(inSecond), QColor(0, 0, 255));
+    setHandler(nullptr);
+}
+
+// The owner of a list box draws the focus rectangle (ODS_FOCUS) on the
+// caret item while the list box has the keys, and is asked to draw it again
+// without once they left; an empty list box asks for the rectangle alone
+// where its first item would be (item -1, ODA_FOCUS).
+TEST(ControlClasses, AnOwnerDrawnListBoxIsDrawnWithTheFocusOnItsCaretItem) {
+    ControlHost host;
+    struct Drawn {
+        HWND list;
+        int item;
+        UINT action;
+        UINT focus;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> drawn;
+    setHandler([&](HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+        if (hwnd != host.parent())
+            return false;
+        if (msg == WM_MEASUREITEM) {
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20;
+            *result = TRUE;
+            return true;
+        }
+        if (msg != WM_DRAWITEM)
+            return false;
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        drawn.push_back({dis->hwndItem, static_cast<int>(dis->itemID), dis->itemAction, dis->itemState & ODS_FOCUS});
+        if (dis->itemState & ODS_FOCUS)
+            DrawFocusRect(dis->hDC, &dis->rcItem);
+        *result = TRUE;
+        return true;
+    });
+    const DWORD style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_TABSTOP | WS_BORDER;
+    HWND full = host.make(L"ListBox", style, 50, 10, 10, 120, 70);
+    HWND empty = host.make(L"ListBox", style, 51, 140, 10, 120, 70);
+    HWND other = host.make(L"Edit", WS_BORDER | WS_TABSTOP, 52, 10, 100, 80, 20);
+    for (const wchar_t* text : {L"One", L"Two"})
+        SendMessageW(full, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageW(full, LB_SETCURSEL, 1, 0);
+    dravo::test::FocusCues cues(platform::windowWidget(host.parent()));
+    const auto focus = [&](HWND control) {
+        SetFocus(control);
+        pump();
+        platform::windowWidget(host.parent())->grab();
+        const auto seen = std::exchange(drawn, {});
+        return seen;
+    };
+    const auto has = [](const std::vector<Drawn>& seen, const Drawn& d) {
+        return std::find(seen.begin(), seen.end(), d) != seen.end();
+    };
+    focus(other);
+
+    auto seen = focus(full);
+    EXPECT_TRUE(has(seen, {full, 1, UINT(ODA_DRAWENTIRE), UINT(ODS_FOCUS)}));
+    EXPECT_FALSE(has(seen, {full, 0, UINT(ODA_DRAWENTIRE), UINT(ODS_FOCUS)}));
+    EXPECT_EQ(cues.check(), "");
+
+    seen = focus(empty);
+    EXPECT_TRUE(has(seen, {full, 1, UINT(ODA_DRAWENTIRE), 0u}));
+    EXPECT_TRUE(has(seen, {empty, -1, UINT(ODA_FOCUS), UINT(ODS_FOCUS)}));
+    EXPECT_EQ(cues.check(), "");
+
+    seen = focus(other);
+    EXPECT_FALSE(has(seen, {empty, -1, UINT(ODA_FOCUS), UINT(ODS_FOCUS)}));
+    EXPECT_EQ(cues.check(), "");
     setHandler(nullptr);
 }

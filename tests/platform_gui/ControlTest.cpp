@@ -1,4 +1,5 @@
 #include "ControlTestSupport.h"
+#include "FocusCues.h"
 #include "IconApi.h"
 #include "TextApi.h"
 #include "WindowApi.h"
@@ -287,8 +288,9 @@ TEST(Button, IconButtonShowsItsIconAlone) {
     EXPECT_EQ(textOf(b), L"+");
 }
 
-// The control with the keys shows it, and looks as before once they have
-// gone to another control.
+// The control with the keys shows it (FocusCues: the dotted rectangle on it
+// and nowhere else, or an edit's selection or caret), and looks as before
+// once they have gone to another control.
 TEST(Focus, EachKindOfControlShowsTheKeysOnlyWhileItHasThem) {
     using Fill = void (*)(HWND);
     const Fill noItems = [](HWND) {};
@@ -296,9 +298,10 @@ TEST(Focus, EachKindOfControlShowsTheKeysOnlyWhileItHasThem) {
         const char* name;
         LPCWSTR cls;
         DWORD style;
-        Fill fill;  // gives it a current item
+        Fill fill;  // gives it a current item, or text
     } kinds[] = {
         {"push button", L"Button", BS_PUSHBUTTON, noItems},
+        {"default push button", L"Button", BS_DEFPUSHBUTTON, noItems},
         {"icon button", L"Button", BS_PUSHBUTTON | BS_ICON, noItems},
         {"check box", L"Button", BS_AUTOCHECKBOX, noItems},
         {"radio button", L"Button", BS_AUTORADIOBUTTON, noItems},
@@ -308,10 +311,32 @@ TEST(Focus, EachKindOfControlShowsTheKeysOnlyWhileItHasThem) {
              SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"One"));
              SendMessageW(h, CB_SETCURSEL, 0, 0);
          }},
+        {"combo box that takes text", L"ComboBox", CBS_DROPDOWN,
+         [](HWND h) { SetWindowTextW(h, L"Twelve"); }},
         {"list box", L"ListBox", LBS_NOTIFY,
          [](HWND h) {
              SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"One"));
              SendMessageW(h, LB_SETCURSEL, 0, 0);
+         }},
+        // The caret is on the first item, which is not selected.
+        {"list box with nothing selected", L"ListBox", LBS_NOTIFY,
+         [](HWND h) {
+             SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"One"));
+             SendMessageW(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Two"));
+         }},
+        // The dotted rectangle where the first item would be.
+        {"empty list box", L"ListBox", LBS_NOTIFY, noItems},
+        {"list view", L"SysListView32", LVS_REPORT | LVS_SINGLESEL,
+         [](HWND h) {
+             LVCOLUMNW column{};
+             column.mask = LVCF_WIDTH;
+             column.cx = 100;
+             SendMessageW(h, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+             LVITEMW item{};
+             item.mask = LVIF_TEXT | LVIF_STATE;
+             item.pszText = const_cast<LPWSTR>(L"One");
+             item.state = item.stateMask = LVIS_FOCUSED;
+             SendMessageW(h, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
          }},
         {"tab control", L"SysTabControl32", 0,
          [](HWND h) {
@@ -320,6 +345,9 @@ TEST(Focus, EachKindOfControlShowsTheKeysOnlyWhileItHasThem) {
              item.pszText = const_cast<LPWSTR>(L"One");
              SendMessageW(h, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
          }},
+        // Nothing selected: the caret shows where typing goes.
+        {"edit", L"Edit", WS_BORDER, noItems},
+        {"edit of several lines", L"Edit", WS_BORDER | ES_MULTILINE, noItems},
     };
     for (const auto& k : kinds) {
         ControlHost host;
@@ -330,12 +358,16 @@ TEST(Focus, EachKindOfControlShowsTheKeysOnlyWhileItHasThem) {
             pump();
             return platform::windowWidget(control)->grab().toImage();
         };
+        dravo::test::FocusCues cues(platform::windowWidget(host.parent()));
         SetFocus(other);
         const QImage without = shown();
         SetFocus(control);
-        EXPECT_NE(shown(), without) << k.name;
+        pump();
+        EXPECT_EQ(cues.check(), "") << k.name;
         SetFocus(other);
         EXPECT_EQ(shown(), without) << k.name;
+        // The control looked different while it had the keys.
+        EXPECT_EQ(cues.check(), "") << k.name;
         DestroyWindow(host.parent());
     }
 }

@@ -1,4 +1,5 @@
 #include "CFileDialog.h"
+#include "FocusCues.h"
 #include "GuiTestSupport.h"
 #include "InputMethodKeys.h"
 #include "InputTranslation.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,8 +55,12 @@ std::wstring wide(const std::filesystem::path& p) {
 // runs the next step.
 class PickDialog : public CFileDialog {
 public:
-    explicit PickDialog(LPCWSTR filter = L"BMP files (.bmp)|*.bmp|RAW files (.raw)|*.raw||")
+    // Without options the dialog is the Qt dialog alone, as the program's
+    // dialogs that only hook it.
+    explicit PickDialog(LPCWSTR filter = L"BMP files (.bmp)|*.bmp|RAW files (.raw)|*.raw||", bool options = true)
         : CFileDialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter) {
+        if (!options)
+            return;
         m_ofn.Flags |= OFN_ENABLETEMPLATE;
         m_ofn.lpTemplateName = MAKEINTRESOURCEW(kChildTemplate);
     }
@@ -72,6 +79,8 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* dx) override {
+        if (!GetDlgItem(1024))
+            return;  // no options
         DDX_Check(dx, 1024, m_preview);
         DDX_Text(dx, 1031, m_sizeText);
     }
@@ -352,6 +361,73 @@ TEST(FileDialog, TypedNameReachesTheOptionsAndTabGoesToThemAndBack) {
         return true;
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+// Each Tab press shows where the keys went, through the Qt dialog's parts
+// (FocusCues: the part with the keys shows its cue, and the one they left
+// no longer does) and the options beside them, round to the name field
+// again. Without options Tab goes round the parts alone.
+TEST(FileDialog, EachTabPressShowsWhereTheKeysWent) {
+    TempDir dir;
+    for (const char* name : {"a.bmp", "b.bmp"})
+        dravo::test::writeFile(dir / name, "BM");
+    const std::wstring folder = wide(dir.path());
+    for (const bool options : {true, false}) {
+        PickDialog dlg(L"BMP files (.bmp)|*.bmp||", options);
+        dlg.m_ofn.lpstrInitialDir = folder.c_str();
+        std::optional<dravo::test::FocusCues> cues;
+        QWidget* first = nullptr;
+        QWidget* from = nullptr;
+        std::vector<std::string> stops;
+        std::vector<std::string> problems;
+        const auto look = [&] {
+            stops.push_back(dravo::test::FocusCues::nameOf(cues->withKeys()));
+            if (const std::string p = cues->check(); !p.empty())
+                problems.push_back(p);
+        };
+        auto since = std::chrono::steady_clock::now();
+        dlg.steps.push_back([&](PickDialog& d) {
+            cues.emplace(platform::windowWidget(GetParent(d.m_hWnd)));
+            first = cues->withKeys();
+            // The file list has its items before the round starts.
+            auto* list = fileDialogOf(d.m_hWnd)->findChild<QListView*>(QStringLiteral("listView"));
+            if (!first || !list || !list->model() || list->model()->rowCount(list->rootIndex()) < 2) {
+                EXPECT_LT(std::chrono::steady_clock::now() - since, dravo::test::kWaitDeadline) << "no files listed";
+                return std::chrono::steady_clock::now() - since > dravo::test::kWaitDeadline;
+            }
+            look();
+            from = first;
+            pressKey(VK_TAB);
+            since = std::chrono::steady_clock::now();
+            d.PostMessage(kProbe);
+            return true;
+        });
+        dlg.steps.push_back([&](PickDialog& d) {
+            const bool late = std::chrono::steady_clock::now() - since > dravo::test::kWaitDeadline;
+            EXPECT_FALSE(late) << "Tab did not move the keys from " << dravo::test::FocusCues::nameOf(from);
+            if (cues->withKeys() == from && !late) {
+                d.PostMessage(kProbe);
+                return false;
+            }
+            look();
+            from = cues->withKeys();
+            if (from == first || late || stops.size() > 40) {
+                d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
+                return true;
+            }
+            pressKey(VK_TAB);
+            since = std::chrono::steady_clock::now();
+            d.PostMessage(kProbe);
+            return false;
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        std::string round;
+        for (const std::string& stop : stops)
+            round += stop + "; ";
+        EXPECT_GE(stops.size(), options ? 12u : 10u) << round;
+        EXPECT_EQ(stops.back(), stops.front()) << "not round again: " << round;
+        EXPECT_EQ(problems, std::vector<std::string>{}) << "options " << options << ": " << round;
+    }
 }
 
 namespace {

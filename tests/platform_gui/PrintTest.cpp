@@ -2,7 +2,9 @@
 #include "CPrintInfo.h"
 #include "CView.h"
 #include "DibApi.h"
+#include "FocusCues.h"
 #include "GuiTestSupport.h"
+#include "MessagePump.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -269,6 +272,42 @@ TEST(Print, PrintSetupChoosesThePageOfLaterJobs) {
     EXPECT_TRUE(platform::runPageSetupDialog(nullptr));
     EXPECT_FALSE(platform::pageSetupIsLandscape());
     EXPECT_FALSE(printerPageIsLandscape());
+    platform::setPrintToFileForTesting(L"", 0);
+}
+
+// Print Setup, Qt's own dialog, shows where the keys are as soon as it
+// opens, not only once Tab was pressed, and after each Tab press in it
+// (FocusCues: the part with Qt's focus).
+TEST(Print, PrintSetupShowsWhereTheKeysAreFromTheStart) {
+    dravo::test::TempDir dir;
+    platform::setPrintToFileForTesting((dir / "setup.pdf").wstring(), 72);
+    std::vector<std::string> stops;
+    std::vector<std::string> problems;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // Qt's focus is the window's once the window is active.
+        EXPECT_TRUE(dravo::test::pumpUntil([&] { return dialog->isActiveWindow(); },
+                                           [] { QCoreApplication::processEvents(); }));
+        dravo::test::FocusCues cues(dialog);
+        const auto look = [&] {
+            stops.push_back(dravo::test::FocusCues::nameOf(cues.withKeys()));
+            if (const std::string p = cues.check(); !p.empty())
+                problems.push_back(p);
+        };
+        look();
+        for (int presses = 0; presses < 6; ++presses) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(cues.withKeys() ? cues.withKeys() : dialog, &tab);
+            look();
+        }
+        dialog->reject();
+    });
+    EXPECT_FALSE(platform::runPageSetupDialog(nullptr));
+    std::string round;
+    for (const std::string& stop : stops)
+        round += stop + "; ";
+    EXPECT_EQ(problems, std::vector<std::string>{}) << round;
     platform::setPrintToFileForTesting(L"", 0);
 }
 

@@ -6,6 +6,7 @@
 #include "ClipboardApi.h"
 #include "Clock.h"
 #include "DialogApi.h"
+#include "FocusCues.h"
 #include "InputTranslation.h"
 #include "MenuApi.h"
 #include "MessageBoxCapture.h"
@@ -15,6 +16,7 @@
 #include "TestSupport.h"
 
 #include <QCloseEvent>
+#include <QImage>
 #include <QCoreApplication>
 #include <QWidget>
 #include <QElapsedTimer>
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <cwctype>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -621,6 +624,73 @@ TEST_F(XMessageBoxRun, ACaptureSeesTheBoxAndAnswersIt) {
     EXPECT_EQ(XMessageBox(nullptr, L"Replace?", L"Dravo", style, &remembered), 0x1000006);
     EXPECT_EQ(XMessageBox(nullptr, L"Replace?", L"Dravo", style, &remembered), 0x1000006);
     EXPECT_EQ(capture.shown().size(), 5u);
+}
+
+// The program's question with the keys moved by Tab onto its check box: the
+// check box shows them (FocusCues) and the default button, No here, keeps
+// the frame that says Enter presses it; Tab on to Yes moves both the keys
+// and the frame there, and Shift+Tab back to the check box gives the frame
+// back to No.
+TEST_F(XMessageBoxRun, WithTheKeysOnTheCheckBoxTheDefaultButtonKeepsItsFrame) {
+    std::optional<dravo::test::FocusCues> cues;
+    std::vector<std::string> problems;
+    const auto look = [&](HWND box) {
+        if (!cues)
+            cues.emplace(platform::windowWidget(box));
+        if (const std::string p = cues->check(); !p.empty())
+            problems.push_back(p);
+    };
+    // The left edge of a button, where the default one is framed.
+    const auto edge = [](HWND box, int id) {
+        const QImage shown = platform::windowWidget(GetDlgItem(box, id))->grab().toImage();
+        return shown.copy(0, 0, 2, shown.height());
+    };
+    const auto keysOn = [](int id) { return until([id](HWND) { return GetDlgCtrlID(GetFocus()) == id; }); };
+    const Step shiftTab = [](HWND) {
+        platform::keyInput(VK_SHIFT, true, false);
+        pressKey(VK_TAB);
+        platform::keyInput(VK_SHIFT, false, false);
+        return true;
+    };
+    QImage yesFramed;
+    QImage noPlain;
+    const int result = runBox(
+        {keysOn(IDNO),
+         [&](HWND box) {
+             look(box);
+             EXPECT_NE(edge(box, IDNO), edge(box, IDYES)) << "No is the default button";
+             return true;
+         },
+         key(VK_TAB), keysOn(CXDialogTemplate::kCheckBoxId),
+         [&](HWND box) {
+             look(box);
+             EXPECT_NE(edge(box, IDNO), edge(box, IDYES)) << "No is still the default button";
+             return true;
+         },
+         key(VK_TAB), keysOn(IDYES),
+         [&](HWND box) {
+             look(box);
+             yesFramed = edge(box, IDYES);
+             noPlain = edge(box, IDNO);
+             EXPECT_NE(yesFramed, noPlain) << "Yes, with the keys, is the default button";
+             return true;
+         },
+         // Back from Yes to the check box: the frame goes back to No.
+         shiftTab, keysOn(CXDialogTemplate::kCheckBoxId),
+         [&](HWND box) {
+             look(box);
+             EXPECT_EQ(edge(box, IDNO), yesFramed) << "No is the default button again";
+             EXPECT_EQ(edge(box, IDYES), noPlain) << "Yes is not";
+             return true;
+         },
+         key(VK_TAB), keysOn(IDYES), key(VK_RETURN)},
+        [] {
+            const XMessageBoxParams p = narrow();
+            return XMessageBox(nullptr, L"Load the frames?", L"Dravo",
+                               MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2 | XMB_CHECK_DONT_SHOW | XMB_NO_SOUND, &p);
+        });
+    EXPECT_EQ(result, IDYES);
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 TEST(XMessageBoxFailure, NoAnswerIsDistinctFromEveryButtonAndCheckBit) {
