@@ -638,10 +638,7 @@ void ModalWindows::handBack(bool hadKeyboard, HWND askedFrom) {
     // A dialog asked from a tool window of the owner (a file dialog whose
     // owner is the main window, asked from the flight recorder) gives the
     // keyboard back to that window, where the user was.
-    if (askedFrom && askedFrom != owner && IsWindow(askedFrom) && IsWindowVisible(askedFrom) &&
-        IsWindowEnabled(askedFrom) && GetAncestor(askedFrom, GA_ROOT) == askedFrom &&
-        GetAncestor(askedFrom, GA_ROOTOWNER) == GetAncestor(owner, GA_ROOTOWNER))
-        owner = askedFrom;
+    owner = activationReturnsTo(owner, askedFrom);
     if (const Window* w = findWindow(owner); hadKeyboard && w && w->widget)
         giveDesktopKeyboardTo(w->widget.get());
     if (enabled || hadKeyboard)
