@@ -342,7 +342,10 @@ TEST_F(XMessageBoxRun, EachButtonSetAnswersByItsUnderlinedLetters) {
         for (const Letter& l : set.letters)
             for (bool alt : {false, true}) {
                 const int focus = set.focus;
-                const Step giveKeys = [focus](HWND box) {
+                // Once the box is up (a tick may come while it is made).
+                const Step giveKeys = [focus, owner](HWND box) {
+                    if (!box || GetWindow(box, GW_OWNER) != owner)
+                        return false;
                     if (focus)
                         SetFocus(GetDlgItem(box, focus));
                     return true;
