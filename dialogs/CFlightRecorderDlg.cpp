@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cwchar>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -221,7 +222,24 @@ void CFlightRecorderDlg::onFlightRecorderEvent(int event, const FlightRecorderDa
     if (GetSafeHwnd()) {
         showData();
         updateEnabling();
+        if (event == MovieEnded)
+            giveKeysBackAfterMovie();
     }
+}
+
+// While the movie was made every button of the recorder was disabled, the
+// one with the keys too, and the keys went nowhere; the recorder, active
+// again, gives them back to that button (Save movie), so that the user's
+// next key goes where it went before the movie.
+void CFlightRecorderDlg::giveKeysBackAfterMovie()
+{
+    const HWND control = std::exchange(m_focusBeforeMovie, nullptr);
+    if (!control || !::IsChild(m_hWnd, control) || !::IsWindowEnabled(control) || !::IsWindowVisible(control) ||
+        ::GetActiveWindow() != m_hWnd)
+        return;
+    const HWND focus = ::GetFocus();
+    if (!focus || focus == m_hWnd || !::IsWindowEnabled(focus))
+        GotoDlgCtrl(CWnd::FromHandle(control));
 }
 
 void CFlightRecorderDlg::showNumbers()
@@ -520,6 +538,8 @@ void CFlightRecorderDlg::createMovieAs(const std::wstring& path, int filterIndex
     FlightRecorderData record = m_data;
     record.fileName = path;
     record.movieType = movieTypeOf(filterIndex, force32bitCodec);
+    const HWND focus = ::GetFocus();
+    m_focusBeforeMovie = focus && ::IsChild(m_hWnd, focus) ? focus : nullptr;
     m_busyState = makingMovie;
     updateEnabling();
     sendCommand(CreateMovie, record);

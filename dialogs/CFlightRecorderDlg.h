@@ -116,6 +116,7 @@ private:
     // answering.
     void showData();
     void updateEnabling();
+    void giveKeysBackAfterMovie();
     // The total, the number texts, the slider and the swatches from the copy.
     void showNumbers();
     void showKeyFrameSlider();
@@ -137,5 +138,8 @@ private:
     CColorStatic m_fadeOutSwatch;
     int m_totalFrames = 0;
     int m_busyState = idle;
+    // The control that had the keys when a movie began: its button is
+    // disabled while the movie is made, and gets the keys back after.
+    HWND m_focusBeforeMovie = nullptr;
     bool m_showingData = false;
 };

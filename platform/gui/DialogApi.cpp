@@ -232,6 +232,101 @@ HWND tabDialogOf(HWND dialog) {
     return dialog;
 }
 
+// The letter that a single "&" underlines in a control's text, lower case;
+// 0 when there is none ("&&" shows an ampersand).
+wchar_t mnemonicOf(const std::wstring& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] == L'&') {
+            ++i;
+            continue;
+        }
+        return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(text[i + 1])));
+    }
+    return 0;
+}
+
+std::wstring windowText(HWND h) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The control that the underlined letter of control `at` (of the dialog's
+// controls in Tab order) gives the keys to: the button itself, or for a
+// label (a static text, a group box) the next Tab stop after it. Null when
+// the control has no underlined letter `key` or nothing can take the keys.
+HWND mnemonicTarget(const std::vector<HWND>& controls, std::size_t at, wchar_t key) {
+    const HWND control = controls[at];
+    const UINT code = dialogCode(control);
+    if (!(code & (DLGC_BUTTON | DLGC_STATIC)))
+        return nullptr;  // an edit's or a list's text is what the user typed or chose
+    if (code & DLGC_STATIC) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+        const DWORD type = style & SS_TYPEMASK;
+        wchar_t className[16]{};
+        GetClassNameW(control, className, 16);
+        const bool groupBox = isClass(className, L"Button");
+        const bool text = type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+        if (!groupBox && (!text || (style & SS_NOPREFIX)))
+            return nullptr;
+    }
+    if (mnemonicOf(windowText(control)) != key)
+        return nullptr;
+    if (code & DLGC_STATIC) {
+        for (std::size_t i = at + 1; i < controls.size(); ++i)
+            if (isTabStop(controls[i]))
+                return controls[i];
+        return nullptr;
+    }
+    return IsWindowEnabled(control) ? control : nullptr;
+}
+
+// A letter underlined in a control's text: typed with Alt (WM_SYSCHAR), or
+// alone (WM_CHAR) while the control with the keys takes no characters. One
+// button with the letter is pressed as a click would (it takes the keys, a
+// check box or radio button of an automatic style changes its check); a
+// label gives the keys to the control after it. Several controls with the
+// letter take the keys in turn, from the one after the focus on.
+bool handleMnemonic(HWND dialog, MSG* msg) {
+    const auto typed = static_cast<wint_t>(msg->wParam);
+    if (typed < 0x20 || typed == 0x7F)
+        return false;  // Tab, Enter, Escape and Ctrl with a letter
+    if (msg->message == WM_CHAR && msg->hwnd != dialog &&
+        (dialogCode(msg->hwnd, msg) & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)))
+        return false;
+    const auto key = static_cast<wchar_t>(std::towlower(typed));
+    std::vector<HWND> controls;
+    collectControls(dialog, controls);
+    if (controls.empty())
+        return false;
+    const HWND focus = focusIn(dialog);
+    const auto at = std::find(controls.begin(), controls.end(), focus);
+    const std::size_t start = at == controls.end() ? 0 : static_cast<std::size_t>(at - controls.begin()) + 1;
+    std::vector<HWND> targets;
+    std::vector<bool> pressed;
+    for (std::size_t k = 0; k < controls.size(); ++k) {
+        const std::size_t i = (start + k) % controls.size();
+        const HWND target = mnemonicTarget(controls, i, key);
+        if (target && std::find(targets.begin(), targets.end(), target) == targets.end()) {
+            targets.push_back(target);
+            pressed.push_back(target == controls[i]);
+        }
+    }
+    if (targets.empty())
+        return false;
+    const HWND target = targets.front();
+    if (targets.size() > 1 || !pressed.front()) {
+        focusControl(target);
+        return true;
+    }
+    SetFocus(target);
+    if (IsWindow(target))
+        SendMessageW(target, BM_CLICK, 0, 0);
+    return true;
+}
+
 bool handleDialogKey(HWND dialog, MSG* msg) {
     HWND target = msg->hwnd;
     const UINT code = target == dialog ? 0 : dialogCode(target, msg);
@@ -557,10 +652,7 @@ void ModalWindows::handBack(bool hadKeyboard, HWND askedFrom) {
     // A dialog asked from a tool window of the owner (a file dialog whose
     // owner is the main window, asked from the flight recorder) gives the
     // keyboard back to that window, where the user was.
-    if (askedFrom && askedFrom != owner && IsWindow(askedFrom) && IsWindowVisible(askedFrom) &&
-        IsWindowEnabled(askedFrom) && GetAncestor(askedFrom, GA_ROOT) == askedFrom &&
-        GetAncestor(askedFrom, GA_ROOTOWNER) == GetAncestor(owner, GA_ROOTOWNER))
-        owner = askedFrom;
+    owner = activationReturnsTo(owner, askedFrom);
     if (const Window* w = findWindow(owner); hadKeyboard && w && w->widget)
         giveDesktopKeyboardTo(w->widget.get());
     if (enabled || hadKeyboard)
@@ -712,6 +804,8 @@ BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
     if (CallMsgFilterW(msg, MSGF_DIALOGBOX))
         return TRUE;
     if (msg->message == WM_KEYDOWN && handleDialogKey(dialog, msg))
+        return TRUE;
+    if ((msg->message == WM_CHAR || msg->message == WM_SYSCHAR) && handleMnemonic(dialog, msg))
         return TRUE;
     TranslateMessage(msg);
     DispatchMessageW(msg);

@@ -15,7 +15,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cwctype>
 
 namespace platform {
 namespace {
@@ -203,25 +202,15 @@ std::wstring boxText(const MessageBoxRequest& request) {
     return messageBoxClipboardText(request.caption, request.text, buttons);
 }
 
-// The dialog manager's keyboard, a button's underlined letter pressing it
-// without Alt, and Ctrl+C copying the box's text, as message boxes do.
+// The dialog manager's keyboard (a button's underlined letter presses it,
+// with or without Alt), and Ctrl+C copying the box's text, as message
+// boxes do.
 bool boxMessage(HWND dialog, MSG* msg) {
     const bool inBox = msg->hwnd == dialog || IsChild(dialog, msg->hwnd);
     if (msg->message == WM_KEYDOWN && inBox && msg->wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
         GetKeyState(VK_MENU) >= 0) {
         setClipboardText(boxText(*boxOf(dialog)->request));
         return true;
-    }
-    if (msg->message == WM_KEYDOWN && inBox && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
-        for (int answer : messageBoxButtons(boxOf(dialog)->request->style)) {
-            const std::wstring text = buttonText(answer);
-            const auto amp = text.find(L'&');
-            if (amp != std::wstring::npos && amp + 1 < text.size() &&
-                static_cast<WPARAM>(std::towupper(text[amp + 1])) == msg->wParam) {
-                EndDialog(dialog, answer);
-                return true;
-            }
-        }
     }
     return IsDialogMessageW(dialog, msg) != FALSE;
 }

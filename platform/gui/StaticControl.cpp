@@ -130,9 +130,11 @@ private:
             std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd())) + 1, L'\0');
             text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd(), text.data(), static_cast<int>(text.size()))));
             QString shown = QString::fromStdWString(text);
-            if (!(style() & SS_NOPREFIX))
-                shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+            // "&" underlines the letter after it (the dialog's mnemonic),
+            // "&&" shows one ampersand; SS_NOPREFIX shows the text as it is.
             int flags = kind == SS_CENTER ? Qt::AlignHCenter : kind == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+            if (!(style() & SS_NOPREFIX))
+                flags |= Qt::TextShowMnemonic;
             flags |= (style() & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
             if (kind != SS_LEFTNOWORDWRAP && kind != SS_SIMPLE)
                 flags |= Qt::TextWordWrap;

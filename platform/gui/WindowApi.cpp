@@ -1,6 +1,7 @@
 #include "WindowApi.h"
 
 #include "Win32.h"
+#include "DesktopX11.h"
 #include "DeviceContext.h"
 #include "HandlerFailure.h"
 #include "InputApi.h"
@@ -104,6 +105,14 @@ QWidget* windowWidget(HWND hwnd) {
 bool activatable(HWND top) {
     const Window* w = findWindow(top);
     return w && (w->isChild() || !(w->exStyle & WS_EX_NOACTIVATE));
+}
+
+HWND activationReturnsTo(HWND owner, HWND askedFrom) {
+    if (owner && askedFrom && askedFrom != owner && IsWindow(askedFrom) && IsWindowVisible(askedFrom) &&
+        IsWindowEnabled(askedFrom) && GetAncestor(askedFrom, GA_ROOT) == askedFrom &&
+        GetAncestor(askedFrom, GA_ROOTOWNER) == GetAncestor(owner, GA_ROOTOWNER))
+        return askedFrom;
+    return owner;
 }
 
 POINT widgetToScreen(const Window& w, int x, int y) {
@@ -597,9 +606,10 @@ bool canTakeActivation(const Window* w) {
 }
 
 // When the active window goes away, its owner takes the activation (and
-// with it the keyboard); a window without an owner that can take it hands
-// the activation to the topmost top-level window that can. Otherwise the
-// keyboard would go nowhere until the user clicked a window.
+// with it the keyboard), or the window it was activated from, as
+// platform::activationReturnsTo chooses; a window without an owner that can
+// take it hands the activation to the topmost top-level window that can.
+// Otherwise the keyboard would go nowhere until the user clicked a window.
 void activateOwner(HWND owner) {
     if (canTakeActivation(owner ? manager().find(owner) : nullptr)) {
         SetActiveWindow(owner);
@@ -629,6 +639,15 @@ BOOL DestroyWindow(HWND hwnd) {
     const std::vector<HWND> owned = w->owned;
     for (HWND o : owned)
         DestroyWindow(o);
+    // An active window that has the desktop's keyboard hands it on before
+    // it is unmapped: otherwise the window manager gives it to whichever
+    // window it likes, which the layer would then follow.
+    if ((w = manager().find(hwnd)) != nullptr && !w->isChild() && manager().active == hwnd && w->widget &&
+        w->widget->isActiveWindow()) {
+        const Window* next = manager().find(platform::activationReturnsTo(w->parent, w->activatedFrom));
+        if (canTakeActivation(next) && next->widget)
+            platform::giveDesktopKeyboardTo(next->widget.get());
+    }
     if ((w = manager().find(hwnd)) != nullptr && (w->style & WS_VISIBLE))
         SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
@@ -639,13 +658,17 @@ BOOL DestroyWindow(HWND hwnd) {
     const bool wasActive = manager().active == hwnd;
     const Window* gone = manager().find(hwnd);
     const HWND owner = gone && !gone->isChild() ? gone->parent : nullptr;
+    const HWND activatedFrom = gone && !gone->isChild() ? gone->activatedFrom : nullptr;
     if (wasActive)
         manager().active = nullptr;
     if (manager().find(hwnd))
         sendDestroy(hwnd);
     freeWindow(hwnd);
+    // A progress window that a tool window's command showed (owned by the
+    // main window) gives the keyboard back to the tool window; the window
+    // may have enabled it again as it went.
     if (wasActive)
-        activateOwner(owner);
+        activateOwner(platform::activationReturnsTo(owner, activatedFrom));
     return TRUE;
 }
 

@@ -44,6 +44,12 @@ bool drawNonClient(Window& w);
 // tip): a click, showing it or giving it the focus never makes it active,
 // so its owner stays active while it takes the keys.
 bool activatable(HWND top);
+// The window that gets the activation back when a top-level window owned
+// by `owner` goes (ends, is destroyed while active): the window it was
+// activated from, `askedFrom`, when that is another visible, enabled
+// top-level window of the owner's family (a tool window that asked for a
+// dialog or a progress window the main window owns), else the owner.
+HWND activationReturnsTo(HWND owner, HWND askedFrom);
 // The monitor whose work area holds the point, else the nearest one.
 Monitor nearestMonitor(POINT point);
 // What the desktop's frame adds on each side of a top-level window it

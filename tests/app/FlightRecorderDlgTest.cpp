@@ -233,6 +233,30 @@ TEST_F(FlightRecorderDlgTest, ControlsAreEnabledByTheKeyFramesAndWhatRuns)
     EXPECT_EQ(recorder().model.fadeOutToColor, 1);
 }
 
+// Save movie has the keys when the movie begins; while the movie is made
+// every button is disabled and the keys go nowhere; once it has ended the
+// active recorder gives them back to Save movie, so that the space bar
+// presses it again. A recorder that is not the active window takes nothing.
+TEST_F(FlightRecorderDlgTest, SaveMovieHasTheKeysAgainAfterTheMovie)
+{
+    ASSERT_NO_FATAL_FAILURE(show());
+    recorder().setKeyFrames(1, 2);
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "another window active");
+        ::SetActiveWindow(dlg().m_hWnd);
+        dlg().GotoDlgCtrl(CWnd::FromHandle(item(1109)));
+        ASSERT_EQ(::GetFocus(), item(1109));
+        dlg().createMovieAs(L"/tmp/movie.avi", 1, 0);
+        EXPECT_NE(::GetFocus(), item(1109));
+        if (!active)
+            ::SetActiveWindow(m_frame->m_hWnd);
+        const HWND focusBefore = ::GetFocus();
+        m_frame->notifyFlightRecorderDlg(MovieEnded, recorder().model);
+        EXPECT_EQ(::GetFocus(), active ? item(1109) : focusBefore);
+        EXPECT_EQ(::GetActiveWindow(), active ? dlg().m_hWnd : m_frame->m_hWnd);
+    }
+}
+
 TEST_F(FlightRecorderDlgTest, ButtonsSendTheirCommandsWithTheWindowsCopy)
 {
     ASSERT_NO_FATAL_FAILURE(show());

@@ -4,12 +4,14 @@
 #include "GuiTestSupport.h"
 #include "HelpApi.h"
 #include "InputTranslation.h"
+#include "MenuApi.h"
 #include "MessageBoxCapture.h"
 #include "MessageBoxDialog.h"
 #include "Resources.h"
 #include "TestSupport.h"
 #include "TextApi.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -748,4 +751,234 @@ TEST(DialogTemplate, RendersToPng) {
         EXPECT_GE(image.height(), t->cy * 8 / 8);
     }
     EXPECT_FALSE(guitest::renderDialogToPng(9999, folder / "none.png"));
+}
+
+namespace {
+
+// Each kind of control with an underlined letter.
+constexpr char kLettersTemplate[] =
+    "DIALOG 0 0 220 130\n"
+    "CAPTION \"Letters\"\n"
+    "STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME\n"
+    "FONT 8 \"MS Shell Dlg\"\n"
+    "CONTROL Static -1 \"&Name:\" 7 9 40 8\n"
+    "CONTROL Edit 10 \"\" 50 7 100 12 WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP\n"
+    "CONTROL Button 11 \"&Preview\" 7 24 60 10 BS_AUTOCHECKBOX | WS_TABSTOP\n"
+    "CONTROL Button 12 \"&Low\" 7 38 40 10 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP\n"
+    "CONTROL Button 13 \"&High\" 50 38 40 10 BS_AUTORADIOBUTTON\n"
+    "CONTROL Button -1 \"&Options\" 100 22 110 34 BS_GROUPBOX | WS_GROUP\n"
+    "CONTROL Edit 14 \"\" 105 34 100 12 WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP\n"
+    "CONTROL Button 15 \"&Apply\" 7 60 50 14 WS_TABSTOP | WS_GROUP\n"
+    "CONTROL Button 16 \"&Rescan\" 60 60 50 14 WS_TABSTOP\n"
+    "CONTROL Button 17 \"&Reset\" 113 60 50 14 WS_TABSTOP\n"
+    "CONTROL Button 18 \"Salt && &Vinegar\" 7 80 70 14 WS_TABSTOP\n"
+    "CONTROL Button 19 \"&Disabled\" 80 80 50 14 WS_TABSTOP | WS_DISABLED\n"
+    "CONTROL Button IDOK \"OK\" 110 110 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP\n"
+    "CONTROL Button IDCANCEL \"Cancel\" 163 110 50 14 WS_TABSTOP\n";
+
+std::vector<int> g_clicked;
+
+INT_PTR lettersProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+        g_clicked.push_back(LOWORD(wParam));
+    return message == WM_INITDIALOG;
+}
+
+// A key as the user types it (with Alt held when asked), through the
+// layer's input and the dialog manager of a modeless dialog's loop.
+void typeLetter(HWND dialog, wchar_t letter, bool alt) {
+    if (alt)
+        platform::keyInput(VK_MENU, true, false);
+    const UINT vk = std::iswalpha(letter) ? static_cast<UINT>(std::towupper(letter)) : '7';
+    platform::keyInput(vk, true, false, std::wstring(1, letter));
+    platform::keyInput(vk, false, false);
+    if (alt)
+        platform::keyInput(VK_MENU, false, false);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+} // namespace
+
+// A letter underlined in a control's text, with Alt, or alone while the
+// control with the keys takes no characters: a button is pressed as a click
+// would, a check box or radio button changes and takes the keys, a label
+// gives them to the control after it; several controls with one letter take
+// the keys in turn; "&&" is an ampersand. A field that takes characters
+// gets the letter typed alone.
+TEST(Dialog, UnderlinedLettersPressButtonsAndMoveTheKeys) {
+    const auto parsed = platform::parseDialogTemplate(kLettersTemplate);
+    ASSERT_TRUE(parsed.dialog) << parsed.error;
+    struct Key {
+        wchar_t letter;
+        bool alt;
+    };
+    const struct {
+        const char* name;
+        int focus;  // the control with the keys before
+        std::vector<Key> keys;
+        std::vector<int> clicked;
+        int focusAfter;
+        UINT preview;      // the check box after
+        UINT high;         // the second radio button after
+        const wchar_t* field;  // the first field's text after
+    } cases[] = {
+        {"a check box's letter alone from a button", 15, {{L'p', false}}, {11}, 11, BST_CHECKED, BST_UNCHECKED, L""},
+        {"a capital letter is the same letter", 15, {{L'P', false}}, {11}, 11, BST_CHECKED, BST_UNCHECKED, L""},
+        {"a check box's letter with Alt from a field", 10, {{L'p', true}}, {11}, 11, BST_CHECKED, BST_UNCHECKED, L""},
+        {"twice toggles it back", 15, {{L'p', false}, {L'p', true}}, {11, 11}, 11, BST_UNCHECKED, BST_UNCHECKED,
+         L""},
+        {"a letter alone goes into a field that takes characters", 10, {{L'p', false}, {L'h', false}}, {}, 10,
+         BST_UNCHECKED, BST_UNCHECKED, L"ph"},
+        {"a radio button's letter checks it", 10, {{L'h', true}}, {13}, 13, BST_UNCHECKED, BST_CHECKED, L""},
+        {"a label's letter gives the keys to the field after it", 15, {{L'n', false}}, {}, 10, BST_UNCHECKED,
+         BST_UNCHECKED, L""},
+        {"a group box's letter gives the keys to the control after it", 10, {{L'o', true}}, {}, 14, BST_UNCHECKED,
+         BST_UNCHECKED, L""},
+        {"a push button's letter presses it", 11, {{L'a', false}}, {15}, 15, BST_UNCHECKED, BST_UNCHECKED, L""},
+        {"two buttons with one letter take the keys in turn, unpressed", 11,
+         {{L'r', false}, {L'r', true}, {L'r', false}}, {}, 16, BST_UNCHECKED, BST_UNCHECKED, L""},
+        {"the letter after && is the button's; && itself is none", 11, {{L'&', false}, {L'v', false}}, {18}, 18,
+         BST_UNCHECKED, BST_UNCHECKED, L""},
+        {"a disabled button's letter does nothing", 11, {{L'd', false}, {L'd', true}}, {}, 11, BST_UNCHECKED,
+         BST_UNCHECKED, L""},
+        {"a letter no control has does nothing", 11, {{L'z', false}, {L'z', true}}, {}, 11, BST_UNCHECKED,
+         BST_UNCHECKED, L""},
+    };
+    for (const auto& c : cases) {
+        HWND dialog = platform::createDialog(*parsed.dialog, nullptr, lettersProc, 0);
+        ASSERT_TRUE(dialog) << c.name;
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        SetFocus(GetDlgItem(dialog, c.focus));
+        pump();
+        g_clicked.clear();
+        std::vector<int> focusSeen;
+        for (const Key& k : c.keys) {
+            typeLetter(dialog, k.letter, k.alt);
+            focusSeen.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        EXPECT_EQ(g_clicked, c.clicked) << c.name;
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focusAfter) << c.name;
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 11), c.preview) << c.name;
+        EXPECT_EQ(IsDlgButtonChecked(dialog, 13), c.high) << c.name;
+        wchar_t text[16]{};
+        GetDlgItemTextW(dialog, 10, text, 16);
+        EXPECT_STREQ(text, c.field) << c.name;
+        if (c.keys.size() == 3 && c.keys[0].letter == L'r') {
+            EXPECT_EQ(focusSeen, (std::vector<int>{16, 17, 16})) << c.name;
+        }
+        DestroyWindow(dialog);
+    }
+}
+
+// Alt with a letter in a dialog is the dialog's, whether a control has the
+// letter or none has: the menu of the window under the dialog stays shut.
+TEST(Dialog, AltWithALetterDoesNotOpenTheMenuOfTheWindowUnder) {
+    const auto parsed = platform::parseDialogTemplate(kLettersTemplate);
+    ASSERT_TRUE(parsed.dialog) << parsed.error;
+    HWND owner = createTopLevel(10, 10, 500, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HMENU bar = CreateMenu();
+    for (const wchar_t* title : {L"&Apply", L"&Zoom"}) {
+        HMENU popup = CreatePopupMenu();
+        AppendMenuW(popup, MF_STRING, 300, L"&Go");
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
+    }
+    SetMenu(owner, bar);
+    const auto menuOpened = [] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (menu)
+            menu->close();
+        pump();
+        return menu != nullptr;
+    };
+    SetFocus(owner);
+    typeLetter(owner, L'z', true);
+    ASSERT_TRUE(menuOpened()) << "Alt+Z in the window itself opens its menu";
+
+    HWND dialog = platform::createDialog(*parsed.dialog, owner, lettersProc, 0);
+    ASSERT_TRUE(dialog);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    SetFocus(GetDlgItem(dialog, 10));
+    pump();
+    g_clicked.clear();
+    typeLetter(dialog, L'a', true);
+    EXPECT_EQ(g_clicked, std::vector<int>{15});
+    EXPECT_FALSE(menuOpened()) << "Alt+A pressed the dialog's button and opened the menu under it";
+    typeLetter(dialog, L'z', true);
+    EXPECT_FALSE(menuOpened()) << "Alt+Z, no letter of the dialog's, opened the menu under it";
+    DestroyWindow(dialog);
+    DestroyWindow(owner);
+}
+
+namespace {
+
+// The pixels where two pictures of one size differ; empty when alike.
+QRect differenceOf(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// A button, a check box, a radio button, a group box and a label draw the
+// letter after "&" underlined, "&&" as one ampersand: beside the same
+// control with the text without "&", only a short line under the letter
+// differs. Without the prefix style a label shows "&" as it is.
+TEST(Dialog, UnderlinedLettersAreDrawnUnderlined) {
+    // Each row: the control with the letter marked, then the same control
+    // without, 100 dialog units to the right.
+    const auto parsed = platform::parseDialogTemplate(
+        "DIALOG 0 0 220 110\n"
+        "STYLE WS_POPUP\n"
+        "FONT 8 \"MS Shell Dlg\"\n"
+        "CONTROL Button 1 \"Pre&view\" 5 5 80 14 BS_PUSHBUTTON\n"
+        "CONTROL Button 2 \"Preview\" 105 5 80 14 BS_PUSHBUTTON\n"
+        "CONTROL Button 3 \"Pre&view\" 5 22 80 10 BS_AUTOCHECKBOX\n"
+        "CONTROL Button 4 \"Preview\" 105 22 80 10 BS_AUTOCHECKBOX\n"
+        "CONTROL Button 5 \"Pre&view\" 5 35 80 10 BS_AUTORADIOBUTTON\n"
+        "CONTROL Button 6 \"Preview\" 105 35 80 10 BS_AUTORADIOBUTTON\n"
+        "CONTROL Static 7 \"Pre&view:\" 5 48 80 8 SS_LEFT\n"
+        "CONTROL Static 8 \"Preview:\" 105 48 80 8 SS_LEFT\n"
+        "CONTROL Button 9 \"Pre&view\" 5 58 80 20 BS_GROUPBOX\n"
+        "CONTROL Button 10 \"Preview\" 105 58 80 20 BS_GROUPBOX\n"
+        "CONTROL Static 11 \"Salt && vinegar\" 5 82 80 8 SS_LEFT\n"
+        "CONTROL Static 12 \"Salt & vinegar\" 105 82 80 8 SS_LEFT | SS_NOPREFIX\n");
+    ASSERT_TRUE(parsed.dialog) << parsed.error;
+    platform::DialogTemplate shown = *parsed.dialog;
+    shown.style |= WS_VISIBLE;
+    HWND dialog = platform::createDialog(shown, nullptr, nullptr, 0);
+    ASSERT_TRUE(dialog);
+    pump();
+    const QImage image = platform::windowWidget(dialog)->grab().toImage();
+    if (const char* keep = std::getenv("DRAVO_DIALOG_PNGS"))
+        image.save(QString::fromStdString((std::filesystem::path(keep) / "underlined.png").string()), "PNG");
+    const auto picture = [&](int id) {
+        RECT r;
+        GetWindowRect(GetDlgItem(dialog, id), &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        POINT origin{0, 0};
+        ClientToScreen(dialog, &origin);
+        RECT window;
+        GetWindowRect(dialog, &window);
+        return image.copy(r.left + origin.x - window.left, r.top + origin.y - window.top, r.right - r.left,
+                          r.bottom - r.top);
+    };
+    for (int id : {1, 3, 5, 7, 9}) {
+        const QImage marked = picture(id);
+        const QRect underline = differenceOf(marked, picture(id + 1));
+        EXPECT_FALSE(underline.isEmpty()) << "control " << id << " draws no underline";
+        EXPECT_LE(underline.height(), 2) << "control " << id << " draws more than a line under the letter";
+        EXPECT_LE(underline.width(), marked.width() / 8) << "control " << id << " underlines more than a letter";
+    }
+    EXPECT_TRUE(differenceOf(picture(11), picture(12)).isEmpty()) << "\"&&\" is not drawn as one ampersand";
+    DestroyWindow(dialog);
 }

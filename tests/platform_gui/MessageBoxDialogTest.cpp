@@ -1,4 +1,5 @@
 #include "ClipboardApi.h"
+#include "DialogApi.h"
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
 #include "MessageBoxCapture.h"
@@ -30,14 +31,18 @@ void tick(HWND, UINT, UINT_PTR, DWORD) {
     driver->steps[driver->next++](GetActiveWindow());
 }
 
-int runBox(std::vector<Step> steps, const std::function<int()>& show) {
+// With `everyStep` false the box may end before the last steps (a way out
+// for a box that ignored what came before).
+int runBox(std::vector<Step> steps, const std::function<int()>& show, bool everyStep = true) {
     Driver d{std::move(steps)};
     driver = &d;
     d.timer = SetTimer(nullptr, 0, 20, tick);
     const int answer = show();
     KillTimer(nullptr, d.timer);
     driver = nullptr;
-    EXPECT_EQ(d.next, d.steps.size()) << "the box ended before every step ran";
+    if (everyStep) {
+        EXPECT_EQ(d.next, d.steps.size()) << "the box ended before every step ran";
+    }
     return answer;
 }
 
@@ -70,6 +75,24 @@ Step qtClickOn(int buttonId) {
         ASSERT_NE(button, nullptr);
         guitest::qtClick(button, 10, 10);
     };
+}
+
+// A letter typed alone or with Alt (its key gives the small letter).
+Step letter(UINT vk, bool alt) {
+    return [vk, alt](HWND) {
+        if (alt)
+            platform::keyInput(VK_MENU, true, false);
+        platform::keyInput(vk, true, false, std::wstring(1, static_cast<wchar_t>(vk - 'A' + 'a')));
+        platform::keyInput(vk, false, false);
+        if (alt)
+            platform::keyInput(VK_MENU, false, false);
+    };
+}
+
+// Ends a box that is still there with an answer no button gives.
+constexpr int kUnanswered = 99;
+Step endUnanswered() {
+    return [](HWND box) { EndDialog(box, kUnanswered); };
 }
 
 Step closeBox() {
@@ -107,7 +130,7 @@ TEST_F(MessageBoxDialog, ButtonSetsAnswerEnterEscapeClicksAndTheDefaultButton) {
         // A question without Cancel ignores Escape and the close box.
         {MB_YESNO | MB_ICONQUESTION, {key(VK_ESCAPE), closeBox(), idle(), key(VK_RETURN)}, IDYES},
         {MB_YESNO | MB_DEFBUTTON2, {key(VK_RETURN)}, IDNO},
-        {MB_YESNO, {key('N')}, IDNO},
+        {MB_YESNO, {letter('N', false)}, IDNO},
         {MB_YESNOCANCEL | MB_DEFBUTTON3 | MB_ICONWARNING, {key(VK_RETURN)}, IDCANCEL},
         {MB_YESNOCANCEL, {click(IDNO)}, IDNO},
         {MB_YESNOCANCEL, {closeBox()}, IDCANCEL},
@@ -116,12 +139,42 @@ TEST_F(MessageBoxDialog, ButtonSetsAnswerEnterEscapeClicksAndTheDefaultButton) {
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, {key(VK_RETURN)}, IDRETRY},
         {MB_ABORTRETRYIGNORE, {key(VK_TAB), key(VK_TAB), key(VK_RETURN)}, IDIGNORE},
         {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {key(VK_TAB, true), key(VK_RETURN)}, IDRETRY},
-        {MB_ABORTRETRYIGNORE, {key(VK_ESCAPE), key('A')}, IDABORT},
+        {MB_ABORTRETRYIGNORE, {key(VK_ESCAPE), letter('A', false)}, IDABORT},
     };
     for (const auto& c : cases) {
         const int answer = runBox(c.steps, [&] { return MessageBoxW(nullptr, L"Text", L"Caption", c.style); });
         EXPECT_EQ(answer, c.answer) << std::hex << c.style;
     }
+    EXPECT_EQ(GetTopWindow(nullptr), nullptr) << "every box is gone";
+}
+
+// Each button set answers by its buttons' underlined letters, typed alone
+// or with Alt, whichever button has the keys; OK and Cancel have none.
+TEST_F(MessageBoxDialog, EachButtonSetAnswersByItsUnderlinedLetters) {
+    struct Letter {
+        UINT vk;
+        int answer;
+    };
+    const struct {
+        UINT style;
+        std::vector<Letter> letters;
+    } sets[] = {
+        {MB_OKCANCEL, {{'O', kUnanswered}, {'C', kUnanswered}}},
+        {MB_YESNO, {{'Y', IDYES}, {'N', IDNO}}},
+        {MB_YESNO | MB_DEFBUTTON2, {{'Y', IDYES}}},
+        {MB_YESNOCANCEL, {{'Y', IDYES}, {'N', IDNO}, {'C', kUnanswered}}},
+        {MB_ABORTRETRYIGNORE, {{'A', IDABORT}, {'R', IDRETRY}, {'I', IDIGNORE}}},
+        {MB_RETRYCANCEL, {{'R', IDRETRY}}},
+        {MB_CANCELTRYCONTINUE, {{'T', IDTRYAGAIN}, {'C', IDCONTINUE}}},
+    };
+    for (const auto& set : sets)
+        for (const Letter& l : set.letters)
+            for (bool alt : {false, true}) {
+                const int answer = runBox({letter(l.vk, alt), endUnanswered()},
+                                          [&] { return MessageBoxW(nullptr, L"Text", L"Caption", set.style); }, false);
+                EXPECT_EQ(answer, l.answer) << std::hex << set.style << " answered by " << char(l.vk)
+                                            << (alt ? " with Alt" : " alone");
+            }
     EXPECT_EQ(GetTopWindow(nullptr), nullptr) << "every box is gone";
 }
 
@@ -190,7 +243,7 @@ TEST_F(MessageBoxDialog, CtrlCCopiesCaptionTextAndButtons) {
         platform::keyInput('C', false, false);
         platform::keyInput(VK_CONTROL, false, false);
     };
-    const int answer = runBox({key('C'), ctrlC, idle(), key(VK_RETURN)}, [] {
+    const int answer = runBox({letter('C', false), ctrlC, idle(), key(VK_RETURN)}, [] {
         return MessageBoxW(nullptr, L"The disk is full.\nNothing was written.", L"Dravo", MB_YESNO | MB_ICONERROR);
     });
     EXPECT_EQ(answer, IDYES);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -381,6 +382,67 @@ TEST(Window, TheOwnerTakesTheActivationWhenItsActiveOwnedWindowIsHiddenOrDestroy
     DestroyWindow(owned);
     EXPECT_EQ(GetActiveWindow(), nullptr);
     DestroyWindow(owner);
+}
+
+// A window that goes while active (a progress window the main window owns,
+// shown by a tool window's command) gives the activation back to the
+// window it was activated from when that is another visible, enabled window
+// of its owner's family, whose control gets the keys again; otherwise to
+// its owner. The choice is made once the window has gone: what its end
+// enables again counts.
+TEST(Window, AWindowDestroyedWhileActiveGivesTheActivationBackToTheToolWindowItCameFrom) {
+    const HWND main = createTopLevel(0, 0, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND other = createTopLevel(300, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"tool", WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                      20, 20, 150, 100, main, nullptr, nullptr, nullptr);
+    ASSERT_NE(tool, nullptr);
+    const HWND button = createChild(tool, 5, 10, 10, 50, 20);
+    enum From { Tool, Main, Other };
+    const struct {
+        const char* what;
+        From from;
+        std::function<void(HWND progress)> meanwhile;
+        HWND expected;
+    } cases[] = {
+        {"activated from the tool window", Tool, [](HWND) {}, tool},
+        {"the tool window hidden meanwhile", Tool, [&](HWND) { ShowWindow(tool, SW_HIDE); }, main},
+        {"the tool window disabled meanwhile", Tool, [&](HWND) { EnableWindow(tool, FALSE); }, main},
+        {"the tool window enabled again by the window's end", Tool,
+         [&](HWND progress) {
+             EnableWindow(tool, FALSE);
+             setHandler([&, progress](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+                 if (h == progress && m == WM_DESTROY)
+                     EnableWindow(tool, TRUE);
+                 return false;
+             });
+         },
+         tool},
+        {"activated from the main window", Main, [](HWND) {}, main},
+        {"activated from another program's window", Other, [](HWND) {}, main},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowWindow(tool, SW_SHOW);
+        EnableWindow(tool, TRUE);
+        SetActiveWindow(c.from == Tool ? tool : c.from == Main ? main : other);
+        if (c.from == Tool)
+            SetFocus(button);
+        const HWND progress = CreateWindowExW(0, recorderClass(), L"", WS_POPUP | WS_BORDER, 100, 100, 120, 30, main,
+                                              nullptr, nullptr, nullptr);
+        ASSERT_NE(progress, nullptr);
+        ShowWindow(progress, SW_SHOW);
+        ASSERT_EQ(GetActiveWindow(), progress);
+        c.meanwhile(progress);
+        DestroyWindow(progress);
+        setHandler({});
+        EXPECT_EQ(GetActiveWindow(), c.expected);
+        if (c.expected == tool) {
+            EXPECT_EQ(GetFocus(), button) << "the tool window's control has the keys again";
+        }
+    }
+    DestroyWindow(tool);
+    DestroyWindow(other);
+    DestroyWindow(main);
 }
 
 // A window without an owner, such as a progress window, hands the

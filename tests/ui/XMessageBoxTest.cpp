@@ -67,7 +67,9 @@ void tick() {
     }
 }
 
-int runBox(std::vector<Step> steps, const std::function<int()>& show) {
+// With `everyStep` false the box may end before the last steps (a way out
+// for a box that ignored what came before).
+int runBox(std::vector<Step> steps, const std::function<int()>& show, bool everyStep = true) {
     Driver d;
     d.steps = std::move(steps);
     d.sinceStep.start();
@@ -78,7 +80,9 @@ int runBox(std::vector<Step> steps, const std::function<int()>& show) {
     const int result = show();
     ticker.stop();
     driver = nullptr;
-    EXPECT_EQ(d.next, d.steps.size()) << "the box ended before every step ran";
+    if (everyStep) {
+        EXPECT_EQ(d.next, d.steps.size()) << "the box ended before every step ran";
+    }
     return result;
 }
 
@@ -292,6 +296,74 @@ TEST_F(XMessageBoxRun, ResultsOfButtonsKeysAndTheCheckBox) {
         EXPECT_TRUE(ownerDisabled);
         EXPECT_TRUE(IsWindowEnabled(owner));
     }
+}
+
+// A letter typed alone or with Alt (its key gives the small letter).
+Step letter(UINT vk, bool alt) {
+    return [vk, alt](HWND) {
+        if (alt)
+            platform::keyInput(VK_MENU, true, false);
+        platform::keyInput(vk, true, false, std::wstring(1, static_cast<wchar_t>(vk - 'A' + 'a')));
+        platform::keyInput(vk, false, false);
+        if (alt)
+            platform::keyInput(VK_MENU, false, false);
+        return true;
+    };
+}
+
+// Each button set answers by its buttons' underlined letters, typed alone
+// or with Alt, also while the keys are on the check box; OK, Cancel and
+// the check box have none.
+TEST_F(XMessageBoxRun, EachButtonSetAnswersByItsUnderlinedLetters) {
+    constexpr int kUnanswered = 99;  // no button's id
+    struct Letter {
+        UINT vk;
+        int result;
+    };
+    const struct {
+        UINT style;
+        std::vector<Letter> letters;
+        int focus = 0;  // the control given the keys first, when not the default button
+    } sets[] = {
+        {MB_OKCANCEL, {{'O', kUnanswered}, {'C', kUnanswered}}},
+        {MB_YESNO, {{'Y', IDYES}, {'N', IDNO}}},
+        // The recorder's question before a load, No the default.
+        {MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2 | XMB_CHECK_DONT_SHOW,
+         {{'Y', IDYES}, {'N', IDNO}, {'D', kUnanswered}}},
+        {MB_YESNO | MB_DEFBUTTON2 | XMB_CHECK_DONT_SHOW, {{'Y', IDYES}, {'N', IDNO}}, 5555},
+        {MB_YESNOCANCEL | XMB_YES_TO_ALL | XMB_NO_TO_ALL,
+         {{'Y', IDYES}, {'E', IDYESTOALL}, {'N', IDNO}, {'O', IDNOTOALL}, {'C', kUnanswered}}},
+        {MB_ABORTRETRYIGNORE, {{'A', IDABORT}, {'R', IDRETRY}, {'I', IDIGNORE}}},
+        {MB_RETRYCANCEL, {{'R', IDRETRY}}},
+        {MB_CANCELTRYCONTINUE, {{'T', IDTRYAGAIN}, {'C', IDCONTINUE}}},
+        {XMB_CONTINUEABORT, {{'C', IDCONTINUE}, {'A', IDABORT}}},
+        {XMB_SKIPSKIPALLCANCEL, {{'S', IDSKIP}, {'K', IDSKIPALL}}},
+        {XMB_IGNOREIGNOREALLCANCEL, {{'I', IDIGNORE}, {'G', IDIGNOREALL}}},
+    };
+    HWND owner = uitest::parentWindow().GetSafeHwnd();
+    for (const auto& set : sets)
+        for (const Letter& l : set.letters)
+            for (bool alt : {false, true}) {
+                const int focus = set.focus;
+                // Once the box is up (a tick may come while it is made).
+                const Step giveKeys = [focus, owner](HWND box) {
+                    if (!box || GetWindow(box, GW_OWNER) != owner)
+                        return false;
+                    if (focus)
+                        SetFocus(GetDlgItem(box, focus));
+                    return true;
+                };
+                const Step endUnanswered = [](HWND box) {
+                    SendMessageW(box, WM_COMMAND, kUnanswered, 0);
+                    return true;
+                };
+                const int result = runBox({giveKeys, letter(l.vk, alt), endUnanswered}, [&] {
+                    const XMessageBoxParams p = narrow();
+                    return XMessageBox(owner, L"Proceed?", L"Dravo", set.style | XMB_NO_SOUND, &p);
+                }, false);
+                EXPECT_EQ(result, l.result) << std::hex << set.style << " answered by " << char(l.vk)
+                                            << (alt ? " with Alt" : " alone");
+            }
 }
 
 // A box asked from a tool window leaves neither the tool window nor the
