@@ -163,6 +163,7 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setAttribute(Qt::WA_InputMethodEnabled, true);
     followDesktopKeyboard();
     takeBlockedWindowsClose();
+    watchDesktopFocus();
 }
 
 bool WindowWidget::event(QEvent* event) {
@@ -350,7 +351,7 @@ namespace {
 void giveKeysBackToActiveWindow() {
     const HWND active = GetActiveWindow();
     if (Window* a = findWindow(active); a && a->widget && a->widget->isVisible() && IsWindowEnabled(active))
-        a->widget->activateWindow();
+        askDesktopForWindow(active);
     else if (QWidget* modal = QApplication::activeModalWidget())
         modal->activateWindow();
 }
