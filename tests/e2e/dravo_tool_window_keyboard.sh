@@ -215,6 +215,7 @@ for delay in 0.05 0.05 0.3 0.3 1 1; do
   echo "a click on Add $delay s after a drag added a key frame and the recorder kept the keyboard"
 done
 
+main_title
 for round in 1 2 3; do
   xdotool key alt+o
   idle || fail "the program did not take Alt+O"

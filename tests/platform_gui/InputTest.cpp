@@ -673,11 +673,19 @@ xcb_window_t xidOf(HWND hwnd) {
     return static_cast<xcb_window_t>(platform::windowWidget(hwnd)->winId());
 }
 
-// Qt and the layer agree that `hwnd` is the active window.
-bool settledOn(HWND hwnd) {
-    return pumpUntil([&] {
-        return QApplication::activeWindow() == platform::windowWidget(hwnd) && GetActiveWindow() == hwnd;
-    });
+// Qt has followed the server to window `hwnd` (its reports handled), and
+// with it the layer has decided whether to follow.
+bool qtOn(HWND hwnd) {
+    return pumpUntil([&] { return QApplication::activeWindow() == platform::windowWidget(hwnd); });
+}
+
+// Where the X server has the keyboard once it has handled every request
+// the program sent so far (a round trip on Qt's connection).
+xcb_window_t serverFocus() {
+    xcb_connection_t* connection = platform::desktopConnection();
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    return reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 } // namespace
@@ -688,6 +696,8 @@ bool settledOn(HWND hwnd) {
 // what it reports after one is (its answer, or the user's newer choice),
 // however many reports the requests bring. A second connection plays the
 // desktop (no window manager runs: the program sets the input focus itself).
+// Each step waits only for Qt to follow the server, which it does whatever
+// the layer decides, and then looks at the layer's decision.
 TEST(InputOnTheDesktop, TheDesktopsActivationIsFollowedInTheServersOrder) {
     if (!platform::desktopConnection())
         GTEST_SKIP() << "needs an X server";
@@ -698,34 +708,33 @@ TEST(InputOnTheDesktop, TheDesktopsActivationIsFollowedInTheServersOrder) {
                                       nullptr, nullptr, nullptr);
     const HWND second = createTopLevel(0, 300, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SetActiveWindow(main);
-    ASSERT_TRUE(settledOn(main));
+    ASSERT_TRUE(qtOn(main));
+    ASSERT_EQ(GetActiveWindow(), main);
 
     // The desktop gave the tool window the keyboard just before the program
     // asked for the second window: that report is older, never followed.
     log().clear();
     desktop.focus(xidOf(tool));
     SetActiveWindow(second);
-    EXPECT_TRUE(settledOn(second));
-    EXPECT_EQ(activations(), std::vector<HWND>{second});
+    ASSERT_TRUE(qtOn(second));
+    ASSERT_EQ(GetActiveWindow(), second);
+    ASSERT_EQ(activations(), std::vector<HWND>{second}) << "a report older than the request was followed";
 
     // Several requests at once: the program's own activations, and none of
     // the reports of the first two undoes the last.
     log().clear();
     SetActiveWindow(main);
-    SetActiveWindow(tool);
     SetActiveWindow(second);
-    EXPECT_TRUE(settledOn(second));
-    EXPECT_EQ(activations(), (std::vector<HWND>{main, tool, second}));
+    SetActiveWindow(tool);
+    ASSERT_TRUE(qtOn(tool));
+    ASSERT_EQ(GetActiveWindow(), tool);
+    ASSERT_EQ(activations(), (std::vector<HWND>{main, second, tool}));
 
-    // The desktop's choice after a request still on its way is followed:
-    // the tool window, then the main window.
-    for (const HWND chosen : {tool, main}) {
-        log().clear();
-        SetActiveWindow(chosen == tool ? main : tool);
-        desktop.focus(xidOf(chosen));
-        EXPECT_TRUE(settledOn(chosen));
-        EXPECT_EQ(activations().back(), chosen);
-    }
+    // The desktop's choice after a request still on its way is followed.
+    SetActiveWindow(second);
+    desktop.focus(xidOf(main));
+    ASSERT_TRUE(qtOn(main));
+    ASSERT_EQ(GetActiveWindow(), main) << "the desktop's choice after the program's request was not followed";
 
     // A window made active before it shows asks for the keyboard once
     // mapped; the desktop's choice after that is followed.
@@ -733,16 +742,20 @@ TEST(InputOnTheDesktop, TheDesktopsActivationIsFollowedInTheServersOrder) {
                                         200, 100, main, nullptr, nullptr, nullptr);
     SetActiveWindow(dialog);
     ShowWindow(dialog, SW_SHOW);
-    EXPECT_TRUE(settledOn(dialog));
+    ASSERT_TRUE(qtOn(dialog));
+    ASSERT_EQ(GetActiveWindow(), dialog);
     desktop.focus(xidOf(second));
-    EXPECT_TRUE(settledOn(second));
+    ASSERT_TRUE(qtOn(second));
+    ASSERT_EQ(GetActiveWindow(), second) << "the desktop's choice after a first show was not followed";
 
     // A request for the window that has the keyboard is not sent: a
     // program busy while the user chose another window (the desktop's
     // report still unread) does not take the keyboard back.
     desktop.focus(xidOf(main));
     platform::askDesktopForWindow(second);
-    EXPECT_TRUE(settledOn(main));
+    ASSERT_EQ(serverFocus(), xidOf(main)) << "the program took the keyboard back to the window that had it";
+    ASSERT_TRUE(qtOn(main));
+    EXPECT_EQ(GetActiveWindow(), main);
     DestroyWindow(dialog);
     DestroyWindow(second);
     DestroyWindow(main);

@@ -204,7 +204,9 @@ TEST_F(ModalLoop, ADialogGivesTheKeyboardBackWhereItCameFromAfterABoxOfItsOwn) {
     EXPECT_EQ(boxAnswer, IDOK);
     EXPECT_TRUE(dialogActiveAfterBox);
     EXPECT_EQ(GetActiveWindow(), tool);
-    EXPECT_TRUE(guitest::pumpUntil([&] { return QApplication::activeWindow() == platform::windowWidget(tool); }));
+    if (GetActiveWindow() == tool)
+        EXPECT_TRUE(
+            guitest::pumpUntil([&] { return QApplication::activeWindow() == platform::windowWidget(tool); }));
     DestroyWindow(main);
 }
 
