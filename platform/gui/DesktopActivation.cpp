@@ -207,6 +207,13 @@ bool desktopAnswerAwaited() {
     return desktopConnection() && focus().order.waiting();
 }
 
+void noteProgramsChoice() {
+    if (xcb_connection_t* connection = watchedConnection()) {
+        focus().order.asked(xcb_no_operation(connection).sequence);
+        xcb_flush(connection);
+    }
+}
+
 void noteDesktopFocusSet(unsigned int request) {
     if (watchedConnection())
         focus().order.asked(request);

@@ -48,6 +48,10 @@ bool desktopActivationIsNewest(QWidget* window);
 // Whether an activation request of the program is newer than every report
 // of the server so far. False without an X server.
 bool desktopAnswerAwaited();
+// The program made a window active without asking the desktop (one not
+// shown yet, which asks once it shows): what the desktop reported before is
+// older than that choice.
+void noteProgramsChoice();
 // The program set the input focus itself by the request numbered `request`
 // on Qt's connection (giveDesktopKeyboardTo).
 void noteDesktopFocusSet(unsigned int request);

@@ -905,6 +905,8 @@ HWND activate(HWND hwnd, bool askDesktop) {
     if (hwnd && IsWindow(hwnd)) {
         if (Window* w = findWindow(hwnd); askDesktop && w && w->widget && w->widget->isVisible())
             askDesktopFor(*w);
+        else if (askDesktop)
+            noteProgramsChoice();
         SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     }
     return old;
@@ -922,8 +924,15 @@ bool newerThanRequests(HWND top) {
         const Window* w = findWindow(top);
         return desktopActivationIsNewest(w ? w->widget.get() : nullptr);
     }
+    // The answer to the program's request says nothing new: the program
+    // made the window active when it asked, and may have chosen another
+    // since without asking the desktop (one not shown yet).
+    if (top == m.activationAsked) {
+        m.activationAsked = nullptr;
+        return false;
+    }
     const Window* asked = findWindow(m.activationAsked);
-    if (top == m.activationAsked || !asked || !asked->widget || !asked->widget->isVisible()) {
+    if (!asked || !asked->widget || !asked->widget->isVisible()) {
         m.activationAsked = nullptr;
         return true;
     }

@@ -204,9 +204,10 @@ TEST_F(ModalLoop, ADialogGivesTheKeyboardBackWhereItCameFromAfterABoxOfItsOwn) {
     EXPECT_EQ(boxAnswer, IDOK);
     EXPECT_TRUE(dialogActiveAfterBox);
     EXPECT_EQ(GetActiveWindow(), tool);
-    if (GetActiveWindow() == tool)
+    if (GetActiveWindow() == tool) {
         EXPECT_TRUE(
             guitest::pumpUntil([&] { return QApplication::activeWindow() == platform::windowWidget(tool); }));
+    }
     DestroyWindow(main);
 }
 
