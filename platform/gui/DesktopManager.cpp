@@ -128,8 +128,9 @@ void giveDesktopKeyboardTo(QWidget* window) {
     // The current time: the program's last input may be older than the
     // manager's last change of the keyboard, which would make the server
     // ignore the request.
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
-                        XCB_CURRENT_TIME);
+    const xcb_void_cookie_t request = xcb_set_input_focus(
+        connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+    noteDesktopFocusSet(request.sequence);
     xcb_flush(connection);
 }
 

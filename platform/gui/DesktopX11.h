@@ -48,4 +48,29 @@ void askDesktopToUnshade(QWidget* window);
 // once, which withdraws it. Nothing without an X server.
 void keepHiddenWindowsOffDesktop();
 
+// The program's activation of its windows in the X server's order (see
+// ActivationOrder.h). Nothing of it without an X server.
+// Starts following the server's focus reports and the times of the user's
+// input, before Qt handles them.
+void watchDesktopFocus();
+// Asks the desktop to activate a shown top-level widget, as Qt's
+// activateWindow does but with the time of the user's last input, and
+// places the request in the server's order; a window not mapped yet is
+// asked for once it is. False without an X server.
+bool askDesktopToActivate(QWidget* window);
+// Whether Qt's activation of `window`, which followed the server's focus
+// reports, is the desktop's latest word: no activation request of the
+// program is newer than the report. True without an X server.
+bool desktopActivationIsNewest(QWidget* window);
+// Whether an activation request of the program is newer than every report
+// of the server so far. False without an X server.
+bool desktopAnswerAwaited();
+// The program made a window active without asking the desktop (one not
+// shown yet, which asks once it shows): what the desktop reported before is
+// older than that choice.
+void noteProgramsChoice();
+// The program set the input focus itself by the request numbered `request`
+// on Qt's connection (giveDesktopKeyboardTo).
+void noteDesktopFocusSet(unsigned int request);
+
 } // namespace platform

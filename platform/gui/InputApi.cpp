@@ -8,6 +8,7 @@
 #include "WindowInternals.h"
 #include "WindowManager.h"
 #include "WindowWidget.h"
+#include "DesktopX11.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -17,6 +18,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -223,11 +225,33 @@ HWND windowBeneath(HWND child, POINT screen) {
 
 } // namespace
 
-void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 time) {
+namespace {
+
+// Mouse input that waits to be routed (see mouseInput).
+struct WaitingMouse {
+    POINT screen;
+    MouseAction action;
+    MouseButton button;
+    quint64 time;
+};
+
+std::deque<WaitingMouse>& waitingMouse() {
+    static std::deque<WaitingMouse> waiting;
+    return waiting;
+}
+
+// Whether mouse input must wait: button messages routed under a capture
+// still wait in the queue (a drag's release), and handling them may end
+// the capture.
+bool mouseMustWait() {
+    return manager().capture && MessageQueue::instance().holdsMouseButtons();
+}
+
+// Gives the mouse input to its window: the capture's, else the one under
+// the pointer, which a press may activate first (WM_MOUSEACTIVATE).
+void routeMouse(POINT screen, MouseAction action, MouseButton button, quint64 time) {
     auto& m = manager();
     m.cursor = screen;
-    if (const int vk = buttonKey(button); vk && action != MouseAction::Move)
-        keys().async[std::size_t(vk)] = action == MouseAction::Press;
 
     const HWND under = WindowFromPoint(screen);
     updateTracking(under, screen);
@@ -292,6 +316,34 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
         const UINT ncMessage = message == WM_MOUSEMOVE ? WM_NCMOUSEMOVE
                                                        : message - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
         post(target, ncMessage, static_cast<WPARAM>(hit), pointParam(screen));
+    }
+}
+
+} // namespace
+
+void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 time) {
+    if (const int vk = buttonKey(button); vk && action != MouseAction::Move)
+        keys().async[std::size_t(vk)] = action == MouseAction::Press;
+    // As the system routes mouse input when the program takes it from its
+    // queue, not when the user makes it: input that comes while a capture's
+    // button messages wait in the queue waits after them, since handling
+    // them may end the capture (a click on another window right after a
+    // drag goes to that window, not to the drag's).
+    auto& waiting = waitingMouse();
+    if (!waiting.empty() || mouseMustWait()) {
+        waiting.push_back({screen, action, button, time});
+        MessageQueue::instance().wake();
+        return;
+    }
+    routeMouse(screen, action, button, time);
+}
+
+void routeWaitingMouse() {
+    auto& waiting = waitingMouse();
+    while (!waiting.empty() && !mouseMustWait()) {
+        const WaitingMouse next = waiting.front();
+        waiting.pop_front();
+        routeMouse(next.screen, next.action, next.button, next.time);
     }
 }
 
@@ -828,6 +880,22 @@ HWND GetLastActivePopup(HWND hwnd) {
 namespace platform {
 namespace {
 
+// Asks the desktop to give the keyboard to the shown top-level window `w`.
+// Nothing when the desktop's latest word, which Qt followed, gave it to the
+// window already (no request of the program is newer): the request would
+// only say it again, and coming late (the program busy) it would undo the
+// user's newer choice of another window.
+void askDesktopFor(Window& w) {
+    QWidget* widget = w.widget.get();
+    auto& m = manager();
+    if (widget->isActiveWindow() && !desktopAnswerAwaited() && (!m.activationAsked || m.activationAsked == w.handle))
+        return;
+    if (askDesktopToActivate(widget))
+        return;
+    m.activationAsked = w.handle;
+    widget->activateWindow();
+}
+
 // Makes `hwnd` the active window; `askDesktop`: and asks the desktop to
 // give it the keyboard (the program's own activation, not one that follows
 // the desktop).
@@ -837,6 +905,8 @@ HWND activate(HWND hwnd, bool askDesktop) {
     if (hwnd == old || (hwnd && !IsWindow(hwnd)))
         return old;
     m.active = hwnd;
+    // The window active before the first activation: where the keyboard
+    // goes back to when the window (a dialog) ends.
     if (Window* w = findWindow(hwnd); w && !w->everActive) {
         w->everActive = true;
         w->activatedFrom = old;
@@ -844,40 +914,55 @@ HWND activate(HWND hwnd, bool askDesktop) {
     if (old && IsWindow(old))
         SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
     if (hwnd && IsWindow(hwnd)) {
-        if (Window* w = findWindow(hwnd); askDesktop && w && w->widget && w->widget->isVisible()) {
-            if (!w->widget->isActiveWindow())
-                noteActivationAsked(hwnd);
-            w->widget->activateWindow();
-        }
+        if (Window* w = findWindow(hwnd); askDesktop && w && w->widget && w->widget->isVisible())
+            askDesktopFor(*w);
+        else if (askDesktop)
+            noteProgramsChoice();
         SendMessageW(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     }
     return old;
 }
 
+// Whether the desktop's activation of `top` (Qt followed its report) is
+// newer than the program's own requests. On the X server their order
+// decides (DesktopActivation.cpp). Qt's platform without one (the tests')
+// answers every request, in order, and nothing else activates windows
+// there but the program's and the tests' calls: a report of another window
+// is older while the window asked for last waits for its answer.
+bool newerThanRequests(HWND top) {
+    auto& m = manager();
+    if (desktopConnection()) {
+        const Window* w = findWindow(top);
+        return desktopActivationIsNewest(w ? w->widget.get() : nullptr);
+    }
+    // The answer to the program's request says nothing new: the program
+    // made the window active when it asked, and may have chosen another
+    // since without asking the desktop (one not shown yet).
+    if (top == m.activationAsked) {
+        m.activationAsked = nullptr;
+        return false;
+    }
+    const Window* asked = findWindow(m.activationAsked);
+    if (!asked || !asked->widget || !asked->widget->isVisible()) {
+        m.activationAsked = nullptr;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
-void noteActivationAsked(HWND top) {
-    auto& m = manager();
-    ++m.activationsAsked;
-    m.activationAsked = top;
+void askDesktopForWindow(HWND top) {
+    if (Window* w = findWindow(top); w && w->widget && w->widget->isVisible() && !w->isChild())
+        askDesktopFor(*w);
 }
 
 void desktopActivated(HWND top) {
     auto& m = manager();
-    // The desktop reports what the program asked for last: whatever it
-    // reported before that is older.
-    if (top == m.activationAsked) {
-        m.activationAsked = nullptr;
-        m.activationsAsked = 0;
+    // What the desktop reported before the program's newer request is not
+    // followed: the request's answer, or the user's newer choice, follows.
+    if (!newerThanRequests(top))
         return;
-    }
-    // While requests of the program are on their way, what the desktop
-    // reports is older than them (one report a request; a request the
-    // desktop refused leaves one report unfollowed).
-    if (m.activationsAsked > 0) {
-        --m.activationsAsked;
-        return;
-    }
     // The desktop gave the keyboard to a window of the program on its own
     // (a click on its title bar, Alt+Tab): the window is the active one, so
     // that the keys it gets go to its focus and its menus open by Alt. Only

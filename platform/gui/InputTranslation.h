@@ -36,6 +36,10 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
 // comes with its own time and stays on the desktop's clock. An empty
 // function puts the message clock back.
 void setInputClock(std::function<quint64()> clock);
+// Routes the mouse input that waited while a capture's button messages
+// were in the queue, once they have been handled (the queue calls it each
+// time it is looked at).
+void routeWaitingMouse();
 // delta in WHEEL_DELTA units (120 a notch).
 void wheelInput(POINT screen, int delta, bool horizontal);
 // The cursor left every window of the program.
@@ -67,12 +71,14 @@ void syncModifiers(bool shift, bool control, bool alt);
 // (Alt+Tab away and back).
 void takeModifiersFromDesktop(bool shift, bool control, bool alt);
 // The desktop made the top-level window `top` the active one (its widget
-// became Qt's active window). Unless it merely reports what the program
-// asked for, the window becomes the program's active window too (see
-// SetActiveWindow), so that the keys it now gets go to its focus.
+// became Qt's active window). Unless a request of the program to activate
+// a window is newer than the desktop's report, the window becomes the
+// program's active window too (see SetActiveWindow), so that the keys it
+// now gets go to its focus.
 void desktopActivated(HWND top);
-// The program asked the desktop to activate `top` (see desktopActivated).
-void noteActivationAsked(HWND top);
+// Asks the desktop to give the keyboard to the shown top-level window
+// `top`, unless it has it already (the program's own activation).
+void askDesktopForWindow(HWND top);
 // The modifier keys held with an input message, which the synchronous key
 // state takes when the message is retrieved (bits of ModifierKeys).
 enum ModifierKeys { kShiftHeld = 1, kControlHeld = 2, kAltHeld = 4 };

@@ -251,6 +251,7 @@ bool MessageQueue::retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool rem
         if (pumpQt)
             processQtEvents(false);
         fireHoverIfDue();
+        routeWaitingMouse();
         int modifiers = -1;
         const bool found = takePosted(msg, hwnd, first, last, remove, &modifiers) ||
                            takePaint(msg, hwnd, first, last) ||
@@ -278,6 +279,15 @@ bool MessageQueue::hasAnything() {
            takeTimer(msg, nullptr, 0, 0, false);
 }
 
+bool MessageQueue::holdsMouseButtons() {
+    const auto button = [](UINT m) {
+        return (m >= WM_LBUTTONDOWN && m <= WM_XBUTTONDBLCLK && m != WM_MOUSEWHEEL) ||
+               (m >= WM_NCLBUTTONDOWN && m <= WM_NCLBUTTONDOWN + (WM_XBUTTONDBLCLK - WM_LBUTTONDOWN));
+    };
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_posted.begin(), m_posted.end(), [&](const Posted& p) { return button(p.msg.message); });
+}
+
 void MessageQueue::waitMessage() {
     // WaitMessage returns at once when something arrived since the queue
     // was last looked at; here: whenever something can be retrieved. It
@@ -288,11 +298,13 @@ void MessageQueue::waitMessage() {
     // waits for (a box ended by that click).
     const unsigned calls = m_procedureCalls;
     processQtEvents(false);
+    routeWaitingMouse();
     while (!hasAnything() && m_procedureCalls == calls) {
         if (!QCoreApplication::instance())
             return;
         processQtEvents(true);
         fireHoverIfDue();
+        routeWaitingMouse();
     }
 }
 

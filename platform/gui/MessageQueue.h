@@ -53,6 +53,9 @@ public:
     void waitMessage();
     // Whether a message of any kind can be retrieved now.
     bool hasAnything();
+    // Whether a posted mouse button message (down, up or double click, in
+    // the client area or not) waits in the queue.
+    bool holdsMouseButtons();
 
     UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
     bool killTimer(HWND hwnd, UINT_PTR id);

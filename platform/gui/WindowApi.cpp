@@ -198,8 +198,7 @@ void syncWidget(Window& w) {
     // window of its own accord only for some kinds of windows (not to one
     // that offers no minimise, see offerNoMinimize).
     if (!wasShown && w.widget->isVisible() && !w.isChild() && manager().active == w.handle) {
-        platform::noteActivationAsked(w.handle);
-        w.widget->activateWindow();
+        platform::askDesktopForWindow(w.handle);
     }
     w.widget->syncing = false;
 }

@@ -49,10 +49,9 @@ public:
     HWND focus = nullptr;
     HWND capture = nullptr;
     HWND active = nullptr;
-    // The window the program last asked the desktop to activate, and how
-    // many requests wait for the desktop's report (see desktopActivated).
+    // Without an X server: the window the program last asked the desktop
+    // to activate, until the desktop reports it (see desktopActivated).
     HWND activationAsked = nullptr;
-    int activationsAsked = 0;
 
     // TrackMouseEvent state.
     HWND hoverWindow = nullptr;

@@ -164,6 +164,7 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     followDesktopKeyboard();
     takeBlockedWindowsClose();
     keepHiddenWindowsOffDesktop();
+    watchDesktopFocus();
 }
 
 void WindowWidget::setVisible(bool visible) {
@@ -358,7 +359,7 @@ namespace {
 void giveKeysBackToActiveWindow() {
     const HWND active = GetActiveWindow();
     if (Window* a = findWindow(active); a && a->widget && a->widget->isVisible() && IsWindowEnabled(active))
-        a->widget->activateWindow();
+        askDesktopForWindow(active);
     else if (QWidget* modal = QApplication::activeModalWidget())
         modal->activateWindow();
 }

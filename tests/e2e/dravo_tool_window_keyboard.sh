@@ -13,6 +13,12 @@
 # 2. After a click inside a tool window (lighting, annotations, movements,
 #    flight recorder), a click on the main window's title gives the main
 #    window the keyboard: Alt+O, P opens Preferences.
+# 3. Beside busy loops: a drag in the view, then a click on the recorder's
+#    "Add" 0.05 s, 0.3 s and 1 s after the release, each twice: the click
+#    adds a key frame and the recorder stays the active window for 4 s.
+#    Preferences ended by Escape, a click in the recorder, then at once a
+#    click on the main window's title: the main window stays active for 4 s
+#    and Alt+O, P opens Preferences.
 # Usage: dravo_tool_window_keyboard.sh DRAVO CLOSE_WINDOW SAMPLE_FILE
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
@@ -158,6 +164,87 @@ tool_window_at Annotations 820 420 ctrl+n
 alt_menu_after annotations "$found"
 tool_window_at Movements 200 700 ctrl+m
 alt_menu_after movements "$found"
+
+# 3. Clicks on a tool window right after a drag, and after Preferences,
+#    beside a busy loop on every core.
+busy=()
+for _ in $(seq "$(nproc)"); do
+  (while :; do :; done) &
+  busy+=($!)
+done
+trap 'kill "${busy[@]}" 2>/dev/null || true; kill "$other_pid" 2>/dev/null || true; remove_workspace' EXIT
+
+# The number of key frames, as the recorder's "of" field shows it (empty
+# before the first).
+key_frames() {
+  read_layout || return 1
+  frames=$(awk 'NR > 1 && $12 == 1087 && $13 == "Edit" { print ($14 == "" ? 0 : $14); exit }' "$work/layout.txt")
+  [ -n "$frames" ]
+}
+# True while the window manager has given the keyboard to window $1 ever
+# since $2 s ago (checked every 0.1 s over that time); the window active
+# otherwise is left in lost.
+stays_active() {
+  local until=$((${EPOCHREALTIME//[!0-9]/} + $2 * 1000000))
+  while [ "${EPOCHREALTIME//[!0-9]/}" -lt "$until" ]; do
+    active_is "$1" || { lost=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'); return 1; }
+    sleep 0.1
+  done
+}
+button_in "$recorder" Add || fail "the recorder's Add is not in the layout"
+add=("${at[@]}")
+geometry "$window"
+view_x=$((X + WIDTH / 2)) view_y=$((Y + HEIGHT / 2))
+for delay in 0.05 0.05 0.3 0.3 1 1; do
+  key_frames || fail "the recorder's key frames cannot be read"
+  before=$frames
+  # Press, a few moves and release, as a hand drags: nothing waits for the
+  # program in between.
+  xdotool mousemove --sync "$view_x" "$view_y" mousedown 1
+  xdotool mousemove --sync $((view_x + 20)) "$view_y" mousemove --sync $((view_x + 40)) $((view_y + 10)) \
+    mousemove --sync $((view_x + 60)) $((view_y + 20)) mouseup 1
+  sleep "$delay"
+  xdotool mousemove --sync "${add[0]}" "${add[1]}" click 1
+  poll 60 active_is "$recorder" || fail "a click on Add $delay s after a drag did not give the recorder the keyboard"
+  more_frames() { key_frames && [ "$frames" -gt "$before" ]; }
+  poll 60 more_frames || fail "a click on Add $delay s after a drag added no key frame ($before before, $frames after)"
+  [ "$frames" -eq $((before + 1)) ] || fail "a click on Add $delay s after a drag added $((frames - before)) key frames"
+  stays_active "$recorder" 4 ||
+    fail "the recorder lost the keyboard after a click on Add $delay s after a drag (active: $lost, main window $(printf '0x%x' "$window"))"
+  idle || fail "the program did not settle after a click on Add $delay s after a drag"
+  echo "a click on Add $delay s after a drag added a key frame and the recorder kept the keyboard"
+done
+
+main_title
+for round in 1 2 3; do
+  xdotool key alt+o
+  idle || fail "the program did not take Alt+O"
+  xdotool key p
+  poll 30 shows Preferences || fail "Alt+O, P opened no Preferences (other windows: $(other_windows))"
+  xdotool key Escape
+  poll 30 gone Preferences || fail "Escape did not close Preferences"
+  # A spot of the recorder that is no control (its bottom left corner),
+  # then the main window's title at once.
+  geometry "$recorder"
+  xdotool mousemove --sync $((X + 3)) $((Y + HEIGHT - 3)) click 1
+  geometry "$window"
+  xdotool mousemove --sync $((X + 120)) $((Y - 8)) click 1
+  poll 30 active_is "$window" || fail "a click on the main window's title after one in the recorder did not give it the keyboard"
+  stays_active "$window" 4 ||
+    fail "the main window lost the keyboard after Preferences, a click in the recorder and one on its title (active: $lost, recorder $(printf '0x%x' "$recorder"))"
+  idle || fail "the program did not settle after the click on the main window's title"
+  xdotool key alt+o
+  idle || fail "the program did not take Alt+O"
+  xdotool key p
+  poll 30 shows Preferences ||
+    fail "Alt+O, P opened no Preferences after Preferences, a click in the recorder and one on the main title (other windows: $(other_windows))"
+  xdotool key Escape
+  poll 30 gone Preferences || fail "Escape did not close Preferences"
+  idle || fail "the program did not settle after Preferences"
+  echo "round $round: after Preferences, a click in the recorder and one on the main title, the main window kept the keyboard and Alt+O, P opened Preferences"
+done
+kill "${busy[@]}" 2>/dev/null || true
+busy=()
 
 # 2. File dialogs of the flight recorder and of the lighting window.
 button_in "$recorder" Add || fail "the recorder's Add is not in the layout"

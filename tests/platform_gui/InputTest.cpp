@@ -164,8 +164,8 @@ TEST(Input, ADoubleClickPairsByThePlaceWhileAWindowHasTheCapture) {
     SetCapture(s.top);
     platform::mouseInput(POINT{120, 120}, MouseAction::Press, MouseButton::Left, start + 150);
     platform::mouseInput(POINT{120, 120}, MouseAction::Release, MouseButton::Left, start + 200);
-    ReleaseCapture();
     pump();
+    ReleaseCapture();
     EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, s.child), (std::vector<UINT>{WM_LBUTTONDOWN}));
     EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}, s.top), (std::vector<UINT>{WM_LBUTTONDBLCLK}));
     DestroyWindow(s.top);
@@ -248,6 +248,52 @@ TEST(Input, ALeaveDuringCaptureIsReportedWhenTheCaptureEnds) {
     ReleaseCapture();
     pump();
     EXPECT_EQ(messagesOf({WM_MOUSELEAVE}, s.child), (std::vector<UINT>{WM_MOUSELEAVE}));
+}
+
+// The user releases a drag and clicks on another window before the
+// program took the release from its queue: the click goes to that window,
+// activating it, since the drag's release ends the capture before the
+// click is routed (input is routed when the program takes it, as on the
+// system the program was written for), not to the drag's window.
+TEST(Input, AClickJustAfterADragGoesToTheWindowClicked) {
+    const HWND main = createTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND view = createChild(main, 1, 0, 0, 280, 150);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"tool",
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 400, 0, 150, 100, main,
+                                      nullptr, nullptr, nullptr);
+    const HWND add = createChild(tool, 2, 10, 10, 60, 30, WS_CHILD | WS_VISIBLE, plainRecorderClass());
+    setHandler([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h == view && m == WM_LBUTTONDOWN)
+            SetCapture(view);
+        if (h == view && m == WM_LBUTTONUP)
+            ReleaseCapture();
+        return false;
+    });
+    SetActiveWindow(main);
+    pump();
+    POINT inView{50, 50}, onAdd{5, 5};
+    ClientToScreen(view, &inView);
+    ClientToScreen(add, &onAdd);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SetActiveWindow(main);
+        mouse(inView.x, inView.y, MouseAction::Press, MouseButton::Left);
+        pump();
+        ASSERT_EQ(GetCapture(), view);
+        log().clear();
+        mouse(inView.x + 20, inView.y);
+        mouse(inView.x + 20, inView.y, MouseAction::Release, MouseButton::Left);
+        mouse(onAdd.x, onAdd.y);
+        mouse(onAdd.x, onAdd.y, MouseAction::Press, MouseButton::Left);
+        mouse(onAdd.x, onAdd.y, MouseAction::Release, MouseButton::Left);
+        pump();
+        EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONUP}, view), std::vector<UINT>{WM_LBUTTONUP});
+        EXPECT_EQ(messagesOf({WM_LBUTTONDOWN, WM_LBUTTONUP}, add), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(GetActiveWindow(), tool);
+    }
+    setHandler({});
+    DestroyWindow(main);
 }
 
 TEST(Input, HoverOncePerVisitAndLeaveOnExit) {
@@ -636,6 +682,109 @@ TEST(InputOnTheDesktop, AWindowThatGetsTheKeyboardTakesTheModifiersHeld) {
     altOnTheServer(false);
     EXPECT_TRUE(pumpUntil([] { return GetAsyncKeyState(VK_MENU) >= 0; }));
     DestroyWindow(top);
+}
+
+namespace {
+
+// The top-level windows that WM_ACTIVATE made active, in order, from the log.
+std::vector<HWND> activations() {
+    std::vector<HWND> made;
+    for (const Logged& l : log())
+        if (l.message == WM_ACTIVATE && LOWORD(l.wParam) != WA_INACTIVE)
+            made.push_back(l.hwnd);
+    return made;
+}
+
+xcb_window_t xidOf(HWND hwnd) {
+    return static_cast<xcb_window_t>(platform::windowWidget(hwnd)->winId());
+}
+
+// Qt has followed the server to window `hwnd` (its reports handled), and
+// with it the layer has decided whether to follow.
+bool qtOn(HWND hwnd) {
+    return pumpUntil([&] { return QApplication::activeWindow() == platform::windowWidget(hwnd); });
+}
+
+// Where the X server has the keyboard once it has handled every request
+// the program sent so far (a round trip on Qt's connection).
+xcb_window_t serverFocus() {
+    xcb_connection_t* connection = platform::desktopConnection();
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr), &std::free);
+    return reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+} // namespace
+
+// The program's requests to activate its windows and the desktop's own
+// choices, in the X server's order, while requests are on their way: what
+// the desktop reported before a request of the program is not followed,
+// what it reports after one is (its answer, or the user's newer choice),
+// however many reports the requests bring. A second connection plays the
+// desktop (no window manager runs: the program sets the input focus itself).
+// Each step waits only for Qt to follow the server, which it does whatever
+// the layer decides, and then looks at the layer's decision.
+TEST(InputOnTheDesktop, TheDesktopsActivationIsFollowedInTheServersOrder) {
+    if (!platform::desktopConnection())
+        GTEST_SKIP() << "needs an X server";
+    OtherProgram desktop;
+    const HWND main = createTopLevel(0, 0, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"tool",
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 350, 0, 150, 100, main,
+                                      nullptr, nullptr, nullptr);
+    const HWND second = createTopLevel(0, 300, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetActiveWindow(main);
+    ASSERT_TRUE(qtOn(main));
+    ASSERT_EQ(GetActiveWindow(), main);
+
+    // The desktop gave the tool window the keyboard just before the program
+    // asked for the second window: that report is older, never followed.
+    log().clear();
+    desktop.focus(xidOf(tool));
+    SetActiveWindow(second);
+    ASSERT_TRUE(qtOn(second));
+    ASSERT_EQ(GetActiveWindow(), second);
+    ASSERT_EQ(activations(), std::vector<HWND>{second}) << "a report older than the request was followed";
+
+    // Several requests at once: the program's own activations, and none of
+    // the reports of the first two undoes the last.
+    log().clear();
+    SetActiveWindow(main);
+    SetActiveWindow(second);
+    SetActiveWindow(tool);
+    ASSERT_TRUE(qtOn(tool));
+    ASSERT_EQ(GetActiveWindow(), tool);
+    ASSERT_EQ(activations(), (std::vector<HWND>{main, second, tool}));
+
+    // The desktop's choice after a request still on its way is followed.
+    SetActiveWindow(second);
+    desktop.focus(xidOf(main));
+    ASSERT_TRUE(qtOn(main));
+    ASSERT_EQ(GetActiveWindow(), main) << "the desktop's choice after the program's request was not followed";
+
+    // A window made active before it shows asks for the keyboard once
+    // mapped; the desktop's choice after that is followed.
+    const HWND dialog = CreateWindowExW(0, recorderClass(), L"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 100,
+                                        200, 100, main, nullptr, nullptr, nullptr);
+    SetActiveWindow(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    ASSERT_TRUE(qtOn(dialog));
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    desktop.focus(xidOf(second));
+    ASSERT_TRUE(qtOn(second));
+    ASSERT_EQ(GetActiveWindow(), second) << "the desktop's choice after a first show was not followed";
+
+    // A request for the window that has the keyboard is not sent: a
+    // program busy while the user chose another window (the desktop's
+    // report still unread) does not take the keyboard back.
+    desktop.focus(xidOf(main));
+    platform::askDesktopForWindow(second);
+    ASSERT_EQ(serverFocus(), xidOf(main)) << "the program took the keyboard back to the window that had it";
+    ASSERT_TRUE(qtOn(main));
+    EXPECT_EQ(GetActiveWindow(), main);
+    DestroyWindow(dialog);
+    DestroyWindow(second);
+    DestroyWindow(main);
 }
 
 // The user switches layouts while the program runs: a key is named after

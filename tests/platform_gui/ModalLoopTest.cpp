@@ -169,6 +169,48 @@ int chooseColour(HWND owner) {
     return ChooseColorW(&cc);
 }
 
+// A dialog asked from a tool window gives the keyboard back to that window
+// when it ends, though it was active again after a box of its own: the
+// window it came from is the one active before its first activation.
+TEST_F(ModalLoop, ADialogGivesTheKeyboardBackWhereItCameFromAfterABoxOfItsOwn) {
+    const HWND main = guitest::createTopLevel(20, 20, 400, 300, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW, guitest::recorderClass(), L"tool",
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 440, 20, 200, 150, main,
+                                      nullptr, nullptr, nullptr);
+    SetActiveWindow(tool);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return QApplication::activeWindow() == platform::windowWidget(tool); }));
+    static HWND dialogWindow = nullptr;
+    // Answers the box once it is the active window.
+    const UINT_PTR answer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND active = GetActiveWindow();
+        if (active && dialogWindow && GetWindow(active, GW_OWNER) == dialogWindow)
+            PostMessageW(active, WM_COMMAND, IDOK, 0);
+    });
+    AskingDlg dialog(CWnd::FromHandle(main));
+    int boxAnswer = 0;
+    bool dialogActiveAfterBox = false;
+    dialog.onInit = [](AskingDlg& d) {
+        dialogWindow = d.GetSafeHwnd();
+        d.PostMessage(kAsk);
+    };
+    dialog.onAsk = [&](AskingDlg& d) {
+        boxAnswer = MessageBoxW(d.GetSafeHwnd(), L"Saved.", L"Dravo", MB_OK);
+        dialogActiveAfterBox = GetActiveWindow() == d.GetSafeHwnd();
+        d.EndDialog(IDOK);
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    KillTimer(nullptr, answer);
+    dialogWindow = nullptr;
+    EXPECT_EQ(boxAnswer, IDOK);
+    EXPECT_TRUE(dialogActiveAfterBox);
+    EXPECT_EQ(GetActiveWindow(), tool);
+    if (GetActiveWindow() == tool) {
+        EXPECT_TRUE(
+            guitest::pumpUntil([&] { return QApplication::activeWindow() == platform::windowWidget(tool); }));
+    }
+    DestroyWindow(main);
+}
+
 // The frame a handler runs modal windows from: closed by the desktop while
 // they are up, it must outlive them and the handler, then close. On an X
 // server the close comes once more as the window manager sends it.
