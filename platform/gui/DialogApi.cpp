@@ -256,7 +256,8 @@ std::wstring windowText(HWND h) {
 // The control that the underlined letter of control `at` (of the dialog's
 // controls in Tab order) gives the keys to: the button itself, or for a
 // label (a static text, a group box) the next Tab stop after it. Null when
-// the control has no underlined letter `key` or nothing can take the keys.
+// the control has no underlined letter `key` or is disabled, or when the
+// control it names is (a label disabled with its field names nothing).
 HWND mnemonicTarget(const std::vector<HWND>& controls, std::size_t at, wchar_t key) {
     const HWND control = controls[at];
     const UINT code = dialogCode(control);
@@ -272,15 +273,15 @@ HWND mnemonicTarget(const std::vector<HWND>& controls, std::size_t at, wchar_t k
         if (!groupBox && (!text || (style & SS_NOPREFIX)))
             return nullptr;
     }
-    if (mnemonicOf(windowText(control)) != key)
+    if (mnemonicOf(windowText(control)) != key || !IsWindowEnabled(control))
         return nullptr;
     if (code & DLGC_STATIC) {
         for (std::size_t i = at + 1; i < controls.size(); ++i)
-            if (isTabStop(controls[i]))
-                return controls[i];
+            if (hasStyle(controls[i], WS_TABSTOP))
+                return IsWindowEnabled(controls[i]) ? controls[i] : nullptr;
         return nullptr;
     }
-    return IsWindowEnabled(control) ? control : nullptr;
+    return control;
 }
 
 // A letter underlined in a control's text: typed with Alt (WM_SYSCHAR), or

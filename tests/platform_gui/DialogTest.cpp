@@ -773,6 +773,8 @@ constexpr char kLettersTemplate[] =
     "CONTROL Button 17 \"&Reset\" 113 60 50 14 WS_TABSTOP\n"
     "CONTROL Button 18 \"Salt && &Vinegar\" 7 80 70 14 WS_TABSTOP\n"
     "CONTROL Button 19 \"&Disabled\" 80 80 50 14 WS_TABSTOP | WS_DISABLED\n"
+    "CONTROL Static -1 \"&Untouchable:\" 133 82 40 8 SS_LEFT\n"
+    "CONTROL Edit 20 \"\" 175 80 40 12 WS_BORDER | WS_TABSTOP | WS_DISABLED\n"
     "CONTROL Button IDOK \"OK\" 110 110 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP\n"
     "CONTROL Button IDCANCEL \"Cancel\" 163 110 50 14 WS_TABSTOP\n";
 
@@ -847,6 +849,8 @@ TEST(Dialog, UnderlinedLettersPressButtonsAndMoveTheKeys) {
          BST_UNCHECKED, BST_UNCHECKED, L""},
         {"a disabled button's letter does nothing", 11, {{L'd', false}, {L'd', true}}, {}, 11, BST_UNCHECKED,
          BST_UNCHECKED, L""},
+        {"a label's letter does nothing while the field after it is disabled", 11, {{L'u', false}, {L'u', true}},
+         {}, 11, BST_UNCHECKED, BST_UNCHECKED, L""},
         {"a letter no control has does nothing", 11, {{L'z', false}, {L'z', true}}, {}, 11, BST_UNCHECKED,
          BST_UNCHECKED, L""},
     };
