@@ -16,6 +16,9 @@ DRAVO_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the size of a movie's frames read back, and a saved image taken apart, by
+  # the end-to-end tests
+  imagemagick python3
   # the end-to-end test drives the program through the X server, with the
   # keyboard layouts it types on
   xdotool libx11-dev x11-xkb-utils
