@@ -54,19 +54,6 @@ tool_window_at() {
   idle || fail "the program did not settle after $name moved"
 }
 
-# The middle of the visible button with the text $2 among the controls of
-# tool window $1 (X window), left in at.
-button_in() {
-  geometry "$1" || return 1
-  read_layout || return 1
-  at=($(awk -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" -v text="$2" '
-    NR > 1 && $2 == 0 { box = ($4 == x && $5 == y && $6 == x + w && $7 == y + h) ? $1 : "" }
-    NR > 1 && box && $2 == box && $3 == 1 && $13 == "Button" {
-      t = $14; for (i = 15; i <= NF; i++) t = t " " $i
-      if (t == text) { print int(($4 + $6) / 2), int(($5 + $7) / 2); exit } }' "$work/layout.txt"))
-  [ ${#at[@]} -eq 2 ]
-}
-
 # After the file dialog named $2 ended: it has gone and tool window $1 has
 # the keyboard.
 keyboard_back_to() {

@@ -241,6 +241,9 @@ TEST(ControlClasses, AnOwnerDrawnListBoxIsDrawnWithTheFocusOnItsCaretItem) {
     SendMessageW(full, LB_SETCURSEL, 1, 0);
     dravo::test::FocusCues cues(platform::windowWidget(host.parent()));
     const auto focus = [&](HWND control) {
+        // What was drawn before (the cue checks' own pictures) is not this
+        // move's.
+        drawn.clear();
         SetFocus(control);
         pump();
         platform::windowWidget(host.parent())->grab();
