@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QtGui/private/qinputmethod_p.h>
 #include <qpa/qplatforminputcontext.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <set>
 #include <vector>
@@ -58,6 +59,14 @@ public:
                 calls.emplace_back(call);
         if (calls.empty())
             return;
+        // The context hands a key on from its call's report straight to the
+        // window, while a key it handed on at once waits in Qt's queue of
+        // window-system events until the desktop's events read with it have
+        // all been seen. Such a key came before every call still in flight
+        // (each key that comes while calls are in flight has them finished
+        // first), so it goes first: on a busy machine a key whose answer was
+        // there at once would otherwise come after the keys typed next.
+        QWindowSystemInterface::flushWindowSystemEvents();
         // The call's own wait, not the watcher's: that would also deliver
         // the watcher's report at once, ahead of what came before it.
         for (const auto& call : calls)

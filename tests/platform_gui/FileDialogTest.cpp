@@ -19,9 +19,11 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qinputmethod_p.h>
 #include <qpa/qplatforminputcontext.h>
 #include <qpa/qwindowsysteminterface.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <gtest/gtest.h>
 
@@ -539,9 +541,12 @@ namespace {
 // come; a key that arrives while the keyboard's field takes no input-method
 // text (the completion list is open) it does not take, and that key goes on
 // at once. Here every answer has come already; its report waits in Qt's
-// queue as a late answer of the daemon's does. With answeredAtOnce the
-// context finds the answer there as soon as it has asked, as it does when
-// the daemon is quicker than the program, and hands the key on at once.
+// queue as a late answer of the daemon's does, and hands the key straight
+// to the window when it is delivered, past Qt's queue of window-system
+// events. With answeredAtOnce the context finds the answer there as soon as
+// it has asked, as it does when the daemon is quicker than the program, and
+// hands the key on at once: it then waits in that queue, as every key does
+// that the context does not keep.
 class AnsweringLaterContext : public QPlatformInputContext {
 public:
     AnsweringLaterContext() { QInputMethodPrivate::get(QGuiApplication::inputMethod())->testContext = this; }
@@ -565,9 +570,11 @@ public:
         connect(answer, &QDBusPendingCallWatcher::finished, this,
                 [answer, window = QPointer<QWindow>(QGuiApplication::focusWindow()), type = key->type(),
                  code = key->key(), text = key->text()] {
-                    if (window)
-                        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                            window, type, code, Qt::NoModifier, text);
+                    if (window) {
+                        QWindowSystemInterfacePrivate::KeyEvent handedOn(window, 0, type, code, Qt::NoModifier,
+                                                                         text);
+                        QGuiApplicationPrivate::processWindowSystemEvent(&handedOn);
+                    }
                     answer->deleteLater();
                 });
         return true;
@@ -594,7 +601,9 @@ protected:
 // typed later have arrived: the keys handed on at once wait for them (one
 // the input method did not take, the completion list having opened in
 // between, and one whose answer was there at once), and the program is not
-// idle while keys are still with the input method.
+// idle while keys are still with the input method. A key handed on at once
+// still waits in Qt's queue when the next key's answer is handed on: that
+// one comes after it.
 TEST(FileDialog, KeysHandedOnAtOnceComeAfterThoseStillWithTheInputMethod) {
     TempDir dir;
     const std::wstring folder = wide(dir.path());
@@ -646,13 +655,14 @@ TEST(FileDialog, KeysHandedOnAtOnceComeAfterThoseStillWithTheInputMethod) {
         context.answeredAtOnce = true;
         strike(Qt::Key_E, QStringLiteral("e"));
         context.answeredAtOnce = false;
+        strike(Qt::Key_F, QStringLiteral("f"));
         d.PostMessage(kProbe);
         return true;
     });
     dlg.steps.push_back([&](PickDialog& d) {
-        if (name->text().size() < 5 && ++waits < 500)
+        if (name->text().size() < 6 && ++waits < 500)
             return false;
-        EXPECT_EQ(name->text(), QStringLiteral("abcde"));
+        EXPECT_EQ(name->text(), QStringLiteral("abcdef"));
         EXPECT_FALSE(platform::keysWithInputMethod());
         d.GetParent()->PostMessage(WM_COMMAND, IDCANCEL);
         return true;
