@@ -3,14 +3,12 @@
 // minute. The input the tests send is timed by their own clock
 // (InputClock.h).
 
-#include "InputClock.h"
-#include "LoopDeadline.h"
+#include "TestApplication.h"
 
 namespace {
 
 [[maybe_unused]] const bool given = [] {
-    dravo::test::giveLoopsADeadline();
-    dravo::test::useTestInputClock();
+    dravo::test::timeTheTestsLoopsAndInput();
     return true;
 }();
 

@@ -13,40 +13,21 @@
 #include "CWinApp.h"
 #include "DialogApi.h"
 #include "DialogTemplate.h"
-#include "InputClock.h"
 #include "InputTranslation.h"
-#include "LoopDeadline.h"
 #include "MenuApi.h"
 #include "MessagePump.h"
-#include "QtApplication.h"
+#include "TestApplication.h"
 #include "Win32.h"
 #include "WindowApi.h"
 
-#include <QApplication>
-
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "loop_deadline_program";
-        static char* argv[] = {name, nullptr};
-        m_app = platform::makeQtApplication(argc, argv);
-        dravo::test::giveLoopsADeadline();
-        dravo::test::useTestInputClock();
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool environment = [] {
+    dravo::test::addTestApplication("loop_deadline_program");
+    return true;
+}();
 
 TEST(Deadline, AModalDialogThatNobodyAnswers) {
     platform::DialogTemplate t;

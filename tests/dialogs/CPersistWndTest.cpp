@@ -1,17 +1,11 @@
 #include "CPersistWnd.h"
 
-#include "InputClock.h"
-#include "LoopDeadline.h"
-#include "QtApplication.h"
 #include "RegistryStore.h"
 #include "ScreenLayout.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 
-#include <QApplication>
-
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -20,23 +14,10 @@ using DialogPlacement = CPersistWnd<&annotationsPersistKey, 0, 0, 0>;
 
 // The windows need the Qt application; it must go before the statics do.
 // (It serves every test of the folder, and so does the loops' deadline.)
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_dialogs";
-        static char* argv[] = {name, nullptr};
-        app = platform::makeQtApplication(argc, argv);
-        dravo::test::giveLoopsADeadline();
-        dravo::test::useTestInputClock();
-    }
-    void TearDown() override { app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app;
-};
-
-[[maybe_unused]] const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const bool qtEnvironment = [] {
+    dravo::test::addTestApplication("test_dialogs");
+    return true;
+}();
 
 class PersistWndTest : public ::testing::Test {
 protected:

@@ -214,7 +214,7 @@ poll 120 wrapped || fail "no second column of bars in a window 1000 pixels wide"
 double_click_at() {
   xdotool mousemove --sync "$1" "$2"
   idle || fail "the program did not take the move to $1,$2"
-  xdotool click --repeat 2 --delay 80 1
+  double_click
 }
 double_click_at $((X + sl + 40)) $((Y + (st + sb) / 2))
 poll 30 tool_window 'View Options' || fail "a double click on the caption in the second column did not float the bar"

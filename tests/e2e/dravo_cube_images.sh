@@ -115,7 +115,7 @@ caption_y=$(awk 'NR > 1 && $3 == 1 && $12 == 1563 { print $5 + 8; exit }' "$work
 [ -n "$caption_y" ] || fail "the view options bar is not in the layout"
 xdotool mousemove --sync 60 "$caption_y"
 idle || fail "the program did not take the move onto the caption"
-xdotool click --repeat 2 --delay 80 1
+double_click
 poll 30 tool_window || fail "a double click on the caption did not float the view options"
 poll 30 at_rest "$tool" || fail "the floating view options do not come to rest"
 xdotool windowmove --sync "$tool" 1040 100

@@ -78,7 +78,7 @@ marker_at() {
 # at: kept with the read-backs when DRAVO_KEEP_IMAGES names a folder.
 shot() { [ -z "${DRAVO_KEEP_IMAGES:-}" ] || ! command -v import >/dev/null || import -window root "$DRAVO_KEEP_IMAGES/$1.png"; }
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; }
-double_click_at() { xdotool mousemove --window "$window" "$1" "$2" click --repeat 2 --delay 60 1; }
+double_click_at() { xdotool mousemove --window "$window" "$1" "$2"; double_click; }
 
 # The view has settled on a picture of the sample, which is not all black,
 # in $1.ppm (the middle of the window, the view from column $2 on).

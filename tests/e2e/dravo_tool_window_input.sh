@@ -199,7 +199,8 @@ echo "the floating view options bar docked again by a drag of its own caption"
 poll 60 settled "$window_image" "$work/main.ppm" || fail "the main window does not settle after docking"
 float_view_options
 geometry_of "$floating"
-xdotool mousemove --sync $((gx + 30)) $((gy + 10)) click --repeat 2 --delay 80 1
+xdotool mousemove --sync $((gx + 30)) $((gy + 10))
+double_click
 poll 30 no_tool_window 'View Options' || fail "a double click on the floating bar's caption did not dock it"
 poll 30 caption_box || fail "no bar caption on the left after the double click"
 screenshot docked_by_double_click

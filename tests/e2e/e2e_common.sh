@@ -162,6 +162,31 @@ drag() {
   xdotool mouseup 1
 }
 
+# A double click with the left button where the pointer is. The two presses
+# and releases reach the X server in one write, so the server stamps them in
+# one pass over its input, well inside the double-click time however busy the
+# machine is; xdotool's "click --repeat 2" writes each event on its own and
+# sleeps between the clicks, so a descheduled xdotool can make two single clicks.
+double_click() {
+  python3 - <<'PY' || fail "could not send a double click"
+import ctypes
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    raise SystemExit("no X display")
+for press in (1, 0, 1, 0):
+    xtst.XTestFakeButtonEvent(display, 1, press, 0)
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+PY
+}
+
 # Reads a window back with WINDOW_IMAGE into FILE while the program is idle
 # (WINDOW is the main window when not given, HOW "grab" for its inside or
 # "grab-all" for its frame too; the inside when not given). True when the

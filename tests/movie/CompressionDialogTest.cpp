@@ -4,14 +4,11 @@
 
 #include "InputTranslation.h"
 #include "MessageApi.h"
-#include "InputClock.h"
-#include "LoopDeadline.h"
 #include "Paths.h"
-#include "QtApplication.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 #include "WindowApi.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,12 +40,7 @@ BOOL chooseWithKeys(PAVISTREAM stream, std::vector<UINT> keys, AVICOMPRESSOPTION
 }
 
 TEST(CompressionDialog, ListsTheCodecsAndTakesTheSelectedOneOrCancels) {
-    int argc = 1;
-    char name[] = "test_movie";
-    char* argv[] = {name, nullptr};
-    const auto app = platform::makeQtApplication(argc, argv);
-    dravo::test::giveLoopsADeadline();
-    dravo::test::useTestInputClock();
+    const auto app = dravo::test::makeTestApplication("test_movie");
     // The codecs offered are those for the stream's frames.
     dravo::test::TempDir dir;
     PAVIFILE file = nullptr;

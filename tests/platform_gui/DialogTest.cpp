@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "HelpApi.h"
 #include "InputTranslation.h"
+#include "Keys.h"
 #include "MenuApi.h"
 #include "MessageBoxCapture.h"
 #include "MessageBoxDialog.h"
@@ -789,13 +790,7 @@ INT_PTR lettersProc(HWND, UINT message, WPARAM wParam, LPARAM) {
 // A key as the user types it (with Alt held when asked), through the
 // layer's input and the dialog manager of a modeless dialog's loop.
 void typeLetter(HWND dialog, wchar_t letter, bool alt) {
-    if (alt)
-        platform::keyInput(VK_MENU, true, false);
-    const UINT vk = std::iswalpha(letter) ? static_cast<UINT>(std::towupper(letter)) : '7';
-    platform::keyInput(vk, true, false, std::wstring(1, letter));
-    platform::keyInput(vk, false, false);
-    if (alt)
-        platform::keyInput(VK_MENU, false, false);
+    dravo::test::typeLetter(letter, alt);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (!IsDialogMessageW(dialog, &msg)) {

@@ -1,8 +1,6 @@
 #include "GuiTestSupport.h"
 
-#include "InputClock.h"
-#include "LoopDeadline.h"
-#include "QtApplication.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace guitest {
 namespace {
@@ -48,25 +45,8 @@ void registerClasses() {
     RegisterClassW(&wc);
 }
 
-// One QApplication for the whole test process, and a clean slate between
-// tests: the handler and log are reset and every window left is destroyed.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_platform_gui";
-        static char* argv[] = {name, nullptr};
-        m_app = platform::makeQtApplication(argc, argv);
-        registerClasses();
-        dravo::test::giveLoopsADeadline();
-        dravo::test::useTestInputClock();
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
+// A clean slate between tests: the handler and log are reset and every
+// window left is destroyed.
 class CleanSlate : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { reset(); }
     void OnTestEnd(const ::testing::TestInfo&) override { reset(); }
@@ -81,7 +61,8 @@ class CleanSlate : public ::testing::EmptyTestEventListener {
 };
 
 [[maybe_unused]] const bool registered = [] {
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+    // One QApplication for the whole test process.
+    dravo::test::addTestApplication("test_platform_gui", registerClasses);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CleanSlate);
     return true;
 }();

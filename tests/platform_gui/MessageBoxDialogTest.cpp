@@ -2,6 +2,7 @@
 #include "DialogApi.h"
 #include "GuiTestSupport.h"
 #include "InputTranslation.h"
+#include "Keys.h"
 #include "MessageBoxCapture.h"
 #include "MessageBoxDialog.h"
 
@@ -79,14 +80,7 @@ Step qtClickOn(int buttonId) {
 
 // A letter typed alone or with Alt (its key gives the small letter).
 Step letter(UINT vk, bool alt) {
-    return [vk, alt](HWND) {
-        if (alt)
-            platform::keyInput(VK_MENU, true, false);
-        platform::keyInput(vk, true, false, std::wstring(1, static_cast<wchar_t>(vk - 'A' + 'a')));
-        platform::keyInput(vk, false, false);
-        if (alt)
-            platform::keyInput(VK_MENU, false, false);
-    };
+    return [vk, alt](HWND) { dravo::test::typeLetter(static_cast<wchar_t>(vk - 'A' + 'a'), alt); };
 }
 
 // Ends a box that is still there with an answer no button gives.

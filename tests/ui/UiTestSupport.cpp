@@ -1,12 +1,9 @@
 #include "UiTestSupport.h"
 
-#include "InputClock.h"
-#include "LoopDeadline.h"
 #include "PaintApi.h"
-#include "QtApplication.h"
 #include "Resources.h"
+#include "TestApplication.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -25,22 +22,6 @@ std::unique_ptr<CWnd>& parentSlot() {
     return parent;
 }
 
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_ui";
-        static char* argv[] = {name, nullptr};
-        m_app = platform::makeQtApplication(argc, argv);
-        dravo::test::giveLoopsADeadline();
-        dravo::test::useTestInputClock();
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-
 class CleanSlate : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         if (parentSlot()) {
@@ -53,7 +34,7 @@ class CleanSlate : public ::testing::EmptyTestEventListener {
 };
 
 [[maybe_unused]] const bool registered = [] {
-    ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+    dravo::test::addTestApplication("test_ui");
     ::testing::UnitTest::GetInstance()->listeners().Append(new CleanSlate);
     return true;
 }();

@@ -8,6 +8,7 @@
 #include "DialogApi.h"
 #include "FocusCues.h"
 #include "InputTranslation.h"
+#include "Keys.h"
 #include "MenuApi.h"
 #include "MessageBoxCapture.h"
 #include "MessagePump.h"
@@ -301,12 +302,7 @@ TEST_F(XMessageBoxRun, ResultsOfButtonsKeysAndTheCheckBox) {
 // A letter typed alone or with Alt (its key gives the small letter).
 Step letter(UINT vk, bool alt) {
     return [vk, alt](HWND) {
-        if (alt)
-            platform::keyInput(VK_MENU, true, false);
-        platform::keyInput(vk, true, false, std::wstring(1, static_cast<wchar_t>(vk - 'A' + 'a')));
-        platform::keyInput(vk, false, false);
-        if (alt)
-            platform::keyInput(VK_MENU, false, false);
+        dravo::test::typeLetter(static_cast<wchar_t>(vk - 'A' + 'a'), alt);
         return true;
     };
 }
