@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,25 @@ namespace {
 
 RECT rectAt(int x, int y, int cx, int cy) {
     return RECT{x, y, x + cx, y + cy};
+}
+
+// The host's parent as the owner of owner-drawn list boxes: their items
+// are 20 pixels high, and draw() draws each item it is asked for.
+void ownerDrawsItems(ControlHost& host, std::function<void(const DRAWITEMSTRUCT&)> draw) {
+    setHandler([&host, draw = std::move(draw)](HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+        if (hwnd != host.parent())
+            return false;
+        if (msg == WM_MEASUREITEM) {
+            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20;
+            *result = TRUE;
+            return true;
+        }
+        if (msg != WM_DRAWITEM)
+            return false;
+        draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        *result = TRUE;
+        return true;
+    });
 }
 
 } // namespace
@@ -155,23 +175,11 @@ TEST(ControlClasses, CheckListBoxMarksCreatedOrSubclassed) {
 TEST(ControlClasses, OwnerDrawnListBoxIsPaintedByItsParent) {
     ControlHost host;
     std::vector<DRAWITEMSTRUCT> drawn;
-    setHandler([&](HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
-        if (hwnd != host.parent())
-            return false;
-        if (msg == WM_MEASUREITEM) {
-            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20;
-            *result = TRUE;
-            return true;
-        }
-        if (msg != WM_DRAWITEM)
-            return false;
-        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        drawn.push_back(*dis);
-        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(dis->itemData));
-        FillRect(dis->hDC, &dis->rcItem, brush);
+    ownerDrawsItems(host, [&](const DRAWITEMSTRUCT& dis) {
+        drawn.push_back(dis);
+        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(dis.itemData));
+        FillRect(dis.hDC, &dis.rcItem, brush);
         DeleteObject(brush);
-        *result = TRUE;
-        return true;
     });
     HWND box = host.make(L"ListBox", LBS_OWNERDRAWFIXED | LBS_NOTIFY, 50, 10, 10, 120, 100);
     CListBox list;
@@ -215,22 +223,10 @@ TEST(ControlClasses, AnOwnerDrawnListBoxIsDrawnWithTheFocusOnItsCaretItem) {
         bool operator==(const Drawn&) const = default;
     };
     std::vector<Drawn> drawn;
-    setHandler([&](HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
-        if (hwnd != host.parent())
-            return false;
-        if (msg == WM_MEASUREITEM) {
-            reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20;
-            *result = TRUE;
-            return true;
-        }
-        if (msg != WM_DRAWITEM)
-            return false;
-        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        drawn.push_back({dis->hwndItem, static_cast<int>(dis->itemID), dis->itemAction, dis->itemState & ODS_FOCUS});
-        if (dis->itemState & ODS_FOCUS)
-            DrawFocusRect(dis->hDC, &dis->rcItem);
-        *result = TRUE;
-        return true;
+    ownerDrawsItems(host, [&](const DRAWITEMSTRUCT& dis) {
+        drawn.push_back({dis.hwndItem, static_cast<int>(dis.itemID), dis.itemAction, dis.itemState & ODS_FOCUS});
+        if (dis.itemState & ODS_FOCUS)
+            DrawFocusRect(dis.hDC, &dis.rcItem);
     });
     const DWORD style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_TABSTOP | WS_BORDER;
     HWND full = host.make(L"ListBox", style, 50, 10, 10, 120, 70);

@@ -100,18 +100,26 @@ void waitInGetMessage(HWND w, const std::function<bool()>& done) {
     } while (msg.message != WM_USER + 2);
 }
 
+// The sign answers on the X server: its tests need Qt's xcb platform.
+class IdleSign : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "the sign needs Qt's xcb platform";
+        platform::installIdleSign();
+    }
+    static xcb_window_t xcbWindow(HWND w) { return static_cast<xcb_window_t>(platform::windowWidget(w)->winId()); }
+};
+
 } // namespace
 
 // The answer comes only from a waiting loop with nothing left: a message
 // posted before the query is handled first, and the next message taken
 // clears the answer.
-TEST(IdleSign, AnswersOnceEverythingBeforeTheQueryIsDoneAndClearsAtTheNextMessage) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "the sign needs Qt's xcb platform";
-    platform::installIdleSign();
+TEST_F(IdleSign, AnswersOnceEverythingBeforeTheQueryIsDoneAndClearsAtTheNextMessage) {
     const HWND w = createTopLevel(0, 0, 40, 40);
     pump();
-    const auto xw = static_cast<xcb_window_t>(platform::windowWidget(w)->winId());
+    const xcb_window_t xw = xcbWindow(w);
     Script script;
     std::optional<std::uint32_t> whileHandling;
     setHandler([&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
@@ -134,15 +142,12 @@ TEST(IdleSign, AnswersOnceEverythingBeforeTheQueryIsDoneAndClearsAtTheNextMessag
 
 // A layout query is answered with the query's number and then a line for
 // each window, its child's too.
-TEST(IdleSign, AnswersALayoutQueryWithTheNumberAndEveryWindow) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "the sign needs Qt's xcb platform";
-    platform::installIdleSign();
+TEST_F(IdleSign, AnswersALayoutQueryWithTheNumberAndEveryWindow) {
     const HWND w = createTopLevel(0, 0, 40, 40);
     const HWND child = createChild(w, 5, 1, 2, 10, 10);
     SetWindowTextW(child, L"the child");
     pump();
-    const auto xw = static_cast<xcb_window_t>(platform::windowWidget(w)->winId());
+    const xcb_window_t xw = xcbWindow(w);
     Script script;
     script.ask(xw, 9, true);
     std::string answer;
@@ -222,13 +227,10 @@ std::optional<std::uint32_t> ownAnswer(xcb_window_t window) {
 // A key still with the input method is input the program has not handled:
 // the loop that goes to sleep with the query received and a key held gives
 // no answer, and the answer comes once the key is back.
-TEST(IdleSign, GivesNoAnswerWhileAKeyIsWithTheInputMethod) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "the sign needs Qt's xcb platform";
-    platform::installIdleSign();
+TEST_F(IdleSign, GivesNoAnswerWhileAKeyIsWithTheInputMethod) {
     const HWND w = createTopLevel(0, 0, 40, 40);
     pump();
-    const auto xw = static_cast<xcb_window_t>(platform::windowWidget(w)->winId());
+    const xcb_window_t xw = xcbWindow(w);
     HoldingContext context;
     EXPECT_FALSE(platform::keysWithInputMethod());
     context.take();
