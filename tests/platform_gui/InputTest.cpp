@@ -774,6 +774,20 @@ TEST(InputOnTheDesktop, TheDesktopsActivationIsFollowedInTheServersOrder) {
     ASSERT_TRUE(qtOn(second));
     ASSERT_EQ(GetActiveWindow(), second) << "the desktop's choice after a first show was not followed";
 
+    // A window shown without being made active asks for nothing: once it
+    // is on screen the keyboard is still where it was.
+    const HWND shownAside = CreateWindowExW(WS_EX_TOOLWINDOW, recorderClass(), L"aside",
+                                            WS_POPUP | WS_CAPTION | WS_SYSMENU, 350, 150, 150, 100, main, nullptr,
+                                            nullptr, nullptr);
+    ShowWindow(shownAside, SW_SHOWNA);
+    ASSERT_TRUE(pumpUntil([&] {
+        const QWindow* handle = platform::windowWidget(shownAside)->windowHandle();
+        return handle && handle->isExposed();
+    }));
+    pump();
+    ASSERT_EQ(serverFocus(), xidOf(second)) << "a window shown without activation asked for the keyboard";
+    EXPECT_EQ(GetActiveWindow(), second);
+
     // A request for the window that has the keyboard is not sent: a
     // program busy while the user chose another window (the desktop's
     // report still unread) does not take the keyboard back.
@@ -782,6 +796,7 @@ TEST(InputOnTheDesktop, TheDesktopsActivationIsFollowedInTheServersOrder) {
     ASSERT_EQ(serverFocus(), xidOf(main)) << "the program took the keyboard back to the window that had it";
     ASSERT_TRUE(qtOn(main));
     EXPECT_EQ(GetActiveWindow(), main);
+    DestroyWindow(shownAside);
     DestroyWindow(dialog);
     DestroyWindow(second);
     DestroyWindow(main);
