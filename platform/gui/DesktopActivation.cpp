@@ -159,22 +159,12 @@ void sendActivation(xcb_connection_t* connection, xcb_window_t window) {
         const QWindow* active = QGuiApplication::focusWindow();
         event.data.data32[2] =
             active ? topLevelOf(static_cast<xcb_window_t>(active->winId())) : xcb_window_t{XCB_WINDOW_NONE};
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        cookie = xcb_send_event(connection, 0, root,
-                                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                reinterpret_cast<const char*>(&event));
+        cookie = sendToWindowManager(connection, event);
     } else {
         cookie = xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     }
     f.order.asked(cookie.sequence);
     xcb_flush(connection);
-}
-
-bool mapped(xcb_connection_t* connection, xcb_window_t window) {
-    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
-        &std::free);
-    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
 
 } // namespace
@@ -192,7 +182,7 @@ bool askDesktopToActivate(QWidget* window) {
     // The window manager takes no request for a window it does not manage
     // yet: one not mapped gets it once it is. Until then the request is
     // placed here, newer than what the desktop reported so far.
-    if (!mapped(connection, id)) {
+    if (!mappedOnServer(connection, id)) {
         f.waitsForMap = id;
         f.order.asked(xcb_no_operation(connection).sequence);
         xcb_flush(connection);

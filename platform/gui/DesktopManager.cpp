@@ -134,25 +134,21 @@ void giveDesktopKeyboardTo(QWidget* window) {
     xcb_flush(connection);
 }
 
-namespace {
-
-using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
-
 xcb_window_t rootOf(xcb_connection_t* connection) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     return screen ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-// Sends an event to the root window as the desktop conventions have a
-// client address its window manager. Events go to the server as 32 bytes.
-template <class Event>
-void sendToWindowManager(xcb_connection_t* connection, const Event& event) {
-    static_assert(sizeof(Event) <= 32);
-    std::array<char, 32> bytes{};
-    std::memcpy(bytes.data(), &event, sizeof event);
-    xcb_send_event(connection, 0, rootOf(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, bytes.data());
+bool mappedOnServer(xcb_connection_t* connection, xcb_window_t window) {
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+        &std::free);
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
 }
+
+namespace {
+
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
 
 // Unmaps a window and tells the window manager, as a client withdraws a
 // window whatever its state (a synthetic UnmapNotify on the root).
@@ -195,9 +191,7 @@ bool shadedByDesktop(QWidget* window) {
         !window->testAttribute(Qt::WA_WState_Created))
         return false;
     const auto id = static_cast<xcb_window_t>(window->internalWinId());
-    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id), nullptr), &std::free);
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED)
+    if (mappedOnServer(connection, id))
         return false;
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE", true);
     const xcb_atom_t shaded = internAtom(connection, "_NET_WM_STATE_SHADED", true);

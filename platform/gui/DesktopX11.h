@@ -4,6 +4,9 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstring>
+
 class QWidget;
 
 namespace platform {
@@ -22,6 +25,22 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name, bool onlyI
 // without an X server, and nothing under a window manager that keeps to
 // the Motif hints Qt writes (only openbox is known not to).
 void offerNoMinimize(xcb_window_t window);
+
+// The root window of the connection's screen.
+xcb_window_t rootOf(xcb_connection_t* connection);
+// Whether the server has the window mapped (viewable or not).
+bool mappedOnServer(xcb_connection_t* connection, xcb_window_t window);
+// Sends an event to the root window, as the desktop conventions have a
+// client address its window manager; the request's place on the
+// connection. Events go to the server as 32 bytes.
+template <class Event>
+xcb_void_cookie_t sendToWindowManager(xcb_connection_t* connection, const Event& event) {
+    static_assert(sizeof(Event) <= 32);
+    std::array<char, 32> bytes{};
+    std::memcpy(bytes.data(), &event, sizeof event);
+    return xcb_send_event(connection, 0, rootOf(connection),
+                          XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, bytes.data());
+}
 
 // Gives the keyboard to a shown top-level widget of the program at once,
 // without asking the window manager, which may refuse it or give it to the
