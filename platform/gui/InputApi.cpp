@@ -227,26 +227,6 @@ HWND windowBeneath(HWND child, POINT screen) {
 
 namespace {
 
-// Mouse input that waits to be routed (see mouseInput).
-struct WaitingMouse {
-    POINT screen;
-    MouseAction action;
-    MouseButton button;
-    quint64 time;
-};
-
-std::deque<WaitingMouse>& waitingMouse() {
-    static std::deque<WaitingMouse> waiting;
-    return waiting;
-}
-
-// Whether mouse input must wait: button messages routed under a capture
-// still wait in the queue (a drag's release), and handling them may end
-// the capture.
-bool mouseMustWait() {
-    return manager().capture && MessageQueue::instance().holdsMouseButtons();
-}
-
 // Gives the mouse input to its window: the capture's, else the one under
 // the pointer, which a press may activate first (WM_MOUSEACTIVATE).
 void routeMouse(POINT screen, MouseAction action, MouseButton button, quint64 time) {
@@ -325,26 +305,16 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
     if (const int vk = buttonKey(button); vk && action != MouseAction::Move)
         keys().async[std::size_t(vk)] = action == MouseAction::Press;
     // As the system routes mouse input when the program takes it from its
-    // queue, not when the user makes it: input that comes while a capture's
-    // button messages wait in the queue waits after them, since handling
-    // them may end the capture (a click on another window right after a
-    // drag goes to that window, not to the drag's).
-    auto& waiting = waitingMouse();
-    if (!waiting.empty() || mouseMustWait()) {
-        waiting.push_back({screen, action, button, time});
-        MessageQueue::instance().wake();
-        return;
-    }
-    routeMouse(screen, action, button, time);
-}
-
-void routeWaitingMouse() {
-    auto& waiting = waitingMouse();
-    while (!waiting.empty() && !mouseMustWait()) {
-        const WaitingMouse next = waiting.front();
-        waiting.pop_front();
-        routeMouse(next.screen, next.action, next.button, next.time);
-    }
+    // queue, not when the user makes it: input that comes while button
+    // messages wait in the queue waits after them, since handling them may
+    // change where it goes (a click on a tab and then on the page it shows
+    // goes to that page; a click on another window right after a drag goes
+    // to that window, not to the drag's).
+    MessageQueue& queue = MessageQueue::instance();
+    if (queue.mustRouteLater())
+        queue.postRouting([=] { routeMouse(screen, action, button, time); });
+    else
+        routeMouse(screen, action, button, time);
 }
 
 void setInputClock(std::function<quint64()> clock) {

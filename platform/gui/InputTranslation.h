@@ -36,10 +36,6 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
 // comes with its own time and stays on the desktop's clock. An empty
 // function puts the message clock back.
 void setInputClock(std::function<quint64()> clock);
-// Routes the mouse input that waited while a capture's button messages
-// were in the queue, once they have been handled (the queue calls it each
-// time it is looked at).
-void routeWaitingMouse();
 // delta in WHEEL_DELTA units (120 a notch).
 void wheelInput(POINT screen, int delta, bool horizontal);
 // The cursor left every window of the program.

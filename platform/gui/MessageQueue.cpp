@@ -72,11 +72,11 @@ bool MessageQueue::post(const MSG& msg) {
 }
 
 void MessageQueue::postInput(const MSG& msg, std::wstring text, int modifiers) {
-    append(Posted{msg, std::move(text), false, modifiers});
+    append(Posted{msg, std::move(text), false, modifiers, {}, false});
 }
 
 void MessageQueue::postKey(const MSG& msg, std::wstring text, int modifiers) {
-    Posted posted{msg, std::move(text), true, modifiers};
+    Posted posted{msg, std::move(text), true, modifiers, {}, false};
     posted.msg.hwnd = nullptr;
     append(std::move(posted));
 }
@@ -88,16 +88,77 @@ void MessageQueue::append(Posted posted) {
         GetCursorPos(&posted.msg.pt);
     {
         std::lock_guard lock(m_mutex);
+        // What input posts while it is routed takes its place.
+        auto at = m_posted.end();
+        if (QThread::currentThread() == thread() && m_routingDepth > 0) {
+            const auto routing = std::find_if(m_posted.rbegin(), m_posted.rend(),
+                                              [](const Posted& p) { return p.routing; });
+            if (routing != m_posted.rend())
+                at = std::prev(routing.base());
+        }
+        m_posted.insert(at, std::move(posted));
+    }
+    wake();
+}
+
+void MessageQueue::postRouting(std::function<void()> route) {
+    Posted posted;
+    posted.msg = MSG{};
+    posted.route = std::move(route);
+    {
+        std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(posted));
     }
     wake();
+}
+
+namespace {
+
+bool isMouseButton(UINT m) {
+    return (m >= WM_LBUTTONDOWN && m <= WM_XBUTTONDBLCLK && m != WM_MOUSEWHEEL) ||
+           (m >= WM_NCLBUTTONDOWN && m <= WM_NCLBUTTONDOWN + (WM_XBUTTONDBLCLK - WM_LBUTTONDOWN));
+}
+
+} // namespace
+
+void MessageQueue::routeDueInput() {
+    if (QThread::currentThread() != thread())
+        return;
+    for (;;) {
+        std::function<void()> route;
+        {
+            std::lock_guard lock(m_mutex);
+            for (Posted& p : m_posted) {
+                if (p.routing)
+                    continue;  // an outer call routes it
+                if (p.route) {
+                    route = std::move(p.route);
+                    p.route = nullptr;
+                    p.routing = true;
+                    break;
+                }
+                if (isMouseButton(p.msg.message))
+                    return;
+            }
+        }
+        if (!route)
+            return;
+        ++m_routingDepth;
+        route();
+        --m_routingDepth;
+        std::lock_guard lock(m_mutex);
+        // The innermost input being routed is the last one marked.
+        const auto done = std::find_if(m_posted.rbegin(), m_posted.rend(), [](const Posted& p) { return p.routing; });
+        if (done != m_posted.rend())
+            m_posted.erase(std::prev(done.base()));
+    }
 }
 
 void MessageQueue::postCharacters(const std::vector<MSG>& chars) {
     {
         std::lock_guard lock(m_mutex);
         for (auto it = chars.rbegin(); it != chars.rend(); ++it)
-            m_posted.push_front(Posted{*it, {}});
+            m_posted.push_front(Posted{*it, {}, false, -1, {}, false});
     }
     wake();
 }
@@ -162,6 +223,10 @@ void MessageQueue::drain() {
 bool MessageQueue::takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove, int* modifiers) {
     std::lock_guard lock(m_mutex);
     for (auto it = m_posted.begin(); it != m_posted.end();) {
+        if (it->route || it->routing) {
+            ++it;  // input not routed yet: nothing to take
+            continue;
+        }
         if (it->toFocus) {
             // Windows addresses keys when the program reads them: the
             // window that has the focus by then, after every message
@@ -251,7 +316,7 @@ bool MessageQueue::retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool rem
         if (pumpQt)
             processQtEvents(false);
         fireHoverIfDue();
-        routeWaitingMouse();
+        routeDueInput();
         int modifiers = -1;
         const bool found = takePosted(msg, hwnd, first, last, remove, &modifiers) ||
                            takePaint(msg, hwnd, first, last) ||
@@ -274,18 +339,21 @@ bool MessageQueue::retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool rem
 }
 
 bool MessageQueue::hasAnything() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (std::any_of(m_posted.begin(), m_posted.end(), [](const Posted& p) { return p.route || p.routing; }))
+            return true;
+    }
     MSG msg;
     return takePosted(msg, nullptr, 0, 0, false) || takePaint(msg, nullptr, 0, 0) ||
            takeTimer(msg, nullptr, 0, 0, false);
 }
 
-bool MessageQueue::holdsMouseButtons() {
-    const auto button = [](UINT m) {
-        return (m >= WM_LBUTTONDOWN && m <= WM_XBUTTONDBLCLK && m != WM_MOUSEWHEEL) ||
-               (m >= WM_NCLBUTTONDOWN && m <= WM_NCLBUTTONDOWN + (WM_XBUTTONDBLCLK - WM_LBUTTONDOWN));
-    };
+bool MessageQueue::mustRouteLater() {
     std::lock_guard lock(m_mutex);
-    return std::any_of(m_posted.begin(), m_posted.end(), [&](const Posted& p) { return button(p.msg.message); });
+    return std::any_of(m_posted.begin(), m_posted.end(), [](const Posted& p) {
+        return p.route || p.routing || isMouseButton(p.msg.message);
+    });
 }
 
 void MessageQueue::waitMessage() {
@@ -298,13 +366,13 @@ void MessageQueue::waitMessage() {
     // waits for (a box ended by that click).
     const unsigned calls = m_procedureCalls;
     processQtEvents(false);
-    routeWaitingMouse();
+    routeDueInput();
     while (!hasAnything() && m_procedureCalls == calls) {
         if (!QCoreApplication::instance())
             return;
         processQtEvents(true);
         fireHoverIfDue();
-        routeWaitingMouse();
+        routeDueInput();
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The message queue of the user-interface thread, run on Qt's event loop.
 //
-// Posted messages (input included) wait in one FIFO. When none matches a
+// Posted messages (input included) wait in one FIFO; mouse input that comes
+// while a click waits there is routed when its turn comes. When none matches a
 // request, a window with a non-empty update region gives WM_PAINT, and only
 // then a due timer gives WM_TIMER, as Windows orders them. Waiting runs Qt's
 // event loop, which turns widget events into posted messages; a nested pump
@@ -12,6 +13,7 @@
 #include <QObject>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <mutex>
 #include <vector>
@@ -53,9 +55,15 @@ public:
     void waitMessage();
     // Whether a message of any kind can be retrieved now.
     bool hasAnything();
-    // Whether a posted mouse button message (down, up or double click, in
-    // the client area or not) waits in the queue.
-    bool holdsMouseButtons();
+    // Whether mouse input must wait in the queue to be routed: a mouse
+    // button message (down, up or double click, in the client area or not)
+    // or input waiting to be routed is queued. Handling a click may change
+    // where the next input goes (a tab showing its page, a capture ended).
+    bool mustRouteLater();
+    // Queues input that is routed once every button message before it has
+    // been handled (retrieve looks each time); the messages the routing
+    // posts take its place in the queue, before anything queued after it.
+    void postRouting(std::function<void()> route);
 
     UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
     bool killTimer(HWND hwnd, UINT_PTR id);
@@ -115,6 +123,8 @@ private:
         std::wstring text;
         bool toFocus = false;  // a key, addressed when taken
         int modifiers = -1;
+        std::function<void()> route;  // input routed when its turn comes
+        bool routing = false;         // input being routed now
     };
     struct Hook {
         HHOOK handle;
@@ -122,6 +132,8 @@ private:
     };
 
     void append(Posted posted);
+    // Routes the queued input that no button message waits before.
+    void routeDueInput();
     // modifiers: set to the modifier keys held with the message taken (-1
     // when it is no input or none was taken).
     bool takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove, int* modifiers = nullptr);
@@ -137,6 +149,7 @@ private:
 
     std::mutex m_mutex;
     std::deque<Posted> m_posted;
+    int m_routingDepth = 0;  // input being routed (user-interface thread)
     MSG m_lastKeyDown{};
     std::wstring m_lastKeyText;
     bool m_quitPending = false;

@@ -296,6 +296,44 @@ TEST(Input, AClickJustAfterADragGoesToTheWindowClicked) {
     DestroyWindow(main);
 }
 
+// A click on a tab shows its page, and a click on the page comes right
+// after it, before the program took the first from its queue (a busy
+// program reads both from the desktop at once): the second goes to the
+// page the first one showed, and a key typed next comes after both.
+TEST(Input, AClickGoesWhereTheClicksBeforeItLeftTheWindows) {
+    const HWND top = createTopLevel(100, 100, 300, 200);
+    const HWND tab = createChild(top, 1, 10, 10, 50, 20);
+    const HWND page = createChild(top, 2, 10, 40, 200, 100, WS_CHILD);
+    setHandler([&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+        if (h == tab && m == WM_LBUTTONDOWN)
+            ShowWindow(page, SW_SHOW);
+        return false;
+    });
+    SetActiveWindow(top);
+    SetFocus(top);
+    pump();
+    log().clear();
+    mouse(120, 120, MouseAction::Press, MouseButton::Left);
+    mouse(120, 120, MouseAction::Release, MouseButton::Left);
+    mouse(150, 180);
+    mouse(150, 180, MouseAction::Press, MouseButton::Left);
+    mouse(150, 180, MouseAction::Release, MouseButton::Left);
+    platform::keyInput('X', true, false, L"x");
+    platform::keyInput('X', false, false);
+    pump();
+    std::vector<std::pair<HWND, UINT>> seen;
+    for (const Logged& l : log())
+        if (l.message == WM_LBUTTONDOWN || l.message == WM_LBUTTONUP || l.message == WM_KEYDOWN)
+            seen.emplace_back(l.hwnd, l.message);
+    EXPECT_EQ(seen, (std::vector<std::pair<HWND, UINT>>{{tab, WM_LBUTTONDOWN},
+                                                        {tab, WM_LBUTTONUP},
+                                                        {page, WM_LBUTTONDOWN},
+                                                        {page, WM_LBUTTONUP},
+                                                        {top, WM_KEYDOWN}}));
+    setHandler({});
+    DestroyWindow(top);
+}
+
 TEST(Input, HoverOncePerVisitAndLeaveOnExit) {
     platform::ManualClock clock;
     Scene s;
