@@ -134,13 +134,19 @@ LPARAM pointParam(POINT p) {
     return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
 }
 
-void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// modifiers: the modifier keys held with the input (heldModifiers when it
+// came), which the key state takes when the message is retrieved.
+void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int modifiers) {
     MSG msg;
     msg.hwnd = hwnd;
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    MessageQueue::instance().postInput(msg, {}, heldModifiers());
+    MessageQueue::instance().postInput(msg, {}, modifiers);
+}
+
+void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    post(hwnd, message, wParam, lParam, heldModifiers());
 }
 
 bool inClientOf(HWND hwnd, POINT screen) {
@@ -229,7 +235,18 @@ namespace {
 
 // Gives the mouse input to its window: the capture's, else the one under
 // the pointer, which a press may activate first (WM_MOUSEACTIVATE).
-void routeMouse(POINT screen, MouseAction action, MouseButton button, quint64 time) {
+// The mouse buttons and modifier keys held when mouse input came, which its
+// message reports however late it is routed.
+struct HeldAtInput {
+    WPARAM flags;  // MK_ flags
+    int modifiers;
+};
+
+HeldAtInput heldAtInput() {
+    return {mouseKeyFlags(), heldModifiers()};
+}
+
+void routeMouse(POINT screen, MouseAction action, MouseButton button, quint64 time, HeldAtInput held) {
     auto& m = manager();
     m.cursor = screen;
 
@@ -285,17 +302,17 @@ void routeMouse(POINT screen, MouseAction action, MouseButton button, quint64 ti
         if (isDoubleClick(capture ? under : target, clientDown, screen, when) && (classDoubleClicks || !client))
             message = buttonMessage(button, action, true);
     }
-    WPARAM wParam = mouseKeyFlags();
+    WPARAM wParam = held.flags;
     if (button == MouseButton::X1 || button == MouseButton::X2)
         wParam |= static_cast<WPARAM>(button == MouseButton::X1 ? XBUTTON1 : XBUTTON2) << 16;
     if (client) {
         POINT local = screen;
         ScreenToClient(target, &local);
-        post(target, message, wParam, pointParam(local));
+        post(target, message, wParam, pointParam(local), held.modifiers);
     } else {
         const UINT ncMessage = message == WM_MOUSEMOVE ? WM_NCMOUSEMOVE
                                                        : message - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
-        post(target, ncMessage, static_cast<WPARAM>(hit), pointParam(screen));
+        post(target, ncMessage, static_cast<WPARAM>(hit), pointParam(screen), held.modifiers);
     }
 }
 
@@ -311,17 +328,20 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
     // goes to that page; a click on another window right after a drag goes
     // to that window, not to the drag's).
     MessageQueue& queue = MessageQueue::instance();
+    const HeldAtInput held = heldAtInput();
     if (queue.mustRouteLater())
-        queue.postRouting([=] { routeMouse(screen, action, button, time); });
+        queue.postRouting([=] { routeMouse(screen, action, button, time, held); });
     else
-        routeMouse(screen, action, button, time);
+        routeMouse(screen, action, button, time, held);
 }
 
 void setInputClock(std::function<quint64()> clock) {
     inputClock() = std::move(clock);
 }
 
-void wheelInput(POINT screen, int delta, bool horizontal) {
+namespace {
+
+void routeWheel(POINT screen, int delta, bool horizontal, HeldAtInput held) {
     auto& m = manager();
     m.cursor = screen;
     // As on a Linux desktop, the wheel turns what lies under the pointer,
@@ -331,11 +351,11 @@ void wheelInput(POINT screen, int delta, bool horizontal) {
     if (!target || !acceptsInput(target))
         return;
     post(target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
-         MAKEWPARAM(static_cast<WORD>(mouseKeyFlags()), static_cast<WORD>(static_cast<SHORT>(delta))),
-         pointParam(screen));
+         MAKEWPARAM(static_cast<WORD>(held.flags), static_cast<WORD>(static_cast<SHORT>(delta))), pointParam(screen),
+         held.modifiers);
 }
 
-void mouseLeftWindows() {
+void routeLeave() {
     auto& m = manager();
     m.mouseWindow = nullptr;
     if (m.capture)
@@ -343,6 +363,27 @@ void mouseLeftWindows() {
     if (m.leaveWindow)
         endLeaveTracking();
     m.hoverWindow = nullptr;
+}
+
+} // namespace
+
+// The wheel and the pointer leaving keep their place after clicks that
+// wait, as the mouse input before them.
+void wheelInput(POINT screen, int delta, bool horizontal) {
+    MessageQueue& queue = MessageQueue::instance();
+    const HeldAtInput held = heldAtInput();
+    if (queue.mustRouteLater())
+        queue.postRouting([=] { routeWheel(screen, delta, horizontal, held); });
+    else
+        routeWheel(screen, delta, horizontal, held);
+}
+
+void mouseLeftWindows() {
+    MessageQueue& queue = MessageQueue::instance();
+    if (queue.mustRouteLater())
+        queue.postRouting(routeLeave);
+    else
+        routeLeave();
 }
 
 void syncModifiers(bool shift, bool control, bool alt) {

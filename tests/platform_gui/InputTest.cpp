@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <tuple>
 
 using namespace guitest;
 using platform::MouseAction;
@@ -296,10 +297,11 @@ TEST(Input, AClickJustAfterADragGoesToTheWindowClicked) {
     DestroyWindow(main);
 }
 
-// A click on a tab shows its page, and a click on the page comes right
-// after it, before the program took the first from its queue (a busy
-// program reads both from the desktop at once): the second goes to the
-// page the first one showed, and a key typed next comes after both.
+// A click on a tab shows its page, and a Ctrl+click and a turn of the wheel
+// on the page come right after it, before the program took the first click
+// from its queue (a busy program reads them from the desktop at once): they
+// go to the page the first click showed, with the keys held when they came,
+// and a key typed next comes after them.
 TEST(Input, AClickGoesWhereTheClicksBeforeItLeftTheWindows) {
     const HWND top = createTopLevel(100, 100, 300, 200);
     const HWND tab = createChild(top, 1, 10, 10, 50, 20);
@@ -316,20 +318,26 @@ TEST(Input, AClickGoesWhereTheClicksBeforeItLeftTheWindows) {
     mouse(120, 120, MouseAction::Press, MouseButton::Left);
     mouse(120, 120, MouseAction::Release, MouseButton::Left);
     mouse(150, 180);
+    platform::keyInput(VK_CONTROL, true, false);
     mouse(150, 180, MouseAction::Press, MouseButton::Left);
     mouse(150, 180, MouseAction::Release, MouseButton::Left);
+    platform::keyInput(VK_CONTROL, false, false);
+    platform::wheelInput(POINT{150, 180}, WHEEL_DELTA, false);
     platform::keyInput('X', true, false, L"x");
     platform::keyInput('X', false, false);
     pump();
-    std::vector<std::pair<HWND, UINT>> seen;
+    std::vector<std::tuple<HWND, UINT, WPARAM>> seen;
     for (const Logged& l : log())
-        if (l.message == WM_LBUTTONDOWN || l.message == WM_LBUTTONUP || l.message == WM_KEYDOWN)
-            seen.emplace_back(l.hwnd, l.message);
-    EXPECT_EQ(seen, (std::vector<std::pair<HWND, UINT>>{{tab, WM_LBUTTONDOWN},
-                                                        {tab, WM_LBUTTONUP},
-                                                        {page, WM_LBUTTONDOWN},
-                                                        {page, WM_LBUTTONUP},
-                                                        {top, WM_KEYDOWN}}));
+        if (l.message == WM_LBUTTONDOWN || l.message == WM_LBUTTONUP || l.message == WM_KEYDOWN ||
+            (l.message == WM_MOUSEWHEEL && l.hwnd == page))
+            seen.emplace_back(l.hwnd, l.message, l.message == WM_KEYDOWN ? l.wParam : l.wParam & MK_CONTROL);
+    EXPECT_EQ(seen, (std::vector<std::tuple<HWND, UINT, WPARAM>>{{tab, WM_LBUTTONDOWN, 0},
+                                                                 {tab, WM_LBUTTONUP, 0},
+                                                                 {top, WM_KEYDOWN, VK_CONTROL},
+                                                                 {page, WM_LBUTTONDOWN, MK_CONTROL},
+                                                                 {page, WM_LBUTTONUP, MK_CONTROL},
+                                                                 {page, WM_MOUSEWHEEL, 0},
+                                                                 {top, WM_KEYDOWN, 'X'}}));
     setHandler({});
     DestroyWindow(top);
 }
