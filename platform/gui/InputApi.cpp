@@ -233,8 +233,6 @@ HWND windowBeneath(HWND child, POINT screen) {
 
 namespace {
 
-// Gives the mouse input to its window: the capture's, else the one under
-// the pointer, which a press may activate first (WM_MOUSEACTIVATE).
 // The mouse buttons and modifier keys held when mouse input came, which its
 // message reports however late it is routed.
 struct HeldAtInput {
@@ -246,6 +244,8 @@ HeldAtInput heldAtInput() {
     return {mouseKeyFlags(), heldModifiers()};
 }
 
+// Gives the mouse input to its window: the capture's, else the one under
+// the pointer, which a press may activate first (WM_MOUSEACTIVATE).
 void routeMouse(POINT screen, MouseAction action, MouseButton button, quint64 time, HeldAtInput held) {
     auto& m = manager();
     m.cursor = screen;
@@ -327,12 +327,8 @@ void mouseInput(POINT screen, MouseAction action, MouseButton button, quint64 ti
     // change where it goes (a click on a tab and then on the page it shows
     // goes to that page; a click on another window right after a drag goes
     // to that window, not to the drag's).
-    MessageQueue& queue = MessageQueue::instance();
     const HeldAtInput held = heldAtInput();
-    if (queue.mustRouteLater())
-        queue.postRouting([=] { routeMouse(screen, action, button, time, held); });
-    else
-        routeMouse(screen, action, button, time, held);
+    MessageQueue::instance().routeInTurn([=] { routeMouse(screen, action, button, time, held); });
 }
 
 void setInputClock(std::function<quint64()> clock) {
@@ -370,20 +366,12 @@ void routeLeave() {
 // The wheel and the pointer leaving keep their place after clicks that
 // wait, as the mouse input before them.
 void wheelInput(POINT screen, int delta, bool horizontal) {
-    MessageQueue& queue = MessageQueue::instance();
     const HeldAtInput held = heldAtInput();
-    if (queue.mustRouteLater())
-        queue.postRouting([=] { routeWheel(screen, delta, horizontal, held); });
-    else
-        routeWheel(screen, delta, horizontal, held);
+    MessageQueue::instance().routeInTurn([=] { routeWheel(screen, delta, horizontal, held); });
 }
 
 void mouseLeftWindows() {
-    MessageQueue& queue = MessageQueue::instance();
-    if (queue.mustRouteLater())
-        queue.postRouting(routeLeave);
-    else
-        routeLeave();
+    MessageQueue::instance().routeInTurn(routeLeave);
 }
 
 void syncModifiers(bool shift, bool control, bool alt) {

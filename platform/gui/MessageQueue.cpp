@@ -84,30 +84,20 @@ void MessageQueue::postKey(const MSG& msg, std::wstring text, int modifiers) {
 void MessageQueue::append(Posted posted) {
     posted.msg.time = static_cast<DWORD>(messageClock());
     // The cursor belongs to the user-interface thread's state.
-    if (QThread::currentThread() == thread())
+    const bool uiThread = QThread::currentThread() == thread();
+    if (uiThread)
         GetCursorPos(&posted.msg.pt);
     {
         std::lock_guard lock(m_mutex);
         // What input posts while it is routed takes its place.
         auto at = m_posted.end();
-        if (QThread::currentThread() == thread() && m_routingDepth > 0) {
+        if (uiThread && m_routingDepth > 0) {
             const auto routing = std::find_if(m_posted.rbegin(), m_posted.rend(),
                                               [](const Posted& p) { return p.routing; });
             if (routing != m_posted.rend())
                 at = std::prev(routing.base());
         }
         m_posted.insert(at, std::move(posted));
-    }
-    wake();
-}
-
-void MessageQueue::postRouting(std::function<void()> route) {
-    Posted posted;
-    posted.msg = MSG{};
-    posted.route = std::move(route);
-    {
-        std::lock_guard lock(m_mutex);
-        m_posted.push_back(std::move(posted));
     }
     wake();
 }
@@ -120,6 +110,27 @@ bool isMouseButton(UINT m) {
 }
 
 } // namespace
+
+void MessageQueue::routeInTurn(std::function<void()> route) {
+    bool later = false;
+    {
+        std::lock_guard lock(m_mutex);
+        later = std::any_of(m_posted.begin(), m_posted.end(),
+                            [](const Posted& p) { return p.unrouted() || isMouseButton(p.msg.message); });
+    }
+    if (!later) {
+        route();
+        return;
+    }
+    Posted posted;
+    posted.msg = MSG{};
+    posted.route = std::move(route);
+    {
+        std::lock_guard lock(m_mutex);
+        m_posted.push_back(std::move(posted));
+    }
+    wake();
+}
 
 void MessageQueue::routeDueInput() {
     if (QThread::currentThread() != thread())
@@ -223,7 +234,7 @@ void MessageQueue::drain() {
 bool MessageQueue::takePosted(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove, int* modifiers) {
     std::lock_guard lock(m_mutex);
     for (auto it = m_posted.begin(); it != m_posted.end();) {
-        if (it->route || it->routing) {
+        if (it->unrouted()) {
             ++it;  // input not routed yet: nothing to take
             continue;
         }
@@ -341,19 +352,12 @@ bool MessageQueue::retrieve(MSG& msg, HWND hwnd, UINT first, UINT last, bool rem
 bool MessageQueue::hasAnything() {
     {
         std::lock_guard lock(m_mutex);
-        if (std::any_of(m_posted.begin(), m_posted.end(), [](const Posted& p) { return p.route || p.routing; }))
+        if (std::any_of(m_posted.begin(), m_posted.end(), [](const Posted& p) { return p.unrouted(); }))
             return true;
     }
     MSG msg;
     return takePosted(msg, nullptr, 0, 0, false) || takePaint(msg, nullptr, 0, 0) ||
            takeTimer(msg, nullptr, 0, 0, false);
-}
-
-bool MessageQueue::mustRouteLater() {
-    std::lock_guard lock(m_mutex);
-    return std::any_of(m_posted.begin(), m_posted.end(), [](const Posted& p) {
-        return p.route || p.routing || isMouseButton(p.msg.message);
-    });
 }
 
 void MessageQueue::waitMessage() {

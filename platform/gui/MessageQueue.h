@@ -55,15 +55,14 @@ public:
     void waitMessage();
     // Whether a message of any kind can be retrieved now.
     bool hasAnything();
-    // Whether mouse input must wait in the queue to be routed: a mouse
-    // button message (down, up or double click, in the client area or not)
-    // or input waiting to be routed is queued. Handling a click may change
-    // where the next input goes (a tab showing its page, a capture ended).
-    bool mustRouteLater();
-    // Queues input that is routed once every button message before it has
-    // been handled (retrieve looks each time); the messages the routing
-    // posts take its place in the queue, before anything queued after it.
-    void postRouting(std::function<void()> route);
+    // Routes mouse input (route posts its messages) now, or in its turn
+    // when a mouse button message (down, up or double click, in the client
+    // area or not) or input still to be routed is queued: handling a click
+    // may change where the next input goes (a tab showing its page, a
+    // capture ended). Input routed in its turn is routed once every button
+    // message before it has been handled (retrieve looks each time), and
+    // the messages it posts take its place in the queue.
+    void routeInTurn(std::function<void()> route);
 
     UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
     bool killTimer(HWND hwnd, UINT_PTR id);
@@ -125,6 +124,7 @@ private:
         int modifiers = -1;
         std::function<void()> route;  // input routed when its turn comes
         bool routing = false;         // input being routed now
+        bool unrouted() const { return route || routing; }
     };
     struct Hook {
         HHOOK handle;
